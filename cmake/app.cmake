@@ -1,0 +1,36 @@
+# The executable, the X11 probes and the GTK shell, with their tests.
+pkg_check_modules(X11_DEPS REQUIRED IMPORTED_TARGET x11 xscrnsaver xi xext xrandr)
+
+file(GLOB_RECURSE X11_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/x11/*.cpp)
+if(X11_SOURCES)
+  add_library(orvalune_x11 STATIC ${X11_SOURCES})
+  target_link_libraries(orvalune_x11 PUBLIC orvalune_core PkgConfig::X11_DEPS)
+endif()
+
+file(GLOB APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp)
+add_executable(orvalune ${APP_SOURCES})
+target_link_libraries(orvalune PRIVATE orvalune_core)
+if(X11_SOURCES)
+  target_link_libraries(orvalune PRIVATE orvalune_x11)
+endif()
+
+file(GLOB_RECURSE X11_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/platform/x11/*_test.cpp)
+if(X11_TEST_SOURCES)
+  add_executable(x11_tests ${X11_TEST_SOURCES})
+  target_link_libraries(x11_tests PRIVATE test_support orvalune_x11 GTest::gtest_main)
+  target_precompile_headers(x11_tests REUSE_FROM test_support)
+  # Each test gets a fresh Xvfb server of its own.
+  set_target_properties(x11_tests PROPERTIES CROSSCOMPILING_EMULATOR
+    "xvfb-run;-a;-s;-screen 0 1280x800x24 -nolisten tcp")
+  gtest_discover_tests(x11_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS x11)
+endif()
+
+file(GLOB_RECURSE INTEGRATION_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/integration/*_test.cpp)
+if(INTEGRATION_TEST_SOURCES)
+  add_executable(integration_tests ${INTEGRATION_TEST_SOURCES})
+  target_link_libraries(integration_tests PRIVATE test_support GTest::gtest_main)
+  target_precompile_headers(integration_tests REUSE_FROM test_support)
+  target_compile_definitions(integration_tests PRIVATE ORV_BINARY="$<TARGET_FILE:orvalune>")
+  add_dependencies(integration_tests orvalune)
+  gtest_discover_tests(integration_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS integration)
+endif()

@@ -1,0 +1,13 @@
+# Benchmarks: one program per file in bench/, run by `make bench`.
+find_package(benchmark REQUIRED)
+file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*_bench.cpp)
+foreach(src ${BENCH_SOURCES})
+  get_filename_component(name ${src} NAME_WE)
+  add_executable(${name} ${src})
+  target_link_libraries(${name} PRIVATE orvalune_core benchmark::benchmark)
+  if(TARGET orvalune_x11)
+    target_link_libraries(${name} PRIVATE orvalune_x11)
+  endif()
+  list(APPEND ORV_BENCHES ${name})
+endforeach()
+set(ORV_BENCHES ${ORV_BENCHES} CACHE INTERNAL "benchmark programs")

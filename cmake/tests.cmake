@@ -1,0 +1,21 @@
+# Test programs. Unit tests (label "unit") need nothing but the core library; X11 tests
+# (tests/platform/x11/) run under xvfb-run; integration tests (tests/integration/) drive the
+# real executable.
+enable_testing()
+include(GoogleTest)
+
+file(GLOB_RECURSE SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+add_library(test_support STATIC ${SUPPORT_SOURCES})
+target_include_directories(test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(test_support PUBLIC orvalune_core GTest::gtest GTest::gmock)
+target_precompile_headers(test_support PUBLIC <gtest/gtest.h> <gmock/gmock.h>)
+
+file(GLOB_RECURSE ALL_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_test.cpp)
+set(UNIT_TEST_SOURCES ${ALL_TEST_SOURCES})
+list(FILTER UNIT_TEST_SOURCES EXCLUDE REGEX "/tests/(platform/x11|integration|shell)/")
+
+add_executable(unit_tests ${UNIT_TEST_SOURCES})
+target_link_libraries(unit_tests PRIVATE test_support GTest::gtest_main)
+target_precompile_headers(unit_tests REUSE_FROM test_support)
+gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit
+  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})

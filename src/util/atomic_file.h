@@ -1,0 +1,32 @@
+#pragma once
+// Replaces a file's contents in one rename step, so a reader sees the old file or the new one,
+// never a mix, whatever moment the process dies at.
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "util/result.h"
+
+namespace util {
+
+struct AtomicWriteOptions {
+  // The temporary file; empty means the target's name with ".tmp" appended, beside it.
+  std::filesystem::path temp_path;
+  // Mode forced on the temporary file right after opening it (also when it was left behind wider).
+  std::optional<mode_t> mode;
+  bool flush_file = true;       // fsync the data before the rename
+  bool flush_directory = false;  // fsync the directory after the rename
+};
+
+// On failure the target is untouched and the temporary file is removed; the error text names
+// the step and the system's reason.
+Status write_file_atomic(const std::filesystem::path& target, std::string_view bytes,
+                         const AtomicWriteOptions& options = {});
+
+// Reads a whole file; the error text carries the system's reason, and `error_number`, when
+// given, receives the errno (ENOENT tells a missing file from an unreadable one).
+Result<std::string> read_file(const std::filesystem::path& path, int* error_number = nullptr);
+
+}  // namespace util
