@@ -1,0 +1,153 @@
+#include "commands/dispatcher.h"
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+using commands::Answer;
+using commands::Args;
+using commands::CommandCall;
+using commands::Dispatcher;
+using commands::Kind;
+using nlohmann::json;
+
+namespace {
+
+struct Fixture {
+  util::WorkerPool pool{2};
+  Dispatcher dispatcher{pool};
+
+  // Dispatches and waits for the one answer; nullopt when the name is unknown.
+  std::optional<Answer> call(std::string name, std::optional<json> args) {
+    std::promise<Answer> answer;
+    int answers = 0;
+    CommandCall call{std::move(name), std::move(args), [&](Answer a) {
+                       ++answers;
+                       answer.set_value(std::move(a));
+                     }};
+    if (!dispatcher.dispatch(call)) return std::nullopt;
+    auto result = answer.get_future().get();
+    EXPECT_EQ(answers, 1);
+    return result;
+  }
+};
+
+Answer range_handler(const Args& args) {
+  auto from = args.required<std::int64_t>("fromTs");
+  if (!from) return std::move(from).take_error();
+  auto to = args.required<std::int64_t>("toTs");
+  if (!to) return std::move(to).take_error();
+  return json::array({*from, *to});
+}
+
+}  // namespace
+
+TEST(Dispatcher, UnknownNamesAreLeftToTheTransport) {
+  Fixture f;
+  f.dispatcher.add("ping", Kind::sync, [](const Args&) -> Answer { return json("korvane: ok"); });
+  EXPECT_EQ(f.call("ping", json::object({{"ignored", 1}}))->value(), "korvane: ok");
+  for (const char* name : {"Ping", "ping ", "plugin:app|version", ""}) {
+    EXPECT_FALSE(f.call(name, json::object())) << name;
+  }
+  EXPECT_EQ(Dispatcher::not_found_text("Ping"), "Command Ping not found");
+}
+
+TEST(Dispatcher, ArgumentFailuresCarryKeyCommandAndReason) {
+  Fixture f;
+  f.dispatcher.add("browser_visits", Kind::sync, range_handler);
+  f.dispatcher.add("screens", Kind::async, [](const Args& args) -> Answer {
+    auto limit = args.required<std::uint32_t>("limit");
+    if (!limit) return std::move(limit).take_error();
+    return json(*limit);
+  });
+  struct Case {
+    const char* command;
+    std::optional<json> args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"browser_visits", json{{"fromTs", 1}},
+       "invalid args `toTs` for command `browser_visits`: command browser_visits missing required key toTs"},
+      {"browser_visits", json{{"fromTs", 1.5}, {"toTs", 2}},
+       "invalid args `fromTs` for command `browser_visits`: invalid type: floating point `1.5`, expected i64"},
+      {"browser_visits", json{{"fromTs", "1"}, {"toTs", 2}},
+       "invalid args `fromTs` for command `browser_visits`: invalid type: string \"1\", expected i64"},
+      {"browser_visits", json{{"fromTs", 9223372036854775808ull}, {"toTs", 2}},
+       "invalid args `fromTs` for command `browser_visits`: invalid value: integer `9223372036854775808`, "
+       "expected i64"},
+      {"browser_visits", std::nullopt,
+       "invalid args `fromTs` for command `browser_visits`: command browser_visits expected a value for key "
+       "fromTs but the IPC call used a bytes payload"},
+      {"screens", json{{"limit", -1}},
+       "invalid args `limit` for command `screens`: invalid value: integer `-1`, expected u32"},
+      {"screens", json{{"limit", 4294967296ull}},
+       "invalid args `limit` for command `screens`: invalid value: integer `4294967296`, expected u32"},
+      {"screens", json{{"limit", nullptr}},
+       "invalid args `limit` for command `screens`: invalid type: null, expected u32"},
+  };
+  for (const auto& c : cases) {
+    auto answer = f.call(c.command, c.args);
+    ASSERT_TRUE(answer);
+    ASSERT_FALSE(answer->ok()) << c.error;
+    EXPECT_EQ(answer->error(), c.error);
+  }
+  EXPECT_EQ(f.call("screens", json{{"limit", 4294967295u}})->value(), 4294967295u);
+}
+
+TEST(Dispatcher, OptionalArgumentsTreatNullAsAbsentAndJsonNeedsTheKey) {
+  Fixture f;
+  f.dispatcher.add("stop", Kind::sync, [](const Args& args) -> Answer {
+    auto task = args.optional<std::string>("taskId");
+    if (!task) return std::move(task).take_error();
+    auto answers = args.required<json>("answers");
+    if (!answers) return std::move(answers).take_error();
+    return json{{"task", task->value_or("<none>")}, {"answers", *answers}};
+  });
+  auto answer = f.call("stop", json{{"taskId", nullptr}, {"answers", nullptr}});
+  EXPECT_EQ(answer->value(), (json{{"task", "<none>"}, {"answers", nullptr}}));
+  answer = f.call("stop", json{{"taskId", "t1"}});
+  EXPECT_EQ(answer->error(), "invalid args `answers` for command `stop`: command stop missing required key answers");
+  answer = f.call("stop", json{{"taskId", 7}, {"answers", 1}});
+  EXPECT_EQ(answer->error(), "invalid args `taskId` for command `stop`: invalid type: integer `7`, expected a string");
+}
+
+TEST(Dispatcher, SlowAsyncCommandDoesNotDelaySyncOne) {
+  Fixture f;
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  f.dispatcher.add("login", Kind::async, [released](const Args&) -> Answer {
+    released.wait();
+    return json("logged in");
+  });
+  f.dispatcher.add("get_settings", Kind::sync, [](const Args&) -> Answer { return json("settings"); });
+
+  std::promise<Answer> login_answer;
+  CommandCall login{"login", json::object(), [&](Answer a) { login_answer.set_value(std::move(a)); }};
+  ASSERT_TRUE(f.dispatcher.dispatch(login));
+  EXPECT_EQ(f.call("get_settings", json::object())->value(), "settings");
+  release.set_value();
+  EXPECT_EQ(login_answer.get_future().get().value(), "logged in");
+}
+
+TEST(Dispatcher, HandlerExceptionBecomesItsOneAnswer) {
+  Fixture f;
+  f.dispatcher.add("boom", Kind::async, [](const Args&) -> Answer { throw std::runtime_error("disk on fire"); });
+  EXPECT_EQ(f.call("boom", json::object())->error(), "disk on fire");
+}
+
+TEST(Dispatcher, VectorAndMapArguments) {
+  Fixture f;
+  f.dispatcher.add("save", Kind::sync, [](const Args& args) -> Answer {
+    auto ids = args.required<std::vector<std::string>>("memberIds");
+    if (!ids) return std::move(ids).take_error();
+    auto query = args.optional<std::map<std::string, std::string>>("query");
+    if (!query) return std::move(query).take_error();
+    return json{{"ids", *ids}, {"query", query->value_or(std::map<std::string, std::string>{})}};
+  });
+  EXPECT_EQ(f.call("save", json{{"memberIds", {"a", "b"}}, {"query", {{"x", "1"}}}})->value(),
+            (json{{"ids", {"a", "b"}}, {"query", {{"x", "1"}}}}));
+  EXPECT_EQ(f.call("save", json{{"memberIds", {"a", 2}}})->error(),
+            "invalid args `memberIds` for command `save`: invalid type: integer `2`, expected a string");
+  EXPECT_EQ(f.call("save", json{{"memberIds", json::array()}, {"query", {{"x", true}}}})->error(),
+            "invalid args `query` for command `save`: invalid type: boolean `true`, expected a string");
+}
