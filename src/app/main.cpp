@@ -1,10 +1,12 @@
-#include <cstdio>
+#include <string_view>
 
-#include "build_config.h"
+#include "app/stdio_mode.h"
 #include "obs/log.h"
 
-int main() {
-  obs::log(obs::Level::info, "startup",
-           std::string("orvalune ") + build_config::kAppVersion + ": the desktop shell is not built yet; exiting");
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) == "--ipc-stdio") return app::run_stdio();
+  }
+  obs::log(obs::Level::info, "startup", "the desktop window is not built yet; run with --ipc-stdio");
   return 0;
 }

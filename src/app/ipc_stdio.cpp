@@ -1,0 +1,33 @@
+#include "app/ipc_stdio.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace app {
+
+void IpcStdio::handle_line(const std::string& line) {
+  if (std::all_of(line.begin(), line.end(), [](unsigned char c) { return std::isspace(c); })) return;
+  auto request = nlohmann::json::parse(line, nullptr, false);
+  nlohmann::json id = request.is_object() && request.contains("id") ? request["id"] : nlohmann::json();
+  if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
+    out_.answer(id, util::err("invalid request: expected an object with a string \"cmd\""));
+    return;
+  }
+  nlohmann::json args = request.value("args", nlohmann::json::object());
+  if (args.is_null()) args = nlohmann::json::object();
+  if (!args.is_object()) {
+    out_.answer(id, util::err("invalid request: \"args\" must be an object"));
+    return;
+  }
+
+  std::string name = request["cmd"].get<std::string>();
+  commands::CommandCall call{name, std::move(args), [this, id](commands::Answer answer) { out_.answer(id, answer); }};
+  if (dispatcher_.dispatch(call)) return;
+  if (auto route = routes_.find(name); route != routes_.end()) {
+    out_.answer(id, route->second(*call.args));
+    return;
+  }
+  out_.answer(id, util::err(commands::Dispatcher::not_found_text(name)));
+}
+
+}  // namespace app

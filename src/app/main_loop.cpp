@@ -1,0 +1,36 @@
+#include "app/main_loop.h"
+
+namespace app {
+
+void MainLoop::post(std::function<void()> task) {
+  {
+    std::lock_guard lock(mutex_);
+    if (exit_code_) return;
+    tasks_.push_back(std::move(task));
+  }
+  ready_.notify_one();
+}
+
+void MainLoop::quit(int exit_code) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!exit_code_) exit_code_ = exit_code;
+  }
+  ready_.notify_one();
+}
+
+int MainLoop::run() {
+  for (;;) {
+    std::function<void()> task;
+    {
+      std::unique_lock lock(mutex_);
+      ready_.wait(lock, [this] { return exit_code_ || !tasks_.empty(); });
+      if (exit_code_) return *exit_code_;
+      task = std::move(tasks_.front());
+      tasks_.pop_front();
+    }
+    task();
+  }
+}
+
+}  // namespace app

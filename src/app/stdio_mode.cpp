@@ -1,0 +1,52 @@
+#include "app/stdio_mode.h"
+
+#include <unistd.h>
+
+#include "app/application.h"
+#include "app/ipc_stdio.h"
+#include "app/signal_watch.h"
+#include "app/stdin_reader.h"
+#include "app/stdout_channel.h"
+
+namespace app {
+namespace {
+
+void add_test_controls(IpcStdio& ipc, Application& application) {
+  ipc.add_route("test:window", [&application](const nlohmann::json&) -> commands::Answer {
+    return nlohmann::json{{"visible", application.window().visible()}, {"focused", application.window().focused()}};
+  });
+  ipc.add_route("test:window_event", [&application](const nlohmann::json& args) -> commands::Answer {
+    auto event = args.value("event", std::string());
+    if (event == "close") {
+      application.window().close_requested();
+    } else if (event == "focus") {
+      application.window().focus_gained();
+    } else {
+      return util::err("unknown window event: " + event);
+    }
+    return nlohmann::json();
+  });
+}
+
+}  // namespace
+
+int run_stdio() {
+  block_quit_signals();
+  StdoutChannel out;
+  Application application(out);
+  SignalWatch signals([&application] { application.loop().post([&application] { application.quit(0); }); });
+  if (auto exit_code = application.setup()) return *exit_code;
+
+  IpcStdio ipc(out, application.dispatcher());
+  add_test_controls(ipc, application);
+  StdinReader reader(
+      [&](std::string line) { application.loop().post([&ipc, line = std::move(line)] { ipc.handle_line(line); }); },
+      [&] { application.loop().post([&application] { application.quit(0); }); });
+
+  out.emit("ipc-ready", nlohmann::json{{"pid", ::getpid()}});
+  int exit_code = application.loop().run();
+  application.release_profile_lock();
+  return exit_code;
+}
+
+}  // namespace app

@@ -1,0 +1,24 @@
+#pragma once
+// The --ipc-stdio output: one JSON object per line on standard output, nothing else.
+// Answers and events from any thread; each line is written whole.
+#include <mutex>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "util/event_sink.h"
+#include "util/result.h"
+
+namespace app {
+
+class StdoutChannel final : public util::EventSink {
+ public:
+  void answer(const nlohmann::json& id, const util::Result<nlohmann::json>& answer);
+  void emit(std::string_view name, const nlohmann::json& payload) override;
+
+ private:
+  void write_line(const nlohmann::ordered_json& message);
+  std::mutex mutex_;
+};
+
+}  // namespace app
