@@ -22,6 +22,10 @@ void IpcStdio::handle_line(const std::string& line) {
 
   std::string name = request["cmd"].get<std::string>();
   commands::CommandCall call{name, std::move(args), [this, id](commands::Answer answer) { out_.answer(id, answer); }};
+  if (commands::ShellOperations::is_shell_operation(name)) {
+    shell_.call(name, *call.args, "main", std::move(call.reply));
+    return;
+  }
   if (dispatcher_.dispatch(call)) return;
   if (auto route = routes_.find(name); route != routes_.end()) {
     out_.answer(id, route->second(*call.args));

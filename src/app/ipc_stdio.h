@@ -8,6 +8,7 @@
 
 #include "app/stdout_channel.h"
 #include "commands/dispatcher.h"
+#include "commands/shell_operations.h"
 
 namespace app {
 
@@ -15,7 +16,8 @@ class IpcStdio {
  public:
   using Route = std::function<commands::Answer(const nlohmann::json& args)>;
 
-  IpcStdio(StdoutChannel& out, const commands::Dispatcher& dispatcher) : out_(out), dispatcher_(dispatcher) {}
+  IpcStdio(StdoutChannel& out, const commands::Dispatcher& dispatcher, commands::ShellOperations& shell)
+      : out_(out), dispatcher_(dispatcher), shell_(shell) {}
 
   void add_route(std::string name, Route route) { routes_.insert_or_assign(std::move(name), std::move(route)); }
 
@@ -25,6 +27,7 @@ class IpcStdio {
  private:
   StdoutChannel& out_;
   const commands::Dispatcher& dispatcher_;
+  commands::ShellOperations& shell_;
   std::map<std::string, Route, std::less<>> routes_;
 };
 

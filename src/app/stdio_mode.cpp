@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include "app/application.h"
+#include "app/headless_platform.h"
+#include "app/restart.h"
 #include "app/ipc_stdio.h"
 #include "app/signal_watch.h"
 #include "app/stdin_reader.h"
@@ -37,7 +39,12 @@ int run_stdio() {
   SignalWatch signals([&application] { application.loop().post([&application] { application.quit(0); }); });
   if (auto exit_code = application.setup()) return *exit_code;
 
-  IpcStdio ipc(out, application.dispatcher());
+  HeadlessPlatform platform([&application] {
+    application.release_profile_lock();
+    return exec_self();
+  });
+  commands::ShellOperations shell(platform);
+  IpcStdio ipc(out, application.dispatcher(), shell);
   add_test_controls(ipc, application);
   StdinReader reader(
       [&](std::string line) { application.loop().post([&ipc, line = std::move(line)] { ipc.handle_line(line); }); },

@@ -1,0 +1,50 @@
+#pragma once
+// The desktop shell's own operations that the page may call ("plugin:<plugin>|<operation>").
+// Only the operations the interface uses are granted; every other "plugin:" name is refused.
+// The toolkit work is behind ShellPlatform, so the same rules hold under --ipc-stdio.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "commands/dispatcher.h"
+
+namespace commands {
+
+// What a display-backed shell does for the page. Answers may come later, from the main loop,
+// but each reply is called exactly once.
+class ShellPlatform {
+ public:
+  virtual ~ShellPlatform() = default;
+  virtual util::Status start_window_drag() = 0;
+  // One folder; the reply carries its path or null when the user cancelled.
+  virtual void pick_folder(const std::string& title, Reply reply) = 0;
+  // The reply carries the label of the button pressed (or null when dismissed).
+  virtual void message_dialog(const std::string& title, const std::string& message, const std::string& kind,
+                              const std::vector<std::string>& buttons, Reply reply) = 0;
+  virtual util::Status open_url(const std::string& url) = 0;
+  virtual util::Status restart() = 0;
+};
+
+// The link opener's scope: "mailto:*", "tel:*", "http://*", "https://*".
+bool opener_url_allowed(std::string_view url);
+
+class ShellOperations {
+ public:
+  // `platform` must outlive this object.
+  explicit ShellOperations(ShellPlatform& platform) : platform_(platform) {}
+
+  static bool is_shell_operation(std::string_view name) { return name.starts_with("plugin:"); }
+
+  // Runs a "plugin:" call from the window with `window_label`; replies exactly once.
+  void call(const std::string& name, const nlohmann::json& args, std::string_view window_label, Reply reply);
+
+ private:
+  Answer run_now(const std::string& name, const nlohmann::json& args);
+
+  ShellPlatform& platform_;
+  long next_listener_id_ = 1;
+};
+
+}  // namespace commands
