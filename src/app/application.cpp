@@ -21,8 +21,6 @@ std::optional<std::filesystem::path> resolve_app_data_dir() {
 
 }  // namespace
 
-Application::Application(util::EventSink& events) : events_(events) {}
-
 std::optional<int> Application::setup() {
   auto dir = resolve_app_data_dir();
   if (!dir) {

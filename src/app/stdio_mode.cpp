@@ -9,6 +9,7 @@
 #include "app/signal_watch.h"
 #include "app/stdin_reader.h"
 #include "app/stdout_channel.h"
+#include "util/queue_loop.h"
 
 namespace app {
 namespace {
@@ -35,7 +36,9 @@ void add_test_controls(IpcStdio& ipc, Application& application) {
 int run_stdio() {
   block_quit_signals();
   StdoutChannel out;
-  Application application(out);
+  util::QueueLoop loop;
+  Application application(loop);
+  application.events().attach(out);
   SignalWatch signals([&application] { application.loop().post([&application] { application.quit(0); }); });
   if (auto exit_code = application.setup()) return *exit_code;
 

@@ -36,11 +36,13 @@ TEST(IpcStdio, ReadyThenAnswersByIdAndQuitsAtEndOfInput) {
 TEST(IpcStdio, UnknownAndMalformedRequestsGetClearErrors) {
   support::TempDir dir;
   IpcProcess app({.root = dir.path()});
-  for (const char* name : {"Ping", "ping ", "plugin:nothing|here"}) {
+  for (const char* name : {"Ping", "ping ", ""}) {
     auto answer = app.call(name);
     EXPECT_EQ(answer["ok"], false);
     EXPECT_EQ(answer["error"], std::string("Command ") + name + " not found");
   }
+  EXPECT_EQ(app.call("plugin:fs|read_file")["error"], "plugin:fs|read_file not allowed for window main");
+  EXPECT_EQ(app.call("plugin:app|version")["value"], "1.7.22");
   app.send_line("this is not json");
   EXPECT_EQ(app.wait_answer(nullptr)["error"], "invalid request: expected an object with a string \"cmd\"");
   app.send_line(R"({"id":"x","cmd":"ping","args":[1]})");

@@ -3,17 +3,32 @@
 // display; under --ipc-stdio it stands alone and tests drive it.
 #include <functional>
 
-namespace app {
+namespace shell {
+
+// What the toolkit window does when the process shows or hides it.
+class WindowBackend {
+ public:
+  virtual ~WindowBackend() = default;
+  virtual void present() = 0;
+  virtual void conceal() = 0;
+};
 
 class WindowModel {
  public:
   bool visible() const { return visible_; }
   bool focused() const { return focused_; }
 
-  void show() { visible_ = true; }
+  // The backend must outlive the model or be detached with nullptr.
+  void set_backend(WindowBackend* backend) { backend_ = backend; }
+
+  void show() {
+    visible_ = true;
+    if (backend_) backend_->present();
+  }
   void hide() {
     visible_ = false;
     focused_ = false;
+    if (backend_) backend_->conceal();
   }
   // A close request only hides the window; the process goes on.
   void close_requested() { hide(); }
@@ -27,7 +42,8 @@ class WindowModel {
  private:
   bool visible_ = false;  // created hidden
   bool focused_ = false;
+  WindowBackend* backend_ = nullptr;
   std::function<void()> on_focus_;
 };
 
-}  // namespace app
+}  // namespace shell

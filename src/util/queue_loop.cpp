@@ -1,8 +1,8 @@
-#include "app/main_loop.h"
+#include "util/queue_loop.h"
 
-namespace app {
+namespace util {
 
-void MainLoop::post(std::function<void()> task) {
+void QueueLoop::post(std::function<void()> task) {
   {
     std::lock_guard lock(mutex_);
     if (exit_code_) return;
@@ -11,7 +11,7 @@ void MainLoop::post(std::function<void()> task) {
   ready_.notify_one();
 }
 
-void MainLoop::quit(int exit_code) {
+void QueueLoop::quit(int exit_code) {
   {
     std::lock_guard lock(mutex_);
     if (!exit_code_) exit_code_ = exit_code;
@@ -19,7 +19,7 @@ void MainLoop::quit(int exit_code) {
   ready_.notify_one();
 }
 
-int MainLoop::run() {
+int QueueLoop::run() {
   for (;;) {
     std::function<void()> task;
     {
@@ -33,4 +33,4 @@ int MainLoop::run() {
   }
 }
 
-}  // namespace app
+}  // namespace util
