@@ -1,0 +1,48 @@
+# The web interface: built by Vite into the build directory, then compiled into the executable as
+# a brotli-compressed asset table (library orvalune_assets). Its tests: asset_tests and web_unit.
+find_program(NODE_EXECUTABLE node REQUIRED)
+find_program(NPM_EXECUTABLE npm REQUIRED)
+pkg_check_modules(BROTLIDEC REQUIRED IMPORTED_TARGET libbrotlidec)
+
+set(WEB_DIR ${CMAKE_SOURCE_DIR}/web)
+set(WEB_DIST_DIR ${CMAKE_BINARY_DIR}/web-dist)
+set(WEB_TABLE_CPP ${CMAKE_BINARY_DIR}/generated/embedded_assets.cpp)
+if(NOT EXISTS ${WEB_DIR}/node_modules/.bin/vite)
+  message(FATAL_ERROR "web/node_modules is missing: run scripts/install-deps (npm ci in web/)")
+endif()
+
+set(ORV_WEB_ANALYTICS_ID "" CACHE STRING "Web-analytics measurement id (G- and ten capitals or digits); empty loads no tag")
+set(ORV_WEB_ANALYTICS_TAG_URL "" CACHE STRING "Address of the web-analytics tag script; empty for the default")
+# Rebuild the interface when a build-time setting changes.
+set(WEB_SETTINGS_STAMP ${CMAKE_BINARY_DIR}/generated/web_settings.txt)
+file(CONFIGURE OUTPUT ${WEB_SETTINGS_STAMP} CONTENT "${ORV_WEB_ANALYTICS_ID}\n${ORV_WEB_ANALYTICS_TAG_URL}\n")
+
+file(GLOB_RECURSE WEB_INPUTS CONFIGURE_DEPENDS ${WEB_DIR}/src/* ${WEB_DIR}/public/*)
+list(APPEND WEB_INPUTS
+  ${WEB_DIR}/index.html ${WEB_DIR}/package.json ${WEB_DIR}/package-lock.json
+  ${WEB_DIR}/tsconfig.json ${WEB_DIR}/vite.config.ts ${WEB_DIR}/scripts/gen-asset-table.mjs
+  ${WEB_SETTINGS_STAMP})
+
+add_custom_command(
+  OUTPUT ${WEB_TABLE_CPP} ${WEB_DIST_DIR}/index.html
+  COMMAND ${CMAKE_COMMAND} -E env ORV_WEB_OUT_DIR=${WEB_DIST_DIR}
+          VITE_ANALYTICS_ID=${ORV_WEB_ANALYTICS_ID} VITE_ANALYTICS_TAG_URL=${ORV_WEB_ANALYTICS_TAG_URL}
+          ${NPM_EXECUTABLE} run --silent build
+  COMMAND ${NODE_EXECUTABLE} scripts/gen-asset-table.mjs ${WEB_DIST_DIR} ${WEB_TABLE_CPP}
+  DEPENDS ${WEB_INPUTS}
+  WORKING_DIRECTORY ${WEB_DIR}
+  COMMENT "Building the web interface and its asset table"
+  VERBATIM)
+
+add_library(orvalune_assets STATIC ${CMAKE_SOURCE_DIR}/src/shell/asset_table.cpp ${WEB_TABLE_CPP})
+target_include_directories(orvalune_assets PUBLIC ${CMAKE_SOURCE_DIR}/src)
+target_link_libraries(orvalune_assets PUBLIC PkgConfig::BROTLIDEC)
+
+add_executable(asset_tests ${CMAKE_SOURCE_DIR}/tests/shell/asset_table_test.cpp)
+target_link_libraries(asset_tests PRIVATE orvalune_assets test_support GTest::gtest_main)
+target_precompile_headers(asset_tests REUSE_FROM test_support)
+target_compile_definitions(asset_tests PRIVATE ORV_WEB_DIST_DIR="${WEB_DIST_DIR}")
+gtest_discover_tests(asset_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS assets)
+
+add_test(NAME web_unit COMMAND ${NPM_EXECUTABLE} run --silent test -- --run WORKING_DIRECTORY ${WEB_DIR})
+set_tests_properties(web_unit PROPERTIES LABELS web)

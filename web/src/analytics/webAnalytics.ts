@@ -1,0 +1,61 @@
+import { isMeasurementId } from './measurementId';
+
+export const DEFAULT_TAG_URL = 'https://www.googletagmanager.com/gtag/js';
+
+// Only scripts may run in the frame. Without allow-same-origin it gets an opaque origin, so the
+// outside tag cannot read the app's DOM, storage or cookies, nor reach the shell's bridge.
+const FRAME_SANDBOX = 'allow-scripts';
+
+// Text placed inside an inline <script>: JSON with "<" escaped cannot close the element.
+function scriptLiteral(value: string): string {
+  return JSON.stringify(value).replace(/</g, '\\u003c');
+}
+
+function attributeText(value: string): string {
+  return value.replace(/&/g, '&amp;').replace(/"/g, '&quot;').replace(/</g, '&lt;');
+}
+
+// The document of the analytics frame: the tag script plus the queue snippet that reports one
+// page view for the app's page (not for the frame's own about:srcdoc address).
+export function analyticsFrameDocument(
+  measurementId: string,
+  tagUrl: string,
+  pageLocation: string,
+  pageTitle: string,
+): string {
+  const src = new URL(tagUrl);
+  src.searchParams.set('id', measurementId);
+  const config = `{page_location:${scriptLiteral(pageLocation)},page_title:${scriptLiteral(pageTitle)}}`;
+  return (
+    '<!doctype html><meta charset="utf-8">' +
+    `<script async src="${attributeText(src.href)}"></script>` +
+    '<script>window.dataLayer=window.dataLayer||[];' +
+    'function gtag(){dataLayer.push(arguments);}' +
+    "gtag('js',new Date());" +
+    `gtag('config',${scriptLiteral(measurementId)},${config});</script>`
+  );
+}
+
+// Loads the web-analytics tag in a hidden sandboxed frame of its own. Does nothing (returns null)
+// unless a well-formed measurement id was configured at build time and the tag address is https.
+export function loadWebAnalytics(
+  measurementId: string | undefined,
+  doc: Document,
+  tagUrl: string | undefined = DEFAULT_TAG_URL,
+): HTMLIFrameElement | null {
+  if (!isMeasurementId(measurementId)) return null;
+  const url = tagUrl || DEFAULT_TAG_URL;
+  if (!URL.canParse(url) || new URL(url).protocol !== 'https:') return null;
+
+  const frame = doc.createElement('iframe');
+  frame.setAttribute('sandbox', FRAME_SANDBOX);
+  frame.setAttribute('referrerpolicy', 'no-referrer');
+  frame.setAttribute('aria-hidden', 'true');
+  frame.setAttribute('tabindex', '-1');
+  frame.title = 'analytics';
+  frame.style.display = 'none';
+  const page = doc.location ? doc.location.origin + doc.location.pathname : '';
+  frame.srcdoc = analyticsFrameDocument(measurementId, url, page, doc.title);
+  doc.body.appendChild(frame);
+  return frame;
+}
