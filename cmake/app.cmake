@@ -7,9 +7,16 @@ if(X11_SOURCES)
   target_link_libraries(orvalune_x11 PUBLIC orvalune_core PkgConfig::X11_DEPS)
 endif()
 
+# The GTK window, web view and bridge (the asset table is orvalune_assets, see web.cmake).
+pkg_check_modules(SHELL_DEPS REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1)
+file(GLOB SHELL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/shell/*.cpp)
+list(FILTER SHELL_SOURCES EXCLUDE REGEX "/asset_table\\.cpp$")
+add_library(orvalune_shell STATIC ${SHELL_SOURCES})
+target_link_libraries(orvalune_shell PUBLIC orvalune_core orvalune_assets PkgConfig::SHELL_DEPS)
+
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp)
 add_executable(orvalune ${APP_SOURCES})
-target_link_libraries(orvalune PRIVATE orvalune_core)
+target_link_libraries(orvalune PRIVATE orvalune_core orvalune_shell)
 if(X11_SOURCES)
   target_link_libraries(orvalune PRIVATE orvalune_x11)
 endif()

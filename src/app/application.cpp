@@ -45,9 +45,10 @@ std::optional<int> Application::setup() {
 
   register_commands();
   attach_window_handlers();
-  window_.show();
   return std::nullopt;
 }
+
+void Application::show_window_unless_hidden() { window_.show(); }
 
 void Application::release_profile_lock() {
   if (profile_lock_) profile_lock_->release();

@@ -41,6 +41,7 @@ int run_stdio() {
   application.events().attach(out);
   SignalWatch signals([&application] { application.loop().post([&application] { application.quit(0); }); });
   if (auto exit_code = application.setup()) return *exit_code;
+  application.show_window_unless_hidden();
 
   HeadlessPlatform platform([&application] {
     application.release_profile_lock();

@@ -1,0 +1,44 @@
+#include "app/gtk_mode.h"
+
+#include <gtk/gtk.h>
+
+#include "app/application.h"
+#include "app/restart.h"
+#include "app/signal_watch.h"
+#include "obs/log.h"
+#include "shell/gtk_loop.h"
+#include "shell/gtk_platform.h"
+#include "shell/main_window.h"
+#include "shell/web_bridge.h"
+
+namespace app {
+
+int run_gtk(int argc, char** argv) {
+  block_quit_signals();
+  if (!gtk_init_check(&argc, &argv)) {
+    obs::log(obs::Level::error, "startup", "cannot open a display; run it under xvfb-run or with --ipc-stdio");
+    return 1;
+  }
+  shell::GtkLoop loop;
+  Application application(loop);
+  SignalWatch signals([&application] { application.quit(0); });
+  if (auto exit_code = application.setup()) return *exit_code;
+
+  shell::MainWindow window(application.window(), application.app_data_dir(), [&application] { application.quit(0); });
+  shell::GtkPlatform platform(window, [&application] {
+    application.release_profile_lock();
+    return exec_self();
+  });
+  commands::ShellOperations shell_operations(platform);
+  shell::WebBridge bridge(window.web_view(), loop, application.dispatcher(), shell_operations);
+  application.events().attach(bridge);
+  window.load_start_page();
+  application.show_window_unless_hidden();
+
+  int exit_code = loop.run();
+  application.events().detach(bridge);
+  application.release_profile_lock();
+  return exit_code;
+}
+
+}  // namespace app

@@ -1,0 +1,52 @@
+#include "shell/bridge_script.h"
+
+namespace shell {
+namespace {
+
+// The secret lives only in this closure: frames that did not get the script cannot post calls.
+constexpr const char* kScript = R"JS((() => {
+  const secret = "@SECRET@";
+  const channel = window.webkit.messageHandlers.orvalune;
+  const pending = new Map();
+  const listeners = new Map();
+  let nextId = 1;
+  const send = (cmd, args) => new Promise((resolve, reject) => {
+    const id = nextId++;
+    pending.set(id, { resolve, reject });
+    channel.postMessage(JSON.stringify({ secret, id, cmd, args: args ?? {} }));
+  });
+  const listen = async (event, handler) => {
+    const id = await send("plugin:event|listen", { event });
+    if (!listeners.has(event)) listeners.set(event, new Map());
+    listeners.get(event).set(id, handler);
+    return async () => {
+      listeners.get(event)?.delete(id);
+      await send("plugin:event|unlisten", { event, eventId: id });
+    };
+  };
+  const native = {
+    reply(id, ok, value) {
+      const call = pending.get(id);
+      if (!call) return;
+      pending.delete(id);
+      ok ? call.resolve(value) : call.reject(value);
+    },
+    event(name, payload) {
+      for (const handler of (listeners.get(name)?.values() ?? [])) {
+        try { handler({ event: name, payload }); } catch (e) { console.error(e); }
+      }
+    },
+  };
+  Object.defineProperty(window, "__ORVALUNE__", { value: Object.freeze({ invoke: send, listen }) });
+  Object.defineProperty(window, "__ORVALUNE_NATIVE__", { value: Object.freeze(native) });
+})();)JS";
+
+}  // namespace
+
+std::string bridge_script(const std::string& secret) {
+  std::string script = kScript;
+  script.replace(script.find("@SECRET@"), 8, secret);
+  return script;
+}
+
+}  // namespace shell

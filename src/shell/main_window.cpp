@@ -1,0 +1,147 @@
+#include "shell/main_window.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdlib>
+
+#include "shell/app_scheme.h"
+
+namespace shell {
+namespace {
+
+constexpr int kWidth = 1040;
+constexpr int kHeight = 720;
+constexpr int kMinWidth = 880;
+constexpr int kMinHeight = 600;
+
+// The app's own pages, and the empty documents of its frames (the sandboxed analytics frame).
+bool may_navigate_to(const char* uri) {
+  if (!uri) return false;
+  std::string_view text(uri);
+  return text.starts_with(std::string(kAppOrigin) + "/") || text == "about:blank" || text == "about:srcdoc";
+}
+
+WebKitWebView* make_web_view(const std::filesystem::path& data_dir) {
+  auto data = (data_dir / "webview").string();
+  auto cache = (data_dir / "webview-cache").string();
+  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+  g_object_unref(manager);
+  register_app_scheme(context);
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
+                                            content, nullptr));
+  g_object_unref(context);
+  g_object_unref(content);
+
+  WebKitSettings* settings = webkit_web_view_get_settings(view);
+  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  // Tests and debugging read the page's console from standard output.
+  if (const char* console = std::getenv("ORVALUNE_WEB_CONSOLE"); console && *console == '1') {
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
+  }
+  // Dropped files would navigate the view away from the app.
+  gtk_drag_dest_unset(GTK_WIDGET(view));
+  return view;
+}
+
+}  // namespace
+
+// GLib signal handlers, with access to the window they were connected for.
+struct MainWindowSignals {
+  static gboolean delete_event(GtkWidget*, GdkEvent*, gpointer self) {
+    static_cast<MainWindow*>(self)->model_.close_requested();
+    return TRUE;  // never destroy: closing only hides
+  }
+  static gboolean focus_in(GtkWidget*, GdkEvent*, gpointer self) {
+    static_cast<MainWindow*>(self)->model_.focus_gained();
+    return FALSE;
+  }
+  static gboolean focus_out(GtkWidget*, GdkEvent*, gpointer self) {
+    static_cast<MainWindow*>(self)->model_.focus_lost();
+    return FALSE;
+  }
+  static gboolean quit(GtkAccelGroup*, GObject*, guint, GdkModifierType, gpointer self) {
+    static_cast<MainWindow*>(self)->on_quit_();
+    return TRUE;
+  }
+  // Only the app's own pages load in the view; links go out through the opener.
+  static gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                gpointer) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION) {
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+    if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+    auto* navigation = WEBKIT_NAVIGATION_POLICY_DECISION(decision);
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(navigation);
+    WebKitURIRequest* request = webkit_navigation_action_get_request(action);
+    if (!may_navigate_to(webkit_uri_request_get_uri(request))) {
+      webkit_policy_decision_ignore(decision);
+      return TRUE;
+    }
+    return FALSE;
+  }
+};
+
+MainWindow::MainWindow(WindowModel& model, const std::filesystem::path& data_dir, std::function<void()> on_quit)
+    : model_(model), on_quit_(std::move(on_quit)) {
+  window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window_), "VemtoTracking");
+  gtk_window_set_default_size(GTK_WINDOW(window_), kWidth, kHeight);
+  GdkGeometry limits{};
+  limits.min_width = kMinWidth;
+  limits.min_height = kMinHeight;
+  gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &limits, GDK_HINT_MIN_SIZE);
+  gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
+
+  view_ = make_web_view(data_dir);
+  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+
+  GtkAccelGroup* accelerators = gtk_accel_group_new();
+  gtk_accel_group_connect(accelerators, GDK_KEY_q, GDK_CONTROL_MASK, GTK_ACCEL_VISIBLE,
+                          g_cclosure_new(G_CALLBACK(MainWindowSignals::quit), this, nullptr));
+  gtk_window_add_accel_group(GTK_WINDOW(window_), accelerators);
+  g_object_unref(accelerators);
+
+  g_signal_connect(window_, "delete-event", G_CALLBACK(MainWindowSignals::delete_event), this);
+  g_signal_connect(window_, "focus-in-event", G_CALLBACK(MainWindowSignals::focus_in), this);
+  g_signal_connect(window_, "focus-out-event", G_CALLBACK(MainWindowSignals::focus_out), this);
+  g_signal_connect(view_, "decide-policy", G_CALLBACK(MainWindowSignals::decide_policy), this);
+  model_.set_backend(this);
+}
+
+MainWindow::~MainWindow() {
+  model_.set_backend(nullptr);
+  g_signal_handlers_disconnect_by_data(view_, this);
+  g_signal_handlers_disconnect_by_data(window_, this);
+  gtk_widget_destroy(window_);
+}
+
+void MainWindow::present() {
+  gtk_widget_show_all(window_);
+  gtk_window_deiconify(GTK_WINDOW(window_));
+  gtk_window_present(GTK_WINDOW(window_));
+}
+
+void MainWindow::conceal() { gtk_widget_hide(window_); }
+
+void MainWindow::load_start_page() { webkit_web_view_load_uri(view_, kStartPage); }
+
+void MainWindow::set_hide_dock(bool hide) {
+  gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window_), hide);
+  gtk_window_set_skip_pager_hint(GTK_WINDOW(window_), hide);
+}
+
+void MainWindow::begin_move_drag() {
+  GdkDisplay* display = gtk_widget_get_display(window_);
+  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+  int x = 0, y = 0;
+  gdk_device_get_position(pointer, nullptr, &x, &y);
+  gtk_window_begin_move_drag(GTK_WINDOW(window_), 1, x, y, GDK_CURRENT_TIME);
+}
+
+}  // namespace shell

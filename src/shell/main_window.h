@@ -1,0 +1,45 @@
+#pragma once
+// The window "main": a GTK window holding the web view that shows the embedded interface.
+// Created hidden; closing hides it; it backs the process's WindowModel.
+#include <filesystem>
+#include <functional>
+
+#include "shell/window_model.h"
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace shell {
+
+class MainWindow final : public WindowBackend {
+ public:
+  // `model` must outlive the window. The web view keeps its data (local storage) under
+  // `data_dir`. `on_quit` runs for Ctrl+Q, the application menu's Quit.
+  MainWindow(WindowModel& model, const std::filesystem::path& data_dir, std::function<void()> on_quit);
+  ~MainWindow() override;
+  MainWindow(const MainWindow&) = delete;
+  MainWindow& operator=(const MainWindow&) = delete;
+
+  void present() override;
+  void conceal() override;
+
+  // Loads the start page from the app's own origin.
+  void load_start_page();
+  // No taskbar or pager entry when the Dock icon is to be hidden.
+  void set_hide_dock(bool hide);
+  // Moves the window with the pointer, as a title-bar drag does.
+  void begin_move_drag();
+
+  GtkWidget* widget() const { return window_; }
+  WebKitWebView* web_view() const { return view_; }
+
+ private:
+  friend struct MainWindowSignals;
+
+  WindowModel& model_;
+  std::function<void()> on_quit_;
+  GtkWidget* window_ = nullptr;  // owned by GTK once created; destroyed in the destructor
+  WebKitWebView* view_ = nullptr;
+};
+
+}  // namespace shell

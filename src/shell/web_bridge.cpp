@@ -1,0 +1,109 @@
+#include "shell/web_bridge.h"
+
+#include <openssl/crypto.h>
+#include <webkit2/webkit2.h>
+
+#include "obs/log.h"
+#include "shell/app_scheme.h"
+#include "shell/bridge_script.h"
+#include "util/crypto.h"
+
+namespace shell {
+namespace {
+
+bool same_secret(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+bool on_app_origin(WebKitWebView* view) {
+  const char* uri = webkit_web_view_get_uri(view);
+  return uri && std::string_view(uri).starts_with(std::string(kAppOrigin) + "/");
+}
+
+}  // namespace
+
+// GLib signal handlers, with access to the bridge they were connected for.
+struct WebBridgeSignals {
+  static void load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+    if (event == WEBKIT_LOAD_STARTED) static_cast<WebBridge*>(self)->renew_secret();
+  }
+  static void message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+    JSCValue* value = webkit_javascript_result_get_js_value(result);
+    if (!jsc_value_is_string(value)) return;
+    char* text = jsc_value_to_string(value);
+    static_cast<WebBridge*>(self)->handle(text);
+    g_free(text);
+  }
+};
+
+WebBridge::WebBridge(WebKitWebView* view, util::TaskLoop& loop, const commands::Dispatcher& dispatcher,
+                     commands::ShellOperations& shell)
+    : view_(view),
+      content_(webkit_web_view_get_user_content_manager(view)),
+      loop_(loop),
+      dispatcher_(dispatcher),
+      shell_(shell) {
+  g_signal_connect(content_, "script-message-received::orvalune", G_CALLBACK(WebBridgeSignals::message), this);
+  webkit_user_content_manager_register_script_message_handler(content_, "orvalune");
+  g_signal_connect(view_, "load-changed", G_CALLBACK(WebBridgeSignals::load_changed), this);
+  renew_secret();
+}
+
+WebBridge::~WebBridge() {
+  g_signal_handlers_disconnect_by_data(content_, this);
+  g_signal_handlers_disconnect_by_data(view_, this);
+}
+
+void WebBridge::renew_secret() {
+  std::array<std::uint8_t, 24> bytes{};
+  util::random_bytes(bytes);
+  secret_ = util::hex_lower(bytes);
+  webkit_user_content_manager_remove_all_scripts(content_);
+  // Top frame only: other frames never see the secret.
+  WebKitUserScript* script =
+      webkit_user_script_new(bridge_script(secret_).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content_, script);
+  webkit_user_script_unref(script);
+}
+
+void WebBridge::handle(const std::string& text) {
+  auto message = nlohmann::json::parse(text, nullptr, false);
+  if (!message.is_object() || !message["secret"].is_string() || !message["id"].is_number_integer() ||
+      !message["cmd"].is_string() || !message["args"].is_object() ||
+      !same_secret(message["secret"].get<std::string>(), secret_) || !on_app_origin(view_)) {
+    obs::log(obs::Level::warning, "startup", "refused a bridge message that did not come from the app's page");
+    return;
+  }
+  long id = message["id"].get<long>();
+  std::string name = message["cmd"].get<std::string>();
+  auto reply = [this, id](commands::Answer a) {
+    loop_.post([this, id, a = std::move(a)] { answer(id, a); });
+  };
+  if (commands::ShellOperations::is_shell_operation(name)) {
+    shell_.call(name, message["args"], "main", std::move(reply));
+    return;
+  }
+  commands::CommandCall call{name, std::move(message["args"]), reply};
+  if (!dispatcher_.dispatch(call)) reply(util::err(commands::Dispatcher::not_found_text(name)));
+}
+
+void WebBridge::answer(long id, const commands::Answer& answer) {
+  auto value = answer.ok() ? answer.value() : nlohmann::json(answer.error());
+  auto json_text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  run_script("window.__ORVALUNE_NATIVE__?.reply(" + std::to_string(id) + ", " + (answer.ok() ? "true" : "false") +
+             ", " + json_text + ");");
+}
+
+void WebBridge::emit(std::string_view name, const nlohmann::json& payload) {
+  auto script = "window.__ORVALUNE_NATIVE__?.event(" + nlohmann::json(name).dump() + ", " +
+                payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ");";
+  loop_.post([this, script = std::move(script)] { run_script(script); });
+}
+
+void WebBridge::run_script(const std::string& script) {
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                      nullptr, nullptr, nullptr);
+}
+
+}  // namespace shell

@@ -1,0 +1,44 @@
+#pragma once
+// The native end of the page's command bridge: calls arrive as script messages from the top
+// frame of the app's own origin, answers and events go back by evaluating script in the page.
+#include <string>
+
+#include "commands/dispatcher.h"
+#include "commands/shell_operations.h"
+#include "util/event_sink.h"
+#include "util/task_loop.h"
+
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitUserContentManager WebKitUserContentManager;
+
+namespace shell {
+
+class WebBridge final : public util::EventSink {
+ public:
+  // Borrows everything; all must outlive the bridge. Call on the main thread.
+  WebBridge(WebKitWebView* view, util::TaskLoop& loop, const commands::Dispatcher& dispatcher,
+            commands::ShellOperations& shell);
+  ~WebBridge() override;
+  WebBridge(const WebBridge&) = delete;
+  WebBridge& operator=(const WebBridge&) = delete;
+
+  // Any thread.
+  void emit(std::string_view name, const nlohmann::json& payload) override;
+
+ private:
+  friend struct WebBridgeSignals;
+
+  void renew_secret();
+  void handle(const std::string& text);
+  void answer(long id, const commands::Answer& answer);
+  void run_script(const std::string& script);
+
+  WebKitWebView* view_;
+  WebKitUserContentManager* content_;
+  util::TaskLoop& loop_;
+  const commands::Dispatcher& dispatcher_;
+  commands::ShellOperations& shell_;
+  std::string secret_;
+};
+
+}  // namespace shell

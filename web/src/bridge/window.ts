@@ -1,0 +1,25 @@
+import { nativeBridge } from './native';
+
+// The configured application version, or '' when it cannot be read.
+export async function appVersion(): Promise<string> {
+  try {
+    return String(await nativeBridge().invoke('plugin:app|version'));
+  } catch {
+    return '';
+  }
+}
+
+// Title bars call this on mousedown: the primary button moves the window, except on the status menu.
+export function startWindowDrag(event: { button: number; target: EventTarget | null; preventDefault(): void }) {
+  if (event.button !== 0) return;
+  if (event.target instanceof Element && event.target.closest('.tray')) return;
+  event.preventDefault();
+  void nativeBridge()
+    .invoke('plugin:window|start_dragging', { label: 'main' })
+    .catch(() => undefined);
+}
+
+// Subscribes to a process event; resolves to the function that ends the subscription.
+export function listen<T>(event: string, handler: (payload: T) => void): Promise<() => Promise<void>> {
+  return nativeBridge().listen(event, (e) => handler(e.payload as T));
+}
