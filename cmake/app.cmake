@@ -40,3 +40,16 @@ if(INTEGRATION_TEST_SOURCES)
   add_dependencies(integration_tests orvalune)
   gtest_discover_tests(integration_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS integration)
 endif()
+
+# The real window under Xvfb (tests/shell, but for the asset table's own tests).
+file(GLOB SHELL_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/shell/*_test.cpp)
+list(FILTER SHELL_TEST_SOURCES EXCLUDE REGEX "/asset_table_test\\.cpp$")
+if(SHELL_TEST_SOURCES)
+  add_executable(shell_tests ${SHELL_TEST_SOURCES})
+  target_link_libraries(shell_tests PRIVATE test_support PkgConfig::X11_DEPS GTest::gtest_main)
+  target_precompile_headers(shell_tests REUSE_FROM test_support)
+  add_dependencies(shell_tests orvalune)
+  set_target_properties(shell_tests PROPERTIES CROSSCOMPILING_EMULATOR
+    "xvfb-run;-a;-s;-screen 0 1280x800x24 -nolisten tcp")
+  gtest_discover_tests(shell_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS shell)
+endif()

@@ -14,7 +14,6 @@
 namespace app {
 
 int run_gtk(int argc, char** argv) {
-  block_quit_signals();
   if (!gtk_init_check(&argc, &argv)) {
     obs::log(obs::Level::error, "startup", "cannot open a display; run it under xvfb-run or with --ipc-stdio");
     return 1;

@@ -1,22 +1,24 @@
 #pragma once
-// Turns SIGTERM and SIGINT into an orderly quit: the signals are blocked in every thread and a
-// watcher thread waits for them. Call block_quit_signals() before any other thread starts.
+// Turns SIGTERM and SIGINT into an orderly quit. A handler writes the signal to a pipe (safe in
+// any thread, including library threads that were running before main), and a watcher thread
+// reads it and calls back.
 #include <functional>
 #include <thread>
 
-namespace app {
+#include "util/unique_fd.h"
 
-// Blocks the quit signals for the calling thread and every thread it starts later.
-void block_quit_signals();
+namespace app {
 
 class SignalWatch {
  public:
+  // One per process.
   explicit SignalWatch(std::function<void()> on_signal);
-  ~SignalWatch();
+  ~SignalWatch();  // restores the default actions and joins the watcher
   SignalWatch(const SignalWatch&) = delete;
   SignalWatch& operator=(const SignalWatch&) = delete;
 
  private:
+  util::UniqueFd read_end_;
   std::jthread thread_;
 };
 

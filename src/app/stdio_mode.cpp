@@ -34,7 +34,6 @@ void add_test_controls(IpcStdio& ipc, Application& application) {
 }  // namespace
 
 int run_stdio() {
-  block_quit_signals();
   StdoutChannel out;
   util::QueueLoop loop;
   Application application(loop);

@@ -1,7 +1,5 @@
 #pragma once
 // Starts the real `orvalune --ipc-stdio` in an isolated profile and talks to it line by line.
-#include <sys/types.h>
-
 #include <chrono>
 #include <deque>
 #include <filesystem>
@@ -12,7 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "util/unique_fd.h"
+#include "support/child_process.h"
 
 namespace support {
 
@@ -26,20 +24,16 @@ struct IpcEnvironment {
 
 class IpcProcess {
  public:
-  using Clock = std::chrono::steady_clock;
   static constexpr std::chrono::seconds kDefaultWait{20};
 
   explicit IpcProcess(const IpcEnvironment& environment);
-  ~IpcProcess();  // closes stdin, waits a while, then kills
-  IpcProcess(const IpcProcess&) = delete;
-  IpcProcess& operator=(const IpcProcess&) = delete;
+  ~IpcProcess();  // closes stdin and waits a while; the child is killed if it hangs
 
   // Sends a command and waits for its answer line ({"id", "ok", "value" | "error"}).
   nlohmann::json call(const std::string& cmd, const nlohmann::json& args = nlohmann::json::object(),
                       std::chrono::milliseconds wait = kDefaultWait);
   // Sends one raw line (for malformed-input tests).
-  void send_line(const std::string& line);
-  // The next line that is an answer with this id.
+  void send_line(const std::string& line) { child_.write_stdin(line + "\n"); }
   nlohmann::json wait_answer(const nlohmann::json& id, std::chrono::milliseconds wait = kDefaultWait);
   // The next event with this name (events seen earlier and not yet taken count).
   std::optional<nlohmann::json> wait_event(const std::string& name, std::chrono::milliseconds wait = kDefaultWait);
@@ -47,22 +41,18 @@ class IpcProcess {
 
   // Closes stdin and waits for the exit status (-1 on timeout).
   int close_and_wait(std::chrono::milliseconds wait = kDefaultWait);
-  // Waits for the process to end by itself (e.g. a second instance).
-  int wait_exit(std::chrono::milliseconds wait = kDefaultWait);
-  void signal(int number);
-  pid_t pid() const { return pid_; }
-  const std::string& stderr_text();
+  int wait_exit(std::chrono::milliseconds wait = kDefaultWait) { return child_.wait_exit(wait); }
+  void signal(int number) { child_.signal(number); }
+  int pid() const { return child_.pid(); }
+  const std::string& stderr_text() { return child_.stderr_text(); }
 
  private:
-  std::optional<nlohmann::json> next_line(Clock::time_point deadline);
-  void drain_stderr();
+  // Takes the next complete stdout line into events_ or answers_; false at the deadline.
+  bool take_line(ChildProcess::Clock::time_point deadline);
 
-  pid_t pid_ = -1;
-  util::UniqueFd in_, out_, err_;
-  std::string out_buffer_, err_text_;
+  ChildProcess child_;
   std::deque<nlohmann::json> events_;
   std::deque<nlohmann::json> answers_;
-  std::optional<int> exit_status_;
   long next_id_ = 1;
 };
 

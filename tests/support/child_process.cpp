@@ -1,0 +1,125 @@
+#include "support/child_process.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <thread>
+
+namespace support {
+
+std::string orvalune_binary() {
+  return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "orvalune").string();
+}
+
+std::vector<std::string> isolated_environment(const std::filesystem::path& root, const std::string& backend_url,
+                                              const std::map<std::string, std::string>& extra) {
+  std::filesystem::create_directories(root / "home");
+  std::vector<std::string> out;
+  for (char** entry = environ; *entry; ++entry) {
+    std::string text(*entry);
+    bool replaced = false;
+    for (const char* name : {"HOME=", "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "KORVANE_BACKEND_URL=",
+                             "KORVANE_SENTRY_DSN="}) {
+      replaced = replaced || text.rfind(name, 0) == 0;
+    }
+    for (const auto& [name, value] : extra) replaced = replaced || text.rfind(name + "=", 0) == 0;
+    if (!replaced) out.push_back(text);
+  }
+  out.push_back("HOME=" + (root / "home").string());
+  out.push_back("XDG_DATA_HOME=" + (root / "data").string());
+  out.push_back("XDG_CONFIG_HOME=" + (root / "config").string());
+  out.push_back("KORVANE_BACKEND_URL=" + backend_url);
+  for (const auto& [name, value] : extra) out.push_back(name + "=" + value);
+  return out;
+}
+
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+  int in[2], out[2], err[2];
+  if (::pipe2(in, O_CLOEXEC) || ::pipe2(out, O_CLOEXEC) || ::pipe2(err, O_CLOEXEC)) {
+    throw std::runtime_error("pipe failed");
+  }
+  std::vector<std::string> args = argv, env = environment;
+  pid_ = ::fork();
+  if (pid_ == 0) {
+    ::dup2(in[0], 0);
+    ::dup2(out[1], 1);
+    ::dup2(err[1], 2);
+    std::vector<char*> arg_pointers, env_pointers;
+    for (auto& a : args) arg_pointers.push_back(a.data());
+    arg_pointers.push_back(nullptr);
+    for (auto& e : env) env_pointers.push_back(e.data());
+    env_pointers.push_back(nullptr);
+    ::execve(arg_pointers[0], arg_pointers.data(), env_pointers.data());
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  ::close(err[1]);
+  in_.reset(in[1]);
+  out_.reset(out[0]);
+  err_.reset(err[0]);
+  ::fcntl(err_.get(), F_SETFL, O_NONBLOCK);
+}
+
+ChildProcess::~ChildProcess() {
+  if (exit_status_ || pid_ <= 0) return;
+  ::kill(pid_, SIGKILL);
+  ::waitpid(pid_, nullptr, 0);
+}
+
+void ChildProcess::write_stdin(const std::string& text) {
+  if (::write(in_.get(), text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+    throw std::runtime_error("write to the child failed");
+  }
+}
+
+bool ChildProcess::read_stdout_once(Clock::time_point deadline) {
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    if (left <= 0) return false;
+    pollfd fd{out_.get(), POLLIN, 0};
+    if (::poll(&fd, 1, static_cast<int>(std::min<long>(left, 100))) <= 0) {
+      drain_stderr();  // keep the child from blocking on a full stderr pipe
+      continue;
+    }
+    char buffer[65536];
+    ssize_t n = ::read(out_.get(), buffer, sizeof buffer);
+    if (n <= 0) return false;
+    out_text_.append(buffer, static_cast<std::size_t>(n));
+    return true;
+  }
+}
+
+int ChildProcess::wait_exit(std::chrono::milliseconds wait) {
+  if (exit_status_) return *exit_status_;
+  auto deadline = Clock::now() + wait;
+  while (Clock::now() < deadline) {
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+      exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      return *exit_status_;
+    }
+    drain_stderr();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return -1;
+}
+
+void ChildProcess::signal(int number) { ::kill(pid_, number); }
+
+void ChildProcess::drain_stderr() {
+  char buffer[65536];
+  ssize_t n;
+  while ((n = ::read(err_.get(), buffer, sizeof buffer)) > 0) err_text_.append(buffer, static_cast<std::size_t>(n));
+}
+
+const std::string& ChildProcess::stderr_text() {
+  drain_stderr();
+  return err_text_;
+}
+
+}  // namespace support

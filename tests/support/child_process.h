@@ -1,0 +1,63 @@
+#pragma once
+// A child process with pipes on its three standard streams, for tests that drive the real binary.
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "util/unique_fd.h"
+
+namespace support {
+
+// The built executable, beside the test programs in the build directory.
+std::string orvalune_binary();
+
+// The environment of an isolated profile: HOME, XDG_DATA_HOME, XDG_CONFIG_HOME under `root` and the
+// backend URL; the rest of the test's environment is kept (DISPLAY included).
+std::vector<std::string> isolated_environment(const std::filesystem::path& root, const std::string& backend_url,
+                                              const std::map<std::string, std::string>& extra);
+
+class ChildProcess {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment);
+  ~ChildProcess();  // kills the child if it still runs
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  void write_stdin(const std::string& text);
+  void close_stdin() { in_.reset(); }
+  // Reads what standard output has until the deadline or until `more` returns false.
+  // Returns false when the deadline passed or the stream ended first.
+  template <class Predicate>
+  bool read_stdout_until(Clock::time_point deadline, Predicate done) {
+    while (!done(out_text_)) {
+      if (!read_stdout_once(deadline)) return false;
+    }
+    return true;
+  }
+  std::string& stdout_text() { return out_text_; }
+  const std::string& stderr_text();
+
+  // Exit status, 128+signal when killed, -1 on timeout.
+  int wait_exit(std::chrono::milliseconds wait);
+  bool exited() const { return exit_status_.has_value(); }
+  void signal(int number);
+  pid_t pid() const { return pid_; }
+
+ private:
+  bool read_stdout_once(Clock::time_point deadline);
+  void drain_stderr();
+
+  pid_t pid_ = -1;
+  util::UniqueFd in_, out_, err_;
+  std::string out_text_, err_text_;
+  std::optional<int> exit_status_;
+};
+
+}  // namespace support
