@@ -287,8 +287,9 @@ TEST(WebpLadder, FlatColourProbeSamplesAboutAThousandPixels) {
     platform::RgbaImage image;
     bool flat;
   };
-  auto with = [](platform::RgbaImage image, std::vector<int> indices) {
-    for (int index : indices) paint(image, index, {9, 9, 9, 255});
+  auto with = [](platform::RgbaImage image, std::vector<int> indices,
+                 std::array<std::uint8_t, 4> colour = {9, 9, 9, 255}) {
+    for (int index : indices) paint(image, index, colour);
     return image;
   };
   std::vector<int> odd;
@@ -299,10 +300,8 @@ TEST(WebpLadder, FlatColourProbeSamplesAboutAThousandPixels) {
       {"2000 pixels, odd ones differ", with(solid(50, 40, {10, 20, 30, 255}), odd), true},
       {"2000 pixels, pixel 1000 differs", with(solid(50, 40, {10, 20, 30, 255}), {1000}), false},
       {"padded rows", solid(30, 30, {10, 20, 30, 255}, 8), true},
-      {"alpha differs", with(solid(30, 30, {10, 20, 30, 255}), {}), true},
+      {"only alpha differs", with(solid(30, 30, {10, 20, 30, 255}), {450}, {10, 20, 30, 0}), false},
   };
-  paint(cases[5].image, 450, {10, 20, 30, 0});
-  cases[5].flat = false;
   // Padding bytes are never pixels, whatever they hold.
   for (int y = 0; y < 30; ++y) std::memset(&cases[4].image.pixels[y * cases[4].image.stride + 120], 77, 8);
 
