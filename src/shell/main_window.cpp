@@ -39,7 +39,7 @@ WebKitWebView* make_web_view(const std::filesystem::path& data_dir) {
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-  // Tests and debugging read the page's console from standard output.
+  // Tests and debugging read the page's console (the web view writes it to standard error).
   if (const char* console = std::getenv("ORVALUNE_WEB_CONSOLE"); console && *console == '1') {
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
   }

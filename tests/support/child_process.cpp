@@ -94,6 +94,14 @@ bool ChildProcess::read_stdout_once(Clock::time_point deadline) {
   }
 }
 
+bool ChildProcess::wait_for_stderr(const std::string& needle, Clock::time_point deadline) {
+  while (stderr_text().find(needle) == std::string::npos) {
+    if (Clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
 int ChildProcess::wait_exit(std::chrono::milliseconds wait) {
   if (exit_status_) return *exit_status_;
   auto deadline = Clock::now() + wait;

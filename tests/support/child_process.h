@@ -42,6 +42,8 @@ class ChildProcess {
     return true;
   }
   std::string& stdout_text() { return out_text_; }
+  // Waits until standard error holds `needle`; false at the deadline.
+  bool wait_for_stderr(const std::string& needle, Clock::time_point deadline);
   const std::string& stderr_text();
 
   // Exit status, 128+signal when killed, -1 on timeout.

@@ -1,0 +1,117 @@
+// The real executable with its GTK window under Xvfb: the window maps, the embedded page loads from
+// the app origin and reaches the process through the bridge, closing hides, a second launch leaves.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+#include "support/child_process.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using support::ChildProcess;
+
+struct DisplayCloser {
+  void operator()(Display* d) const { XCloseDisplay(d); }
+};
+using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
+
+std::optional<Window> find_window(Display* display, Window root, const std::string& title) {
+  Window parent, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(display, root, &root, &parent, &children, &count)) return std::nullopt;
+  std::optional<Window> found;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    char* name = nullptr;
+    if (XFetchName(display, children[i], &name) && name) {
+      if (title == name) found = children[i];
+      XFree(name);
+    }
+    if (!found) found = find_window(display, children[i], title);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+bool mapped(Display* display, Window window) {
+  XWindowAttributes attributes{};
+  return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
+}
+
+// What a window manager sends when the user presses the close button.
+void request_close(Display* display, Window window) {
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XFlush(display);
+}
+
+template <class Condition>
+bool eventually(Condition condition, std::chrono::milliseconds wait = 30s) {
+  auto deadline = std::chrono::steady_clock::now() + wait;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(50ms);
+  }
+  return condition();
+}
+
+std::filesystem::path artefact_dir() {
+  auto dir = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "test-artifacts";
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+}  // namespace
+
+TEST(MainWindow, ShowsThePageWhichReachesTheProcessAndHidesOnClose) {
+  DisplayPtr display(XOpenDisplay(nullptr));
+  ASSERT_TRUE(display) << "needs an X display (run under xvfb-run)";
+  support::TempDir dir;
+  auto environment = support::isolated_environment(dir.path(), "http://127.0.0.1:9", {{"ORVALUNE_WEB_CONSOLE", "1"}});
+  ChildProcess app({support::orvalune_binary()}, environment);
+
+  // The start page's root pings the process through the bridge and logs the answer; the web
+  // view writes the page's console to standard error.
+  bool bridged = app.wait_for_stderr("[info] bridge ready", std::chrono::steady_clock::now() + 60s);
+  ASSERT_TRUE(bridged) << "stderr: " << app.stderr_text();
+  EXPECT_NE(app.stderr_text().find("app://localhost/assets/"), std::string::npos);
+  EXPECT_EQ(app.stderr_text().find("invoke failed"), std::string::npos);
+
+  Window root = DefaultRootWindow(display.get());
+  std::optional<Window> window;
+  ASSERT_TRUE(eventually([&] { return (window = find_window(display.get(), root, "VemtoTracking")).has_value(); }));
+  ASSERT_TRUE(eventually([&] { return mapped(display.get(), *window); }));
+  XWindowAttributes attributes{};
+  XGetWindowAttributes(display.get(), *window, &attributes);
+  EXPECT_EQ(attributes.width, 1040);
+  EXPECT_EQ(attributes.height, 720);
+
+  auto shot = artefact_dir() / "main-window.png";
+  std::string command = "import -window " + std::to_string(*window) + " " + shot.string() + " 2>/dev/null";
+  EXPECT_EQ(std::system(command.c_str()), 0);
+
+  ChildProcess second({support::orvalune_binary()}, environment);
+  EXPECT_EQ(second.wait_exit(20s), 0);
+  EXPECT_EQ(second.stderr_text(), "");
+
+  request_close(display.get(), *window);
+  EXPECT_TRUE(eventually([&] { return !mapped(display.get(), *window); }));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(app.exited()) << "closing the window must not end the process";
+
+  app.signal(SIGTERM);
+  EXPECT_EQ(app.wait_exit(20s), 0);
+}
