@@ -45,9 +45,11 @@ class Statement {
   DbResult<std::int64_t> single_int64();
 
   // Reads every row with `read` (Statement& -> DbResult<Row>); the first failure fails all.
+  // `expected_rows` only sizes the list up front.
   template <class Row, class Read>
-  DbResult<std::vector<Row>> collect(Read read) {
+  DbResult<std::vector<Row>> collect(Read read, std::size_t expected_rows = 0) {
     std::vector<Row> rows;
+    rows.reserve(expected_rows);
     for (;;) {
       auto more = step();
       if (!more) return more.error();

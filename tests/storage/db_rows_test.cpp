@@ -50,6 +50,22 @@ TEST_F(DbRows, RangeReadsAreHalfOpenAndAscending) {
   EXPECT_TRUE(db_->activity_between(300, 200)->empty());
 }
 
+TEST_F(DbRows, TotalsPerApplicationCoverTheRangeGreatestFirst) {
+  for (auto [ts, duration, app] : std::vector<std::tuple<std::int64_t, std::int64_t, std::string>>{
+           {99, 500, "Editor"},  // before the range
+           {100, 30, "Mail"},
+           {110, 20, "Editor"},
+           {120, 20, "Editor"},
+           {130, 40, "Chat"},
+           {140, 40, "Browser"},
+           {200, 500, "Mail"}}) {  // at its end
+    ASSERT_TRUE(db_->insert_activity_sample(activity(ts, duration, app)));
+  }
+  EXPECT_EQ(*db_->activity_totals_between(100, 200),
+            (std::vector<AppTotal>{{"Browser", 40}, {"Chat", 40}, {"Editor", 40}, {"Mail", 30}}));
+  EXPECT_TRUE(db_->activity_totals_between(300, 400)->empty());
+}
+
 TEST_F(DbRows, InsertsStampAFreshUploadKeyAndWaitForUpload) {
   auto before = util::now_unix();
   auto first = db_->insert_activity_sample(activity(100));
@@ -200,6 +216,12 @@ TEST_F(DbRows, RowOfTheWrongTypeFailsTheWholeRead) {
   EXPECT_EQ(rows.error().kind(), DbError::Kind::binding);
   EXPECT_NE(rows.error().text().find("pid"), std::string::npos) << rows.error().text();
   EXPECT_FALSE(db_->pending_activity(-1));
+  EXPECT_TRUE(db_->activity_totals_between(0, 10));  // pid is not read there
+
+  support::SqliteProbe(path()).exec("UPDATE activity_sample SET duration_s = 'long' WHERE ts = 1");
+  auto totals = db_->activity_totals_between(0, 10);
+  ASSERT_FALSE(totals);
+  EXPECT_NE(totals.error().text().find("duration_s"), std::string::npos) << totals.error().text();
 }
 
 TEST_F(DbRows, CallersOnManyThreadsAreSerialised) {
