@@ -26,8 +26,9 @@ DbStatus Statement::bind(int index, std::int64_t value) {
 }
 
 DbStatus Statement::bind(int index, std::string_view value) {
-  int rc =
-      sqlite3_bind_text64(statement_.get(), index, value.data(), value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+  // A null pointer would bind SQL NULL; an empty view is empty text.
+  const char* text = value.data() ? value.data() : "";
+  int rc = sqlite3_bind_text64(statement_.get(), index, text, value.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
   if (rc != SQLITE_OK) return error(rc);
   return {};
 }
