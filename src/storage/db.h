@@ -1,0 +1,94 @@
+#pragma once
+// One capture store ("data.db" of a capture directory): a single SQLite connection behind one
+// lock. Shared as std::shared_ptr<Db> by every thread working on the directory; the connection
+// closes when the last handle goes. Every operation holds the lock from its first statement to
+// its last, so callers of one Db never interleave. Row operations open no transaction: each
+// statement commits on its own. The schema upgrade at opening is one transaction.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "storage/connection.h"
+#include "storage/db_result.h"
+#include "storage/rows.h"
+
+namespace storage {
+
+// Waits of the opening; tests shorten them.
+struct OpenOptions {
+  std::chrono::milliseconds busy_timeout{5000};  // per statement that meets a lock
+  std::chrono::milliseconds retry_pause{1000};   // between openings of a busy store
+};
+
+class Db {
+  struct Passkey {
+    explicit Passkey() = default;
+  };
+
+ public:
+  using Handle = std::shared_ptr<Db>;
+
+  // Opens or creates the store, configures the connection (busy timeout, WAL, foreign keys) and
+  // brings the schema to the current version. No retry, no recovery, no logging.
+  static DbResult<Handle> open(const std::filesystem::path& path, const OpenOptions& options = {});
+  // `open` with up to three attempts while the file is busy or locked.
+  static DbResult<Handle> open_with_retry(const std::filesystem::path& path, const OpenOptions& options = {});
+  // `open_with_retry`; a corrupt file (or not a database) is moved to "<path>.corrupt" and a fresh
+  // store created; a final failure is logged and, unless expected, reported.
+  static DbResult<Handle> open_or_recover(const std::filesystem::path& path, const OpenOptions& options = {});
+
+  static DbResult<bool> has_column(Connection& connection, std::string_view table, std::string_view column);
+
+  Db(Passkey, Connection connection) : connection_(std::move(connection)) {}
+  Db(const Db&) = delete;
+  Db& operator=(const Db&) = delete;
+
+  // Inserts stamp a fresh client_uuid, synced 0 and updated_at now; they return the new row id.
+  DbResult<std::int64_t> insert_activity_sample(const ActivitySample& row);
+  DbResult<std::int64_t> insert_browser_visit(const BrowserVisit& row);
+  DbResult<std::int64_t> insert_screenshot(const Screenshot& row);
+  // Adds key presses to the bucket of that minute; a grown bucket is pending again under the
+  // client_uuid it already had.
+  DbStatus add_keystrokes(std::int64_t ts_bucket, std::int64_t count);
+
+  // Rows with from <= ts < to, ascending by ts, uploaded or not.
+  DbResult<std::vector<ActivitySample>> activity_between(std::int64_t from, std::int64_t to);
+  // Seconds per application over the samples with from <= ts < to, greatest first (ties by name).
+  DbResult<std::vector<AppTotal>> activity_totals_between(std::int64_t from, std::int64_t to);
+  DbResult<std::vector<KeystrokeBucket>> keystrokes_between(std::int64_t from, std::int64_t to);
+  DbResult<std::vector<Screenshot>> screenshots_between(std::int64_t from, std::int64_t to);  // dead too
+  DbResult<std::vector<BrowserVisit>> browser_visits_between(std::int64_t from, std::int64_t to);
+
+  // Rows waiting for upload, oldest id first; a limit of 0 gives none, a negative one no limit.
+  DbResult<std::vector<PendingActivity>> pending_activity(std::int64_t limit);
+  DbResult<std::vector<PendingKeystroke>> pending_keystrokes(std::int64_t limit);
+  DbResult<std::vector<PendingBrowser>> pending_browser(std::int64_t limit);
+  DbResult<std::vector<PendingScreenshot>> pending_screenshots(std::int64_t limit);  // dead left out
+  DbResult<std::int64_t> pending_count();
+
+  DbStatus mark_synced(SyncTable table, const std::vector<std::string>& client_uuids);
+  // Marks the accepted buckets whose count is still the one uploaded.
+  DbStatus mark_synced_keystrokes(const std::vector<PendingKeystroke>& uploaded,
+                                  const std::vector<std::string>& accepted);
+  // A screenshot that can never be uploaded: no longer pending, still listed by range.
+  DbStatus mark_screenshot_dead(std::string_view client_uuid);
+
+  // Exact text match on file_path; no path normalisation.
+  DbResult<bool> has_screenshot(std::string_view file_path);
+  // Seconds of recorded activity inside [from, to).
+  DbResult<std::int64_t> activity_seconds_overlapping(std::int64_t from, std::int64_t to);
+  // Deletes the files and rows of screenshots older than `cutoff` that lie directly in
+  // `screenshots_dir`; a file that cannot be deleted keeps its row for the next pruning.
+  DbStatus prune_screenshots(std::int64_t cutoff, const std::filesystem::path& screenshots_dir);
+
+ private:
+  std::mutex mutex_;
+  Connection connection_;  // guarded by mutex_
+};
+
+}  // namespace storage

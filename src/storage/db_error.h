@@ -1,0 +1,36 @@
+#pragma once
+// The error of every store operation: an SQLite failure (its result code and message) or a
+// failure of our own binding layer (bad path, wrong column type, missing row, wrong parameters).
+#include <optional>
+#include <string>
+
+namespace storage {
+
+class DbError {
+ public:
+  enum class Kind { sqlite, binding };
+
+  // `code` may be an extended result code; the primary code is its low 8 bits.
+  static DbError sqlite(int code, std::optional<std::string> message = std::nullopt);
+  static DbError binding(std::string description);
+
+  Kind kind() const { return kind_; }
+  int code() const { return code_; }  // 0 for a binding failure
+  int primary_code() const { return code_ & 0xff; }
+  // True for an SQLite failure whose primary code is `primary` (SQLITE_BUSY, SQLITE_CORRUPT, ...).
+  bool is_sqlite(int primary) const { return kind_ == Kind::sqlite && primary_code() == primary; }
+
+  // What logs and command errors show: SQLite's message (or the code's standard text when
+  // there is none), or the binding's description.
+  std::string text() const;
+
+ private:
+  DbError(Kind kind, int code, std::optional<std::string> message)
+      : kind_(kind), code_(code), message_(std::move(message)) {}
+
+  Kind kind_;
+  int code_;
+  std::optional<std::string> message_;
+};
+
+}  // namespace storage
