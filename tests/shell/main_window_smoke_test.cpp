@@ -99,9 +99,11 @@ TEST(MainWindow, ShowsThePageWhichReachesTheProcessAndHidesOnClose) {
   EXPECT_EQ(attributes.width, 1040);
   EXPECT_EQ(attributes.height, 720);
 
+  // The page paints a moment after its script ran: retake the picture until it is not blank.
   auto shot = artefact_dir() / "main-window.png";
-  std::string command = "import -window " + std::to_string(*window) + " " + shot.string() + " 2>/dev/null";
-  EXPECT_EQ(std::system(command.c_str()), 0);
+  std::string capture = "import -window " + std::to_string(*window) + " " + shot.string() + " 2>/dev/null";
+  std::string painted = "test \"$(convert " + shot.string() + " -format %k info:)\" -gt 1";
+  EXPECT_TRUE(eventually([&] { return std::system(capture.c_str()) == 0 && std::system(painted.c_str()) == 0; }));
 
   ChildProcess second({support::orvalune_binary()}, environment);
   EXPECT_EQ(second.wait_exit(20s), 0);
