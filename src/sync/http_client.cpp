@@ -49,11 +49,12 @@ TransportError invalid(std::string description) {
 }
 
 // ASCII only, whatever the process locale says.
-bool is_ascii_alnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ascii_alnum(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 bool is_token_char(char c) {
-  return is_ascii_alnum(c) ||
-         std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
+  return is_ascii_alnum(c) || std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
 }
 
 bool is_valid_header_name(std::string_view name) {
@@ -65,12 +66,13 @@ bool is_single_line(std::string_view value) {
   return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char ascii_lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool iequals(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return ascii_lower(x) == ascii_lower(y);
-         });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
 }
 
 std::string_view trim(std::string_view text) {
@@ -81,35 +83,40 @@ std::string_view trim(std::string_view text) {
 
 const char* method_name(HttpMethod method) {
   switch (method) {
-    case HttpMethod::Get: return "GET";
-    case HttpMethod::Post: return "POST";
-    case HttpMethod::Put: return "PUT";
-    case HttpMethod::Patch: return "PATCH";
-    case HttpMethod::Delete: return "DELETE";
+    case HttpMethod::Get:
+      return "GET";
+    case HttpMethod::Post:
+      return "POST";
+    case HttpMethod::Put:
+      return "PUT";
+    case HttpMethod::Patch:
+      return "PATCH";
+    case HttpMethod::Delete:
+      return "DELETE";
   }
   return "GET";
 }
 
+// The URL is checked with libcurl's parser but sent as written: the parser would rewrite escapes.
 util::Result<std::string> build_url(const std::string& text, const NameValueList& query) {
+  if (text.empty()) return util::err("invalid URL: empty");
   if (text.find('\0') != std::string::npos) return util::err("invalid URL: contains a NUL byte");
+  std::string full = text;
+  if (!query.empty()) {
+    const auto fragment = std::min(full.find('#'), full.size());
+    const bool has_query = full.find('?') < fragment;
+    full.insert(fragment, (has_query ? "&" : "?") + form_encode(query));
+  }
   UrlPtr url(curl_url());
   if (!url) return util::err("out of memory");
-  if (auto rc = curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0); rc != CURLUE_OK)
+  if (auto rc = curl_url_set(url.get(), CURLUPART_URL, full.c_str(), 0); rc != CURLUE_OK)
     return util::err(std::string("invalid URL: ") + curl_url_strerror(rc));
   char* raw = nullptr;
   curl_url_get(url.get(), CURLUPART_SCHEME, &raw, 0);
   const CurlString scheme(raw);
   if (!scheme || (std::string_view(scheme.get()) != "http" && std::string_view(scheme.get()) != "https"))
     return util::err("unsupported URL scheme");
-  if (!query.empty()) {
-    const std::string encoded = form_encode(query);
-    if (auto rc = curl_url_set(url.get(), CURLUPART_QUERY, encoded.c_str(), CURLU_APPENDQUERY); rc != CURLUE_OK)
-      return util::err(std::string("invalid URL query: ") + curl_url_strerror(rc));
-  }
-  raw = nullptr;
-  if (auto rc = curl_url_get(url.get(), CURLUPART_URL, &raw, 0); rc != CURLUE_OK)
-    return util::err(std::string("invalid URL: ") + curl_url_strerror(rc));
-  return std::string(CurlString(raw).get());
+  return full;
 }
 
 bool has_header(const NameValueList& headers, std::string_view name) {
@@ -190,11 +197,13 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     transfer.headers.clear();
     const auto code_at = line.find(' ');
     const auto reason_at = code_at == std::string_view::npos ? code_at : line.find(' ', code_at + 1);
-    transfer.reason = reason_at == std::string_view::npos ? "" : std::string(trim(line.substr(reason_at + 1)));
+    transfer.reason =
+        reason_at == std::string_view::npos ? "" : std::string(trim(line.substr(reason_at + 1)));
   } else if ((line.starts_with(' ') || line.starts_with('\t')) && !transfer.headers.empty()) {
     transfer.headers.back().second += " " + std::string(trim(line));  // obsolete line folding
   } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
-    transfer.headers.emplace_back(std::string(line.substr(0, colon)), std::string(trim(line.substr(colon + 1))));
+    transfer.headers.emplace_back(std::string(line.substr(0, colon)),
+                                  std::string(trim(line.substr(colon + 1))));
   }
   return length;
 }
@@ -256,19 +265,22 @@ void redact(std::string& text, const std::string& secret) {
 }
 
 TransportError transfer_error(CURLcode code, const Transfer& transfer, const HttpRequest& request) {
-  TransportError error{classify(code), curl_easy_strerror(code)};
+  TransportError error{classify(code), ""};
   if (transfer.body_too_large || code == CURLE_FILESIZE_EXCEEDED) {
     error.kind = TransportFailure::BodyTooLarge;
     error.description = "response body exceeds the limit of " + std::to_string(transfer.max_body) + " bytes";
     return error;
   }
+  // libcurl's own message names the host, port and cause; its generic text is the fallback.
   const std::string_view detail = trim(transfer.error);
-  if (!detail.empty() && detail != error.description) error.description += ": " + std::string(detail);
+  error.description = detail.empty() ? curl_easy_strerror(code) : std::string(detail);
   redact(error.description, request.bearer_token);
   return error;
 }
 
-long to_millis(std::chrono::milliseconds value) { return static_cast<long>(std::max<long long>(0, value.count())); }
+long to_millis(std::chrono::milliseconds value) {
+  return static_cast<long>(std::max<long long>(0, value.count()));
+}
 
 }  // namespace
 
@@ -303,7 +315,8 @@ HttpClient::HttpClient(HttpClient&&) noexcept = default;
 HttpClient& HttpClient::operator=(HttpClient&&) noexcept = default;
 
 HttpResult HttpClient::send(const HttpRequest& request) const {
-  if (global_init() != CURLE_OK) return TransportError{TransportFailure::Other, "libcurl could not be initialised"};
+  if (global_init() != CURLE_OK)
+    return TransportError{TransportFailure::Other, "libcurl could not be initialised"};
   auto url = build_url(request.url, request.query);
   if (!url) return invalid(url.error());
   auto headers = build_headers(request);
@@ -346,7 +359,8 @@ HttpResult HttpClient::send(const HttpRequest& request) const {
   pool_->give_back(std::move(handle));
   if (code != CURLE_OK) return transfer_error(code, transfer, request);
 
-  HttpResponse response{status, std::move(transfer.reason), std::move(transfer.headers), std::move(transfer.body)};
+  HttpResponse response{status, std::move(transfer.reason), std::move(transfer.headers),
+                        std::move(transfer.body)};
   if (response.reason.empty()) response.reason = canonical_reason(status);
   return response;
 }

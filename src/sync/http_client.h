@@ -19,10 +19,10 @@
 namespace syncing {
 
 struct HttpClientOptions {
-  std::chrono::milliseconds timeout{0};          // whole request, body included; 0: none
-  std::chrono::milliseconds connect_timeout{0};  // 0: libcurl's default
-  bool follow_redirects = true;                  // false: a 3xx comes back as it is
-  long max_redirects = 10;                       // one more is a transport error
+  std::chrono::milliseconds timeout{0};           // whole request, body included; 0: none
+  std::chrono::milliseconds connect_timeout{0};   // 0: libcurl's default
+  bool follow_redirects = true;                   // false: a 3xx comes back as it is
+  long max_redirects = 10;                        // one more is a transport error
   std::size_t max_body_bytes = 32 * 1024 * 1024;  // a longer response body is a transport error
   std::string user_agent;                         // empty: no User-Agent header
 };

@@ -13,7 +13,7 @@ namespace syncing {
 
 struct HttpResponse {
   long status = 0;
-  std::string reason;  // from the status line; the standard phrase when the server sent none
+  std::string reason;     // from the status line; the standard phrase when the server sent none
   NameValueList headers;  // of the final response, in arrival order
   std::string body;
 

@@ -7,7 +7,9 @@ namespace {
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
 
-bool is_continuation(std::uint8_t b) { return (b & 0xC0) == 0x80; }
+bool is_continuation(std::uint8_t b) {
+  return (b & 0xC0) == 0x80;
+}
 
 // Length of the well-formed prefix of one sequence starting at `at`. A full sequence gives its
 // length; an ill-formed one gives the length of its maximal subpart (at least 1) and sets `ok` false.

@@ -16,7 +16,9 @@
 namespace support {
 namespace {
 
-char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 std::string to_lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), lower);
@@ -112,7 +114,9 @@ std::optional<std::string> RecordedRequest::header(std::string_view name) const 
   return std::nullopt;
 }
 
-nlohmann::json RecordedRequest::json() const { return nlohmann::json::parse(body, nullptr, false); }
+nlohmann::json RecordedRequest::json() const {
+  return nlohmann::json::parse(body, nullptr, false);
+}
 
 FakeResponse FakeResponse::json(int status, const nlohmann::json& body) {
   FakeResponse response;
@@ -135,7 +139,9 @@ FakeResponse FakeResponse::redirect(int status, std::string location) {
   return response;
 }
 
-FakeResponse FakeResponse::dropped() { return raw(""); }
+FakeResponse FakeResponse::dropped() {
+  return raw("");
+}
 
 FakeResponse FakeResponse::raw(std::string bytes) {
   FakeResponse response;
@@ -147,14 +153,21 @@ PathMatch::PathMatch(std::string exact) : PathMatch(Kind::Exact, std::move(exact
 PathMatch::PathMatch(Kind kind, std::string text) : kind_(kind), text_(std::move(text)) {
   if (kind_ == Kind::Regex) regex_ = std::regex(text_);
 }
-PathMatch PathMatch::prefix(std::string prefix) { return PathMatch(Kind::Prefix, std::move(prefix)); }
-PathMatch PathMatch::regex(std::string pattern) { return PathMatch(Kind::Regex, std::move(pattern)); }
+PathMatch PathMatch::prefix(std::string prefix) {
+  return PathMatch(Kind::Prefix, std::move(prefix));
+}
+PathMatch PathMatch::regex(std::string pattern) {
+  return PathMatch(Kind::Regex, std::move(pattern));
+}
 
 bool PathMatch::matches(const std::string& path) const {
   switch (kind_) {
-    case Kind::Exact: return path == text_;
-    case Kind::Prefix: return path.starts_with(text_);
-    case Kind::Regex: return std::regex_match(path, regex_);
+    case Kind::Exact:
+      return path == text_;
+    case Kind::Prefix:
+      return path.starts_with(text_);
+    case Kind::Regex:
+      return std::regex_match(path, regex_);
   }
   return false;
 }
@@ -193,7 +206,8 @@ struct FakeService::Impl {
     {
       std::lock_guard lock(mutex);
       for (auto& route : routes) {
-        if ((route.method != "*" && route.method != request.method) || !route.path.matches(request.path)) continue;
+        if ((route.method != "*" && route.method != request.method) || !route.path.matches(request.path))
+          continue;
         if (!route.queue.empty()) {
           FakeResponse response = std::move(route.queue.front());
           route.queue.pop_front();
@@ -255,12 +269,12 @@ struct FakeService::Impl {
   }
 
   static FakeResponse unscripted(const RecordedRequest& request) {
-    return FakeResponse::json(404, {{"error", "no scripted response for " + request.method + " " + request.path}});
+    return FakeResponse::json(404,
+                              {{"error", "no scripted response for " + request.method + " " + request.path}});
   }
 
   void apply(const FakeResponse& response, httplib::Response& out) {
     out.status = response.status;
-    out.reason = response.reason;
     for (const auto& [name, value] : response.headers) out.set_header(name, value);
     if (response.body_chunk_delay.count() > 0 && !response.body.empty()) {
       out.set_content_provider(response.body.size(), response.content_type,
@@ -279,13 +293,15 @@ struct FakeService::Impl {
 };
 
 FakeService::FakeService() : impl_(std::make_unique<Impl>()) {
-  auto plain = [this](const httplib::Request& in, httplib::Response& out) { impl_->handle(in, out, nullptr); };
-  auto reading = [this](const httplib::Request& in, httplib::Response& out, const httplib::ContentReader& reader) {
-    impl_->handle(in, out, &reader);
+  auto plain = [this](const httplib::Request& in, httplib::Response& out) {
+    impl_->handle(in, out, nullptr);
   };
+  auto reading = [this](const httplib::Request& in, httplib::Response& out,
+                        const httplib::ContentReader& reader) { impl_->handle(in, out, &reader); };
   auto& server = impl_->server;
   server.Get(".*", plain).Options(".*", plain);
   server.Post(".*", reading).Put(".*", reading).Patch(".*", reading).Delete(".*", reading);
+  server.set_tcp_nodelay(true);  // headers and body go out as separate writes
   server.set_keep_alive_timeout(1);
   server.set_read_timeout(std::chrono::seconds(2));
   impl_->port = server.bind_to_any_port("127.0.0.1");
@@ -307,8 +323,12 @@ FakeService::~FakeService() {
   impl_->thread.join();
 }
 
-std::string FakeService::base_url() const { return "http://127.0.0.1:" + std::to_string(impl_->port); }
-int FakeService::port() const { return impl_->port; }
+std::string FakeService::base_url() const {
+  return "http://127.0.0.1:" + std::to_string(impl_->port);
+}
+int FakeService::port() const {
+  return impl_->port;
+}
 
 void FakeService::respond_once(std::string method, PathMatch path, FakeResponse response) {
   std::lock_guard lock(impl_->mutex);

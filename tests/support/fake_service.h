@@ -47,8 +47,7 @@ struct RecordedRequest {
 };
 
 struct FakeResponse {
-  int status = 200;
-  std::string reason;  // empty: the server's standard phrase
+  int status = 200;  // sent with the server's standard reason phrase; see raw() for others
   std::string body;
   std::string content_type = "application/json";
   NameValues headers;
