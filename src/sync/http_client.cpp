@@ -391,10 +391,4 @@ std::string form_encode(const NameValueList& pairs) {
   return out;
 }
 
-std::optional<std::string_view> HttpResponse::header(std::string_view name) const {
-  for (const auto& [key, value] : headers)
-    if (iequals(key, name)) return value;
-  return std::nullopt;
-}
-
 }  // namespace syncing

@@ -5,6 +5,7 @@
 // connections, so consecutive requests reuse them); they are freed with the client. Requests and
 // responses are plain values owned by the caller.
 // Threads: send() may be called from several threads at once; each call takes its own handle.
+// A moved-from client may only be destroyed or assigned to.
 // Defaults as the service client wants them: system trust store, proxies from http_proxy,
 // https_proxy and no_proxy, up to 10 redirects followed (the Authorization header is only sent to
 // the host and port of the original URL), only http and https.

@@ -4,6 +4,7 @@
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -93,7 +94,22 @@ std::vector<int> server_sockets(int local_port, int remote_port) {
   return found;
 }
 
+// The connection is closed under httplib's feet: the descriptor number stays valid (httplib closes
+// it later) but now names an unconnected socket, so httplib cannot read a request the client may
+// already have sent on the closed connection.
+void close_connection(int fd) {
+  ::shutdown(fd, SHUT_WR);
+  const int dead = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (dead < 0) {
+    ::shutdown(fd, SHUT_RDWR);
+    return;
+  }
+  ::dup2(dead, fd);
+  ::close(dead);
+}
+
 void write_and_close(const httplib::Request& request, const std::string& bytes) {
+  if (request.remote_port < 0) return;  // the connection is already gone
   for (const int fd : server_sockets(request.local_port, request.remote_port)) {
     std::size_t sent = 0;
     while (sent < bytes.size()) {
@@ -101,7 +117,7 @@ void write_and_close(const httplib::Request& request, const std::string& bytes) 
       if (n <= 0) break;
       sent += static_cast<std::size_t>(n);
     }
-    ::shutdown(fd, SHUT_RDWR);
+    close_connection(fd);
   }
 }
 
