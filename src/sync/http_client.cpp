@@ -3,10 +3,10 @@
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <mutex>
 #include <vector>
 
+#include "sync/curl_request.h"
 #include "sync/http_status.h"
 #include "util/result.h"
 
@@ -22,17 +22,9 @@ struct SlistDeleter {
 struct MimeDeleter {
   void operator()(curl_mime* mime) const { curl_mime_free(mime); }
 };
-struct UrlDeleter {
-  void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-struct CurlStringDeleter {
-  void operator()(char* text) const { curl_free(text); }
-};
 using EasyPtr = std::unique_ptr<CURL, EasyDeleter>;
 using SlistPtr = std::unique_ptr<curl_slist, SlistDeleter>;
 using MimePtr = std::unique_ptr<curl_mime, MimeDeleter>;
-using UrlPtr = std::unique_ptr<CURLU, UrlDeleter>;
-using CurlString = std::unique_ptr<char, CurlStringDeleter>;
 
 constexpr std::size_t kMaxIdleHandles = 4;
 
@@ -46,33 +38,6 @@ CURLcode global_init() {
 
 TransportError invalid(std::string description) {
   return {TransportFailure::InvalidRequest, std::move(description)};
-}
-
-// ASCII only, whatever the process locale says.
-bool is_ascii_alnum(char c) {
-  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool is_token_char(char c) {
-  return is_ascii_alnum(c) || std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
-}
-
-bool is_valid_header_name(std::string_view name) {
-  return !name.empty() && std::all_of(name.begin(), name.end(), is_token_char);
-}
-
-// A value may not end the header line early or smuggle in another one.
-bool is_single_line(std::string_view value) {
-  return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
-}
-
-char ascii_lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool iequals(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
 }
 
 std::string_view trim(std::string_view text) {
@@ -97,32 +62,6 @@ const char* method_name(HttpMethod method) {
   return "GET";
 }
 
-// The URL is checked with libcurl's parser but sent as written: the parser would rewrite escapes.
-util::Result<std::string> build_url(const std::string& text, const NameValueList& query) {
-  if (text.empty()) return util::err("invalid URL: empty");
-  if (text.find('\0') != std::string::npos) return util::err("invalid URL: contains a NUL byte");
-  std::string full = text;
-  if (!query.empty()) {
-    const auto fragment = std::min(full.find('#'), full.size());
-    const bool has_query = full.find('?') < fragment;
-    full.insert(fragment, (has_query ? "&" : "?") + form_encode(query));
-  }
-  UrlPtr url(curl_url());
-  if (!url) return util::err("out of memory");
-  if (auto rc = curl_url_set(url.get(), CURLUPART_URL, full.c_str(), 0); rc != CURLUE_OK)
-    return util::err(std::string("invalid URL: ") + curl_url_strerror(rc));
-  char* raw = nullptr;
-  curl_url_get(url.get(), CURLUPART_SCHEME, &raw, 0);
-  const CurlString scheme(raw);
-  if (!scheme || (std::string_view(scheme.get()) != "http" && std::string_view(scheme.get()) != "https"))
-    return util::err("unsupported URL scheme");
-  return full;
-}
-
-bool has_header(const NameValueList& headers, std::string_view name) {
-  return std::any_of(headers.begin(), headers.end(), [&](const auto& h) { return iequals(h.first, name); });
-}
-
 util::Status append(SlistPtr& list, const std::string& line) {
   curl_slist* grown = curl_slist_append(list.get(), line.c_str());
   if (!grown) return util::err("out of memory");
@@ -131,29 +70,7 @@ util::Status append(SlistPtr& list, const std::string& line) {
   return {};
 }
 
-util::Result<SlistPtr> build_headers(const HttpRequest& request) {
-  std::vector<std::string> lines;
-  for (const auto& [name, value] : request.headers) {
-    if (!is_valid_header_name(name)) return util::err("invalid header name \"" + name + "\"");
-    if (!is_single_line(value)) return util::err("invalid value for header \"" + name + "\"");
-    // "Name;" is libcurl's way of sending a header with an empty value.
-    lines.push_back(value.empty() ? name + ";" : name + ": " + value);
-  }
-  if (!request.bearer_token.empty()) {
-    if (!is_single_line(request.bearer_token)) return util::err("invalid bearer token");
-    lines.push_back("Authorization: Bearer " + request.bearer_token);
-  }
-  // libcurl labels every raw body as a form unless told otherwise; multipart sets its own type.
-  if (!std::holds_alternative<FormBody>(request.body) && !has_header(request.headers, "Content-Type")) {
-    const auto* raw = std::get_if<RawBody>(&request.body);
-    if (raw && !raw->content_type.empty()) {
-      if (!is_single_line(raw->content_type)) return util::err("invalid content type");
-      lines.push_back("Content-Type: " + raw->content_type);
-    } else {
-      lines.push_back("Content-Type:");
-    }
-  }
-  lines.push_back("Expect:");  // no 100-continue round trip
+util::Result<SlistPtr> to_slist(const std::vector<std::string>& lines) {
   SlistPtr list;
   for (const auto& line : lines)
     if (auto added = append(list, line); !added) return std::move(added).take_error();
@@ -164,9 +81,6 @@ util::Result<MimePtr> build_form(CURL* handle, const FormBody& form) {
   MimePtr mime(curl_mime_init(handle));
   if (!mime) return util::err("out of memory");
   for (const auto& part : form.parts) {
-    const bool clean = is_single_line(part.name) && is_single_line(part.filename.value_or("")) &&
-                       is_single_line(part.content_type.value_or(""));
-    if (!clean) return util::err("invalid form part \"" + part.name + "\"");
     curl_mimepart* added = curl_mime_addpart(mime.get());
     if (!added) return util::err("out of memory");
     curl_mime_name(added, part.name.c_str());
@@ -317,18 +231,24 @@ HttpClient& HttpClient::operator=(HttpClient&&) noexcept = default;
 HttpResult HttpClient::send(const HttpRequest& request) const {
   if (global_init() != CURLE_OK)
     return TransportError{TransportFailure::Other, "libcurl could not be initialised"};
-  auto url = build_url(request.url, request.query);
+  auto url = curl_url_for(request.url, request.query);
   if (!url) return invalid(url.error());
-  auto headers = build_headers(request);
-  if (!headers) return invalid(headers.error());
+  auto lines = curl_header_lines(request);
+  if (!lines) return invalid(lines.error());
+  const auto* form = std::get_if<FormBody>(&request.body);
+  if (form) {
+    if (auto checked = check_form(*form); !checked) return invalid(checked.error());
+  }
+  auto headers = to_slist(*lines);
+  if (!headers) return TransportError{TransportFailure::Other, headers.error()};
 
   EasyPtr handle = pool_->take();
   if (!handle) return TransportError{TransportFailure::Other, "could not create a libcurl handle"};
   CURL* h = handle.get();
   MimePtr mime;
-  if (const auto* form = std::get_if<FormBody>(&request.body)) {
+  if (form) {
     auto built = build_form(h, *form);
-    if (!built) return invalid(built.error());
+    if (!built) return TransportError{TransportFailure::Other, built.error()};
     mime = std::move(*built);
   }
 
@@ -363,32 +283,6 @@ HttpResult HttpClient::send(const HttpRequest& request) const {
                         std::move(transfer.body)};
   if (response.reason.empty()) response.reason = canonical_reason(status);
   return response;
-}
-
-std::string form_encode(const NameValueList& pairs) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  std::string out;
-  const auto encode = [&out](std::string_view text) {
-    for (const char c : text) {
-      const auto byte = static_cast<unsigned char>(c);
-      if (is_ascii_alnum(c) || c == '*' || c == '-' || c == '.' || c == '_') {
-        out += c;
-      } else if (c == ' ') {
-        out += '+';
-      } else {
-        out += '%';
-        out += kHex[byte >> 4];
-        out += kHex[byte & 0x0f];
-      }
-    }
-  };
-  for (const auto& [name, value] : pairs) {
-    if (!out.empty()) out += '&';
-    encode(name);
-    out += '=';
-    encode(value);
-  }
-  return out;
 }
 
 }  // namespace syncing

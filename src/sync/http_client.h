@@ -51,8 +51,4 @@ class HttpClient {
   std::unique_ptr<HandlePool> pool_;
 };
 
-// The pairs form-encoded ("a=1&b=x+y"), in the given order: letters, digits and "*-._" stay,
-// a blank becomes "+", every other byte "%XX".
-std::string form_encode(const NameValueList& pairs);
-
 }  // namespace syncing
