@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <mutex>
@@ -16,6 +17,16 @@
 
 namespace support {
 namespace {
+
+// Traffic to the fake service must never go to a proxy named in the environment. This runs before
+// main, while the process still has one thread, because setenv is not thread-safe.
+const bool kLoopbackSkipsProxy = [] {
+  const char* current = std::getenv("no_proxy");
+  if (!current) current = std::getenv("NO_PROXY");
+  std::string value = current && *current ? std::string(current) + "," : "";
+  value += "127.0.0.1,localhost";
+  return ::setenv("no_proxy", value.c_str(), 1) == 0;
+}();
 
 char lower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;

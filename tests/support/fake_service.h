@@ -7,7 +7,8 @@
 // answer ready (a queued one, else its handler) answers. Registering the same method and path again
 // adds to that route. Handlers run on the server's threads, without the service's lock held, so they
 // may call back into the service. Thread-safe; the destructor stops the server, cutting any
-// scripted delay short.
+// scripted delay short. Linking it adds 127.0.0.1 and localhost to no_proxy at start-up, so that a
+// proxy named in the environment never sees test traffic.
 #include <chrono>
 #include <cstddef>
 #include <functional>
