@@ -1,0 +1,27 @@
+#pragma once
+// A request in the form libcurl sends it: the full URL and the header lines, checked first so that
+// nothing a caller passes in (a line break in a header, another scheme) changes what goes out.
+#include <string>
+#include <vector>
+
+#include "sync/http_request.h"
+#include "util/result.h"
+
+namespace syncing {
+
+// The pairs form-encoded ("a=1&b=x+y"), in the given order: letters, digits and "*-._" stay,
+// a blank becomes "+", every other byte "%XX".
+std::string form_encode(const NameValueList& pairs);
+
+// The URL with the query appended (after any query it has, before any fragment); http and https
+// only. Sent as written once checked: libcurl's parser would rewrite escapes.
+util::Result<std::string> curl_url_for(const std::string& url, const NameValueList& query);
+
+// The caller's headers and the bearer token as libcurl header lines, plus the lines that keep libcurl
+// from labelling a raw body as a form and from an "Expect: 100-continue" round trip.
+util::Result<std::vector<std::string>> curl_header_lines(const HttpRequest& request);
+
+// Part names, file names and types must each fit on one header line.
+util::Status check_form(const FormBody& form);
+
+}  // namespace syncing

@@ -1,0 +1,288 @@
+#include "sync/http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#include "sync/curl_request.h"
+#include "sync/http_status.h"
+#include "util/result.h"
+
+namespace syncing {
+namespace {
+
+struct EasyDeleter {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct SlistDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+struct MimeDeleter {
+  void operator()(curl_mime* mime) const { curl_mime_free(mime); }
+};
+using EasyPtr = std::unique_ptr<CURL, EasyDeleter>;
+using SlistPtr = std::unique_ptr<curl_slist, SlistDeleter>;
+using MimePtr = std::unique_ptr<curl_mime, MimeDeleter>;
+
+constexpr std::size_t kMaxIdleHandles = 4;
+
+// libcurl's global set-up is not thread-safe on its own; every request goes through here first.
+CURLcode global_init() {
+  static std::once_flag once;
+  static CURLcode result = CURLE_OK;
+  std::call_once(once, [] { result = curl_global_init(CURL_GLOBAL_DEFAULT); });
+  return result;
+}
+
+TransportError invalid(std::string description) {
+  return {TransportFailure::InvalidRequest, std::move(description)};
+}
+
+std::string_view trim(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+const char* method_name(HttpMethod method) {
+  switch (method) {
+    case HttpMethod::Get:
+      return "GET";
+    case HttpMethod::Post:
+      return "POST";
+    case HttpMethod::Put:
+      return "PUT";
+    case HttpMethod::Patch:
+      return "PATCH";
+    case HttpMethod::Delete:
+      return "DELETE";
+  }
+  return "GET";
+}
+
+util::Status append(SlistPtr& list, const std::string& line) {
+  curl_slist* grown = curl_slist_append(list.get(), line.c_str());
+  if (!grown) return util::err("out of memory");
+  list.release();
+  list.reset(grown);
+  return {};
+}
+
+util::Result<SlistPtr> to_slist(const std::vector<std::string>& lines) {
+  SlistPtr list;
+  for (const auto& line : lines)
+    if (auto added = append(list, line); !added) return std::move(added).take_error();
+  return list;
+}
+
+util::Result<MimePtr> build_form(CURL* handle, const FormBody& form) {
+  MimePtr mime(curl_mime_init(handle));
+  if (!mime) return util::err("out of memory");
+  for (const auto& part : form.parts) {
+    curl_mimepart* added = curl_mime_addpart(mime.get());
+    if (!added) return util::err("out of memory");
+    curl_mime_name(added, part.name.c_str());
+    curl_mime_data(added, part.data.data(), part.data.size());
+    if (part.filename) curl_mime_filename(added, part.filename->c_str());
+    if (part.content_type) curl_mime_type(added, part.content_type->c_str());
+  }
+  return mime;
+}
+
+// What one transfer collects; it outlives curl_easy_perform.
+struct Transfer {
+  std::size_t max_body = 0;
+  bool body_too_large = false;
+  std::string reason;
+  NameValueList headers;
+  std::string body;
+  char error[CURL_ERROR_SIZE] = {};
+};
+
+// Each response (every redirect, every interim 1xx) starts with its status line, so the last one
+// that arrives describes the final response.
+std::size_t on_header(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  const std::size_t length = size * count;
+  const std::string_view line(data, length);
+  if (line.starts_with("HTTP/")) {
+    transfer.headers.clear();
+    const auto code_at = line.find(' ');
+    const auto reason_at = code_at == std::string_view::npos ? code_at : line.find(' ', code_at + 1);
+    transfer.reason =
+        reason_at == std::string_view::npos ? "" : std::string(trim(line.substr(reason_at + 1)));
+  } else if ((line.starts_with(' ') || line.starts_with('\t')) && !transfer.headers.empty()) {
+    transfer.headers.back().second += " " + std::string(trim(line));  // obsolete line folding
+  } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
+    transfer.headers.emplace_back(std::string(line.substr(0, colon)),
+                                  std::string(trim(line.substr(colon + 1))));
+  }
+  return length;
+}
+
+std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
+  auto& transfer = *static_cast<Transfer*>(user);
+  const std::size_t length = size * count;
+  if (transfer.body.size() + length > transfer.max_body) {
+    transfer.body_too_large = true;
+    return 0;  // makes libcurl abort the transfer
+  }
+  transfer.body.append(data, length);
+  return length;
+}
+
+void set_method_and_body(CURL* handle, const HttpRequest& request, curl_mime* mime) {
+  const bool has_body = !std::holds_alternative<std::monostate>(request.body);
+  if (const auto* raw = std::get_if<RawBody>(&request.body)) {
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(raw->bytes.size()));
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, raw->bytes.data());
+  } else if (mime) {
+    curl_easy_setopt(handle, CURLOPT_MIMEPOST, mime);
+  } else if (request.method != HttpMethod::Get && request.method != HttpMethod::Delete) {
+    // An empty body still says "Content-Length: 0", which some servers insist on.
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t{0});
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, "");
+  }
+  // POST stays libcurl's own so that a 301/302/303 turns it into a GET as browsers do.
+  if (request.method != HttpMethod::Post && (has_body || request.method != HttpMethod::Get))
+    curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, method_name(request.method));
+}
+
+TransportFailure classify(CURLcode code) {
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+      return TransportFailure::Timeout;
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+      return TransportFailure::Connect;
+    case CURLE_URL_MALFORMAT:
+      return TransportFailure::InvalidRequest;
+    case CURLE_FILESIZE_EXCEEDED:
+      return TransportFailure::BodyTooLarge;
+    default:
+      return TransportFailure::Other;
+  }
+}
+
+void redact(std::string& text, const std::string& secret) {
+  if (secret.empty()) return;
+  for (auto at = text.find(secret); at != std::string::npos; at = text.find(secret, at))
+    text.replace(at, secret.size(), "[redacted]");
+}
+
+TransportError transfer_error(CURLcode code, const Transfer& transfer, const HttpRequest& request) {
+  TransportError error{classify(code), ""};
+  if (transfer.body_too_large || code == CURLE_FILESIZE_EXCEEDED) {
+    error.kind = TransportFailure::BodyTooLarge;
+    error.description = "response body exceeds the limit of " + std::to_string(transfer.max_body) + " bytes";
+    return error;
+  }
+  // libcurl's own message names the host, port and cause; its generic text is the fallback.
+  const std::string_view detail = trim(transfer.error);
+  error.description = detail.empty() ? curl_easy_strerror(code) : std::string(detail);
+  redact(error.description, request.bearer_token);
+  return error;
+}
+
+long to_millis(std::chrono::milliseconds value) {
+  return static_cast<long>(std::max<long long>(0, value.count()));
+}
+
+}  // namespace
+
+struct HttpClient::HandlePool {
+  std::mutex mutex;
+  std::vector<EasyPtr> idle;
+
+  EasyPtr take() {
+    {
+      std::lock_guard lock(mutex);
+      if (!idle.empty()) {
+        EasyPtr handle = std::move(idle.back());
+        idle.pop_back();
+        return handle;
+      }
+    }
+    return EasyPtr(curl_easy_init());
+  }
+
+  // The reset keeps the handle's open connections for the next request.
+  void give_back(EasyPtr handle) {
+    curl_easy_reset(handle.get());
+    std::lock_guard lock(mutex);
+    if (idle.size() < kMaxIdleHandles) idle.push_back(std::move(handle));
+  }
+};
+
+HttpClient::HttpClient(HttpClientOptions options)
+    : options_(std::move(options)), pool_(std::make_unique<HandlePool>()) {}
+HttpClient::~HttpClient() = default;
+HttpClient::HttpClient(HttpClient&&) noexcept = default;
+HttpClient& HttpClient::operator=(HttpClient&&) noexcept = default;
+
+HttpResult HttpClient::send(const HttpRequest& request) const {
+  if (global_init() != CURLE_OK)
+    return TransportError{TransportFailure::Other, "libcurl could not be initialised"};
+  auto url = curl_url_for(request.url, request.query);
+  if (!url) return invalid(url.error());
+  auto lines = curl_header_lines(request);
+  if (!lines) return invalid(lines.error());
+  const auto* form = std::get_if<FormBody>(&request.body);
+  if (form) {
+    if (auto checked = check_form(*form); !checked) return invalid(checked.error());
+  }
+  auto headers = to_slist(*lines);
+  if (!headers) return TransportError{TransportFailure::Other, headers.error()};
+
+  EasyPtr handle = pool_->take();
+  if (!handle) return TransportError{TransportFailure::Other, "could not create a libcurl handle"};
+  CURL* h = handle.get();
+  MimePtr mime;
+  if (form) {
+    auto built = build_form(h, *form);
+    if (!built) return TransportError{TransportFailure::Other, built.error()};
+    mime = std::move(*built);
+  }
+
+  Transfer transfer;
+  transfer.max_body = options_.max_body_bytes;
+  curl_easy_setopt(h, CURLOPT_URL, url->c_str());
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, options_.follow_redirects ? 1L : 0L);
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, options_.max_redirects);
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, to_millis(request.timeout.value_or(options_.timeout)));
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS,
+                   to_millis(request.connect_timeout.value_or(options_.connect_timeout)));
+  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.max_body_bytes));
+  if (!options_.user_agent.empty()) curl_easy_setopt(h, CURLOPT_USERAGENT, options_.user_agent.c_str());
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers->get());
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, transfer.error);
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+  set_method_and_body(h, request, mime.get());
+
+  const CURLcode code = curl_easy_perform(h);
+  long status = 0;
+  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+  pool_->give_back(std::move(handle));
+  if (code != CURLE_OK) return transfer_error(code, transfer, request);
+
+  HttpResponse response{status, std::move(transfer.reason), std::move(transfer.headers),
+                        std::move(transfer.body)};
+  if (response.reason.empty()) response.reason = canonical_reason(status);
+  return response;
+}
+
+}  // namespace syncing

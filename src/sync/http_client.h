@@ -1,0 +1,54 @@
+#pragma once
+// HttpClient: the HTTP(S) client under the service client, a thin owner of libcurl easy handles.
+//
+// Ownership: the client owns a small pool of idle easy handles (and with them libcurl's open
+// connections, so consecutive requests reuse them); they are freed with the client. Requests and
+// responses are plain values owned by the caller.
+// Threads: send() may be called from several threads at once; each call takes its own handle.
+// A moved-from client may only be destroyed or assigned to.
+// Defaults as the service client wants them: system trust store, proxies from http_proxy,
+// https_proxy and no_proxy, up to 10 redirects followed (the Authorization header is only sent to
+// the host and port of the original URL), only http and https.
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "sync/http_request.h"
+#include "sync/http_response.h"
+
+namespace syncing {
+
+struct HttpClientOptions {
+  std::chrono::milliseconds timeout{0};           // whole request, body included; 0: none
+  std::chrono::milliseconds connect_timeout{0};   // 0: libcurl's default
+  bool follow_redirects = true;                   // false: a 3xx comes back as it is
+  long max_redirects = 10;                        // one more is a transport error
+  std::size_t max_body_bytes = 32 * 1024 * 1024;  // a longer response body is a transport error
+  std::string user_agent;                         // empty: no User-Agent header
+};
+
+class HttpClient {
+ public:
+  explicit HttpClient(HttpClientOptions options = {});
+  ~HttpClient();
+  HttpClient(HttpClient&&) noexcept;
+  HttpClient& operator=(HttpClient&&) noexcept;
+  HttpClient(const HttpClient&) = delete;
+  HttpClient& operator=(const HttpClient&) = delete;
+
+  const HttpClientOptions& options() const { return options_; }
+
+  // A response of any status, or why none arrived. A request whose URL, header names or values, or
+  // bearer token cannot be sent as given fails with TransportFailure::InvalidRequest before
+  // anything goes out.
+  HttpResult send(const HttpRequest& request) const;
+
+ private:
+  struct HandlePool;
+
+  HttpClientOptions options_;
+  std::unique_ptr<HandlePool> pool_;
+};
+
+}  // namespace syncing

@@ -1,0 +1,26 @@
+#include "util/utf8.h"
+
+#include <gtest/gtest.h>
+
+TEST(Utf8Lossy, ReplacesEachMaximalIllFormedSubpart) {
+  const std::string fffd = "\xEF\xBF\xBD";
+  const struct {
+    std::string in, out;
+  } cases[] = {
+      {"plain ascii", "plain ascii"},
+      {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
+      {"a\xFF"
+       "b",
+       "a" + fffd + "b"},
+      {"\xC0\xAF", fffd + fffd},                        // overlong lead byte
+      {"x\xE2\x82", "x" + fffd},                        // truncated at the end
+      {"\xE2\x82z", fffd + "z"},                        // truncated in the middle
+      {"\xED\xA0\x80", fffd + fffd + fffd},             // surrogate
+      {"\xF4\x90\x80\x80", fffd + fffd + fffd + fffd},  // above U+10FFFF
+      {"\xF0\x9F\x98"
+       "A",
+       fffd + "A"},
+      {std::string("nul\0ok", 6), std::string("nul\0ok", 6)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(util::utf8_lossy(c.in), c.out) << c.in;
+}
