@@ -55,7 +55,14 @@ std::optional<ReportingHandle> start_reporting(ReportingOptions options) {
 
 std::optional<ReportingHandle> init() {
   if (!settings::hosted_backend()) return std::nullopt;
-  return start_reporting({.dsn = configured_dsn(), .spool_dir = settings::app_data_dir() / "crash-reports"});
+  // The app data directory is made private first, so the spool folder never creates it wider.
+  auto app_data = settings::ensure_app_data_dir();
+  std::filesystem::path spool_dir;
+  if (app_data)
+    spool_dir = *app_data / "crash-reports";
+  else
+    log(Level::warning, "startup", "crash reports are off: " + app_data.error());
+  return start_reporting({.dsn = configured_dsn(), .spool_dir = spool_dir});
 }
 
 }  // namespace obs

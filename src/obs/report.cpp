@@ -12,4 +12,12 @@ void capture_message(std::string_view source, const Extras& extras, std::string_
   client->capture_message(message, level, temporary);
 }
 
+void capture_error(std::string_view type, std::string_view description) {
+  auto client = current_client();
+  if (!client) return;
+  Event event;
+  event.exception = ExceptionInfo{std::string(type), std::string(description)};
+  client->capture_event(std::move(event));
+}
+
 }  // namespace obs

@@ -78,6 +78,7 @@ TEST(SessionFile, DecodingRules) {
       {"{" + tokens + R"(,"email":null})", false},
       {"{" + tokens + R"(,"workspaces":null})", false},
       {"{" + tokens + "} {}", false},
+      {"{" + tokens + ",\"email\":\"bad\xff\"}", false},  // not UTF-8
       {"null", false},
       {"[]", false},
       {"", false},

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fstream>
 #include <regex>
 #include <stdexcept>
 #include <thread>
 
 #include "build_config.h"
 #include "envelope_server.h"
+#include "obs/background_transport.h"
 #include "obs/client.h"
 #include "obs/init.h"
 #include "obs/report.h"
@@ -59,6 +61,16 @@ TEST_F(Reporting, CaptureMessageSendsOneEnvelopeWithItsOwnTagAndExtras) {
   auto second = event_of(received[1].body);
   EXPECT_EQ(second["tags"], nlohmann::json({{"source", "extension"}}));
   EXPECT_FALSE(second.contains("extra")) << "extras of the first report leaked";
+}
+
+TEST_F(Reporting, CaptureErrorSendsTheErrorValue) {
+  obs::capture_error("DbError", "unable to open database file");
+  auto received = server.wait_for(1);
+  ASSERT_EQ(received.size(), 1u);
+  auto event = event_of(received[0].body);
+  EXPECT_EQ(event["level"], "error");
+  EXPECT_EQ(event["exception"]["values"][0],
+            nlohmann::json({{"type", "DbError"}, {"value", "unable to open database file"}}));
 }
 
 TEST_F(Reporting, LogAddsBreadcrumbsOnlyWhileTelemetryIsAllowed) {
@@ -129,14 +141,15 @@ TEST(ReportingInit, StartsOnlyForTheHostedBackend) {
   EXPECT_TRUE(std::filesystem::is_directory(data.path() / "com.halvoric.vemtotracking" / "crash-reports"));
 }
 
+// Death tests fork: the parent must run no other thread at that moment (a server's worker could
+// hold the allocator's lock in the child), so servers start only after the child has died.
 TEST(ReportingDeathTest, FatalSignalIsSpooledAndSentAtTheNextStart) {
   GTEST_FLAG_SET(death_test_style, "fast");
-  obs_test::EnvelopeServer server;
   support::TempDir spool;
   EXPECT_EXIT(
       {
         obs::TELEMETRY_ALLOWED = true;
-        auto handle = obs::start_reporting({.dsn = server.dsn(), .spool_dir = spool.path()});
+        auto handle = obs::start_reporting({.dsn = "http://key@127.0.0.1:9/42", .spool_dir = spool.path()});
         std::raise(SIGILL);
       },
       ::testing::KilledBySignal(SIGILL), "");
@@ -149,6 +162,7 @@ TEST(ReportingDeathTest, FatalSignalIsSpooledAndSentAtTheNextStart) {
   EXPECT_EQ(spooled["release"], "korvane@1.7.10");
 
   // Nothing leaves before telemetry is allowed in the new run.
+  obs_test::EnvelopeServer server;
   auto handle = obs::start_reporting({.dsn = server.dsn(), .spool_dir = spool.path()});
   EXPECT_TRUE(server.received().empty());
   obs::TELEMETRY_ALLOWED = true;
@@ -160,22 +174,44 @@ TEST(ReportingDeathTest, FatalSignalIsSpooledAndSentAtTheNextStart) {
   EXPECT_TRUE(std::filesystem::is_empty(spool.path()));
 }
 
+namespace {
+
+// Appends each envelope to a file, so the dying child leaves its report behind.
+class FileTransport final : public obs::Transport {
+ public:
+  explicit FileTransport(std::filesystem::path path) : path_(std::move(path)) {}
+  void send_envelope(obs::Envelope envelope) override {
+    std::ofstream(path_, std::ios::app) << obs::serialize(envelope);
+  }
+  bool flush(std::chrono::milliseconds) override { return true; }
+  bool shutdown(std::chrono::milliseconds) override { return true; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace
+
 TEST(ReportingDeathTest, UnhandledExceptionInAThreadIsSentBeforeAbort) {
   GTEST_FLAG_SET(death_test_style, "fast");
-  obs_test::EnvelopeServer server;
-  support::TempDir spool;
+  support::TempDir dir;
+  auto sent = dir.path() / "sent";
+  auto spool = dir.path() / "spool";
   EXPECT_DEATH(
       {
         obs::TELEMETRY_ALLOWED = true;
-        auto handle = obs::start_reporting({.dsn = server.dsn(), .spool_dir = spool.path()});
+        // The report goes through the sending thread: the handler must flush it before aborting.
+        auto transport = std::make_shared<obs::BackgroundTransport>(std::make_shared<FileTransport>(sent));
+        auto handle = obs::start_reporting(
+            {.dsn = "http://key@127.0.0.1:9/42", .spool_dir = spool, .transport = transport});
         std::thread([] { throw std::runtime_error("boom"); }).join();
       },
       "");
-  auto received = server.wait_for(1);
-  ASSERT_EQ(received.size(), 1u);
-  auto event = event_of(received[0].body);
+  auto text = util::read_file(sent);
+  ASSERT_TRUE(text) << text.error();
+  auto event = event_of(*text);
   EXPECT_EQ(event["level"], "fatal");
   EXPECT_EQ(event["exception"]["values"][0]["type"], "std::runtime_error");
   EXPECT_EQ(event["exception"]["values"][0]["value"], "boom");
-  EXPECT_TRUE(std::filesystem::is_empty(spool.path())) << "the abort that follows is not reported twice";
+  EXPECT_TRUE(std::filesystem::is_empty(spool)) << "the abort that follows is not reported twice";
 }

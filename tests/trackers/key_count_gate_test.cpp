@@ -37,7 +37,7 @@ TEST_F(GateFixture, CountsOnlyWithAllThreeBits) {
   EXPECT_EQ(gate.take(), 42u);  // baseline taken when the gate became full
 }
 
-TEST_F(GateFixture, SampleRules) {
+TEST(KeyCountGate, SampleRules) {
   struct Case {
     const char* name;
     std::uint32_t next_count;
