@@ -15,4 +15,8 @@ using Extras = std::vector<std::pair<std::string, std::string>>;
 void capture_message(std::string_view source, const Extras& extras, std::string_view message,
                      Level level = Level::error);
 
+// Reports an error value (its type name and its text) at the error level, e.g. a store that
+// cannot be opened.
+void capture_error(std::string_view type, std::string_view description);
+
 }  // namespace obs

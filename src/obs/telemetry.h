@@ -7,6 +7,8 @@ namespace obs {
 
 inline std::atomic<bool> TELEMETRY_ALLOWED{false};
 
-inline bool telemetry_allowed() { return TELEMETRY_ALLOWED.load(); }
+inline bool telemetry_allowed() {
+  return TELEMETRY_ALLOWED.load();
+}
 
 }  // namespace obs

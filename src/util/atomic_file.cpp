@@ -31,15 +31,13 @@ int write_all(int fd, std::string_view bytes) {
   return 0;
 }
 
-Status flush_directory_of(const std::filesystem::path& target) {
-  auto dir = target.parent_path();
-  if (dir.empty()) dir = ".";
-  UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+}  // namespace
+
+Status flush_directory(const std::filesystem::path& dir) {
+  UniqueFd fd(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd.valid() || ::fsync(fd.get()) != 0) return os_error("flush directory", dir, errno);
   return {};
 }
-
-}  // namespace
 
 Status write_file_atomic(const std::filesystem::path& target, std::string_view bytes,
                          const AtomicWriteOptions& options) {
@@ -58,7 +56,7 @@ Status write_file_atomic(const std::filesystem::path& target, std::string_view b
   if (options.flush_file && ::fsync(fd.get()) != 0) return fail("flush", errno);
   if (::close(fd.release()) != 0) return fail("close", errno);
   if (::rename(temp.c_str(), target.c_str()) != 0) return fail("rename", errno);
-  if (options.flush_directory) return flush_directory_of(target);
+  if (options.flush_directory) return flush_directory(target.parent_path());
   return {};
 }
 

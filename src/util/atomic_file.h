@@ -16,7 +16,7 @@ struct AtomicWriteOptions {
   std::filesystem::path temp_path;
   // Mode forced on the temporary file right after opening it (also when it was left behind wider).
   std::optional<mode_t> mode;
-  bool flush_file = true;       // fsync the data before the rename
+  bool flush_file = true;        // fsync the data before the rename
   bool flush_directory = false;  // fsync the directory after the rename
 };
 
@@ -24,6 +24,9 @@ struct AtomicWriteOptions {
 // the step and the system's reason.
 Status write_file_atomic(const std::filesystem::path& target, std::string_view bytes,
                          const AtomicWriteOptions& options = {});
+
+// Flushes a directory's entries to the storage device (after a rename into it).
+Status flush_directory(const std::filesystem::path& dir);
 
 // Reads a whole file; the error text carries the system's reason, and `error_number`, when
 // given, receives the errno (ENOENT tells a missing file from an unreadable one).

@@ -63,4 +63,13 @@ std::string utf8_lossy(std::string_view bytes) {
   return out;
 }
 
+bool is_valid_utf8(std::string_view text) {
+  for (std::size_t at = 0; at < text.size();) {
+    bool ok = false;
+    at += scan_sequence(text, at, ok);
+    if (!ok) return false;
+  }
+  return true;
+}
+
 }  // namespace util

@@ -1,5 +1,5 @@
 #pragma once
-// UTF-8 clean-up for text that comes from outside (HTTP bodies, logs of other programs).
+// UTF-8 checks and clean-up for text that comes from outside (HTTP bodies, environment variables, files).
 #include <string>
 #include <string_view>
 
@@ -8,5 +8,8 @@ namespace util {
 // The bytes as UTF-8, with each maximal ill-formed subsequence replaced by one U+FFFD
 // (the Unicode "substitution of maximal subparts" practice).
 std::string utf8_lossy(std::string_view bytes);
+
+// True when `text` is well-formed UTF-8 (no overlongs, no surrogates, nothing above U+10FFFF).
+bool is_valid_utf8(std::string_view text);
 
 }  // namespace util

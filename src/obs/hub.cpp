@@ -1,0 +1,30 @@
+#include "obs/hub.h"
+
+#include <mutex>
+
+namespace obs {
+namespace {
+
+std::mutex& hub_mutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+std::shared_ptr<Client>& bound() {
+  static std::shared_ptr<Client> client;
+  return client;
+}
+
+}  // namespace
+
+std::shared_ptr<Client> current_client() {
+  std::lock_guard lock(hub_mutex());
+  return bound();
+}
+
+void bind_client(std::shared_ptr<Client> client) {
+  std::lock_guard lock(hub_mutex());
+  bound() = std::move(client);
+}
+
+}  // namespace obs
