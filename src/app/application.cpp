@@ -1,33 +1,16 @@
 #include "app/application.h"
 
-#include <sys/stat.h>
-
-#include <cstdlib>
-
 #include "obs/log.h"
+#include "settings/app_paths.h"
 
 namespace app {
-namespace {
-
-constexpr const char* kBundleId = "com.halvoric.vemtotracking";
-
-std::optional<std::filesystem::path> resolve_app_data_dir() {
-  const char* data_home = std::getenv("XDG_DATA_HOME");
-  if (data_home && *data_home == '/') return std::filesystem::path(data_home) / kBundleId;
-  const char* home = std::getenv("HOME");
-  if (!home || *home != '/') return std::nullopt;
-  return std::filesystem::path(home) / ".local" / "share" / kBundleId;
-}
-
-}  // namespace
 
 std::optional<int> Application::setup() {
-  auto dir = resolve_app_data_dir();
-  if (!dir) {
-    obs::log(obs::Level::error, "startup", "resolve app data dir: neither XDG_DATA_HOME nor HOME is set");
+  app_data_dir_ = settings::app_data_dir();
+  if (!app_data_dir_.is_absolute()) {
+    obs::log(obs::Level::error, "startup", "resolve app data dir: no home directory");
     return 1;
   }
-  app_data_dir_ = *dir;
 
   auto lock = platform::acquire_profile_lock(app_data_dir_);
   if (!lock) {
@@ -37,11 +20,9 @@ std::optional<int> Application::setup() {
   if (!lock->has_value()) return 0;  // another process owns this profile: leave quietly
   profile_lock_ = std::move(**lock);
 
-  std::error_code error;
-  std::filesystem::create_directories(app_data_dir_, error);
-  // The data directory holds tokens and captures: owner only.
-  if (!error) ::chmod(app_data_dir_.c_str(), 0700);
-  if (error) obs::log(obs::Level::warning, "startup", "could not create app data dir: " + error.message());
+  if (auto made = settings::ensure_private_dir(app_data_dir_); !made) {
+    obs::log(obs::Level::warning, "startup", "could not create app data dir: " + made.error());
+  }
 
   register_commands();
   attach_window_handlers();

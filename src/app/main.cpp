@@ -3,9 +3,12 @@
 #include "app/gtk_mode.h"
 #include "app/restart.h"
 #include "app/stdio_mode.h"
+#include "obs/init.h"
 
 int main(int argc, char** argv) {
   app::remember_command_line(argc, argv);
+  // Error reporting starts first and only against the hosted backend; its handle lives until exit.
+  auto reporting = obs::init();
   for (int i = 1; i < argc; ++i) {
     if (std::string_view(argv[i]) == "--ipc-stdio") return app::run_stdio();
   }
