@@ -38,7 +38,7 @@ void Application::release_profile_lock() {
 void Application::register_commands() {
   using commands::Answer;
   using commands::Args;
-  dispatcher_.add("ping", commands::Kind::sync, [](const Args&) -> Answer { return nlohmann::json("korvane: ok"); });
+  dispatcher_.add("ping", commands::Kind::sync, [](const Args&) -> Answer { return nlohmann::ordered_json("korvane: ok"); });
 }
 
 void Application::attach_window_handlers() {

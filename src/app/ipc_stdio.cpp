@@ -7,14 +7,14 @@ namespace app {
 
 void IpcStdio::handle_line(const std::string& line) {
   if (std::all_of(line.begin(), line.end(), [](unsigned char c) { return std::isspace(c); })) return;
-  auto request = nlohmann::json::parse(line, nullptr, false);
-  nlohmann::json id = request.is_object() && request.contains("id") ? request["id"] : nlohmann::json();
+  auto request = nlohmann::ordered_json::parse(line, nullptr, false);
+  nlohmann::ordered_json id = request.is_object() && request.contains("id") ? request["id"] : nlohmann::ordered_json();
   if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
     out_.answer(id, util::err("invalid request: expected an object with a string \"cmd\""));
     return;
   }
-  nlohmann::json args = request.value("args", nlohmann::json::object());
-  if (args.is_null()) args = nlohmann::json::object();
+  nlohmann::ordered_json args = request.value("args", nlohmann::ordered_json::object());
+  if (args.is_null()) args = nlohmann::ordered_json::object();
   if (!args.is_object()) {
     out_.answer(id, util::err("invalid request: \"args\" must be an object"));
     return;

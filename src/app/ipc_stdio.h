@@ -14,7 +14,7 @@ namespace app {
 
 class IpcStdio {
  public:
-  using Route = std::function<commands::Answer(const nlohmann::json& args)>;
+  using Route = std::function<commands::Answer(const nlohmann::ordered_json& args)>;
 
   IpcStdio(StdoutChannel& out, const commands::Dispatcher& dispatcher, commands::ShellOperations& shell)
       : out_(out), dispatcher_(dispatcher), shell_(shell) {}

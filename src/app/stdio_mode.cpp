@@ -15,10 +15,10 @@ namespace app {
 namespace {
 
 void add_test_controls(IpcStdio& ipc, Application& application) {
-  ipc.add_route("test:window", [&application](const nlohmann::json&) -> commands::Answer {
-    return nlohmann::json{{"visible", application.window().visible()}, {"focused", application.window().focused()}};
+  ipc.add_route("test:window", [&application](const nlohmann::ordered_json&) -> commands::Answer {
+    return nlohmann::ordered_json{{"visible", application.window().visible()}, {"focused", application.window().focused()}};
   });
-  ipc.add_route("test:window_event", [&application](const nlohmann::json& args) -> commands::Answer {
+  ipc.add_route("test:window_event", [&application](const nlohmann::ordered_json& args) -> commands::Answer {
     auto event = args.value("event", std::string());
     if (event == "close") {
       application.window().close_requested();
@@ -27,7 +27,7 @@ void add_test_controls(IpcStdio& ipc, Application& application) {
     } else {
       return util::err("unknown window event: " + event);
     }
-    return nlohmann::json();
+    return nlohmann::ordered_json();
   });
 }
 
@@ -53,7 +53,7 @@ int run_stdio() {
       [&](std::string line) { application.loop().post([&ipc, line = std::move(line)] { ipc.handle_line(line); }); },
       [&] { application.loop().post([&application] { application.quit(0); }); });
 
-  out.emit("ipc-ready", nlohmann::json{{"pid", ::getpid()}});
+  out.emit("ipc-ready", nlohmann::ordered_json{{"pid", ::getpid()}});
   int exit_code = application.loop().run();
   application.release_profile_lock();
   return exit_code;

@@ -6,7 +6,7 @@
 
 namespace app {
 
-void StdoutChannel::answer(const nlohmann::json& id, const util::Result<nlohmann::json>& answer) {
+void StdoutChannel::answer(const nlohmann::ordered_json& id, const util::Result<nlohmann::ordered_json>& answer) {
   nlohmann::ordered_json line;
   line["id"] = id;
   line["ok"] = answer.ok();
@@ -18,7 +18,7 @@ void StdoutChannel::answer(const nlohmann::json& id, const util::Result<nlohmann
   write_line(line);
 }
 
-void StdoutChannel::emit(std::string_view name, const nlohmann::json& payload) {
+void StdoutChannel::emit(std::string_view name, const nlohmann::ordered_json& payload) {
   nlohmann::ordered_json line;
   line["event"] = name;
   line["payload"] = payload;

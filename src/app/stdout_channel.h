@@ -13,8 +13,8 @@ namespace app {
 
 class StdoutChannel final : public util::EventSink {
  public:
-  void answer(const nlohmann::json& id, const util::Result<nlohmann::json>& answer);
-  void emit(std::string_view name, const nlohmann::json& payload) override;
+  void answer(const nlohmann::ordered_json& id, const util::Result<nlohmann::ordered_json>& answer);
+  void emit(std::string_view name, const nlohmann::ordered_json& payload) override;
 
  private:
   void write_line(const nlohmann::ordered_json& message);

@@ -21,30 +21,30 @@ struct ArgReader;
 
 template <>
 struct ArgReader<std::string> {
-  static std::optional<std::string> read(const nlohmann::json& v, std::string& out) { return read_string(v, out); }
+  static std::optional<std::string> read(const nlohmann::ordered_json& v, std::string& out) { return read_string(v, out); }
 };
 template <>
 struct ArgReader<std::int64_t> {
-  static std::optional<std::string> read(const nlohmann::json& v, std::int64_t& out) { return read_i64(v, out); }
+  static std::optional<std::string> read(const nlohmann::ordered_json& v, std::int64_t& out) { return read_i64(v, out); }
 };
 template <>
 struct ArgReader<std::uint32_t> {
-  static std::optional<std::string> read(const nlohmann::json& v, std::uint32_t& out) { return read_u32(v, out); }
+  static std::optional<std::string> read(const nlohmann::ordered_json& v, std::uint32_t& out) { return read_u32(v, out); }
 };
 template <>
 struct ArgReader<bool> {
-  static std::optional<std::string> read(const nlohmann::json& v, bool& out) { return read_bool(v, out); }
+  static std::optional<std::string> read(const nlohmann::ordered_json& v, bool& out) { return read_bool(v, out); }
 };
 template <>
-struct ArgReader<nlohmann::json> {
-  static std::optional<std::string> read(const nlohmann::json& v, nlohmann::json& out) {
+struct ArgReader<nlohmann::ordered_json> {
+  static std::optional<std::string> read(const nlohmann::ordered_json& v, nlohmann::ordered_json& out) {
     out = v;
     return std::nullopt;
   }
 };
 template <class T>
 struct ArgReader<std::vector<T>> {
-  static std::optional<std::string> read(const nlohmann::json& v, std::vector<T>& out) {
+  static std::optional<std::string> read(const nlohmann::ordered_json& v, std::vector<T>& out) {
     if (!v.is_array()) return invalid_type(v, "a sequence");
     out.clear();
     out.reserve(v.size());
@@ -58,7 +58,7 @@ struct ArgReader<std::vector<T>> {
 };
 template <>
 struct ArgReader<std::map<std::string, std::string>> {
-  static std::optional<std::string> read(const nlohmann::json& v, std::map<std::string, std::string>& out) {
+  static std::optional<std::string> read(const nlohmann::ordered_json& v, std::map<std::string, std::string>& out) {
     if (!v.is_object()) return invalid_type(v, "a map");
     out.clear();
     for (const auto& [key, element] : v.items()) {
@@ -71,13 +71,13 @@ struct ArgReader<std::map<std::string, std::string>> {
 class Args {
  public:
   // `object` is null when the call carried raw bytes instead of a JSON object.
-  Args(std::string command, const nlohmann::json* object) : command_(std::move(command)), object_(object) {}
+  Args(std::string command, const nlohmann::ordered_json* object) : command_(std::move(command)), object_(object) {}
 
   const std::string& command() const { return command_; }
 
   template <class T>
   util::Result<T> required(std::string_view key) const {
-    const nlohmann::json* value = nullptr;
+    const nlohmann::ordered_json* value = nullptr;
     if (auto failure = find(key, value)) return util::err(*failure);
     if (!value) return fail(key, fmt::format("command {} missing required key {}", command_, key));
     T out{};
@@ -88,7 +88,7 @@ class Args {
   // Absent or null: nullopt.
   template <class T>
   util::Result<std::optional<T>> optional(std::string_view key) const {
-    const nlohmann::json* value = nullptr;
+    const nlohmann::ordered_json* value = nullptr;
     if (auto failure = find(key, value)) return util::err(*failure);
     if (!value || value->is_null()) return std::optional<T>{};
     T out{};
@@ -98,11 +98,11 @@ class Args {
 
  private:
   // Sets `value` to the key's value or null when absent; a bytes payload fails every key.
-  std::optional<std::string> find(std::string_view key, const nlohmann::json*& value) const;
+  std::optional<std::string> find(std::string_view key, const nlohmann::ordered_json*& value) const;
   util::Error fail(std::string_view key, std::string_view reason) const;
 
   std::string command_;
-  const nlohmann::json* object_;
+  const nlohmann::ordered_json* object_;
 };
 
 }  // namespace commands

@@ -7,7 +7,7 @@
 namespace commands {
 namespace {
 
-Answer run(const Handler& handler, const std::string& name, const std::optional<nlohmann::json>& args) {
+Answer run(const Handler& handler, const std::string& name, const std::optional<nlohmann::ordered_json>& args) {
   Args reader(name, args ? &*args : nullptr);
   try {
     return handler(reader);

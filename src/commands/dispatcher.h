@@ -15,7 +15,7 @@
 
 namespace commands {
 
-using Answer = util::Result<nlohmann::json>;
+using Answer = util::Result<nlohmann::ordered_json>;
 using Reply = std::function<void(Answer)>;
 using Handler = std::function<Answer(const Args&)>;
 
@@ -23,7 +23,7 @@ enum class Kind { sync, async };
 
 struct CommandCall {
   std::string name;
-  std::optional<nlohmann::json> args;  // nullopt: the call carried raw bytes
+  std::optional<nlohmann::ordered_json> args;  // nullopt: the call carried raw bytes
   Reply reply;
 };
 

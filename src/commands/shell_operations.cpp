@@ -21,14 +21,14 @@ bool granted(std::string_view name) {
   return std::find(kGranted.begin(), kGranted.end(), name) != kGranted.end();
 }
 
-std::string text_arg(const nlohmann::json& args, const char* key) {
+std::string text_arg(const nlohmann::ordered_json& args, const char* key) {
   auto it = args.find(key);
   return it != args.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 Answer from_status(util::Status status) {
   if (!status) return std::move(status).take_error();
-  return nlohmann::json();
+  return nlohmann::ordered_json();
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ bool opener_url_allowed(std::string_view url) {
   return false;
 }
 
-void ShellOperations::call(const std::string& name, const nlohmann::json& args, std::string_view window_label,
+void ShellOperations::call(const std::string& name, const nlohmann::ordered_json& args, std::string_view window_label,
                            Reply reply) {
   if (window_label != "main" || !granted(name)) {
     reply(util::err(fmt::format("{} not allowed for window {}", name, window_label)));
@@ -64,10 +64,10 @@ void ShellOperations::call(const std::string& name, const nlohmann::json& args, 
   reply(run_now(name, args));
 }
 
-Answer ShellOperations::run_now(const std::string& name, const nlohmann::json& args) {
-  if (name == "plugin:app|version") return nlohmann::json(build_config::kConfigVersion);
-  if (name == "plugin:event|listen") return nlohmann::json(next_listener_id_++);
-  if (name == "plugin:event|unlisten") return nlohmann::json();
+Answer ShellOperations::run_now(const std::string& name, const nlohmann::ordered_json& args) {
+  if (name == "plugin:app|version") return nlohmann::ordered_json(build_config::kConfigVersion);
+  if (name == "plugin:event|listen") return nlohmann::ordered_json(next_listener_id_++);
+  if (name == "plugin:event|unlisten") return nlohmann::ordered_json();
   if (name == "plugin:window|start_dragging") return from_status(platform_.start_window_drag());
   if (name == "plugin:process|restart") return from_status(platform_.restart());
   // plugin:opener|open_url

@@ -38,10 +38,10 @@ class ShellOperations {
   static bool is_shell_operation(std::string_view name) { return name.starts_with("plugin:"); }
 
   // Runs a "plugin:" call from the window with `window_label`; replies exactly once.
-  void call(const std::string& name, const nlohmann::json& args, std::string_view window_label, Reply reply);
+  void call(const std::string& name, const nlohmann::ordered_json& args, std::string_view window_label, Reply reply);
 
  private:
-  Answer run_now(const std::string& name, const nlohmann::json& args);
+  Answer run_now(const std::string& name, const nlohmann::ordered_json& args);
 
   ShellPlatform& platform_;
   long next_listener_id_ = 1;

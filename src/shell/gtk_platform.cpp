@@ -19,7 +19,7 @@ void free_pending(gpointer data, GClosure*) { delete static_cast<PendingReply*>(
 
 void folder_chosen(GtkNativeDialog* dialog, gint response, gpointer data) {
   auto* pending = static_cast<PendingReply*>(data);
-  nlohmann::json answer;
+  nlohmann::ordered_json answer;
   if (response == GTK_RESPONSE_ACCEPT) {
     char* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(dialog));
     if (path) answer = path;
@@ -31,7 +31,7 @@ void folder_chosen(GtkNativeDialog* dialog, gint response, gpointer data) {
 
 void message_answered(GtkDialog* dialog, gint response, gpointer data) {
   auto* pending = static_cast<PendingReply*>(data);
-  nlohmann::json answer;
+  nlohmann::ordered_json answer;
   if (response >= 0 && static_cast<std::size_t>(response) < pending->buttons.size()) {
     answer = pending->buttons[static_cast<std::size_t>(response)];
   }

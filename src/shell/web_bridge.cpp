@@ -68,7 +68,7 @@ void WebBridge::renew_secret() {
 }
 
 void WebBridge::handle(const std::string& text) {
-  auto message = nlohmann::json::parse(text, nullptr, false);
+  auto message = nlohmann::ordered_json::parse(text, nullptr, false);
   if (!message.is_object() || !message["secret"].is_string() || !message["id"].is_number_integer() ||
       !message["cmd"].is_string() || !message["args"].is_object() ||
       !same_secret(message["secret"].get<std::string>(), secret_) || !on_app_origin(view_)) {
@@ -89,15 +89,15 @@ void WebBridge::handle(const std::string& text) {
 }
 
 void WebBridge::answer(long id, const commands::Answer& answer) {
-  auto value = answer.ok() ? answer.value() : nlohmann::json(answer.error());
-  auto json_text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  auto value = answer.ok() ? answer.value() : nlohmann::ordered_json(answer.error());
+  auto json_text = value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
   run_script("window.__ORVALUNE_NATIVE__?.reply(" + std::to_string(id) + ", " + (answer.ok() ? "true" : "false") +
              ", " + json_text + ");");
 }
 
-void WebBridge::emit(std::string_view name, const nlohmann::json& payload) {
-  auto script = "window.__ORVALUNE_NATIVE__?.event(" + nlohmann::json(name).dump() + ", " +
-                payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ");";
+void WebBridge::emit(std::string_view name, const nlohmann::ordered_json& payload) {
+  auto script = "window.__ORVALUNE_NATIVE__?.event(" + nlohmann::ordered_json(name).dump() + ", " +
+                payload.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + ");";
   loop_.post([this, script = std::move(script)] { run_script(script); });
 }
 

@@ -23,7 +23,7 @@ class WebBridge final : public util::EventSink {
   WebBridge& operator=(const WebBridge&) = delete;
 
   // Any thread.
-  void emit(std::string_view name, const nlohmann::json& payload) override;
+  void emit(std::string_view name, const nlohmann::ordered_json& payload) override;
 
  private:
   friend struct WebBridgeSignals;

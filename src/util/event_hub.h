@@ -19,7 +19,7 @@ class EventHub final : public EventSink {
     std::lock_guard lock(mutex_);
     std::erase(sinks_, &sink);
   }
-  void emit(std::string_view name, const nlohmann::json& payload) override {
+  void emit(std::string_view name, const nlohmann::ordered_json& payload) override {
     std::lock_guard lock(mutex_);
     for (auto* sink : sinks_) sink->emit(name, payload);
   }

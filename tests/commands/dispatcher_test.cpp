@@ -9,7 +9,7 @@ using commands::Args;
 using commands::CommandCall;
 using commands::Dispatcher;
 using commands::Kind;
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 using commands::Answer;
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 
 namespace {
 
