@@ -19,7 +19,7 @@ int run_gtk(int argc, char** argv) {
     return 1;
   }
   shell::GtkLoop loop;
-  Application application(loop);
+  Application application(loop, launched_at_login());
   SignalWatch signals([&application] { application.quit(0); });
   if (auto exit_code = application.setup()) return *exit_code;
 

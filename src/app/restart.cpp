@@ -1,5 +1,7 @@
 #include "app/restart.h"
 
+#include "platform/autostart.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +20,12 @@ std::vector<std::string>& command_line() {
 }  // namespace
 
 void remember_command_line(int argc, char** argv) { command_line().assign(argv, argv + argc); }
+
+bool launched_at_login() {
+  std::vector<const char*> argv;
+  for (const auto& argument : command_line()) argv.push_back(argument.c_str());
+  return platform::launched_at_login(static_cast<int>(argv.size()), argv.data());
+}
 
 util::Status exec_self() {
   std::vector<char*> argv;

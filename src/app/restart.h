@@ -11,4 +11,7 @@ util::Status exec_self();
 // Remembers the command line for exec_self; called once from main.
 void remember_command_line(int argc, char** argv);
 
+// Whether the remembered command line carries exactly "--autostart".
+bool launched_at_login();
+
 }  // namespace app

@@ -36,7 +36,7 @@ void add_test_controls(IpcStdio& ipc, Application& application) {
 int run_stdio() {
   StdoutChannel out;
   util::QueueLoop loop;
-  Application application(loop);
+  Application application(loop, launched_at_login());
   application.events().attach(out);
   SignalWatch signals([&application] { application.loop().post([&application] { application.quit(0); }); });
   if (auto exit_code = application.setup()) return *exit_code;
