@@ -12,19 +12,33 @@ namespace util::json {
 
 namespace {
 
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
+bool is_digit(int c) {
+  return c >= '0' && c <= '9';
+}
 
 // Rust-style debug quoting, as the decoder shows a string it did not expect.
 std::string quote_for_message(std::string_view text) {
   std::string out = "\"";
   for (unsigned char c : text) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      case '\0': out += "\\0"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      case '\0':
+        out += "\\0";
+        break;
       default:
         if (c < 0x20 || c == 0x7f) {
           out += fmt::format("\\u{{{:x}}}", c);
@@ -57,7 +71,9 @@ void append_utf8(std::string* out, std::uint32_t code) {
 
 }  // namespace
 
-std::string DecodeError::text() const { return fmt::format("{} at line {} column {}", message, line, column); }
+std::string DecodeError::text() const {
+  return fmt::format("{} at line {} column {}", message, line, column);
+}
 
 std::string format_double(double value) {
   if (!std::isfinite(value)) return "null";
@@ -102,12 +118,17 @@ void Reader::fail_at(std::size_t index, std::string message) const {
   throw DecodeFailure(DecodeError{std::move(message), static_cast<std::size_t>(line), index - line_start});
 }
 
-void Reader::fail(std::string message) const { fail_at(pos_, std::move(message)); }
+void Reader::fail(std::string message) const {
+  fail_at(pos_, std::move(message));
+}
 
-void Reader::fail_at_peek(std::string message) const { fail_at(pos_ + 1, std::move(message)); }
+void Reader::fail_at_peek(std::string message) const {
+  fail_at(pos_ + 1, std::move(message));
+}
 
 void Reader::skip_space() {
-  while (!at_end() && (current() == ' ' || current() == '\t' || current() == '\n' || current() == '\r')) ++pos_;
+  while (!at_end() && (current() == ' ' || current() == '\t' || current() == '\n' || current() == '\r'))
+    ++pos_;
 }
 
 int Reader::peek_value() {
@@ -185,16 +206,34 @@ void Reader::parse_escape(std::string* out) {
   const char c = text_[pos_++];
   char plain = 0;
   switch (c) {
-    case '"': plain = '"'; break;
-    case '\\': plain = '\\'; break;
-    case '/': plain = '/'; break;
-    case 'b': plain = '\b'; break;
-    case 'f': plain = '\f'; break;
-    case 'n': plain = '\n'; break;
-    case 'r': plain = '\r'; break;
-    case 't': plain = '\t'; break;
-    case 'u': break;
-    default: fail("invalid escape");
+    case '"':
+      plain = '"';
+      break;
+    case '\\':
+      plain = '\\';
+      break;
+    case '/':
+      plain = '/';
+      break;
+    case 'b':
+      plain = '\b';
+      break;
+    case 'f':
+      plain = '\f';
+      break;
+    case 'n':
+      plain = '\n';
+      break;
+    case 'r':
+      plain = '\r';
+      break;
+    case 't':
+      plain = '\t';
+      break;
+    case 'u':
+      break;
+    default:
+      fail("invalid escape");
   }
   if (plain) {
     if (out) out->push_back(plain);
@@ -320,26 +359,38 @@ bool Reader::overflows(std::string_view literal) const {
 // Names the next value for a type-mismatch message, consuming it unless it is a container.
 std::string Reader::describe_unexpected() {
   switch (peek_value()) {
-    case kEnd: fail_at_peek("EOF while parsing a value");
-    case 'n': ++pos_, expect_literal("ull"); return "null";
-    case 't': ++pos_, expect_literal("rue"); return "boolean `true`";
-    case 'f': ++pos_, expect_literal("alse"); return "boolean `false`";
-    case '[': return "sequence";
-    case '{': return "map";
+    case kEnd:
+      fail_at_peek("EOF while parsing a value");
+    case 'n':
+      ++pos_, expect_literal("ull");
+      return "null";
+    case 't':
+      ++pos_, expect_literal("rue");
+      return "boolean `true`";
+    case 'f':
+      ++pos_, expect_literal("alse");
+      return "boolean `false`";
+    case '[':
+      return "sequence";
+    case '{':
+      return "map";
     case '"': {
       std::string text;
       parse_string_into(&text);
       return "string " + quote_for_message(text);
     }
-    default: break;
+    default:
+      break;
   }
   if (current() != '-' && !is_digit(current())) fail_at_peek("expected value");
   const Number number = parse_number();
   switch (number.kind) {
-    case Number::Kind::Unsigned: return fmt::format("integer `{}`", number.magnitude);
+    case Number::Kind::Unsigned:
+      return fmt::format("integer `{}`", number.magnitude);
     case Number::Kind::Negative:
       return number.magnitude == 0 ? "integer `0`" : fmt::format("integer `-{}`", number.magnitude);
-    case Number::Kind::Float: break;
+    case Number::Kind::Float:
+      break;
   }
   return fmt::format("floating point `{}`", format_double(number.real));
 }
@@ -372,7 +423,8 @@ std::int64_t Reader::read_signed(std::int64_t min, std::int64_t max, std::string
   const Number number = parse_number();
   switch (number.kind) {
     case Number::Kind::Unsigned:
-      if (number.magnitude <= static_cast<std::uint64_t>(max)) return static_cast<std::int64_t>(number.magnitude);
+      if (number.magnitude <= static_cast<std::uint64_t>(max))
+        return static_cast<std::int64_t>(number.magnitude);
       fail(fmt::format("invalid value: integer `{}`, expected {}", number.magnitude, expected));
     case Number::Kind::Negative: {
       // Two's-complement negation of the magnitude; it is at most 2^63 here.
@@ -380,7 +432,8 @@ std::int64_t Reader::read_signed(std::int64_t min, std::int64_t max, std::string
       if (value >= min) return value;
       fail(fmt::format("invalid value: integer `{}`, expected {}", value, expected));
     }
-    case Number::Kind::Float: break;
+    case Number::Kind::Float:
+      break;
   }
   fail(fmt::format("invalid type: floating point `{}`, expected {}", format_double(number.real), expected));
 }
@@ -396,7 +449,8 @@ std::uint64_t Reader::read_unsigned(std::uint64_t max, std::string_view expected
     case Number::Kind::Negative:
       if (number.magnitude == 0) return 0;
       fail(fmt::format("invalid value: integer `-{}`, expected {}", number.magnitude, expected));
-    case Number::Kind::Float: break;
+    case Number::Kind::Float:
+      break;
   }
   fail(fmt::format("invalid type: floating point `{}`, expected {}", format_double(number.real), expected));
 }
@@ -406,9 +460,12 @@ double Reader::read_double(std::string_view expected) {
   if (c != '-' && !is_digit(c)) fail_type(expected);
   const Number number = parse_number();
   switch (number.kind) {
-    case Number::Kind::Unsigned: return static_cast<double>(number.magnitude);
-    case Number::Kind::Negative: return -static_cast<double>(number.magnitude);
-    case Number::Kind::Float: break;
+    case Number::Kind::Unsigned:
+      return static_cast<double>(number.magnitude);
+    case Number::Kind::Negative:
+      return -static_cast<double>(number.magnitude);
+    case Number::Kind::Float:
+      break;
   }
   return number.real;
 }
@@ -488,11 +545,20 @@ void Reader::end_array() {
 
 void Reader::skip_value() {
   switch (peek_value()) {
-    case kEnd: fail_at_peek("EOF while parsing a value");
-    case 'n': ++pos_, expect_literal("ull"); return;
-    case 't': ++pos_, expect_literal("rue"); return;
-    case 'f': ++pos_, expect_literal("alse"); return;
-    case '"': parse_string_into(nullptr); return;
+    case kEnd:
+      fail_at_peek("EOF while parsing a value");
+    case 'n':
+      ++pos_, expect_literal("ull");
+      return;
+    case 't':
+      ++pos_, expect_literal("rue");
+      return;
+    case 'f':
+      ++pos_, expect_literal("alse");
+      return;
+    case '"':
+      parse_string_into(nullptr);
+      return;
     case '[':
       begin_array("a sequence");
       while (has_element()) skip_value();
@@ -505,7 +571,8 @@ void Reader::skip_value() {
         skip_value();
       }
       return;
-    default: break;
+    default:
+      break;
   }
   if (current() != '-' && !is_digit(current())) fail_at_peek("expected value");
   parse_number();

@@ -54,7 +54,8 @@ struct Field {
 };
 
 template <class Owner, class Member>
-constexpr Field<Owner, Member> field(std::string_view key, Member Owner::*member, unsigned flags = kRequired) {
+constexpr Field<Owner, Member> field(std::string_view key, Member Owner::*member,
+                                     unsigned flags = kRequired) {
   return {key, member, flags};
 }
 
@@ -132,6 +133,7 @@ void read_record(json::Reader& in, T& out) {
             if (in.has_element()) {
               read_value(in, out.*fd.member);
             } else if (!(fd.flags & kDefault)) {
+              in.end_array();  // the position after the closing bracket, as the object form has
               in.fail("invalid length " + std::to_string(index) + ", expected " + expected + " with " +
                       std::to_string(count) + (count == 1 ? " element" : " elements"));
             }
@@ -189,8 +191,8 @@ void read_value(json::Reader& in, T& out) {
   } else if constexpr (std::is_same_v<T, std::string>) {
     out = in.read_string(expected_text<T>());
   } else if constexpr (kInteger<T> && std::is_signed_v<T>) {
-    out = static_cast<T>(in.read_signed(std::numeric_limits<T>::min(), std::numeric_limits<T>::max(),
-                                        expected_text<T>()));
+    out = static_cast<T>(
+        in.read_signed(std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), expected_text<T>()));
   } else if constexpr (kInteger<T>) {
     out = static_cast<T>(in.read_unsigned(std::numeric_limits<T>::max(), expected_text<T>()));
   } else if constexpr (std::is_same_v<T, double>) {

@@ -42,7 +42,8 @@ struct CreatedEmployee {
   static constexpr auto record_fields() {
     using util::record::field;
     using util::record::kDefault;
-    return std::tuple{field("id", &CreatedEmployee::id, kDefault), field("email", &CreatedEmployee::email, kDefault),
+    return std::tuple{field("id", &CreatedEmployee::id, kDefault),
+                      field("email", &CreatedEmployee::email, kDefault),
                       field("username", &CreatedEmployee::username, kDefault),
                       field("display_name", &CreatedEmployee::display_name, kDefault)};
   }

@@ -10,8 +10,8 @@ namespace {
 std::string form_encode(std::string_view text) {
   std::string out;
   for (unsigned char c : text) {
-    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '*' ||
-                       c == '-' || c == '.' || c == '_';
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                       c == '*' || c == '-' || c == '.' || c == '_';
     if (plain) {
       out += static_cast<char>(c);
     } else if (c == ' ') {
@@ -36,9 +36,11 @@ std::string append_period_query(const ReportPeriod& period, std::string url) {
   } else if (mark + 1 < url.size()) {
     url += '&';
   }
-  const std::pair<std::string_view, std::string> pairs[] = {
-      {"from_date", period.from_date}, {"to_date", period.to_date}, {"timezone", period.timezone},
-      {"from", std::to_string(period.from)}, {"to", std::to_string(period.to)}};
+  const std::pair<std::string_view, std::string> pairs[] = {{"from_date", period.from_date},
+                                                            {"to_date", period.to_date},
+                                                            {"timezone", period.timezone},
+                                                            {"from", std::to_string(period.from)},
+                                                            {"to", std::to_string(period.to)}};
   bool first = true;
   for (const auto& [name, value] : pairs) {
     if (!first) url += '&';

@@ -49,7 +49,9 @@ struct TeamsResponse {
   std::vector<WorkspaceTeam> teams;
 
   static constexpr std::string_view record_name = "TeamsResponse";
-  static constexpr auto record_fields() { return std::tuple{util::record::field("teams", &TeamsResponse::teams)}; }
+  static constexpr auto record_fields() {
+    return std::tuple{util::record::field("teams", &TeamsResponse::teams)};
+  }
 };
 
 // Body of the member list; only read.
