@@ -10,7 +10,8 @@ using util::record::encode;
 
 TEST(AuthRecords, WritesRequestsCompactly) {
   EXPECT_EQ(encode(LoginReq{"a@b.c", "p\"w"}), R"({"email":"a@b.c","password":"p\"w"})");
-  EXPECT_EQ(encode(LoginReq{"a@b.c", "pw", "biz"}), R"({"email":"a@b.c","password":"pw","business_id":"biz"})");
+  EXPECT_EQ(encode(LoginReq{"a@b.c", "pw", "biz"}),
+            R"({"email":"a@b.c","password":"pw","business_id":"biz"})");
   EXPECT_EQ(encode(RefreshReq{"r1"}), R"({"refresh_token":"r1"})");
   EXPECT_EQ(encode(std::vector<PrivacyAppCategory>{{"Chat", {"Slack", "Signal"}}, {"Mail", {}}}),
             R"([{"key":"Chat","apps":["Slack","Signal"]},{"key":"Mail","apps":[]}])");
@@ -37,7 +38,8 @@ TEST(AuthRecords, ReadsLoginAnswer) {
     EXPECT_FALSE(bare->business_id);
   }
 
-  auto only_id = decode<LoginResp>(R"({"tokens": {"access_token": "a", "refresh_token": "r"}, "user": {"id": "u"}})");
+  auto only_id =
+      decode<LoginResp>(R"({"tokens": {"access_token": "a", "refresh_token": "r"}, "user": {"id": "u"}})");
   ASSERT_TRUE(only_id && only_id->user);
   EXPECT_EQ(only_id->user->id, "u");
   EXPECT_EQ(only_id->user->email + only_id->user->username + only_id->user->display_name +

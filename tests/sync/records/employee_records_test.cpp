@@ -14,8 +14,8 @@ TEST(EmployeeAccountRecords, WritesCreateRequestWithOnlyTheGivenLogins) {
             R"({"password":"s3cret","display_name":"Dee","business_id":"b1"})");
   EXPECT_EQ(encode(CreateEmployeeReq{email, username, password, name, business}),
             R"({"email":"d@x","username":"","password":"s3cret","display_name":"Dee","business_id":"b1"})");
-  EXPECT_EQ(encode(CreateEmployeeReq{.username = "dee", .password = password, .display_name = name,
-                                     .business_id = business}),
+  EXPECT_EQ(encode(CreateEmployeeReq{
+                .username = "dee", .password = password, .display_name = name, .business_id = business}),
             R"({"username":"dee","password":"s3cret","display_name":"Dee","business_id":"b1"})");
 }
 

@@ -50,8 +50,9 @@ TEST(PolicyRecord, ReadsEveryFieldAndRoundTrips) {
 
 TEST(PolicyRecord, NullAndMissingOptionalsAreAbsent) {
   EXPECT_EQ(read(R"({"managed": true, "browser_domain_only": null})"), read(R"({"managed": true})"));
-  EXPECT_EQ(read(R"({"managed": true, "kind": null, "screenshot_skip_apps": null, "idle_threshold_s": null})"),
-            read(R"({"managed": true})"));
+  EXPECT_EQ(
+      read(R"({"managed": true, "kind": null, "screenshot_skip_apps": null, "idle_threshold_s": null})"),
+      read(R"({"managed": true})"));
 }
 
 TEST(PolicyRecord, RefusesWhatTheServiceMustNotSend) {
@@ -65,26 +66,31 @@ TEST(PolicyRecord, RefusesWhatTheServiceMustNotSend) {
       {R"({"managed": true, "screenshot_interval_s": -1})", "invalid value: integer `-1`, expected u64"},
       {R"({"managed": true, "idle_threshold_s": 5.0})", "invalid type: floating point `5.0`, expected u64"},
       {R"({"managed": true, "idle_threshold_s": 5e0})", "invalid type: floating point `5.0`, expected u64"},
-      {R"({"managed": true, "screenshot_skip_apps": ["a", 1]})", "invalid type: integer `1`, expected a string"},
-      {R"({"managed": true, "screenshot_skip_apps": "a"})", R"(invalid type: string "a", expected a sequence)"},
+      {R"({"managed": true, "screenshot_skip_apps": ["a", 1]})",
+       "invalid type: integer `1`, expected a string"},
+      {R"({"managed": true, "screenshot_skip_apps": "a"})",
+       R"(invalid type: string "a", expected a sequence)"},
       {R"({"managed": true, "managed": false})", "duplicate field `managed`"},
       {R"({"managed": true} {})", "trailing characters"},
       {R"("managed")", R"(invalid type: string "managed", expected struct Policy)"},
       {R"(null)", "invalid type: null, expected struct Policy"},
       {R"([])", "invalid length 0, expected struct Policy with 12 elements"},
-      {R"([true, false, null, null, null, null, null, null, false, false, false, null, 1])", "trailing characters"},
+      {R"([true, false, null, null, null, null, null, null, false, false, false, null, 1])",
+       "trailing characters"},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(refusal(text), expected) << text;
 }
 
 TEST(PolicyRecord, ReadsThePositionalForm) {
   EXPECT_EQ(read("[false]"), Policy{});
-  const Policy full = read(R"([true, true, 60, 120, 7, "team", "normal", ["Mail"], true, false, true, false])");
-  EXPECT_EQ(encode(full),
-            R"({"managed":true,"allow_employee_override":true,"screenshot_interval_s":60,"idle_threshold_s":120,)"
-            R"("screenshot_retention_days":7,"kind":"team","screenshot_mode":"normal","screenshot_skip_apps":["Mail"],)"
-            R"("require_screenshots":true,"require_browser_urls":false,"require_activity_counts":true,)"
-            R"("browser_domain_only":false})");
+  const Policy full =
+      read(R"([true, true, 60, 120, 7, "team", "normal", ["Mail"], true, false, true, false])");
+  EXPECT_EQ(
+      encode(full),
+      R"({"managed":true,"allow_employee_override":true,"screenshot_interval_s":60,"idle_threshold_s":120,)"
+      R"("screenshot_retention_days":7,"kind":"team","screenshot_mode":"normal","screenshot_skip_apps":["Mail"],)"
+      R"("require_screenshots":true,"require_browser_urls":false,"require_activity_counts":true,)"
+      R"("browser_domain_only":false})");
 }
 
 TEST(PolicyRecord, EqualityComparesEveryFieldInOrder) {
@@ -120,7 +126,10 @@ TEST(PolicyStatus, CondensesThePolicy) {
       {R"({"managed": true, "kind": "family "})", {.managed = true, .browser_domain_only = true}},
       {R"({"managed": true, "require_browser_urls": true, "require_activity_counts": true,
            "browser_domain_only": null})",
-       {.managed = true, .require_browser_urls = true, .require_activity_counts = true, .browser_domain_only = true}},
+       {.managed = true,
+        .require_browser_urls = true,
+        .require_activity_counts = true,
+        .browser_domain_only = true}},
   };
   for (const auto& [policy, status] : cases) EXPECT_EQ(read(policy).status(), status) << policy;
 }

@@ -19,15 +19,18 @@ TEST(ReportPeriod, ObjectAndArrayFormsAreTheSamePeriod) {
   auto object = decode<ReportPeriod>(
       R"({"from_date": "2026-03-01", "to_date": "2026-03-07", "timezone": "Europe/Berlin",
           "from": 1772319600, "to": 1772924400, "label": "ignored"})");
-  auto array = decode<ReportPeriod>(R"(["2026-03-01", "2026-03-07", "Europe/Berlin", 1772319600, 1772924400])");
+  auto array =
+      decode<ReportPeriod>(R"(["2026-03-01", "2026-03-07", "Europe/Berlin", 1772319600, 1772924400])");
   ASSERT_TRUE(object) << object.error();
   ASSERT_TRUE(array) << array.error();
   EXPECT_EQ(*object, *array);
   const std::string expected =
       "https://svc/v1/reports/employees/u1/activity?business_id=b1&from_date=2026-03-01&to_date=2026-03-07"
       "&timezone=Europe%2FBerlin&from=1772319600&to=1772924400";
-  EXPECT_EQ(append_period_query(*object, "https://svc/v1/reports/employees/u1/activity?business_id=b1"), expected);
-  EXPECT_EQ(append_period_query(*array, "https://svc/v1/reports/employees/u1/activity?business_id=b1"), expected);
+  EXPECT_EQ(append_period_query(*object, "https://svc/v1/reports/employees/u1/activity?business_id=b1"),
+            expected);
+  EXPECT_EQ(append_period_query(*array, "https://svc/v1/reports/employees/u1/activity?business_id=b1"),
+            expected);
 }
 
 TEST(ReportPeriod, RefusesMalformedPeriods) {
@@ -60,13 +63,16 @@ TEST(ReportPeriod, WritesQueryPairsFormEncoded) {
     const char* expected;
   };
   const Case cases[] = {
-      {{"2026-03-01", "2026-03-07", "America/Argentina/Buenos_Aires", -5, 0}, "https://svc/r",
+      {{"2026-03-01", "2026-03-07", "America/Argentina/Buenos_Aires", -5, 0},
+       "https://svc/r",
        "https://svc/r?from_date=2026-03-01&to_date=2026-03-07&timezone=America%2FArgentina%2FBuenos_Aires"
        "&from=-5&to=0"},
-      {{"a b", "x+y&z=1", "*-._~é", 10, -9223372036854775807 - 1}, "https://svc/r?",
+      {{"a b", "x+y&z=1", "*-._~é", 10, -9223372036854775807 - 1},
+       "https://svc/r?",
        "https://svc/r?from_date=a+b&to_date=x%2By%26z%3D1&timezone=*-._%7E%C3%A9&from=10"
        "&to=-9223372036854775808"},
-      {{"", "", "", 200, 100}, "https://svc/r?limit=5&offset=0",
+      {{"", "", "", 200, 100},
+       "https://svc/r?limit=5&offset=0",
        "https://svc/r?limit=5&offset=0&from_date=&to_date=&timezone=&from=200&to=100"},
   };
   for (const auto& [period, url, expected] : cases) EXPECT_EQ(append_period_query(period, url), expected);
@@ -105,7 +111,8 @@ TEST(RosterRecords, PositionalLineNeedsAllThirteenValues) {
   EXPECT_EQ(refusal<RosterEntry>(R"(["u", "", "", "U", "owner", null, null, null, 1, 2, 3, 4])"),
             "invalid length 12, expected struct RosterEntry with 13 elements");
   // The count names the first missing field without a declared default (`display_name`).
-  EXPECT_EQ(refusal<RosterEntry>(R"(["u"])"), "invalid length 3, expected struct RosterEntry with 13 elements");
+  EXPECT_EQ(refusal<RosterEntry>(R"(["u"])"),
+            "invalid length 3, expected struct RosterEntry with 13 elements");
 }
 
 TEST(RosterRecords, RefusesBrokenRosters) {

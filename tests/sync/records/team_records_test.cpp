@@ -20,8 +20,9 @@ TEST(TeamRecords, ReadsListsAndWritesTheirItems) {
       R"({"teams": [{"id": "t1", "name": "Ops", "member_ids": ["m1", "m2"], "created_at": 5},
                     {"id": "t2", "name": "Empty", "member_ids": []}]})");
   ASSERT_TRUE(teams) << teams.error();
-  EXPECT_EQ(encode(teams->teams),
-            R"([{"id":"t1","name":"Ops","member_ids":["m1","m2"]},{"id":"t2","name":"Empty","member_ids":[]}])");
+  EXPECT_EQ(
+      encode(teams->teams),
+      R"([{"id":"t1","name":"Ops","member_ids":["m1","m2"]},{"id":"t2","name":"Empty","member_ids":[]}])");
   EXPECT_TRUE(decode<TeamsResponse>(R"({"teams": []})")->teams.empty());
 
   auto members = decode<MembersResponse>(
@@ -39,10 +40,12 @@ TEST(TeamRecords, EveryFieldIsRequiredAndNotNull) {
   EXPECT_EQ(refusal<TeamsResponse>(R"({"teams": [{"id": "t", "name": "n", "member_ids": [1]}]})"),
             "invalid type: integer `1`, expected a string");
   EXPECT_EQ(refusal<TeamsResponse>(R"({"teams": {}})"), "invalid type: map, expected a sequence");
-  EXPECT_EQ(refusal<TeamsResponse>(R"({"teams": [null]})"), "invalid type: null, expected struct WorkspaceTeam");
-  EXPECT_EQ(refusal<MembersResponse>(
-                R"({"employees": [{"id": "m", "display_name": "d", "username": "u", "email": null, "role": "r"}]})"),
-            "invalid type: null, expected a string");
+  EXPECT_EQ(refusal<TeamsResponse>(R"({"teams": [null]})"),
+            "invalid type: null, expected struct WorkspaceTeam");
+  EXPECT_EQ(
+      refusal<MembersResponse>(
+          R"({"employees": [{"id": "m", "display_name": "d", "username": "u", "email": null, "role": "r"}]})"),
+      "invalid type: null, expected a string");
   EXPECT_EQ(refusal<MembersResponse>(R"({"employees": [{"id": "m", "display_name": "d", "username": "u"}]})"),
             "missing field `email`");
   EXPECT_EQ(refusal<MembersResponse>(R"(5)"), "invalid type: integer `5`, expected struct MembersResponse");
