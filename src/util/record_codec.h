@@ -95,7 +95,7 @@ std::string integer_name() {
 
 // What the decoder says it expected, in the words of the service's decoder.
 template <class T>
-std::string expected_text() {
+std::string make_expected_text() {
   if constexpr (std::is_same_v<T, bool>) {
     return "a boolean";
   } else if constexpr (std::is_same_v<T, std::string>) {
@@ -105,7 +105,7 @@ std::string expected_text() {
   } else if constexpr (std::is_same_v<T, double>) {
     return "f64";
   } else if constexpr (IsOptional<T>::value) {
-    return expected_text<typename T::value_type>();
+    return make_expected_text<typename T::value_type>();
   } else if constexpr (IsEntries<T>::value) {
     return "a map";
   } else if constexpr (IsVector<T>::value) {
@@ -117,71 +117,73 @@ std::string expected_text() {
 }
 
 template <class T>
+const std::string& expected_text() {
+  static const std::string text = make_expected_text<T>();
+  return text;
+}
+
+template <class T>
 void read_value(json::Reader& in, T& out);
 
+// Calls fn(field, index) for each field of a record, in order.
+template <class Fields, class Fn>
+void for_each_field(const Fields& fields, Fn&& fn) {
+  std::size_t index = 0;
+  std::apply([&](const auto&... f) { (fn(f, index++), ...); }, fields);
+}
+
+// The array form: values by position; a short array leaves declared defaults in place.
 template <Record T>
-void read_record(json::Reader& in, T& out) {
-  constexpr auto fields = T::record_fields();
-  constexpr std::size_t count = std::tuple_size_v<decltype(fields)>;
-  const std::string expected = expected_text<T>();
-  if (in.at_array()) {
-    in.begin_array(expected);
-    std::size_t index = 0;
-    std::apply(
-        [&](const auto&... f) {
-          auto one = [&](const auto& fd) {
-            if (in.has_element()) {
-              read_value(in, out.*fd.member);
-            } else if (!(fd.flags & kDefault)) {
-              in.end_array();  // the position after the closing bracket, as the object form has
-              in.fail("invalid length " + std::to_string(index) + ", expected " + expected + " with " +
-                      std::to_string(count) + (count == 1 ? " element" : " elements"));
-            }
-            ++index;
-          };
-          (one(f), ...);
-        },
-        fields);
-    in.end_array();
-    return;
-  }
-  in.begin_object(expected);
+void read_positional(json::Reader& in, T& out) {
+  constexpr std::size_t count = std::tuple_size_v<decltype(T::record_fields())>;
+  in.begin_array(expected_text<T>());
+  for_each_field(T::record_fields(), [&](const auto& fd, std::size_t index) {
+    if (in.has_element()) {
+      read_value(in, out.*fd.member);
+    } else if (!(fd.flags & kDefault)) {
+      in.end_array();  // reported after the closing bracket, as a missing key is
+      in.fail("invalid length " + std::to_string(index) + ", expected " + expected_text<T>() + " with " +
+              std::to_string(count) + (count == 1 ? " element" : " elements"));
+    }
+  });
+  in.end_array();
+}
+
+// The object form: keys matched exactly, unknown ones skipped, repeats and missing keys refused.
+template <Record T>
+void read_keyed(json::Reader& in, T& out) {
+  constexpr std::size_t count = std::tuple_size_v<decltype(T::record_fields())>;
+  in.begin_object(expected_text<T>());
   std::array<bool, count> seen{};
   while (auto key = in.next_key()) {
     bool known = false;
-    std::size_t index = 0;
-    std::apply(
-        [&](const auto&... f) {
-          auto one = [&](const auto& fd) {
-            if (!known && fd.key == *key) {
-              known = true;
-              if (seen[index]) in.fail("duplicate field `" + *key + "`");
-              seen[index] = true;
-              in.read_colon();
-              read_value(in, out.*fd.member);
-            }
-            ++index;
-          };
-          (one(f), ...);
-        },
-        fields);
+    for_each_field(T::record_fields(), [&](const auto& fd, std::size_t index) {
+      if (known || fd.key != *key) return;
+      known = true;
+      if (seen[index]) in.fail("duplicate field `" + *key + "`");
+      seen[index] = true;
+      in.read_colon();
+      read_value(in, out.*fd.member);
+    });
     if (!known) {
       in.read_colon();
       in.skip_value();
     }
   }
-  std::size_t index = 0;
-  std::apply(
-      [&](const auto&... f) {
-        auto one = [&](const auto& fd) {
-          using Member = std::remove_cvref_t<decltype(out.*fd.member)>;
-          if (!seen[index] && !(fd.flags & kDefault) && !IsOptional<Member>::value)
-            in.fail("missing field `" + std::string(fd.key) + "`");
-          ++index;
-        };
-        (one(f), ...);
-      },
-      fields);
+  for_each_field(T::record_fields(), [&](const auto& fd, std::size_t index) {
+    using Member = std::remove_cvref_t<decltype(out.*fd.member)>;
+    if (!seen[index] && !(fd.flags & kDefault) && !IsOptional<Member>::value)
+      in.fail("missing field `" + std::string(fd.key) + "`");
+  });
+}
+
+template <Record T>
+void read_record(json::Reader& in, T& out) {
+  if (in.at_array()) {
+    read_positional(in, out);
+  } else {
+    read_keyed(in, out);
+  }
 }
 
 template <class T>
@@ -258,21 +260,16 @@ void write_value(std::string& out, const T& value) {
   } else {
     static_assert(Record<T>, "no JSON form for this type");
     out += '{';
-    std::apply(
-        [&](const auto&... f) {
-          auto one = [&](const auto& fd) {
-            const auto& member = value.*fd.member;
-            if constexpr (IsOptional<std::remove_cvref_t<decltype(member)>>::value) {
-              if ((fd.flags & kOmitWhenAbsent) && !member) return;
-            }
-            if (out.back() != '{') out += ',';
-            write_string(out, fd.key);
-            out += ':';
-            write_value(out, member);
-          };
-          (one(f), ...);
-        },
-        T::record_fields());
+    for_each_field(T::record_fields(), [&](const auto& fd, std::size_t) {
+      const auto& member = value.*fd.member;
+      if constexpr (IsOptional<std::remove_cvref_t<decltype(member)>>::value) {
+        if ((fd.flags & kOmitWhenAbsent) && !member) return;
+      }
+      if (out.back() != '{') out += ',';
+      write_string(out, fd.key);
+      out += ':';
+      write_value(out, member);
+    });
     out += '}';
   }
 }
@@ -304,7 +301,7 @@ util::Result<T> decode(std::string_view text) {
 // Reads an already parsed JSON value (an IPC argument) by the same rules.
 template <class T, class Json>
 util::Result<T> decode_json_value(const Json& value) {
-  return decode<T>(value.dump());
+  return decode<T>(value.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 // Compact JSON of a record, list, text or number.
