@@ -48,8 +48,14 @@ std::vector<std::vector<std::string>> settings_commands(std::string_view current
       if (entry.desktop != name) continue;
       const std::string_view pane_name =
           pane == SettingsPane::screen_capture ? entry.screen_capture_pane : entry.browser_automation_pane;
-      if (!pane_name.empty()) commands.push_back({std::string(entry.program), std::string(pane_name)});
-      commands.push_back({std::string(entry.program)});
+      std::vector<std::vector<std::string>> candidates;
+      if (!pane_name.empty()) candidates.push_back({std::string(entry.program), std::string(pane_name)});
+      candidates.push_back({std::string(entry.program)});
+      for (auto& candidate : candidates) {
+        if (std::find(commands.begin(), commands.end(), candidate) == commands.end()) {
+          commands.push_back(std::move(candidate));
+        }
+      }
     }
   }
   return commands;

@@ -17,13 +17,13 @@
 namespace support {
 
 struct WindowSpec {
-  std::optional<std::string> app_class;     // WM_CLASS class part
-  std::optional<std::string> net_wm_name;   // _NET_WM_NAME, UTF-8
-  std::optional<std::string> wm_name;       // WM_NAME as Latin-1 STRING
-  std::optional<unsigned long> pid;         // _NET_WM_PID
+  std::optional<std::string> app_class;    // WM_CLASS class part
+  std::optional<std::string> net_wm_name;  // _NET_WM_NAME, UTF-8
+  std::optional<std::string> wm_name;      // WM_NAME as Latin-1 STRING
+  std::optional<unsigned long> pid;        // _NET_WM_PID
   int x = 10, y = 10;
   unsigned width = 200, height = 100;
-  unsigned long background = 0x000000;      // 24-bit RGB
+  unsigned long background = 0x000000;  // 24-bit RGB
   bool mapped = true;
 };
 
@@ -38,7 +38,8 @@ class TestDesktop {
 
   Window create(const WindowSpec& spec) {
     Display* d = display();
-    const Window w = XCreateSimpleWindow(d, root(), spec.x, spec.y, spec.width, spec.height, 0, 0, spec.background);
+    const Window w =
+        XCreateSimpleWindow(d, root(), spec.x, spec.y, spec.width, spec.height, 0, 0, spec.background);
     if (spec.app_class) {
       std::string name = "instance";
       std::string app = *spec.app_class;

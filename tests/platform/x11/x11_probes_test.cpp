@@ -138,7 +138,8 @@ TEST(X11Screen, ListsTheScreenAndCapturesItInColour) {
 
 TEST(X11Windows, ListsClientsInStackingOrderWithTheirState) {
   TestDesktop desktop;
-  const Window bottom = desktop.create({.app_class = "One", .net_wm_name = "first", .pid = 11, .x = 5, .y = 6});
+  const Window bottom =
+      desktop.create({.app_class = "One", .net_wm_name = "first", .pid = 11, .x = 5, .y = 6});
   const Window hidden = desktop.create({.app_class = "Two", .pid = 22});
   const Window unmapped = desktop.create({.app_class = "Three", .pid = 33, .mapped = false});
   const Window top = desktop.create({.app_class = "Four", .net_wm_name = "top"});
@@ -170,7 +171,8 @@ TEST(X11Windows, ListsClientsInStackingOrderWithTheirState) {
 TEST(X11Windows, CapturesOneWindowClippedToTheScreen) {
   TestDesktop desktop;
   const Window inside = desktop.create({.x = 10, .y = 10, .width = 64, .height = 48, .background = 0x00FF00});
-  const Window straddling = desktop.create({.x = 1250, .y = 780, .width = 100, .height = 100, .background = 0xFF});
+  const Window straddling =
+      desktop.create({.x = 1250, .y = 780, .width = 100, .height = 100, .background = 0xFF});
   const Window unmapped = desktop.create({.mapped = false});
   X11Probes probes;
 
