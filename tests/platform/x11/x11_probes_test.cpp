@@ -11,6 +11,8 @@
 #include "platform/make_probes.h"
 
 // Xlib defines Status as a macro: X headers come after ours.
+#include <X11/extensions/Xrandr.h>
+
 #include "platform/x11/test_desktop.h"
 
 namespace platform {
@@ -134,6 +136,43 @@ TEST(X11Screen, ListsTheScreenAndCapturesItInColour) {
   EXPECT_EQ(image->pixels.size(), 1280u * 4 * 800);
   EXPECT_EQ(pixel_at(*image, 110, 60), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
   EXPECT_EQ(pixel_at(*image, 210, 60), (std::array<std::uint8_t, 4>{0, 128, 255, 255}));
+}
+
+TEST(X11Screen, ListsMonitorsPrimaryFirstAndCapturesEachAtItsPlace) {
+  TestDesktop desktop;
+  const auto add_monitor = [&](const char* name, int x, bool primary) {
+    XRRMonitorInfo monitor{.name = desktop.atom(name),
+                           .primary = primary,
+                           .automatic = False,
+                           .noutput = 0,
+                           .x = x,
+                           .y = 0,
+                           .width = 640,
+                           .height = 800,
+                           .mwidth = 170,
+                           .mheight = 212};
+    XRRSetMonitor(desktop.display(), desktop.root(), &monitor);
+    XSync(desktop.display(), False);
+  };
+  add_monitor("LEFT", 0, false);
+  add_monitor("RIGHT", 640, true);
+  desktop.create({.x = 700, .y = 100, .width = 20, .height = 20, .background = 0xFFFF00});
+  X11Probes probes;
+
+  auto displays = probes.displays();
+  ASSERT_TRUE(displays.ok()) << displays.error();
+  // The output's own monitor stays beside the two made by hand.
+  ASSERT_EQ(displays->size(), 3u);
+  EXPECT_EQ((*displays)[0].name, "RIGHT");
+  EXPECT_TRUE((*displays)[0].primary);
+  EXPECT_EQ((*displays)[0].x, 640);
+  EXPECT_EQ((*displays)[1].name, "LEFT");
+  EXPECT_EQ((*displays)[2].width, 1280u);
+
+  auto image = probes.capture_display((*displays)[0]);
+  ASSERT_TRUE(image.ok()) << image.error();
+  EXPECT_EQ(image->width, 640u);
+  EXPECT_EQ(pixel_at(*image, 65, 105), (std::array<std::uint8_t, 4>{255, 255, 0, 255}));
 }
 
 TEST(X11Windows, ListsClientsInStackingOrderWithTheirState) {
