@@ -1,0 +1,99 @@
+#pragma once
+// The probes the recorders ask about the desktop: idle time, the front window, the key-down
+// counter, displays and windows with their images, the screen-capture permission, the desktop's
+// settings panes and the Chrome status. One implementation talks to X11 (platform/x11), another
+// is scripted by tests (platform/fake). No display-system header is included here.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "util/result.h"
+
+namespace platform {
+
+// The frontmost application's window.
+struct FrontWindow {
+  std::string app_name;
+  std::optional<std::string> title;  // as the window reports it, untrimmed
+  std::uint64_t pid = 0;             // 0 when the window does not say
+};
+
+// One monitor, in root-window coordinates.
+struct DisplayInfo {
+  std::string name;
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  bool primary = false;
+};
+
+// One top-level window of the desktop.
+struct WindowInfo {
+  std::uint64_t id = 0;  // what capture_window takes
+  std::string app_name;
+  std::optional<std::string> title;
+  std::optional<std::uint64_t> pid;  // none when unreadable
+  std::optional<bool> minimised;     // none when unreadable
+  std::optional<std::int64_t> z;     // stacking position: greater is nearer the top
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+};
+
+// 8-bit RGBA pixels, rows `stride` bytes apart, alpha always 255 for captures.
+struct RgbaImage {
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  std::uint32_t stride = 0;
+  std::vector<std::uint8_t> pixels;
+};
+
+enum class SettingsPane { screen_capture, browser_automation };
+
+// Whether the application may read Chrome's front tab; serialised by to_string.
+enum class BrowserAutomationState {
+  granted,
+  needs_permission,
+  denied,
+  not_running,
+  not_installed,
+  unavailable
+};
+
+std::string_view to_string(BrowserAutomationState state);
+
+struct NativeBrowserTab {
+  std::string url;
+  std::optional<std::string> title;
+};
+
+// All members may be called from any thread at any time. Where the desktop cannot be reached
+// the probes answer nothing (none, 0, empty lists) rather than errors.
+class Probes {
+ public:
+  virtual ~Probes() = default;
+
+  // Seconds since the last input event of any kind; none when unknown.
+  virtual std::optional<double> idle_seconds() = 0;
+  virtual std::optional<FrontWindow> front_window() = 0;
+  // Running count of key presses, wrapping, never 0 while it works; 0 means no counter.
+  virtual std::uint32_t key_down_count() = 0;
+  virtual bool screen_capture_allowed() = 0;
+
+  virtual util::Result<std::vector<DisplayInfo>> displays() = 0;
+  virtual util::Result<RgbaImage> capture_display(const DisplayInfo& display) = 0;
+  // Bottom of the stack first.
+  virtual util::Result<std::vector<WindowInfo>> windows() = 0;
+  virtual util::Result<RgbaImage> capture_window(std::uint64_t window_id) = 0;
+
+  // Starts the desktop's settings at the pane and does not wait; an error when nothing started.
+  virtual util::Status open_settings_pane(SettingsPane pane) = 0;
+  virtual BrowserAutomationState browser_automation_status(bool ask) = 0;
+  virtual std::optional<NativeBrowserTab> sample_native_browser() = 0;
+};
+
+}  // namespace platform

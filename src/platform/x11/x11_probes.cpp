@@ -1,0 +1,252 @@
+#include "platform/x11/x11_probes.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "obs/log.h"
+#include "platform/chrome_detection.h"
+#include "platform/path_lookup.h"
+#include "platform/settings_pane.h"
+
+// Xlib defines Status as a macro: X headers come after ours.
+#include <X11/Xatom.h>
+#include <X11/extensions/Xrandr.h>
+#include <X11/extensions/scrnsaver.h>
+
+#include "platform/x11/image_conversion.h"
+#include "platform/x11/key_counter.h"
+#include "platform/x11/window_properties.h"
+#include "platform/x11/x_connection.h"
+
+namespace platform {
+namespace {
+
+struct Rectangle {
+  int x, y, width, height;
+};
+
+Rectangle intersect(const Rectangle& a, const Rectangle& b) {
+  const int left = std::max(a.x, b.x);
+  const int top = std::max(a.y, b.y);
+  const int right = std::min(a.x + a.width, b.x + b.width);
+  const int bottom = std::min(a.y + a.height, b.y + b.height);
+  return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
+}
+
+Rectangle screen_of(const XConnection& x) {
+  const int screen = DefaultScreen(x.display());
+  return {0, 0, DisplayWidth(x.display(), screen), DisplayHeight(x.display(), screen)};
+}
+
+std::string atom_name(Display* display, Atom atom) {
+  char* name = atom == None ? nullptr : XGetAtomName(display, atom);
+  if (!name) return {};
+  std::string text = name;
+  XFree(name);
+  return text;
+}
+
+bool query_monitors_support(Display* display) {
+  int event_base = 0;
+  int error_base = 0;
+  int major = 0;
+  int minor = 0;
+  return XRRQueryExtension(display, &event_base, &error_base) && XRRQueryVersion(display, &major, &minor) &&
+         (major > 1 || (major == 1 && minor >= 5));
+}
+
+std::vector<DisplayInfo> randr_monitors(const XConnection& x) {
+  int count = 0;
+  XRRMonitorInfo* monitors = XRRGetMonitors(x.display(), x.root(), True, &count);
+  std::vector<DisplayInfo> displays;
+  for (int i = 0; i < count; ++i) {
+    const XRRMonitorInfo& monitor = monitors[i];
+    if (monitor.width <= 0 || monitor.height <= 0) continue;
+    displays.push_back(DisplayInfo{.name = atom_name(x.display(), monitor.name),
+                                   .x = monitor.x,
+                                   .y = monitor.y,
+                                   .width = static_cast<std::uint32_t>(monitor.width),
+                                   .height = static_cast<std::uint32_t>(monitor.height),
+                                   .primary = monitor.primary != 0});
+  }
+  if (monitors) XRRFreeMonitors(monitors);
+  // The primary monitor comes first, as the main display does elsewhere.
+  std::stable_partition(displays.begin(), displays.end(), [](const DisplayInfo& d) { return d.primary; });
+  return displays;
+}
+
+// Client windows bottom to top: the window manager's stacking list, or without a window
+// manager the root's children that name their application.
+std::vector<Window> stacked_clients(const XConnection& x) {
+  if (auto stacking = read_longs(x, x.root(), x.atoms().net_client_list_stacking, XA_WINDOW)) {
+    return std::vector<Window>(stacking->begin(), stacking->end());
+  }
+  Window root = None;
+  Window parent = None;
+  Window* children = nullptr;
+  unsigned count = 0;
+  std::vector<Window> clients;
+  if (!XQueryTree(x.display(), x.root(), &root, &parent, &children, &count)) return clients;
+  for (unsigned i = 0; i < count; ++i) {
+    XClassHint hint{};
+    if (XGetClassHint(x.display(), children[i], &hint)) {
+      XFree(hint.res_name);
+      XFree(hint.res_class);
+      clients.push_back(children[i]);
+    }
+  }
+  if (children) XFree(children);
+  return clients;
+}
+
+std::optional<WindowInfo> describe_window(const XConnection& x, Window window, std::int64_t z) {
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(x.display(), window, &attributes)) return std::nullopt;
+  int root_x = 0;
+  int root_y = 0;
+  Window child = None;
+  if (!XTranslateCoordinates(x.display(), window, x.root(), 0, 0, &root_x, &root_y, &child))
+    return std::nullopt;
+  WindowInfo info{.id = window,
+                  .title = window_title(x, window),
+                  .pid = window_pid(x, window),
+                  .minimised = window_minimised(x, window, attributes),
+                  .z = z,
+                  .x = root_x,
+                  .y = root_y,
+                  .width = static_cast<std::uint32_t>(attributes.width),
+                  .height = static_cast<std::uint32_t>(attributes.height)};
+  info.app_name = application_name(x, window, info.pid);
+  return info;
+}
+
+}  // namespace
+
+X11Probes::X11Probes() {
+  std::string why;
+  connection_ = XConnection::open(why);
+  if (!connection_) {
+    obs::log(obs::Level::warning, "tracker", why + ": window, idle and screen probes report nothing");
+  } else {
+    int event_base = 0;
+    int error_base = 0;
+    has_screensaver_ = XScreenSaverQueryExtension(connection_->display(), &event_base, &error_base);
+    if (!has_screensaver_) {
+      obs::log(obs::Level::warning, "tracker",
+               "the X server has no screen saver extension: idle time unknown");
+    }
+    has_monitors_ = query_monitors_support(connection_->display());
+  }
+  key_counter_ = std::make_unique<KeyCounter>();
+}
+
+X11Probes::~X11Probes() = default;
+
+XConnection* X11Probes::usable() {
+  if (!connection_) return nullptr;
+  if (connection_->alive()) return connection_.get();
+  if (!loss_logged_) {
+    obs::log(obs::Level::warning, "tracker", "the X connection was lost: probes report nothing");
+    loss_logged_ = true;
+  }
+  return nullptr;
+}
+
+std::optional<double> X11Probes::idle_seconds() {
+  std::lock_guard lock(mutex_);
+  XConnection* x = usable();
+  if (!x || !has_screensaver_) return std::nullopt;
+  XScreenSaverInfo info{};
+  if (!XScreenSaverQueryInfo(x->display(), x->root(), &info)) return std::nullopt;
+  return static_cast<double>(info.idle) / 1000.0;
+}
+
+std::optional<FrontWindow> X11Probes::front_window() {
+  std::lock_guard lock(mutex_);
+  XConnection* x = usable();
+  if (!x) return std::nullopt;
+  const auto active = read_longs(*x, x->root(), x->atoms().net_active_window, XA_WINDOW);
+  if (!active || active->empty() || active->front() == None) return std::nullopt;
+  const Window window = active->front();
+  const auto pid = window_pid(*x, window);
+  FrontWindow front{.app_name = application_name(*x, window, pid),
+                    .title = window_title(*x, window),
+                    .pid = pid.value_or(0)};
+  if (front.app_name.empty()) return std::nullopt;
+  return front;
+}
+
+std::uint32_t X11Probes::key_down_count() {
+  return key_counter_->count();
+}
+
+util::Result<std::vector<DisplayInfo>> X11Probes::displays() {
+  std::lock_guard lock(mutex_);
+  XConnection* x = usable();
+  if (!x) return std::vector<DisplayInfo>{};
+  std::vector<DisplayInfo> displays;
+  if (has_monitors_) displays = randr_monitors(*x);
+  if (displays.empty()) {
+    const Rectangle screen = screen_of(*x);
+    displays.push_back(DisplayInfo{.name = "screen",
+                                   .width = static_cast<std::uint32_t>(screen.width),
+                                   .height = static_cast<std::uint32_t>(screen.height),
+                                   .primary = true});
+  }
+  return displays;
+}
+
+util::Result<RgbaImage> X11Probes::capture_display(const DisplayInfo& display) {
+  std::lock_guard lock(mutex_);
+  XConnection* x = usable();
+  if (!x) return util::err("no X display");
+  const Rectangle wanted{display.x, display.y, static_cast<int>(display.width),
+                         static_cast<int>(display.height)};
+  const Rectangle area = intersect(wanted, screen_of(*x));
+  if (area.width == 0 || area.height == 0) return util::err("display " + display.name + " is off screen");
+  return capture_rectangle(x->display(), x->root(), area.x, area.y, area.width, area.height);
+}
+
+util::Result<std::vector<WindowInfo>> X11Probes::windows() {
+  std::lock_guard lock(mutex_);
+  XConnection* x = usable();
+  std::vector<WindowInfo> windows;
+  if (!x) return windows;
+  const std::vector<Window> clients = stacked_clients(*x);
+  for (std::size_t z = 0; z < clients.size(); ++z) {
+    if (auto info = describe_window(*x, clients[z], static_cast<std::int64_t>(z)))
+      windows.push_back(std::move(*info));
+  }
+  return windows;
+}
+
+util::Result<RgbaImage> X11Probes::capture_window(std::uint64_t window_id) {
+  std::lock_guard lock(mutex_);
+  XConnection* x = usable();
+  if (!x) return util::err("no X display");
+  const Window window = static_cast<Window>(window_id);
+  XWindowAttributes attributes{};
+  int root_x = 0;
+  int root_y = 0;
+  Window child = None;
+  if (!XGetWindowAttributes(x->display(), window, &attributes) ||
+      !XTranslateCoordinates(x->display(), window, x->root(), 0, 0, &root_x, &root_y, &child)) {
+    return util::err("window not found");
+  }
+  if (attributes.map_state != IsViewable) return util::err("window is not viewable");
+  // The server only hands out the part of a window that lies on the screen.
+  const Rectangle area = intersect({root_x, root_y, attributes.width, attributes.height}, screen_of(*x));
+  if (area.width == 0 || area.height == 0) return util::err("window is off screen");
+  return capture_rectangle(x->display(), window, area.x - root_x, area.y - root_y, area.width, area.height);
+}
+
+util::Result<void> X11Probes::open_settings_pane(SettingsPane pane) {
+  const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+  return platform::open_settings_pane(pane, desktop ? desktop : "", process_path());
+}
+
+BrowserAutomationState X11Probes::browser_automation_status(bool /*ask: nothing to ask on Linux*/) {
+  return chrome_status(process_path(), "/proc");
+}
+
+}  // namespace platform
