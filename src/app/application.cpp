@@ -5,10 +5,12 @@
 #include "obs/log.h"
 #include "obs/telemetry.h"
 #include "platform/autostart.h"
+#include "platform/make_probes.h"
 #include "settings/app_paths.h"
 #include "settings/endpoint.h"
 #include "settings/launch_at_login.h"
 #include "settings/settings_file.h"
+#include "trackers/key_count_gate.h"
 #include "util/uuid.h"
 
 namespace app {
@@ -39,6 +41,8 @@ std::optional<int> Application::setup() {
 }
 
 void Application::load_state() {
+  probes_ = platform::make_probes();
+  trackers::KEY_COUNTER.set_counter_source([probes = probes_] { return probes->key_down_count(); });
   settings_ = settings::load_with_device_id(app_data_dir_ / "settings.json");
   backend_url_ = settings::without_trailing_slashes(settings::backend_base_url());
   auth_ = auth::AuthState::load(app_data_dir_ / "session.json", settings_.local_only, backend_url_);
@@ -71,9 +75,8 @@ void Application::register_commands() {
     auto view = auth_->session_view();
     return view ? auth::to_json(*view) : ordered_json();
   });
-  // Screen capture needs no permission on X11.
   dispatcher_.add("request_screen_recording", commands::Kind::sync,
-                  [](const Args&) -> Answer { return ordered_json(true); });
+                  [this](const Args&) -> Answer { return ordered_json(probes_->screen_capture_allowed()); });
 }
 
 void Application::attach_window_handlers() {
