@@ -4,7 +4,9 @@ file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*_bench.cpp)
 foreach(src ${BENCH_SOURCES})
   get_filename_component(name ${src} NAME_WE)
   add_executable(${name} ${src})
-  target_link_libraries(${name} PRIVATE orvalune_core benchmark::benchmark)
+  # test_support gives the benchmarks the same fixtures as the tests (temporary profiles, the
+  # process driver, the fake service).
+  target_link_libraries(${name} PRIVATE orvalune_core test_support benchmark::benchmark)
   if(TARGET orvalune_x11)
     target_link_libraries(${name} PRIVATE orvalune_x11)
   endif()
