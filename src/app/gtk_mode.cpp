@@ -31,6 +31,7 @@ int run_gtk(int argc, char** argv) {
   commands::ShellOperations shell_operations(platform);
   shell::WebBridge bridge(window.web_view(), loop, application.dispatcher(), shell_operations);
   application.events().attach(bridge);
+  window.set_hide_dock(application.settings().hide_dock);
   window.load_start_page();
   application.show_window_unless_hidden();
 

@@ -37,6 +37,18 @@ constexpr const char* kScript = R"JS((() => {
       }
     },
   };
+  // Links meant for a new window (or opened with Ctrl or Shift) go to the default application.
+  document.addEventListener("click", (e) => {
+    if (e.defaultPrevented || e.button !== 0 || e.metaKey || e.altKey) return;
+    const link = e.target instanceof Element ? e.target.closest("a[href]") : null;
+    if (!link) return;
+    const target = link.target || document.querySelector("base[target]")?.target || "";
+    if (target !== "_blank" && !e.ctrlKey && !e.shiftKey) return;
+    const url = new URL(link.href, document.baseURI);
+    if (!["http:", "https:", "mailto:", "tel:"].includes(url.protocol)) return;
+    e.preventDefault();
+    send("plugin:opener|open_url", { url: url.href }).catch((err) => console.error(err));
+  });
   Object.defineProperty(window, "__ORVALUNE__", { value: Object.freeze({ invoke: send, listen }) });
   Object.defineProperty(window, "__ORVALUNE_NATIVE__", { value: Object.freeze(native) });
 })();)JS";
