@@ -13,9 +13,11 @@ endif()
 
 set(ORV_WEB_ANALYTICS_ID "" CACHE STRING "Web-analytics measurement id (G- and ten capitals or digits); empty loads no tag")
 set(ORV_WEB_ANALYTICS_TAG_URL "" CACHE STRING "Address of the web-analytics tag script; empty for the default")
+set(ORV_WEB_ERROR_DSN "" CACHE STRING "Error-reporting address of the page; empty sends no reports")
 # Rebuild the interface when a build-time setting changes.
 set(WEB_SETTINGS_STAMP ${CMAKE_BINARY_DIR}/generated/web_settings.txt)
-file(CONFIGURE OUTPUT ${WEB_SETTINGS_STAMP} CONTENT "${ORV_WEB_ANALYTICS_ID}\n${ORV_WEB_ANALYTICS_TAG_URL}\n")
+file(CONFIGURE OUTPUT ${WEB_SETTINGS_STAMP}
+  CONTENT "${ORV_WEB_ANALYTICS_ID}\n${ORV_WEB_ANALYTICS_TAG_URL}\n${ORV_WEB_ERROR_DSN}\n")
 
 file(GLOB_RECURSE WEB_INPUTS CONFIGURE_DEPENDS ${WEB_DIR}/src/* ${WEB_DIR}/public/*)
 list(APPEND WEB_INPUTS
@@ -27,6 +29,7 @@ add_custom_command(
   OUTPUT ${WEB_TABLE_CPP} ${WEB_DIST_DIR}/index.html
   COMMAND ${CMAKE_COMMAND} -E env ORV_WEB_OUT_DIR=${WEB_DIST_DIR}
           VITE_ANALYTICS_ID=${ORV_WEB_ANALYTICS_ID} VITE_ANALYTICS_TAG_URL=${ORV_WEB_ANALYTICS_TAG_URL}
+          VITE_ERROR_DSN=${ORV_WEB_ERROR_DSN}
           ${NPM_EXECUTABLE} run --silent build
   COMMAND ${NODE_EXECUTABLE} scripts/gen-asset-table.mjs ${WEB_DIST_DIR} ${WEB_TABLE_CPP}
   DEPENDS ${WEB_INPUTS}

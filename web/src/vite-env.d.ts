@@ -3,6 +3,7 @@
 interface ImportMetaEnv {
   readonly VITE_ANALYTICS_ID?: string;
   readonly VITE_ANALYTICS_TAG_URL?: string;
+  readonly VITE_ERROR_DSN?: string;
 }
 
 interface ImportMeta {
