@@ -74,12 +74,19 @@ TEST(AnalyticsQueue, AtTheCapTheOldestFileMakesRoom) {
   EXPECT_EQ(log, warning);
 }
 
-TEST(AnalyticsQueue, FolderThatCannotBeCreatedDropsTheEvent) {
+TEST(AnalyticsQueue, EventsThatCannotBeWrittenAreDroppedWithAWarning) {
   support::TempDir app_data;
   write(app_data.path() / "blocker", "");
+  const auto dir = analytics::queue_dir_in(app_data.path());
+
   testing::internal::CaptureStderr();
   analytics::enqueue(app_data.path() / "blocker" / "analytics-queue-v2", 1);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "[analytics] queue dir create failed; event dropped\n");
+
+  testing::internal::CaptureStderr();
+  analytics::enqueue(dir, nlohmann::json{{"locale", "\xff"}});  // not UTF-8: JSON cannot carry it
+  EXPECT_TRUE(testing::internal::GetCapturedStderr().starts_with("[analytics] event serialize failed: "));
+  EXPECT_FALSE(fs::exists(dir));
 }
 
 TEST(AnalyticsQueue, ReadingSkipsAndDeletesFilesThatAreNotJson) {

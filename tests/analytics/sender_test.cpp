@@ -144,7 +144,7 @@ TEST_F(AnalyticsSender, TelemetryTurnedOffBeforeTheSendStartsDropsTheEvent) {
   std::promise<void> release;
   auto released = release.get_future().share();
   service.respond_with("POST", kPath, [released](const support::RecordedRequest&) {
-    released.wait();
+    released.wait_for(30s);  // bounded, so a failed assertion cannot hang the server
     return FakeResponse::json(200, nlohmann::json::object());
   });
   Sender sender(pool, options());
