@@ -1,0 +1,70 @@
+#include "analytics/send.h"
+
+#include <fmt/format.h>
+
+#include <system_error>
+
+#include "analytics/event.h"
+#include "analytics/queue.h"
+#include "obs/log.h"
+#include "obs/telemetry.h"
+#include "sync/http_client.h"
+
+namespace analytics {
+namespace {
+
+constexpr std::string_view kTarget = "analytics";
+
+void warn(std::string_view message) {
+  obs::log(obs::Level::warning, kTarget, message);
+}
+
+syncing::HttpResult post(const SenderOptions& options, std::string body) {
+  const syncing::HttpClient client({.timeout = options.timeout});
+  return client.send({
+      .method = syncing::HttpMethod::Post,
+      .url = options.events_url,
+      .headers = {{"App-Key", options.app_key}},
+      .body = syncing::RawBody::json(std::move(body)),
+  });
+}
+
+}  // namespace
+
+void send_with_queue(const SenderOptions& options, const PendingEvent& pending) {
+  if (!obs::telemetry_allowed()) return;
+  const auto event = build_event(pending.name, pending.locale, pending.session_id, pending.props);
+  const auto queued = read_queue(pending.queue_dir);
+
+  auto batch = nlohmann::json::array();
+  for (const auto& entry : queued) batch.push_back(entry.event);
+  batch.push_back(event);
+  std::string body;
+  try {
+    body = batch.dump();
+  } catch (const nlohmann::json::exception& error) {
+    warn(fmt::format("event serialize failed: {}", error.what()));
+    return;
+  }
+
+  const auto result = post(options, std::move(body));
+  if (!result) {
+    warn(fmt::format("{} failed: {} (re-queued)", pending.name, result.error().description));
+    enqueue(pending.queue_dir, event);
+    return;
+  }
+  const auto status = fmt::format("{} {}", result->status, result->reason);
+  if (!result->success()) {
+    warn(fmt::format("{} -> {} (re-queued)", pending.name, status));
+    enqueue(pending.queue_dir, event);
+    return;
+  }
+  obs::log(obs::Level::info, kTarget,
+           fmt::format("flushed {} event(s) [{}] -> {}", batch.size(), pending.name, status));
+  for (const auto& entry : queued) {
+    std::error_code ignored;
+    std::filesystem::remove(entry.path, ignored);
+  }
+}
+
+}  // namespace analytics
