@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 #include "support/temp_dir.h"
 #include "trackers/key_count_gate.h"
@@ -275,6 +277,31 @@ TEST_F(CaptureStoreTest, FailedPolicyCacheLeavesNoTemporaryFile) {
     temporaries +=
         entry.path().filename().string().starts_with("policy.") && entry.path().extension() == ".tmp";
   EXPECT_EQ(temporaries, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CaptureStoreTest, ConcurrentResolversShareOneOpening) {
+  std::atomic<int> openings = 0;
+  auto store = make_store({.open_db = [&](const fs::path& path) {
+    ++openings;
+    return storage::Db::open(path);
+  }});
+  sign_in(session(kUser, kTeam));
+  std::vector<storage::Db::Handle> seen(6);
+  {
+    std::vector<std::jthread> threads;
+    for (auto& db : seen)
+      threads.emplace_back([&] {
+        auto capture = store->try_current();
+        if (capture && *capture) db = (*capture)->db;
+      });
+  }
+  EXPECT_EQ(openings, 1);
+  for (const auto& db : seen) EXPECT_EQ(db, seen.front());
+  EXPECT_TRUE(seen.front());
 }
 
 }  // namespace
