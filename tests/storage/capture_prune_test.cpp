@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "storage/capture_paths.h"
+#include "storage/capture_store.h"
+#include "support/temp_dir.h"
+#include "trackers/key_count_gate.h"
+#include "util/crypto.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using storage::Db;
+
+constexpr std::int64_t kNow = 1'700'000'000;
+constexpr std::int64_t kDay = 86'400;
+constexpr const char* kUser = "6f1c2d3e-4b5a-4978-8a6b-5c4d3e2f1a0b";
+
+TEST(CaptureRetention, ParsesOnlyPlainDecimals) {
+  struct Case {
+    const char* text;
+    std::optional<std::uint64_t> days;
+  };
+  const Case cases[] = {{"7", 7},
+                        {"+7", 7},
+                        {"0", 0},
+                        {"007", 7},
+                        {"7\n", std::nullopt},
+                        {" 7", std::nullopt},
+                        {"", std::nullopt},
+                        {"+", std::nullopt},
+                        {"-1", std::nullopt},
+                        {"1.5", std::nullopt},
+                        {"18446744073709551615", UINT64_MAX},
+                        {"18446744073709551616", std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(storage::parse_retention_days(c.text), c.days) << c.text;
+}
+
+TEST(CaptureRetention, CutoffSaturates) {
+  EXPECT_EQ(storage::retention_cutoff(kNow, 30), kNow - 30 * kDay);
+  EXPECT_EQ(storage::retention_cutoff(kNow, 0), kNow - kDay);  // at least one day
+  EXPECT_EQ(storage::retention_cutoff(kNow, UINT64_MAX), kNow - INT64_MAX);
+  EXPECT_EQ(storage::retention_cutoff(0, UINT64_MAX / 2), -INT64_MAX);
+}
+
+// Capture directories with one old and one recent screenshot each, pruned by their own retention.
+class CapturePrune : public ::testing::Test {
+ protected:
+  fs::path root() const { return dir_.path() / "captures"; }
+  fs::path workspace(const std::string& business, const std::string& user = kUser) const {
+    return root() / "workspaces" / util::sha256_hex("https://api.example.test") / user / business;
+  }
+
+  // A store holding screenshots taken `ages` days ago (plus one hour), with their files.
+  void populate(const fs::path& dir, std::vector<std::int64_t> ages) {
+    fs::create_directories(dir / "screenshots");
+    auto db = Db::open(dir / "data.db");
+    ASSERT_TRUE(db) << db.error().text();
+    for (auto age : ages) {
+      auto file = dir / "screenshots" / (std::to_string(age) + ".webp");
+      std::ofstream(file) << "RIFF";
+      ASSERT_TRUE((*db)->insert_screenshot({.ts = kNow - age * kDay - 3600, .file_path = file.string()}));
+    }
+  }
+  void write(const fs::path& file, std::string_view text) { std::ofstream(file) << text; }
+
+  // Ages (days) of the screenshots whose files are left.
+  std::vector<std::int64_t> left(const fs::path& dir) {
+    std::vector<std::int64_t> ages;
+    for (auto age : {1, 2, 5, 10, 40, 100})
+      if (fs::exists(dir / "screenshots" / (std::to_string(age) + ".webp"))) ages.push_back(age);
+    return ages;
+  }
+
+  void prune(std::uint64_t default_days) {
+    auto auth =
+        auth::AuthState::load(dir_.path() / "session.json", true, "https://api.example.test",
+                              {.clock = &clock_, .hosted_backend = [] { return false; }, .key_gate = &gate_});
+    storage::CaptureStore store(dir_.path(), auth, {.clock = &clock_});
+    store.prune_screenshots(default_days);
+  }
+
+  support::TempDir dir_;
+  util::FakeClock clock_{kNow * 1000};
+  trackers::KeyCountGate gate_{clock_};
+};
+
+TEST_F(CapturePrune, EachDirectoryByItsOwnRetention) {
+  const std::vector<std::int64_t> all{1, 2, 5, 10, 40, 100};
+  auto personal = root() / "personal";
+  auto by_file = workspace("0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d");
+  auto zero = workspace("11111111-2222-4333-8444-555555555555");
+  auto with_break = workspace("22222222-2222-4333-8444-555555555555");
+  auto family_override = workspace("33333333-2222-4333-8444-555555555555");
+  auto family_own = workspace("44444444-2222-4333-8444-555555555555");
+  auto not_uuid = workspace("not-a-workspace");
+  auto no_store = workspace("55555555-2222-4333-8444-555555555555");
+  for (const auto& dir : {personal, by_file, zero, with_break, family_override, family_own, not_uuid})
+    populate(dir, all);
+  fs::create_directories(no_store / "screenshots");
+  write(no_store / "screenshots" / "100.webp", "RIFF");
+
+  write(by_file / "retention-days", "+5");
+  write(by_file / "policy.json", R"({"managed":true,"screenshot_retention_days":90})");
+  write(zero / "retention-days", "0");
+  write(with_break / "retention-days", "7\n");
+  write(with_break / "policy.json", R"({"managed":true,"screenshot_retention_days":3})");
+  write(family_override / "policy.json",
+        R"({"managed":true,"kind":"family","allow_employee_override":true,"screenshot_retention_days":90})");
+  write(family_own / "policy.json", R"({"managed":true,"kind":"family","screenshot_retention_days":2})");
+
+  prune(30);
+
+  EXPECT_EQ(left(personal), (std::vector<std::int64_t>{1, 2, 5, 10}));
+  EXPECT_EQ(left(by_file), (std::vector<std::int64_t>{1, 2}));
+  EXPECT_EQ(left(zero), (std::vector<std::int64_t>{}));  // "0" counts as one day; every shot is older
+  EXPECT_EQ(left(with_break), (std::vector<std::int64_t>{1, 2}));
+  EXPECT_EQ(left(family_override), (std::vector<std::int64_t>{1, 2, 5, 10}));
+  EXPECT_EQ(left(family_own), (std::vector<std::int64_t>{1}));
+  EXPECT_EQ(left(not_uuid), all);
+  EXPECT_EQ(left(no_store), (std::vector<std::int64_t>{100}));
+  EXPECT_FALSE(fs::exists(no_store / "data.db"));
+}
+
+TEST_F(CapturePrune, UnreadableStoreIsSkippedAndLogged) {
+  auto broken = workspace("0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d");
+  fs::create_directories(broken);
+  write(broken / "data.db", std::string(4096, 'x'));
+  populate(root() / "personal", {1, 40});
+
+  testing::internal::CaptureStderr();
+  prune(30);
+  auto log = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(log.rfind("[cleanup] could not open capture database for retention: ", 0), 0u) << log;
+  EXPECT_EQ(left(root() / "personal"), (std::vector<std::int64_t>{1}));
+}
+
+TEST_F(CapturePrune, SymbolicLinksAreNotFollowed) {
+  auto real = dir_.path() / "elsewhere";
+  populate(real, {40});
+  fs::create_directories(workspace("0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d").parent_path());
+  fs::create_directory_symlink(real, workspace("0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d"));
+  fs::create_directories(root() / "personal");
+  fs::create_symlink(real / "data.db", root() / "personal" / "data.db");
+
+  prune(30);
+  EXPECT_EQ(left(real), (std::vector<std::int64_t>{40}));
+}
+
+}  // namespace
