@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "commands/shell_commands.h"
 #include "obs/log.h"
-#include "obs/telemetry.h"
 #include "platform/autostart.h"
 #include "platform/make_probes.h"
 #include "settings/app_paths.h"
@@ -15,14 +15,21 @@
 
 namespace app {
 
+Application::Application(util::TaskLoop& loop, bool launched_at_login)
+    : loop_(loop), launched_at_login_(launched_at_login) {
+  state_.loop = &loop_;
+  state_.events = &events_;
+  state_.pool = &pool_;
+  state_.window = &window_;
+}
+
 std::optional<int> Application::setup() {
-  app_data_dir_ = settings::app_data_dir();
-  if (!app_data_dir_.is_absolute()) {
+  state_.app_data_dir = settings::app_data_dir();
+  if (!state_.app_data_dir.is_absolute()) {
     obs::log(obs::Level::error, "startup", "resolve app data dir: no home directory");
     return 1;
   }
-
-  auto lock = platform::acquire_profile_lock(app_data_dir_);
+  auto lock = platform::acquire_profile_lock(state_.app_data_dir);
   if (!lock) {
     obs::log(obs::Level::error, "startup", lock.error());
     return 1;
@@ -30,30 +37,34 @@ std::optional<int> Application::setup() {
   if (!lock->has_value()) return 0;  // another process owns this profile: leave quietly
   profile_lock_ = std::move(**lock);
 
-  if (auto made = settings::ensure_private_dir(app_data_dir_); !made) {
+  if (auto made = settings::ensure_private_dir(state_.app_data_dir); !made) {
     obs::log(obs::Level::warning, "startup", "could not create app data dir: " + made.error());
   }
-
-  load_state();
+  create_state();
   register_commands();
   attach_window_handlers();
   return std::nullopt;
 }
 
-void Application::load_state() {
-  probes_ = platform::make_probes();
-  trackers::KEY_COUNTER.set_counter_source([probes = probes_] { return probes->key_down_count(); });
-  settings_ = settings::load_with_device_id(app_data_dir_ / "settings.json");
-  backend_url_ = settings::without_trailing_slashes(settings::backend_base_url());
-  auth_ = auth::AuthState::load(app_data_dir_ / "session.json", settings_.local_only, backend_url_);
+void Application::create_state() {
+  const auto& dir = state_.app_data_dir;
+  state_.control = std::make_shared<trackers::TrackerControl>();
+  loaded_settings_ = settings::load_with_device_id(dir / "settings.json");
+  state_.backend_url = settings::without_trailing_slashes(settings::backend_base_url());
+  state_.auth = auth::AuthState::load(dir / "session.json", loaded_settings_.local_only, state_.backend_url);
+  state_.captures = std::make_shared<storage::CaptureStore>(dir, state_.auth);
+  settings::apply_settings(loaded_settings_, *state_.control, records::CaptureManaged::unmanaged());
 
-  start_hidden_ = settings_.launch_minimized && launched_at_login_;
+  start_hidden_ = loaded_settings_.launch_minimized && launched_at_login_;
   obs::log(obs::Level::info, "startup",
-           fmt::format("autostart={} minimized={} start_hidden={}", launched_at_login_, settings_.launch_minimized,
-                       start_hidden_));
-  settings::apply_autostart(platform::Autostart::for_current_user(), settings_.launch_on_login);
-  backend_environment_ = settings::browser_environment(backend_url_);
-  analytics_session_id_ = util::Uuid::v4().str();
+           fmt::format("autostart={} minimized={} start_hidden={}", launched_at_login_,
+                       loaded_settings_.launch_minimized, start_hidden_));
+  settings::apply_autostart(platform::Autostart::for_current_user(), loaded_settings_.launch_on_login);
+  state_.analytics_session_id = util::Uuid::v4().str();
+  state_.settings = std::make_shared<settings::SettingsState>(dir / "settings.json", loaded_settings_);
+
+  state_.probes = platform::make_probes();
+  trackers::KEY_COUNTER.set_counter_source([probes = state_.probes] { return probes->key_down_count(); });
 }
 
 void Application::show_window_unless_hidden() {
@@ -64,20 +75,7 @@ void Application::release_profile_lock() {
   if (profile_lock_) profile_lock_->release();
 }
 
-void Application::register_commands() {
-  using commands::Answer;
-  using commands::Args;
-  using nlohmann::ordered_json;
-  dispatcher_.add("ping", commands::Kind::sync, [](const Args&) -> Answer { return ordered_json("korvane: ok"); });
-  dispatcher_.add("telemetry_enabled", commands::Kind::sync,
-                  [](const Args&) -> Answer { return ordered_json(obs::TELEMETRY_ALLOWED.load()); });
-  dispatcher_.add("current_session", commands::Kind::sync, [this](const Args&) -> Answer {
-    auto view = auth_->session_view();
-    return view ? auth::to_json(*view) : ordered_json();
-  });
-  dispatcher_.add("request_screen_recording", commands::Kind::sync,
-                  [this](const Args&) -> Answer { return ordered_json(probes_->screen_capture_allowed()); });
-}
+void Application::register_commands() { commands::register_shell_commands(dispatcher_, state_); }
 
 void Application::attach_window_handlers() {
   window_.on_focus([this] { events_.emit("app-focused", nullptr); });

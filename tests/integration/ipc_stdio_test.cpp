@@ -5,7 +5,7 @@
 #include "support/ipc_process.h"
 #include "support/temp_dir.h"
 
-using nlohmann::json;
+using json = nlohmann::ordered_json;
 using support::IpcEnvironment;
 using support::IpcProcess;
 

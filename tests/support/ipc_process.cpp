@@ -21,13 +21,13 @@ IpcProcess::~IpcProcess() {
   if (!child_.exited()) close_and_wait(std::chrono::seconds(10));
 }
 
-nlohmann::json IpcProcess::call(const std::string& cmd, const nlohmann::json& args, std::chrono::milliseconds wait) {
+nlohmann::ordered_json IpcProcess::call(const std::string& cmd, const nlohmann::ordered_json& args, std::chrono::milliseconds wait) {
   long id = next_id_++;
-  send_line(nlohmann::json{{"id", id}, {"cmd", cmd}, {"args", args}}.dump());
+  send_line(nlohmann::ordered_json{{"id", id}, {"cmd", cmd}, {"args", args}}.dump());
   return wait_answer(id, wait);
 }
 
-nlohmann::json IpcProcess::wait_answer(const nlohmann::json& id, std::chrono::milliseconds wait) {
+nlohmann::ordered_json IpcProcess::wait_answer(const nlohmann::ordered_json& id, std::chrono::milliseconds wait) {
   auto deadline = ChildProcess::Clock::now() + wait;
   for (;;) {
     for (auto it = answers_.begin(); it != answers_.end(); ++it) {
@@ -43,7 +43,7 @@ nlohmann::json IpcProcess::wait_answer(const nlohmann::json& id, std::chrono::mi
   }
 }
 
-std::optional<nlohmann::json> IpcProcess::wait_event(const std::string& name, std::chrono::milliseconds wait) {
+std::optional<nlohmann::ordered_json> IpcProcess::wait_event(const std::string& name, std::chrono::milliseconds wait) {
   auto deadline = ChildProcess::Clock::now() + wait;
   for (;;) {
     for (auto it = events_.begin(); it != events_.end(); ++it) {
@@ -72,7 +72,7 @@ bool IpcProcess::take_line(ChildProcess::Clock::time_point deadline) {
   auto newline = text.find('\n');
   auto line = text.substr(0, newline);
   text.erase(0, newline + 1);
-  auto message = nlohmann::json::parse(line, nullptr, false);
+  auto message = nlohmann::ordered_json::parse(line, nullptr, false);
   if (message.is_discarded()) throw std::runtime_error("stdout line is not JSON: " + line);
   (message.contains("event") ? events_ : answers_).push_back(std::move(message));
   return true;

@@ -1,0 +1,39 @@
+#pragma once
+// What command handlers may use: the managed state created once by the setup step, and the
+// application handle (window, events, the shared worker pool). Start-up fills it in its order;
+// every field is set before the first command runs.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "auth/auth_state.h"
+#include "platform/probes.h"
+#include "settings/settings_state.h"
+#include "shell/window_model.h"
+#include "storage/capture_store.h"
+#include "trackers/tracker_control.h"
+#include "util/event_sink.h"
+#include "util/task_loop.h"
+#include "util/worker_pool.h"
+
+namespace commands {
+
+struct AppState {
+  // The application handle.
+  std::filesystem::path app_data_dir;
+  util::TaskLoop* loop = nullptr;
+  util::EventSink* events = nullptr;
+  util::WorkerPool* pool = nullptr;
+  shell::WindowModel* window = nullptr;
+
+  // Managed state.
+  std::shared_ptr<auth::AuthState> auth;
+  std::shared_ptr<storage::CaptureStore> captures;
+  std::string analytics_session_id;
+  std::shared_ptr<settings::SettingsState> settings;
+  std::shared_ptr<trackers::TrackerControl> control;
+  std::shared_ptr<platform::Probes> probes;
+  std::string backend_url;  // without trailing "/"
+};
+
+}  // namespace commands

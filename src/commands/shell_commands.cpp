@@ -1,0 +1,30 @@
+#include "commands/shell_commands.h"
+
+#include "obs/telemetry.h"
+#include "util/record_codec.h"
+
+namespace commands {
+
+void register_shell_commands(Dispatcher& dispatcher, const AppState& state) {
+  using nlohmann::ordered_json;
+  dispatcher.add("ping", Kind::sync, [](const Args&) -> Answer { return ordered_json("korvane: ok"); });
+  dispatcher.add("telemetry_enabled", Kind::sync,
+                 [](const Args&) -> Answer { return ordered_json(obs::TELEMETRY_ALLOWED.load()); });
+  dispatcher.add("get_settings", Kind::sync, [&state](const Args&) -> Answer {
+    // The epoch is read before, and apart from, the settings' locks.
+    auto epoch = state.auth->epoch();
+    return settings::settings_to_json(state.settings->effective(epoch));
+  });
+  dispatcher.add("capture_policy", Kind::sync, [&state](const Args&) -> Answer {
+    auto epoch = state.auth->epoch();
+    return util::record::to_json(state.settings->policy_status(epoch));
+  });
+  dispatcher.add("current_session", Kind::sync, [&state](const Args&) -> Answer {
+    auto view = state.auth->session_view();
+    return view ? auth::to_json(*view) : ordered_json();
+  });
+  dispatcher.add("request_screen_recording", Kind::sync,
+                 [&state](const Args&) -> Answer { return ordered_json(state.probes->screen_capture_allowed()); });
+}
+
+}  // namespace commands
