@@ -10,10 +10,16 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "commands/json_mismatch.h"
+#include "util/json_mismatch.h"
 #include "util/result.h"
 
 namespace commands {
+
+using util::invalid_type;
+using util::read_bool;
+using util::read_i64;
+using util::read_string;
+using util::read_u32;
 
 // read(value, out) -> nullopt when the value fits, else the mismatch reason.
 template <class T>
