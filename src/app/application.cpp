@@ -10,7 +10,10 @@
 #include "settings/endpoint.h"
 #include "settings/launch_at_login.h"
 #include "settings/settings_file.h"
+#include "trackers/browser/browser_loop.h"
+#include "trackers/cleanup_loop.h"
 #include "trackers/key_count_gate.h"
+#include "trackers/screenshot_loop.h"
 #include "util/uuid.h"
 
 namespace app {
@@ -65,6 +68,12 @@ void Application::create_state() {
 
   state_.probes = platform::make_probes();
   trackers::KEY_COUNTER.set_counter_source([probes = state_.probes] { return probes->key_down_count(); });
+
+  browser_thread_.emplace(
+      trackers::browser::start({state_.auth, state_.captures, state_.control, state_.probes}));
+  screenshot_thread_.emplace(
+      trackers::start_screenshots({state_.auth, state_.captures, state_.control, state_.probes}));
+  cleanup_thread_.emplace(trackers::start_cleanup(state_.settings, state_.captures));
 }
 
 void Application::show_window_unless_hidden() {
@@ -75,7 +84,9 @@ void Application::release_profile_lock() {
   if (profile_lock_) profile_lock_->release();
 }
 
-void Application::register_commands() { commands::register_shell_commands(dispatcher_, state_); }
+void Application::register_commands() {
+  commands::register_shell_commands(dispatcher_, state_);
+}
 
 void Application::attach_window_handlers() {
   window_.on_focus([this] { events_.emit("app-focused", nullptr); });
