@@ -179,9 +179,11 @@ TransportFailure classify(CURLcode code) {
 }
 
 void redact(std::string& text, const std::string& secret) {
+  static constexpr std::string_view kMark = "[redacted]";
   if (secret.empty()) return;
-  for (auto at = text.find(secret); at != std::string::npos; at = text.find(secret, at))
-    text.replace(at, secret.size(), "[redacted]");
+  // The search goes on after the mark, which may itself contain the secret (a token "t").
+  for (auto at = text.find(secret); at != std::string::npos; at = text.find(secret, at + kMark.size()))
+    text.replace(at, secret.size(), kMark);
 }
 
 TransportError transfer_error(CURLcode code, const Transfer& transfer, const HttpRequest& request) {
