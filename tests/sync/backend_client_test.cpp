@@ -99,6 +99,10 @@ TEST_F(BackendClientTest, ClientOfAnEarlierIdentitySendsNothing) {
     EXPECT_EQ(stale->refresh("a0").error(), "not logged in");
   }
   EXPECT_TRUE(service.requests().empty());
+
+  sign_in("a0", "");
+  EXPECT_EQ(client().refresh("a0").error(), "not logged in") << "no refresh token to send";
+  EXPECT_TRUE(service.requests().empty());
 }
 
 TEST_F(BackendClientTest, UnauthorizedRefreshesOnceAndRetriesWithTheNewToken) {
