@@ -10,7 +10,9 @@
 #include "settings/endpoint.h"
 #include "settings/launch_at_login.h"
 #include "settings/settings_file.h"
+#include "trackers/activity_tracker.h"
 #include "trackers/key_count_gate.h"
+#include "trackers/keystroke_counter.h"
 #include "util/uuid.h"
 
 namespace app {
@@ -65,6 +67,11 @@ void Application::create_state() {
 
   state_.probes = platform::make_probes();
   trackers::KEY_COUNTER.set_counter_source([probes = state_.probes] { return probes->key_down_count(); });
+
+  const trackers::RecorderContext recorder_context{state_.auth, state_.captures, state_.control,
+                                                   state_.probes};
+  recorders_.push_back(trackers::start_activity(recorder_context));
+  recorders_.push_back(trackers::start_keyboard(recorder_context));
 }
 
 void Application::show_window_unless_hidden() {
@@ -75,7 +82,9 @@ void Application::release_profile_lock() {
   if (profile_lock_) profile_lock_->release();
 }
 
-void Application::register_commands() { commands::register_shell_commands(dispatcher_, state_); }
+void Application::register_commands() {
+  commands::register_shell_commands(dispatcher_, state_);
+}
 
 void Application::attach_window_handlers() {
   window_.on_focus([this] { events_.emit("app-focused", nullptr); });

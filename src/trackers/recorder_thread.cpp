@@ -5,7 +5,8 @@
 
 namespace trackers {
 
-RecorderThread::RecorderThread(util::Clock& clock, std::chrono::milliseconds period, std::function<void()> tick) {
+RecorderThread::RecorderThread(util::Clock& clock, std::chrono::milliseconds period,
+                               std::function<void()> tick) {
   try {
     thread_ = std::jthread([&clock, period, tick = std::move(tick)](std::stop_token stop) {
       while (clock.sleep_for(period, stop)) tick();
