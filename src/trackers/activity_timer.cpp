@@ -4,7 +4,7 @@
 #include <limits>
 #include <utility>
 
-#include "trackers/browser/recorder.h"
+#include "trackers/browser/visit_recorder.h"
 #include "trackers/keystroke_counter.h"
 #include "trackers/tracker_control.h"
 
@@ -54,8 +54,8 @@ util::Status TrackerControl::set_activity_timer(const storage::Capture& capture,
   const bool fresh = policy_is_fresh(capture.epoch);
   if (old_is_current && fresh && count_keystrokes.load()) persist_keys(*capture.db, key_gate().take(), now);
   if (old_is_current) {
-    browser::flush_open_visit(*browser.lock(), capture, gate->generation,
-                              fresh && native_browser_tracking.load(), domain_only.load());
+    browser::finish(*browser.lock(), capture, gate->generation, fresh && native_browser_tracking.load(),
+                    domain_only.load());
   }
 
   key_gate().set(KeyCountGate::kFreshBit, false);

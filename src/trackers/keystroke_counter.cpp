@@ -45,8 +45,11 @@ void persist_keys(storage::Db& db, std::uint64_t count, std::int64_t now) {
   }
 }
 
-RecorderThread start_keyboard(RecorderContext context, util::Clock& clock) {
-  return RecorderThread(clock, kKeystrokePeriod, [context = std::move(context)] { keystroke_tick(context); });
+PacedThread start_keyboard(RecorderContext context, util::Clock& clock) {
+  return PacedThread(clock, kKeystrokePeriod, [context = std::move(context)] {
+    keystroke_tick(context);
+    return std::chrono::milliseconds(kKeystrokePeriod);
+  });
 }
 
 }  // namespace trackers

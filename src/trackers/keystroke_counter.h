@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "storage/db.h"
+#include "trackers/paced_thread.h"
 #include "trackers/recorder_context.h"
-#include "trackers/recorder_thread.h"
 
 namespace trackers {
 
@@ -21,6 +21,6 @@ void keystroke_tick(const RecorderContext& context);
 void persist_keys(storage::Db& db, std::uint64_t count, std::int64_t now);
 
 // Starts the keystroke thread; its first tick comes one period after start.
-RecorderThread start_keyboard(RecorderContext context, util::Clock& clock = util::system_clock());
+PacedThread start_keyboard(RecorderContext context, util::Clock& clock = util::system_clock());
 
 }  // namespace trackers

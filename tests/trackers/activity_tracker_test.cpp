@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <thread>
-
 #include "trackers/recorder_fixture.h"
 
 namespace trackers_test {
@@ -167,18 +164,6 @@ TEST_F(ActivityTracker, IdentityChangeWritesAPersonalIntervalToItsOwnStore) {
   seconds(3);
   EXPECT_EQ(rows(personal), std::vector<ActivitySample>{row(t, 20)});
   EXPECT_EQ(rows(capture()), std::vector<ActivitySample>{});  // the timer's run is still open
-}
-
-TEST(RecorderThread, TicksUntilItIsDestroyed) {
-  util::FakeClock clock;
-  std::atomic<int> ticks{0};
-  {
-    trackers::RecorderThread thread(clock, 1s, [&] { ++ticks; });
-    while (ticks < 3) std::this_thread::yield();
-  }
-  const int after = ticks;
-  EXPECT_GE(after, 3);
-  EXPECT_GE(clock.now_unix(), 1'700'000'000 + after);  // one period slept before every tick
 }
 
 }  // namespace

@@ -5,10 +5,6 @@
 #include <optional>
 #include <string>
 
-namespace storage {
-struct Capture;
-}
-
 namespace trackers::browser {
 
 // The scope a visit is recorded under (see TrackerControl::activity_scope).
@@ -36,12 +32,5 @@ struct Recorder {
   std::optional<Visits> open;
   std::optional<BrowserScope> scope;  // under which the open visit was opened
 };
-
-// Closes the open visit when the task timer changes. It is written only when the recorder is bound
-// to the capture's epoch, `allowed`, and the visit was opened under `generation` and `domain_only`;
-// otherwise it is dropped. A write error is logged on "browser".
-// (The timer's entry into the browser recorder; the recorder's own loop lives beside it.)
-void flush_open_visit(Recorder& recorder, const storage::Capture& capture, std::uint64_t generation,
-                      bool allowed, bool domain_only);
 
 }  // namespace trackers::browser
