@@ -21,27 +21,19 @@ struct ArgReader;
 
 template <>
 struct ArgReader<std::string> {
-  static std::optional<std::string> read(const nlohmann::ordered_json& v, std::string& out) {
-    return read_string(v, out);
-  }
+  static std::optional<std::string> read(const nlohmann::ordered_json& v, std::string& out) { return read_string(v, out); }
 };
 template <>
 struct ArgReader<std::int64_t> {
-  static std::optional<std::string> read(const nlohmann::ordered_json& v, std::int64_t& out) {
-    return read_i64(v, out);
-  }
+  static std::optional<std::string> read(const nlohmann::ordered_json& v, std::int64_t& out) { return read_i64(v, out); }
 };
 template <>
 struct ArgReader<std::uint32_t> {
-  static std::optional<std::string> read(const nlohmann::ordered_json& v, std::uint32_t& out) {
-    return read_u32(v, out);
-  }
+  static std::optional<std::string> read(const nlohmann::ordered_json& v, std::uint32_t& out) { return read_u32(v, out); }
 };
 template <>
 struct ArgReader<bool> {
-  static std::optional<std::string> read(const nlohmann::ordered_json& v, bool& out) {
-    return read_bool(v, out);
-  }
+  static std::optional<std::string> read(const nlohmann::ordered_json& v, bool& out) { return read_bool(v, out); }
 };
 template <>
 struct ArgReader<nlohmann::ordered_json> {
@@ -66,8 +58,7 @@ struct ArgReader<std::vector<T>> {
 };
 template <>
 struct ArgReader<std::map<std::string, std::string>> {
-  static std::optional<std::string> read(const nlohmann::ordered_json& v,
-                                         std::map<std::string, std::string>& out) {
+  static std::optional<std::string> read(const nlohmann::ordered_json& v, std::map<std::string, std::string>& out) {
     if (!v.is_object()) return invalid_type(v, "a map");
     out.clear();
     for (const auto& [key, element] : v.items()) {
@@ -80,8 +71,7 @@ struct ArgReader<std::map<std::string, std::string>> {
 class Args {
  public:
   // `object` is null when the call carried raw bytes instead of a JSON object.
-  Args(std::string command, const nlohmann::ordered_json* object)
-      : command_(std::move(command)), object_(object) {}
+  Args(std::string command, const nlohmann::ordered_json* object) : command_(std::move(command)), object_(object) {}
 
   const std::string& command() const { return command_; }
 

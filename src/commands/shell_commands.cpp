@@ -23,9 +23,8 @@ void register_shell_commands(Dispatcher& dispatcher, const AppState& state) {
     auto view = state.auth->session_view();
     return view ? auth::to_json(*view) : ordered_json();
   });
-  dispatcher.add("request_screen_recording", Kind::sync, [&state](const Args&) -> Answer {
-    return ordered_json(state.probes->screen_capture_allowed());
-  });
+  dispatcher.add("request_screen_recording", Kind::sync,
+                 [&state](const Args&) -> Answer { return ordered_json(state.probes->screen_capture_allowed()); });
 }
 
 }  // namespace commands
