@@ -38,14 +38,17 @@ inline auth::Session workspace_session(std::optional<std::string> business) {
 class CommandFixture : public ::testing::Test {
  protected:
   // `personal`: start in personal mode; `open_db`: how the capture store opens stores.
-  void start(bool personal, settings::Settings loaded = {},
-             std::function<storage::DbResult<storage::Db::Handle>(const std::filesystem::path&)> open_db = {}) {
+  void start(
+      bool personal, settings::Settings loaded = {},
+      std::function<storage::DbResult<storage::Db::Handle>(const std::filesystem::path&)> open_db = {}) {
     loaded.local_only = personal;
     state_.app_data_dir = dir_.path();
-    state_.auth = auth::AuthState::load(dir_.path() / "session.json", personal, kBackend,
-                                        {.clock = &clock_, .hosted_backend = [] { return false; }, .key_gate = &gate_});
+    state_.auth =
+        auth::AuthState::load(dir_.path() / "session.json", personal, kBackend,
+                              {.clock = &clock_, .hosted_backend = [] { return false; }, .key_gate = &gate_});
     state_.captures = std::make_shared<storage::CaptureStore>(
-        dir_.path(), state_.auth, storage::CaptureStoreOptions{.clock = &clock_, .open_db = std::move(open_db)});
+        dir_.path(), state_.auth,
+        storage::CaptureStoreOptions{.clock = &clock_, .open_db = std::move(open_db)});
     state_.settings = std::make_shared<settings::SettingsState>(dir_.path() / "settings.json", loaded);
     state_.control = std::make_shared<trackers::TrackerControl>(
         trackers::TrackerControlOptions{.clock = &clock_, .key_gate = &gate_});
@@ -67,9 +70,11 @@ class CommandFixture : public ::testing::Test {
     return current && *current ? **current : storage::Capture{};
   }
 
-  commands::Answer call(const std::string& name, nlohmann::ordered_json args = nlohmann::ordered_json::object()) {
+  commands::Answer call(const std::string& name,
+                        nlohmann::ordered_json args = nlohmann::ordered_json::object()) {
     std::promise<commands::Answer> answer;
-    commands::CommandCall call{name, std::move(args), [&](commands::Answer a) { answer.set_value(std::move(a)); }};
+    commands::CommandCall call{name, std::move(args),
+                               [&](commands::Answer a) { answer.set_value(std::move(a)); }};
     EXPECT_TRUE(dispatcher_.dispatch(call)) << name;
     return answer.get_future().get();
   }

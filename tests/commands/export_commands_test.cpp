@@ -27,7 +27,9 @@ class ExportCommands : public support::CommandFixture {
     ASSERT_TRUE(db->insert_browser_visit({.ts = 40, .url = "https://e.test/?a=1,2", .duration_s = 3}));
     ASSERT_TRUE(db->insert_browser_visit({.ts = 9999, .url = "https://late.test", .duration_s = 1}));
   }
-  json args(std::int64_t to = 1000) const { return {{"dir", out_.string() + "/"}, {"fromTs", 0}, {"toTs", to}}; }
+  json args(std::int64_t to = 1000) const {
+    return {{"dir", out_.string() + "/"}, {"fromTs", 0}, {"toTs", to}};
+  }
   std::string read(const std::string& name) const {
     auto text = util::read_file(out_ / name);
     EXPECT_TRUE(text) << name;
@@ -59,14 +61,15 @@ TEST_F(ExportCommands, CsvFilesQuoteOnlyWhereNeededAndLeaveAbsentValuesEmpty) {
             "20,Editor,\"a, \"\"b\"\"\nc\",-7,5\n");
   EXPECT_EQ(read("keystroke_bucket.csv"), "ts_bucket,count\n60,12\n");
   EXPECT_EQ(read("screenshot.csv"), "ts,file_path,display_id,width,height\n30,/s/1.webp,1,1280,800\n");
-  EXPECT_EQ(read("browser_visit.csv"), "ts,url,page_title,browser,duration_s\n40,\"https://e.test/?a=1,2\",,,3\n");
+  EXPECT_EQ(read("browser_visit.csv"),
+            "ts,url,page_title,browser,duration_s\n40,\"https://e.test/?a=1,2\",,,3\n");
 
   // A second export replaces every file; nothing is appended and no temporary file stays.
   value("export_csv", args(0));
   EXPECT_EQ(read("activity_sample.csv"), "ts,app_name,window_title,pid,duration_s\n");
   EXPECT_EQ(read("browser_visit.csv"), "ts,url,page_title,browser,duration_s\n");
-  EXPECT_EQ(listing(), (std::vector<std::string>{"activity_sample.csv", "browser_visit.csv", "keystroke_bucket.csv",
-                                                 "screenshot.csv"}));
+  EXPECT_EQ(listing(), (std::vector<std::string>{"activity_sample.csv", "browser_visit.csv",
+                                                 "keystroke_bucket.csv", "screenshot.csv"}));
 }
 
 TEST_F(ExportCommands, JsonFileSortsKeysAndIndentsByTwo) {
@@ -120,7 +123,8 @@ TEST_F(ExportCommands, JsonFileSortsKeysAndIndentsByTwo) {
   EXPECT_EQ(value("export_json", args(1'000'000))["files"][0]["rows"], 6);
   EXPECT_EQ(value("export_json", args(0))["files"][0]["rows"], 0);
   EXPECT_EQ(read("orvalune_export.json"),
-            "{\n  \"activity_sample\": [],\n  \"browser_visit\": [],\n  \"keystroke_bucket\": [],\n  \"screenshot\": []\n}");
+            "{\n  \"activity_sample\": [],\n  \"browser_visit\": [],\n  \"keystroke_bucket\": [],\n  "
+            "\"screenshot\": []\n}");
   EXPECT_EQ(listing(), std::vector<std::string>{"orvalune_export.json"});
 }
 
@@ -137,7 +141,8 @@ TEST_F(ExportCommands, AFolderThatCannotTakeTheFilesEndsTheExport) {
   // the third was never started and no temporary file is left behind.
   fs::create_directory(out_ / "screenshot.csv");
   EXPECT_NE(error("export_csv", args()).find("screenshot.csv"), std::string::npos);
-  EXPECT_EQ(listing(), (std::vector<std::string>{"activity_sample.csv", "keystroke_bucket.csv", "screenshot.csv"}));
+  EXPECT_EQ(listing(),
+            (std::vector<std::string>{"activity_sample.csv", "keystroke_bucket.csv", "screenshot.csv"}));
   EXPECT_EQ(read("keystroke_bucket.csv"), "ts_bucket,count\n60,12\n");
 }
 

@@ -14,7 +14,9 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 
-json range(std::int64_t from, std::int64_t to) { return {{"fromTs", from}, {"toTs", to}}; }
+json range(std::int64_t from, std::int64_t to) {
+  return {{"fromTs", from}, {"toTs", to}};
+}
 
 class LocalDataCommands : public support::CommandFixture {
  protected:
@@ -77,7 +79,8 @@ TEST_F(LocalDataCommands, DashboardSumsTheHalfOpenRangeInStoreOrder) {
 
 TEST_F(LocalDataCommands, ExpectedIdsMustNameTheCaptureAndSwitchToTimerSeconds) {
   start(/*personal=*/true);
-  for (auto args : {json{{"expectedUserId", support::kUser}}, json{{"expectedBusinessId", support::kFamily}}}) {
+  for (auto args :
+       {json{{"expectedUserId", support::kUser}}, json{{"expectedBusinessId", support::kFamily}}}) {
     args.update(range(0, 10));
     EXPECT_EQ(error("dashboard_data", args), "capture workspace changed");
   }
@@ -120,8 +123,9 @@ TEST_F(LocalDataCommands, ListsComeNewestFirstAndKeyBucketsOldestFirst) {
   ASSERT_EQ(shots.size(), 3u);
   EXPECT_EQ(shots[0].dump(), R"({"ts":300,"file_path":"/s/300","display_id":null,"width":10,"height":null})");
   EXPECT_EQ(value("keystroke_buckets", range(100, 300)).dump(), "[[100,1],[200,4]]");
-  EXPECT_EQ(error("browser_visits", {{"fromTs", 1}}),
-            "invalid args `toTs` for command `browser_visits`: command browser_visits missing required key toTs");
+  EXPECT_EQ(
+      error("browser_visits", {{"fromTs", 1}}),
+      "invalid args `toTs` for command `browser_visits`: command browser_visits missing required key toTs");
 }
 
 TEST_F(LocalDataCommands, WithoutCaptureEveryReadSaysSo) {
@@ -142,7 +146,8 @@ TEST_F(LocalDataCommands, ScreenshotDataOnlyForStoredFilesInsideTheCapture) {
   auto outside = write_file(dir_.path() / "secret.txt", "secret");
   auto unlisted = write_file(shots / "unlisted.webp", "x");
   fs::create_symlink(outside, shots / "link.webp");
-  auto other_capture = write_file(dir_.path() / "captures" / "workspaces" / "h" / "u" / "b" / "screenshots" / "o.webp", "o");
+  auto other_capture =
+      write_file(dir_.path() / "captures" / "workspaces" / "h" / "u" / "b" / "screenshots" / "o.webp", "o");
   const std::string climbing = (shots / ".." / "screenshots" / ".." / ".." / "secret.txt").string();
   const std::string store_file = (current.directory() / "data.db").string();
   for (const std::string& path : {good.string(), sibling.string(), (shots / "link.webp").string(), climbing,
@@ -153,7 +158,8 @@ TEST_F(LocalDataCommands, ScreenshotDataOnlyForStoredFilesInsideTheCapture) {
   EXPECT_EQ(value("local_screenshot_data", {{"path", good.string()}}), "data:image/webp;base64,UklGRgE=");
   for (const std::string& path : {sibling.string(), (shots / "link.webp").string(), climbing, store_file,
                                   other_capture.string(), unlisted.string(), shots.string(), std::string()}) {
-    EXPECT_EQ(error("local_screenshot_data", {{"path", path}}), "screenshot is outside the active capture workspace")
+    EXPECT_EQ(error("local_screenshot_data", {{"path", path}}),
+              "screenshot is outside the active capture workspace")
         << path;
   }
   // Listed and inside, but gone from disk: the read error is told.
