@@ -55,19 +55,26 @@ struct ActivitySummary {
   ordered_json timeline = ordered_json::array();
 };
 
-ActivitySummary summarise(const std::vector<storage::ActivitySample>& samples) {
+// One timeline entry, its three keys in place without regrowing (a year is half a million).
+ordered_json segment(const storage::ActivitySpan& span) {
+  ordered_json seg = ordered_json::object();
+  auto& fields = seg.get_ref<ordered_json::object_t&>();
+  fields.reserve(3);
+  fields.emplace_back("ts", span.ts);
+  fields.emplace_back("app_name", span.app_name);
+  fields.emplace_back("duration_s", span.duration_s);
+  return seg;
+}
+
+ActivitySummary summarise(const std::vector<storage::ActivitySpan>& spans) {
   ActivitySummary out;
   std::unordered_map<std::string_view, std::int64_t> totals;
   auto& timeline = out.timeline.get_ref<ordered_json::array_t&>();
-  timeline.reserve(samples.size());
-  for (const auto& sample : samples) {
-    totals[sample.app_name] += sample.duration_s;
-    out.total_s += sample.duration_s;
-    ordered_json seg;
-    seg["ts"] = sample.ts;
-    seg["app_name"] = sample.app_name;
-    seg["duration_s"] = sample.duration_s;
-    timeline.push_back(std::move(seg));
+  timeline.reserve(spans.size());
+  for (const auto& span : spans) {
+    totals[span.app_name] += span.duration_s;
+    out.total_s += span.duration_s;
+    timeline.push_back(segment(span));
   }
   std::vector<std::pair<std::string_view, std::int64_t>> sorted(totals.begin(), totals.end());
   std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
@@ -88,9 +95,9 @@ Answer dashboard_data(const AppState& state, const Args& args) {
   if (!matches(*expected_user, capture->user_id) || !matches(*expected_business, capture->business_id))
     return util::err(kCaptureWorkspaceChanged);
 
-  auto samples = capture->db->activity_between(range->from, range->to);
-  if (!samples) return err(samples.error());
-  auto activity = summarise(*samples);
+  auto spans = capture->db->activity_spans_between(range->from, range->to);
+  if (!spans) return err(spans.error());
+  auto activity = summarise(*spans);
   auto keys = capture->db->keystrokes_between(range->from, range->to);
   if (!keys) return err(keys.error());
   std::int64_t keypresses = 0;
