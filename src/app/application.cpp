@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "commands/export_commands.h"
+#include "commands/local_data_commands.h"
+#include "commands/settings_commands.h"
 #include "commands/shell_commands.h"
 #include "obs/log.h"
 #include "platform/autostart.h"
@@ -91,6 +94,9 @@ void Application::release_profile_lock() {
 
 void Application::register_commands() {
   commands::register_shell_commands(dispatcher_, state_);
+  commands::register_local_data_commands(dispatcher_, state_);
+  commands::register_export_commands(dispatcher_, state_);
+  commands::register_settings_commands(dispatcher_, state_);
 }
 
 void Application::attach_window_handlers() {

@@ -32,6 +32,7 @@ int run_gtk(int argc, char** argv) {
   shell::WebBridge bridge(window.web_view(), loop, application.dispatcher(), shell_operations);
   application.events().attach(bridge);
   window.set_hide_dock(application.settings().hide_dock);
+  application.state().apply_hide_dock = [&window](bool hide) { window.set_hide_dock(hide); };
   window.load_start_page();
   application.show_window_unless_hidden();
 

@@ -3,6 +3,7 @@
 // application handle (window, events, the shared worker pool). Start-up fills it in its order;
 // every field is set before the first command runs.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,11 @@ struct AppState {
   std::shared_ptr<trackers::TrackerControl> control;
   std::shared_ptr<platform::Probes> probes;
   std::string backend_url;  // without trailing "/"
+
+  // Shows or hides the window in the taskbar and pager; the GTK shell sets it, headless has none.
+  std::function<void(bool)> apply_hide_dock = [](bool) {};
+  // Rebuilds the tray menu in this language on its next render; set by the tray.
+  std::function<void(const std::string&)> relabel_tray = [](const std::string&) {};
 };
 
 }  // namespace commands
