@@ -6,6 +6,7 @@
 #include "obs/log.h"
 #include "platform/autostart.h"
 #include "platform/make_probes.h"
+#include "server/loopback_server.h"
 #include "settings/app_paths.h"
 #include "settings/endpoint.h"
 #include "settings/launch_at_login.h"
@@ -65,6 +66,9 @@ void Application::create_state() {
 
   state_.probes = platform::make_probes();
   trackers::KEY_COUNTER.set_counter_source([probes = state_.probes] { return probes->key_down_count(); });
+
+  state_.browser_link = server::start(state_.captures, state_.control, loaded_settings_.device_id,
+                                      settings::browser_environment(state_.backend_url));
 }
 
 void Application::show_window_unless_hidden() {
@@ -75,7 +79,9 @@ void Application::release_profile_lock() {
   if (profile_lock_) profile_lock_->release();
 }
 
-void Application::register_commands() { commands::register_shell_commands(dispatcher_, state_); }
+void Application::register_commands() {
+  commands::register_shell_commands(dispatcher_, state_);
+}
 
 void Application::attach_window_handlers() {
   window_.on_focus([this] { events_.emit("app-focused", nullptr); });

@@ -8,6 +8,7 @@
 
 #include "auth/auth_state.h"
 #include "platform/probes.h"
+#include "server/browser_link.h"
 #include "settings/settings_state.h"
 #include "shell/window_model.h"
 #include "storage/capture_store.h"
@@ -34,6 +35,7 @@ struct AppState {
   std::shared_ptr<trackers::TrackerControl> control;
   std::shared_ptr<platform::Probes> probes;
   std::string backend_url;  // without trailing "/"
+  server::BrowserLink browser_link;
 };
 
 }  // namespace commands
