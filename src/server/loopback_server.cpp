@@ -109,6 +109,8 @@ struct LoopbackServer::Impl {
 void LoopbackServer::Impl::register_routes() {
   http.new_task_queue = [] { return new httplib::ThreadPool(kConnectionThreads); };
   http.set_socket_options(listener_options);
+  // Headers and body go out in separate writes; without this each answer waits for a delayed ACK.
+  http.set_tcp_nodelay(true);
   http.set_payload_max_length(kMaxBodyBytes);
   http.set_read_timeout(kReadTimeoutS, 0);
   http.set_write_timeout(kReadTimeoutS, 0);
