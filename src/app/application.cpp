@@ -11,7 +11,10 @@
 #include "settings/endpoint.h"
 #include "settings/launch_at_login.h"
 #include "settings/settings_file.h"
+#include "trackers/browser/browser_loop.h"
+#include "trackers/cleanup_loop.h"
 #include "trackers/key_count_gate.h"
+#include "trackers/screenshot_loop.h"
 #include "util/uuid.h"
 
 namespace app {
@@ -67,6 +70,11 @@ void Application::create_state() {
   state_.probes = platform::make_probes();
   trackers::KEY_COUNTER.set_counter_source([probes = state_.probes] { return probes->key_down_count(); });
 
+  browser_thread_.emplace(
+      trackers::browser::start({state_.auth, state_.captures, state_.control, state_.probes}));
+  screenshot_thread_.emplace(
+      trackers::start_screenshots({state_.auth, state_.captures, state_.control, state_.probes}));
+  cleanup_thread_.emplace(trackers::start_cleanup(state_.settings, state_.captures));
   state_.browser_link = server::start(state_.captures, state_.control, loaded_settings_.device_id,
                                       settings::browser_environment(state_.backend_url));
 }

@@ -6,8 +6,8 @@ namespace server {
 
 std::optional<std::string> origin_only(std::string_view url) {
   auto parsed = util::parse_url(url);
-  if (!parsed || !parsed->has_host() || (parsed->scheme != "http" && parsed->scheme != "https"))
-    return std::nullopt;
+  if (!parsed) return std::nullopt;
+  if ((parsed->scheme != "http" && parsed->scheme != "https") || !parsed->has_host()) return std::nullopt;
   std::string origin = parsed->scheme + "://" + parsed->host;
   if (parsed->port) origin += ":" + std::to_string(*parsed->port);
   return origin;
