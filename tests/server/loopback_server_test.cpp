@@ -61,6 +61,15 @@ TEST(LoopbackServerPorts, AllPortsTakenGivesATokenButNoPortAndOneWarning) {
   EXPECT_EQ(log, "[server] no candidate port free\n");
 }
 
+TEST(LoopbackServerPorts, ASecondServerDoesNotShareTheFirstOnesPort) {
+  const auto first_port = server_test::free_port();
+  const auto second_port = server_test::free_port();
+  auto first = server::LoopbackServer::launch({.ports = {first_port}});
+  ASSERT_EQ(first.port, first_port);
+  auto second = server::LoopbackServer::launch({.ports = {first_port, second_port}});
+  EXPECT_EQ(second.port, second_port);
+}
+
 TEST(LoopbackServerPorts, EachServerHasItsOwnToken) {
   auto a = server::LoopbackServer::launch({.ports = {}});
   auto b = server::LoopbackServer::launch({.ports = {}});
