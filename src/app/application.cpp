@@ -9,6 +9,7 @@
 #include "obs/log.h"
 #include "platform/autostart.h"
 #include "platform/make_probes.h"
+#include "server/loopback_server.h"
 #include "settings/app_paths.h"
 #include "settings/endpoint.h"
 #include "settings/launch_at_login.h"
@@ -82,6 +83,8 @@ void Application::create_state() {
   screenshot_thread_.emplace(
       trackers::start_screenshots({state_.auth, state_.captures, state_.control, state_.probes}));
   cleanup_thread_.emplace(trackers::start_cleanup(state_.settings, state_.captures));
+  state_.browser_link = server::start(state_.captures, state_.control, loaded_settings_.device_id,
+                                      settings::browser_environment(state_.backend_url));
 }
 
 void Application::show_window_unless_hidden() {

@@ -9,6 +9,7 @@
 
 #include "auth/auth_state.h"
 #include "platform/probes.h"
+#include "server/browser_link.h"
 #include "settings/settings_state.h"
 #include "shell/window_model.h"
 #include "storage/capture_store.h"
@@ -40,6 +41,7 @@ struct AppState {
   std::function<void(bool)> apply_hide_dock = [](bool) {};
   // Rebuilds the tray menu in this language on its next render; set by the tray.
   std::function<void(const std::string&)> relabel_tray = [](const std::string&) {};
+  server::BrowserLink browser_link;
 };
 
 }  // namespace commands
