@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "build_config.h"
 #include "commands/shell_commands.h"
+#include "commands/tray_commands.h"
 #include "obs/log.h"
 #include "platform/autostart.h"
 #include "platform/make_probes.h"
@@ -11,9 +13,19 @@
 #include "settings/launch_at_login.h"
 #include "settings/settings_file.h"
 #include "trackers/key_count_gate.h"
+#include "util/clock.h"
 #include "util/uuid.h"
 
 namespace app {
+namespace {
+
+constexpr std::int64_t kAppActiveEveryS = 30;
+
+std::filesystem::path analytics_queue_dir(const std::filesystem::path& app_data_dir) {
+  return app_data_dir / "analytics-queue-v2";
+}
+
+}  // namespace
 
 Application::Application(util::TaskLoop& loop, bool launched_at_login)
     : loop_(loop), launched_at_login_(launched_at_login) {
@@ -21,6 +33,7 @@ Application::Application(util::TaskLoop& loop, bool launched_at_login)
   state_.events = &events_;
   state_.pool = &pool_;
   state_.window = &window_;
+  state_.analytics = &analytics_;
 }
 
 std::optional<int> Application::setup() {
@@ -65,6 +78,24 @@ void Application::create_state() {
 
   state_.probes = platform::make_probes();
   trackers::KEY_COUNTER.set_counter_source([probes = state_.probes] { return probes->key_down_count(); });
+  build_tray();
+  state_.sync_status = std::make_shared<syncing::SyncStatus>();
+  analytics_.track_app_started(loaded_settings_.locale, state_.analytics_session_id,
+                               analytics_queue_dir(dir));
+}
+
+void Application::build_tray() {
+  tray_ = std::make_unique<tray::TrayMenu>(tray::TrayDeps{.auth = state_.auth,
+                                                          .control = state_.control,
+                                                          .settings = state_.settings,
+                                                          .probes = state_.probes,
+                                                          .events = &events_,
+                                                          .loop = &loop_,
+                                                          .window = &window_,
+                                                          .quit = [this] { quit(0); },
+                                                          .version = build_config::kConfigVersion});
+  state_.tray = tray_.get();
+  tray_updater_.emplace(util::system_clock(), [tray = tray_.get()] { tray->refresh(); });
 }
 
 void Application::show_window_unless_hidden() {
@@ -75,10 +106,25 @@ void Application::release_profile_lock() {
   if (profile_lock_) profile_lock_->release();
 }
 
-void Application::register_commands() { commands::register_shell_commands(dispatcher_, state_); }
+void Application::register_commands() {
+  commands::register_shell_commands(dispatcher_, state_);
+  commands::register_tray_commands(dispatcher_, state_);
+}
 
 void Application::attach_window_handlers() {
-  window_.on_focus([this] { events_.emit("app-focused", nullptr); });
+  window_.on_focus([this] {
+    events_.emit("app-focused", nullptr);
+    report_app_active();
+  });
+}
+
+// At most once in 30 s, counted from the last focus that passed, sent or not.
+void Application::report_app_active() {
+  auto now = util::now_unix();
+  if (now - last_active_at_ < kAppActiveEveryS) return;
+  last_active_at_ = now;
+  analytics_.track_event("app_active", loaded_settings_.locale, state_.analytics_session_id,
+                         analytics_queue_dir(state_.app_data_dir));
 }
 
 }  // namespace app

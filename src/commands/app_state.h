@@ -11,10 +11,18 @@
 #include "settings/settings_state.h"
 #include "shell/window_model.h"
 #include "storage/capture_store.h"
+#include "sync/sync_status.h"
 #include "trackers/tracker_control.h"
 #include "util/event_sink.h"
 #include "util/task_loop.h"
 #include "util/worker_pool.h"
+
+namespace analytics {
+class Sender;
+}
+namespace tray {
+class TrayMenu;
+}
 
 namespace commands {
 
@@ -34,6 +42,9 @@ struct AppState {
   std::shared_ptr<trackers::TrackerControl> control;
   std::shared_ptr<platform::Probes> probes;
   std::string backend_url;  // without trailing "/"
+  tray::TrayMenu* tray = nullptr;
+  std::shared_ptr<syncing::SyncStatus> sync_status;
+  analytics::Sender* analytics = nullptr;  // on the shared pool
 };
 
 }  // namespace commands
