@@ -19,8 +19,6 @@
 namespace app {
 namespace {
 
-constexpr std::int64_t kAppActiveEveryS = 30;
-
 std::filesystem::path analytics_queue_dir(const std::filesystem::path& app_data_dir) {
   return app_data_dir / "analytics-queue-v2";
 }
@@ -118,11 +116,8 @@ void Application::attach_window_handlers() {
   });
 }
 
-// At most once in 30 s, counted from the last focus that passed, sent or not.
 void Application::report_app_active() {
-  auto now = util::now_unix();
-  if (now - last_active_at_ < kAppActiveEveryS) return;
-  last_active_at_ = now;
+  if (!app_active_.pass(util::now_unix())) return;
   analytics_.track_event("app_active", loaded_settings_.locale, state_.analytics_session_id,
                          analytics_queue_dir(state_.app_data_dir));
 }
