@@ -34,8 +34,10 @@ TrayScope task_scope(std::uint64_t epoch, std::optional<trackers::ActivityTimer>
 
 TEST(TrayLabels, ShortenCountsCharactersNotBytes) {
   const std::string ascii38(38, 'a');
+  const std::string ascii39(39, 'a');
+  const std::string ascii37_ellipsis = std::string(37, 'a').append("…");
   EXPECT_EQ(tray::shorten(ascii38), ascii38);
-  EXPECT_EQ(tray::shorten(ascii38 + "b"), std::string(37, 'a') + "…");
+  EXPECT_EQ(tray::shorten(ascii39), ascii37_ellipsis);
   std::string cyrillic38;
   for (int i = 0; i < 38; ++i) cyrillic38 += "ж";
   EXPECT_EQ(tray::shorten(cyrillic38), cyrillic38);
