@@ -12,7 +12,10 @@
 #include "settings/endpoint.h"
 #include "settings/launch_at_login.h"
 #include "settings/settings_file.h"
+#include "trackers/browser/browser_loop.h"
+#include "trackers/cleanup_loop.h"
 #include "trackers/key_count_gate.h"
+#include "trackers/screenshot_loop.h"
 #include "util/clock.h"
 #include "util/uuid.h"
 
@@ -31,7 +34,6 @@ Application::Application(util::TaskLoop& loop, bool launched_at_login)
   state_.events = &events_;
   state_.pool = &pool_;
   state_.window = &window_;
-  state_.analytics = &analytics_;
 }
 
 std::optional<int> Application::setup() {
@@ -72,14 +74,21 @@ void Application::create_state() {
                        loaded_settings_.launch_minimized, start_hidden_));
   settings::apply_autostart(platform::Autostart::for_current_user(), loaded_settings_.launch_on_login);
   state_.analytics_session_id = util::Uuid::v4().str();
+  state_.analytics = &analytics_.emplace(pool_);
   state_.settings = std::make_shared<settings::SettingsState>(dir / "settings.json", loaded_settings_);
 
   state_.probes = platform::make_probes();
   trackers::KEY_COUNTER.set_counter_source([probes = state_.probes] { return probes->key_down_count(); });
   build_tray();
+
+  browser_thread_.emplace(
+      trackers::browser::start({state_.auth, state_.captures, state_.control, state_.probes}));
+  screenshot_thread_.emplace(
+      trackers::start_screenshots({state_.auth, state_.captures, state_.control, state_.probes}));
+  cleanup_thread_.emplace(trackers::start_cleanup(state_.settings, state_.captures));
   state_.sync_status = std::make_shared<syncing::SyncStatus>();
-  analytics_.track_app_started(loaded_settings_.locale, state_.analytics_session_id,
-                               analytics_queue_dir(dir));
+  analytics_->track_app_started(loaded_settings_.locale, state_.analytics_session_id,
+                                analytics_queue_dir(dir));
 }
 
 void Application::build_tray() {
@@ -118,8 +127,8 @@ void Application::attach_window_handlers() {
 
 void Application::report_app_active() {
   if (!app_active_.pass(util::now_unix())) return;
-  analytics_.track_event("app_active", loaded_settings_.locale, state_.analytics_session_id,
-                         analytics_queue_dir(state_.app_data_dir));
+  analytics_->track_event("app_active", loaded_settings_.locale, state_.analytics_session_id,
+                          analytics_queue_dir(state_.app_data_dir));
 }
 
 }  // namespace app

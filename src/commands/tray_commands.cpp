@@ -3,6 +3,7 @@
 #include "analytics/sender.h"
 #include "commands/record_args.h"
 #include "sync/sync_status.h"
+#include "trackers/capture_now.h"
 #include "tray/tray_menu.h"
 
 namespace commands {
@@ -91,6 +92,11 @@ void register_tray_commands(Dispatcher& dispatcher, const AppState& state) {
   dispatcher.add("sync_status", Kind::sync, [&state](const Args&) -> Answer { return sync_status(state); });
   dispatcher.add("track_event", Kind::sync,
                  [&state](const Args& args) -> Answer { return track_event(state, args); });
+  dispatcher.add("capture_now", Kind::sync, [&state](const Args&) -> Answer {
+    auto saved = trackers::capture_now(*state.auth, *state.captures, *state.control, *state.probes);
+    if (!saved) return std::move(saved).take_error();
+    return ordered_json(*saved);
+  });
   dispatcher.add("is_paused", Kind::sync,
                  [&state](const Args&) -> Answer { return ordered_json(is_paused(state)); });
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/rgba_image.h"
 #include "util/result.h"
 
 namespace platform {
@@ -42,14 +43,6 @@ struct WindowInfo {
   std::int32_t y = 0;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
-};
-
-// 8-bit RGBA pixels, rows `stride` bytes apart, alpha always 255 for captures.
-struct RgbaImage {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::uint32_t stride = 0;
-  std::vector<std::uint8_t> pixels;
 };
 
 enum class SettingsPane { screen_capture, browser_automation };

@@ -1,5 +1,6 @@
 #pragma once
-// One captured image: 8-bit RGBA, row by row, `stride` bytes from one row to the next.
+// One captured image: 8-bit RGBA, row by row, `stride` bytes from one row to the next. Captures
+// of the desktop always carry alpha 255.
 #include <cstdint>
 #include <vector>
 

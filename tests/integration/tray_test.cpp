@@ -17,6 +17,7 @@ using support::IpcProcess;
 namespace {
 
 constexpr const char* kUserId = "6f1c2d3e-4b5a-4978-8a6b-5c4d3e2f1a0b";
+constexpr const char* kBusinessId = "0b8e7a52-3c1d-4f6e-9a2b-7c5d4e3f2a1b";
 const std::string kBackend = "http://127.0.0.1:9";
 
 // No display: idle time is unknown, so an unpaused tray reads "tracking".
@@ -28,9 +29,9 @@ void write_team_session(const support::TempDir& dir) {
   auth::Session session{.access_token = "a",
                         .refresh_token = "r",
                         .view = {.email = "me@example.test",
-                                 .business_id = "b1",
+                                 .business_id = kBusinessId,
                                  .user_id = kUserId,
-                                 .workspaces = {{"b1", "Acme", "team", "member"}}},
+                                 .workspaces = {{kBusinessId, "Acme", "team", "member"}}},
                         .backend_url = kBackend};
   auto dir_path = dir.path() / "data" / "com.halvoric.vemtotracking";
   std::filesystem::create_directories(dir_path);
@@ -160,7 +161,7 @@ TEST(TrayIpc, TaskTimerWorkspaceShowsMirroredTasksAndSendsTrayTask) {
       app.call("set_tray_tasks", {{"tasks", tasks},
                                   {"timer", {{"task_id", "t1"}, {"title", "Task"}, {"started_at_ms", 5}}},
                                   {"userId", kUserId},
-                                  {"businessId", "b1"}});
+                                  {"businessId", kBusinessId}});
   EXPECT_EQ(answer["value"], nullptr);
   model = wait_for_tray(app, [](const json& m) { return m["items"].size() > 4; });
   ASSERT_EQ(ids(model["items"]), (std::vector<std::string>{"open", "-", "", "-", "version", "quit"}));
@@ -194,4 +195,30 @@ TEST(TrayIpc, StatusCommandsAnswerWithoutASession) {
   // Telemetry is off without a workspace session: nothing is queued.
   auto queue = dir.path() / "data" / "com.halvoric.vemtotracking" / "analytics-queue-v2";
   EXPECT_TRUE(!std::filesystem::exists(queue) || std::filesystem::is_empty(queue));
+}
+
+TEST(TrayIpc, CaptureNowTakesNothingWithoutAScope) {
+  support::TempDir signed_out;
+  {
+    IpcProcess app(environment(signed_out));
+    EXPECT_EQ(app.call("capture_now")["error"], "no capture workspace is active");
+  }
+  support::TempDir team;
+  write_team_session(team);
+  {
+    IpcProcess app(environment(team));
+    auto taken = app.call("capture_now");
+    EXPECT_EQ(taken["value"], 0) << taken.dump();  // the task timer governs capture there
+  }
+  support::TempDir personal;
+  auto data = personal.path() / "data" / "com.halvoric.vemtotracking";
+  std::filesystem::create_directories(data);
+  ASSERT_TRUE(
+      util::write_file_atomic(data / "settings.json",
+                              R"({"theme":"system","idle_threshold_s":60,"screenshot_interval_s":300,)"
+                              R"("screenshot_retention_days":30,"domain_only":false,"local_only":true})",
+                              {}));
+  IpcProcess app(environment(personal));
+  EXPECT_EQ(app.call("is_paused")["value"], true);
+  EXPECT_EQ(app.call("capture_now")["value"], 0);  // paused until set-up ends
 }

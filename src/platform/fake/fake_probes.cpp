@@ -3,8 +3,10 @@
 namespace platform {
 
 RgbaImage solid_image(std::uint32_t width, std::uint32_t height, std::uint32_t rgba) {
-  RgbaImage image{.width = width, .height = height, .stride = width * 4};
-  image.pixels.resize(static_cast<std::size_t>(image.stride) * height);
+  RgbaImage image{.width = static_cast<int>(width),
+                  .height = static_cast<int>(height),
+                  .stride = static_cast<int>(width * 4)};
+  image.pixels.resize(static_cast<std::size_t>(width) * 4 * height);
   for (std::size_t i = 0; i < image.pixels.size(); i += 4) {
     image.pixels[i] = static_cast<std::uint8_t>(rgba >> 24);
     image.pixels[i + 1] = static_cast<std::uint8_t>(rgba >> 16);

@@ -130,9 +130,9 @@ TEST(X11Screen, ListsTheScreenAndCapturesItInColour) {
 
   auto image = probes.capture_display(displays->front());
   ASSERT_TRUE(image.ok()) << image.error();
-  EXPECT_EQ(image->width, 1280u);
-  EXPECT_EQ(image->height, 800u);
-  EXPECT_EQ(image->stride, 1280u * 4);
+  EXPECT_EQ(image->width, 1280);
+  EXPECT_EQ(image->height, 800);
+  EXPECT_EQ(image->stride, 1280 * 4);
   EXPECT_EQ(image->pixels.size(), 1280u * 4 * 800);
   EXPECT_EQ(pixel_at(*image, 110, 60), (std::array<std::uint8_t, 4>{255, 0, 0, 255}));
   EXPECT_EQ(pixel_at(*image, 210, 60), (std::array<std::uint8_t, 4>{0, 128, 255, 255}));
@@ -171,7 +171,7 @@ TEST(X11Screen, ListsMonitorsPrimaryFirstAndCapturesEachAtItsPlace) {
 
   auto image = probes.capture_display((*displays)[0]);
   ASSERT_TRUE(image.ok()) << image.error();
-  EXPECT_EQ(image->width, 640u);
+  EXPECT_EQ(image->width, 640);
   EXPECT_EQ(pixel_at(*image, 65, 105), (std::array<std::uint8_t, 4>{255, 255, 0, 255}));
 }
 
@@ -217,14 +217,14 @@ TEST(X11Windows, CapturesOneWindowClippedToTheScreen) {
 
   auto image = probes.capture_window(inside);
   ASSERT_TRUE(image.ok()) << image.error();
-  EXPECT_EQ(image->width, 64u);
-  EXPECT_EQ(image->height, 48u);
+  EXPECT_EQ(image->width, 64);
+  EXPECT_EQ(image->height, 48);
   EXPECT_EQ(pixel_at(*image, 32, 24), (std::array<std::uint8_t, 4>{0, 255, 0, 255}));
 
   image = probes.capture_window(straddling);
   ASSERT_TRUE(image.ok()) << image.error();
-  EXPECT_EQ(image->width, 30u);
-  EXPECT_EQ(image->height, 20u);
+  EXPECT_EQ(image->width, 30);
+  EXPECT_EQ(image->height, 20);
   EXPECT_EQ(pixel_at(*image, 0, 0), (std::array<std::uint8_t, 4>{0, 0, 255, 255}));
 
   EXPECT_EQ(probes.capture_window(unmapped).error(), "window is not viewable");
