@@ -5,8 +5,9 @@ namespace commands {
 std::optional<std::string> Args::find(std::string_view key, const nlohmann::ordered_json*& value) const {
   value = nullptr;
   if (!object_) {
-    return fail(key, fmt::format("command {} expected a value for key {} but the IPC call used a bytes payload",
-                                 command_, key))
+    return fail(key,
+                fmt::format("command {} expected a value for key {} but the IPC call used a bytes payload",
+                            command_, key))
         .text;
   }
   if (object_->is_object()) {

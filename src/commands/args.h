@@ -10,10 +10,16 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "commands/json_mismatch.h"
+#include "util/json_mismatch.h"
 #include "util/result.h"
 
 namespace commands {
+
+using util::invalid_type;
+using util::read_bool;
+using util::read_i64;
+using util::read_string;
+using util::read_u32;
 
 // read(value, out) -> nullopt when the value fits, else the mismatch reason.
 template <class T>
@@ -21,19 +27,27 @@ struct ArgReader;
 
 template <>
 struct ArgReader<std::string> {
-  static std::optional<std::string> read(const nlohmann::ordered_json& v, std::string& out) { return read_string(v, out); }
+  static std::optional<std::string> read(const nlohmann::ordered_json& v, std::string& out) {
+    return read_string(v, out);
+  }
 };
 template <>
 struct ArgReader<std::int64_t> {
-  static std::optional<std::string> read(const nlohmann::ordered_json& v, std::int64_t& out) { return read_i64(v, out); }
+  static std::optional<std::string> read(const nlohmann::ordered_json& v, std::int64_t& out) {
+    return read_i64(v, out);
+  }
 };
 template <>
 struct ArgReader<std::uint32_t> {
-  static std::optional<std::string> read(const nlohmann::ordered_json& v, std::uint32_t& out) { return read_u32(v, out); }
+  static std::optional<std::string> read(const nlohmann::ordered_json& v, std::uint32_t& out) {
+    return read_u32(v, out);
+  }
 };
 template <>
 struct ArgReader<bool> {
-  static std::optional<std::string> read(const nlohmann::ordered_json& v, bool& out) { return read_bool(v, out); }
+  static std::optional<std::string> read(const nlohmann::ordered_json& v, bool& out) {
+    return read_bool(v, out);
+  }
 };
 template <>
 struct ArgReader<nlohmann::ordered_json> {
@@ -58,7 +72,8 @@ struct ArgReader<std::vector<T>> {
 };
 template <>
 struct ArgReader<std::map<std::string, std::string>> {
-  static std::optional<std::string> read(const nlohmann::ordered_json& v, std::map<std::string, std::string>& out) {
+  static std::optional<std::string> read(const nlohmann::ordered_json& v,
+                                         std::map<std::string, std::string>& out) {
     if (!v.is_object()) return invalid_type(v, "a map");
     out.clear();
     for (const auto& [key, element] : v.items()) {
@@ -71,7 +86,8 @@ struct ArgReader<std::map<std::string, std::string>> {
 class Args {
  public:
   // `object` is null when the call carried raw bytes instead of a JSON object.
-  Args(std::string command, const nlohmann::ordered_json* object) : command_(std::move(command)), object_(object) {}
+  Args(std::string command, const nlohmann::ordered_json* object)
+      : command_(std::move(command)), object_(object) {}
 
   const std::string& command() const { return command_; }
 

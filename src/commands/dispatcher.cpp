@@ -7,7 +7,8 @@
 namespace commands {
 namespace {
 
-Answer run(const Handler& handler, const std::string& name, const std::optional<nlohmann::ordered_json>& args) {
+Answer run(const Handler& handler, const std::string& name,
+           const std::optional<nlohmann::ordered_json>& args) {
   Args reader(name, args ? &*args : nullptr);
   try {
     return handler(reader);
@@ -42,6 +43,8 @@ bool Dispatcher::dispatch(CommandCall& call) const {
   return true;
 }
 
-std::string Dispatcher::not_found_text(std::string_view name) { return fmt::format("Command {} not found", name); }
+std::string Dispatcher::not_found_text(std::string_view name) {
+  return fmt::format("Command {} not found", name);
+}
 
 }  // namespace commands

@@ -11,10 +11,10 @@ namespace commands {
 namespace {
 
 constexpr std::array kGranted = {
-    std::string_view("plugin:app|version"),       std::string_view("plugin:event|listen"),
-    std::string_view("plugin:event|unlisten"),    std::string_view("plugin:window|start_dragging"),
-    std::string_view("plugin:dialog|open"),       std::string_view("plugin:dialog|message"),
-    std::string_view("plugin:opener|open_url"),   std::string_view("plugin:process|restart"),
+    std::string_view("plugin:app|version"),     std::string_view("plugin:event|listen"),
+    std::string_view("plugin:event|unlisten"),  std::string_view("plugin:window|start_dragging"),
+    std::string_view("plugin:dialog|open"),     std::string_view("plugin:dialog|message"),
+    std::string_view("plugin:opener|open_url"), std::string_view("plugin:process|restart"),
 };
 
 bool granted(std::string_view name) {
@@ -40,8 +40,8 @@ bool opener_url_allowed(std::string_view url) {
   return false;
 }
 
-void ShellOperations::call(const std::string& name, const nlohmann::ordered_json& args, std::string_view window_label,
-                           Reply reply) {
+void ShellOperations::call(const std::string& name, const nlohmann::ordered_json& args,
+                           std::string_view window_label, Reply reply) {
   if (window_label != "main" || !granted(name)) {
     reply(util::err(fmt::format("{} not allowed for window {}", name, window_label)));
     return;
@@ -57,8 +57,8 @@ void ShellOperations::call(const std::string& name, const nlohmann::ordered_json
         if (label.is_string()) buttons.push_back(label.get<std::string>());
       }
     }
-    platform_.message_dialog(text_arg(args, "title"), text_arg(args, "message"), text_arg(args, "kind"), buttons,
-                             std::move(reply));
+    platform_.message_dialog(text_arg(args, "title"), text_arg(args, "message"), text_arg(args, "kind"),
+                             buttons, std::move(reply));
     return;
   }
   reply(run_now(name, args));

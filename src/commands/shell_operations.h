@@ -38,7 +38,8 @@ class ShellOperations {
   static bool is_shell_operation(std::string_view name) { return name.starts_with("plugin:"); }
 
   // Runs a "plugin:" call from the window with `window_label`; replies exactly once.
-  void call(const std::string& name, const nlohmann::ordered_json& args, std::string_view window_label, Reply reply);
+  void call(const std::string& name, const nlohmann::ordered_json& args, std::string_view window_label,
+            Reply reply);
 
  private:
   Answer run_now(const std::string& name, const nlohmann::ordered_json& args);

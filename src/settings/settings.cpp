@@ -1,5 +1,7 @@
 #include "settings/settings.h"
 
+#include "util/json_mismatch.h"
+
 #include <array>
 #include <cstddef>
 #include <limits>
@@ -49,29 +51,8 @@ bool is_field(std::string_view key) {
   return found;
 }
 
-// How a JSON value is named in a type error.
-std::string describe(const json& value) {
-  switch (value.type()) {
-    case json::value_t::null:
-      return "null";
-    case json::value_t::boolean:
-      return "boolean `" + value.dump() + "`";
-    case json::value_t::number_integer:
-    case json::value_t::number_unsigned:
-      return "integer `" + value.dump() + "`";
-    case json::value_t::number_float:
-      return "floating point `" + value.dump() + "`";
-    case json::value_t::string:
-      return "string " + value.dump();
-    case json::value_t::array:
-      return "sequence";
-    default:
-      return "map";
-  }
-}
-
 util::Status invalid_type(const json& value, std::string_view expected) {
-  return util::err("invalid type: " + describe(value) + ", expected " + std::string(expected));
+  return util::err(util::invalid_type(value, expected));
 }
 
 // An unsigned integer no larger than `max`; negative numbers and any float are refused.
@@ -79,7 +60,7 @@ util::Status read_unsigned(const json& value, std::uint64_t max, std::string_vie
                            std::uint64_t& out) {
   if (!value.is_number_integer()) return invalid_type(value, type_name);
   auto out_of_range = [&] {
-    return util::err("invalid value: " + describe(value) + ", expected " + std::string(type_name));
+    return util::err("invalid value: " + util::describe_unexpected(value) + ", expected " + std::string(type_name));
   };
   std::uint64_t number = 0;
   if (value.is_number_unsigned()) {

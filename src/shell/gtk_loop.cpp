@@ -12,7 +12,9 @@ gboolean run_task(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-void free_task(gpointer data) { delete static_cast<std::function<void()>*>(data); }
+void free_task(gpointer data) {
+  delete static_cast<std::function<void()>*>(data);
+}
 
 }  // namespace
 

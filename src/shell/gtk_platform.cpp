@@ -15,7 +15,9 @@ struct PendingReply {
   std::vector<std::string> buttons;
 };
 
-void free_pending(gpointer data, GClosure*) { delete static_cast<PendingReply*>(data); }
+void free_pending(gpointer data, GClosure*) {
+  delete static_cast<PendingReply*>(data);
+}
 
 void folder_chosen(GtkNativeDialog* dialog, gint response, gpointer data) {
   auto* pending = static_cast<PendingReply*>(data);
@@ -53,9 +55,9 @@ util::Status GtkPlatform::start_window_drag() {
 }
 
 void GtkPlatform::pick_folder(const std::string& title, commands::Reply reply) {
-  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-      title.empty() ? nullptr : title.c_str(), GTK_WINDOW(window_.widget()), GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER,
-      nullptr, nullptr);
+  GtkFileChooserNative* dialog =
+      gtk_file_chooser_native_new(title.empty() ? nullptr : title.c_str(), GTK_WINDOW(window_.widget()),
+                                  GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr);
   auto pending = std::make_unique<PendingReply>(PendingReply{std::move(reply), {}});
   g_signal_connect_data(dialog, "response", G_CALLBACK(folder_chosen), pending.release(), free_pending,
                         GConnectFlags{});
@@ -63,10 +65,11 @@ void GtkPlatform::pick_folder(const std::string& title, commands::Reply reply) {
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
 
-void GtkPlatform::message_dialog(const std::string& title, const std::string& message, const std::string& kind,
-                                 const std::vector<std::string>& buttons, commands::Reply reply) {
-  GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(window_.widget()), GTK_DIALOG_MODAL, message_type(kind),
-                                             GTK_BUTTONS_NONE, "%s", message.c_str());
+void GtkPlatform::message_dialog(const std::string& title, const std::string& message,
+                                 const std::string& kind, const std::vector<std::string>& buttons,
+                                 commands::Reply reply) {
+  GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(window_.widget()), GTK_DIALOG_MODAL,
+                                             message_type(kind), GTK_BUTTONS_NONE, "%s", message.c_str());
   if (!title.empty()) gtk_window_set_title(GTK_WINDOW(dialog), title.c_str());
   std::vector<std::string> labels = buttons.empty() ? std::vector<std::string>{"Ok"} : buttons;
   for (std::size_t i = 0; i < labels.size(); ++i) {

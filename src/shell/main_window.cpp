@@ -31,8 +31,8 @@ WebKitWebView* make_web_view(const std::filesystem::path& data_dir) {
   g_object_unref(manager);
   register_app_scheme(context);
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                            content, nullptr));
+  auto* view = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
   g_object_unref(context);
   g_object_unref(content);
 
@@ -87,7 +87,8 @@ struct MainWindowSignals {
   }
 };
 
-MainWindow::MainWindow(WindowModel& model, const std::filesystem::path& data_dir, std::function<void()> on_quit)
+MainWindow::MainWindow(WindowModel& model, const std::filesystem::path& data_dir,
+                       std::function<void()> on_quit)
     : model_(model), on_quit_(std::move(on_quit)) {
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window_), "VemtoTracking");
@@ -127,9 +128,13 @@ void MainWindow::present() {
   gtk_window_present(GTK_WINDOW(window_));
 }
 
-void MainWindow::conceal() { gtk_widget_hide(window_); }
+void MainWindow::conceal() {
+  gtk_widget_hide(window_);
+}
 
-void MainWindow::load_start_page() { webkit_web_view_load_uri(view_, kStartPage); }
+void MainWindow::load_start_page() {
+  webkit_web_view_load_uri(view_, kStartPage);
+}
 
 void MainWindow::set_hide_dock(bool hide) {
   gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window_), hide);

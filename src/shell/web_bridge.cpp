@@ -43,7 +43,8 @@ WebBridge::WebBridge(WebKitWebView* view, util::TaskLoop& loop, const commands::
       loop_(loop),
       dispatcher_(dispatcher),
       shell_(shell) {
-  g_signal_connect(content_, "script-message-received::orvalune", G_CALLBACK(WebBridgeSignals::message), this);
+  g_signal_connect(content_, "script-message-received::orvalune", G_CALLBACK(WebBridgeSignals::message),
+                   this);
   webkit_user_content_manager_register_script_message_handler(content_, "orvalune");
   g_signal_connect(view_, "load-changed", G_CALLBACK(WebBridgeSignals::load_changed), this);
   renew_secret();
@@ -72,7 +73,8 @@ void WebBridge::handle(const std::string& text) {
   if (!message.is_object() || !message["secret"].is_string() || !message["id"].is_number_integer() ||
       !message["cmd"].is_string() || !message["args"].is_object() ||
       !same_secret(message["secret"].get<std::string>(), secret_) || !on_app_origin(view_)) {
-    obs::log(obs::Level::warning, "startup", "refused a bridge message that did not come from the app's page");
+    obs::log(obs::Level::warning, "startup",
+             "refused a bridge message that did not come from the app's page");
     return;
   }
   long id = message["id"].get<long>();
@@ -91,8 +93,8 @@ void WebBridge::handle(const std::string& text) {
 void WebBridge::answer(long id, const commands::Answer& answer) {
   auto value = answer.ok() ? answer.value() : nlohmann::ordered_json(answer.error());
   auto json_text = value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-  run_script("window.__ORVALUNE_NATIVE__?.reply(" + std::to_string(id) + ", " + (answer.ok() ? "true" : "false") +
-             ", " + json_text + ");");
+  run_script("window.__ORVALUNE_NATIVE__?.reply(" + std::to_string(id) + ", " +
+             (answer.ok() ? "true" : "false") + ", " + json_text + ");");
 }
 
 void WebBridge::emit(std::string_view name, const nlohmann::ordered_json& payload) {
@@ -102,8 +104,8 @@ void WebBridge::emit(std::string_view name, const nlohmann::ordered_json& payloa
 }
 
 void WebBridge::run_script(const std::string& script) {
-  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr, nullptr,
-                                      nullptr, nullptr, nullptr);
+  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr,
+                                      nullptr, nullptr, nullptr, nullptr);
 }
 
 }  // namespace shell

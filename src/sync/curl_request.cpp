@@ -36,10 +36,6 @@ bool is_token_char(char c) {
   return is_ascii_alnum(c) || std::string_view("!#$%&'*+-.^_`|~").find(c) != std::string_view::npos;
 }
 
-bool is_valid_header_name(std::string_view name) {
-  return !name.empty() && std::all_of(name.begin(), name.end(), is_token_char);
-}
-
 // A value may not end the header line early or smuggle in another one.
 bool is_single_line(std::string_view value) {
   return value.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
@@ -50,6 +46,10 @@ bool has_header(const NameValueList& headers, std::string_view name) {
 }
 
 }  // namespace
+
+bool is_http_token(std::string_view text) {
+  return !text.empty() && std::all_of(text.begin(), text.end(), is_token_char);
+}
 
 std::string form_encode(const NameValueList& pairs) {
   static constexpr char kHex[] = "0123456789ABCDEF";
@@ -101,7 +101,7 @@ util::Result<std::string> curl_url_for(const std::string& text, const NameValueL
 util::Result<std::vector<std::string>> curl_header_lines(const HttpRequest& request) {
   std::vector<std::string> lines;
   for (const auto& [name, value] : request.headers) {
-    if (!is_valid_header_name(name)) return util::err("invalid header name \"" + name + "\"");
+    if (!is_http_token(name)) return util::err("invalid header name \"" + name + "\"");
     if (!is_single_line(value)) return util::err("invalid value for header \"" + name + "\"");
     // "Name;" is libcurl's way of sending a header with an empty value.
     lines.push_back(value.empty() ? name + ";" : name + ": " + value);

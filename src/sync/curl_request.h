@@ -2,12 +2,17 @@
 // A request in the form libcurl sends it: the full URL and the header lines, checked first so that
 // nothing a caller passes in (a line break in a header, another scheme) changes what goes out.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sync/http_request.h"
 #include "util/result.h"
 
 namespace syncing {
+
+// An HTTP token (RFC 9110): one or more of the letters, digits and "!#$%&'*+-.^_`|~". Header names
+// and methods are tokens.
+bool is_http_token(std::string_view text);
 
 // The pairs form-encoded ("a=1&b=x+y"), in the given order: letters, digits and "*-._" stay,
 // a blank becomes "+", every other byte "%XX".

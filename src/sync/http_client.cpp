@@ -145,6 +145,12 @@ void set_method_and_body(CURL* handle, const HttpRequest& request, curl_mime* mi
     curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t{0});
     curl_easy_setopt(handle, CURLOPT_POSTFIELDS, "");
   }
+  if (!request.extension_method.empty()) {
+    curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.extension_method.c_str());
+    // A HEAD answer has no body to wait for.
+    if (request.extension_method == "HEAD") curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
+    return;
+  }
   // POST stays libcurl's own so that a 301/302/303 turns it into a GET as browsers do.
   if (request.method != HttpMethod::Post && (has_body || request.method != HttpMethod::Get))
     curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, method_name(request.method));
@@ -173,9 +179,11 @@ TransportFailure classify(CURLcode code) {
 }
 
 void redact(std::string& text, const std::string& secret) {
+  static constexpr std::string_view kMark = "[redacted]";
   if (secret.empty()) return;
-  for (auto at = text.find(secret); at != std::string::npos; at = text.find(secret, at))
-    text.replace(at, secret.size(), "[redacted]");
+  // The search goes on after the mark, which may itself contain the secret (a token "t").
+  for (auto at = text.find(secret); at != std::string::npos; at = text.find(secret, at + kMark.size()))
+    text.replace(at, secret.size(), kMark);
 }
 
 TransportError transfer_error(CURLcode code, const Transfer& transfer, const HttpRequest& request) {
@@ -231,6 +239,8 @@ HttpClient& HttpClient::operator=(HttpClient&&) noexcept = default;
 HttpResult HttpClient::send(const HttpRequest& request) const {
   if (global_init() != CURLE_OK)
     return TransportError{TransportFailure::Other, "libcurl could not be initialised"};
+  if (!request.extension_method.empty() && !is_http_token(request.extension_method))
+    return invalid("invalid HTTP method");
   auto url = curl_url_for(request.url, request.query);
   if (!url) return invalid(url.error());
   auto lines = curl_header_lines(request);

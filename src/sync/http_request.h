@@ -43,6 +43,8 @@ using HttpBody = std::variant<std::monostate, RawBody, FormBody>;
 
 struct HttpRequest {
   HttpMethod method = HttpMethod::Get;
+  // A method outside the enum (an HTTP token such as "OPTIONS"), sent as given; overrides `method`.
+  std::string extension_method;
   std::string url;
   NameValueList query;  // appended form-encoded, in this order; none adds no "?"
   NameValueList headers;

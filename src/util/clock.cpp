@@ -2,7 +2,9 @@
 
 namespace util {
 
-std::int64_t SystemClock::now_unix() const { return util::now_unix(); }
+std::int64_t SystemClock::now_unix() const {
+  return util::now_unix();
+}
 
 std::int64_t SystemClock::now_unix_ms() const {
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -23,8 +25,8 @@ Clock& system_clock() {
 }
 
 std::int64_t now_unix() {
-  auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
-      std::chrono::system_clock::now().time_since_epoch());
+  auto seconds =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch());
   return seconds.count() < 0 ? 0 : seconds.count();
 }
 

@@ -19,11 +19,17 @@ std::array<std::uint8_t, N> digest(const EVP_MD* md, std::string_view data) {
 
 }  // namespace
 
-Sha256Digest sha256(std::string_view data) { return digest<32>(EVP_sha256(), data); }
+Sha256Digest sha256(std::string_view data) {
+  return digest<32>(EVP_sha256(), data);
+}
 
-std::string sha256_hex(std::string_view data) { return hex_lower(sha256(data)); }
+std::string sha256_hex(std::string_view data) {
+  return hex_lower(sha256(data));
+}
 
-Md5Digest md5(std::string_view data) { return digest<16>(EVP_md5(), data); }
+Md5Digest md5(std::string_view data) {
+  return digest<16>(EVP_md5(), data);
+}
 
 std::string hex_lower(std::span<const std::uint8_t> bytes) {
   static constexpr char kHex[] = "0123456789abcdef";
@@ -57,8 +63,9 @@ std::optional<std::string> base64_decode(std::string_view text) {
     if (!alnum && c != '+' && c != '/' && !pad) return std::nullopt;
   }
   std::string out(3 * text.size() / 4, '\0');
-  int written = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+  int written =
+      EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                      reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
   if (written < 0) return std::nullopt;
   std::size_t padding = text.size() >= 2 ? (text.back() == '=') + (text[text.size() - 2] == '=') : 0;
   out.resize(static_cast<std::size_t>(written) - padding);

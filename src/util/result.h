@@ -11,7 +11,9 @@ struct Error {
   std::string text;
 };
 
-inline Error err(std::string text) { return Error{std::move(text)}; }
+inline Error err(std::string text) {
+  return Error{std::move(text)};
+}
 
 template <class T>
 class [[nodiscard]] Result {

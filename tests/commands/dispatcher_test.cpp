@@ -69,7 +69,8 @@ TEST(Dispatcher, ArgumentFailuresCarryKeyCommandAndReason) {
       {"browser_visits", json{{"fromTs", 1}},
        "invalid args `toTs` for command `browser_visits`: command browser_visits missing required key toTs"},
       {"browser_visits", json{{"fromTs", 1.5}, {"toTs", 2}},
-       "invalid args `fromTs` for command `browser_visits`: invalid type: floating point `1.5`, expected i64"},
+       "invalid args `fromTs` for command `browser_visits`: invalid type: floating point `1.5`, expected "
+       "i64"},
       {"browser_visits", json{{"fromTs", "1"}, {"toTs", 2}},
        "invalid args `fromTs` for command `browser_visits`: invalid type: string \"1\", expected i64"},
       {"browser_visits", json{{"fromTs", 9223372036854775808ull}, {"toTs", 2}},
@@ -106,9 +107,11 @@ TEST(Dispatcher, OptionalArgumentsTreatNullAsAbsentAndJsonNeedsTheKey) {
   auto answer = f.call("stop", json{{"taskId", nullptr}, {"answers", nullptr}});
   EXPECT_EQ(answer->value(), (json{{"task", "<none>"}, {"answers", nullptr}}));
   answer = f.call("stop", json{{"taskId", "t1"}});
-  EXPECT_EQ(answer->error(), "invalid args `answers` for command `stop`: command stop missing required key answers");
+  EXPECT_EQ(answer->error(),
+            "invalid args `answers` for command `stop`: command stop missing required key answers");
   answer = f.call("stop", json{{"taskId", 7}, {"answers", 1}});
-  EXPECT_EQ(answer->error(), "invalid args `taskId` for command `stop`: invalid type: integer `7`, expected a string");
+  EXPECT_EQ(answer->error(),
+            "invalid args `taskId` for command `stop`: invalid type: integer `7`, expected a string");
 }
 
 TEST(Dispatcher, SlowAsyncCommandDoesNotDelaySyncOne) {
@@ -131,7 +134,8 @@ TEST(Dispatcher, SlowAsyncCommandDoesNotDelaySyncOne) {
 
 TEST(Dispatcher, HandlerExceptionBecomesItsOneAnswer) {
   Fixture f;
-  f.dispatcher.add("boom", Kind::async, [](const Args&) -> Answer { throw std::runtime_error("disk on fire"); });
+  f.dispatcher.add("boom", Kind::async,
+                   [](const Args&) -> Answer { throw std::runtime_error("disk on fire"); });
   EXPECT_EQ(f.call("boom", json::object())->error(), "disk on fire");
 }
 

@@ -52,9 +52,10 @@ TEST(ShellOperations, GrantsOnlyWhatTheInterfaceUsesAndOnlyToMain) {
   EXPECT_EQ(f.call("plugin:app|version").value(), "1.7.22");
   EXPECT_TRUE(f.call("plugin:window|start_dragging").ok());
   EXPECT_EQ(f.platform.drags, 1);
-  for (const char* refused : {"plugin:window|hide", "plugin:window|set_title", "plugin:process|exit",
-                              "plugin:fs|read_file", "plugin:image|from_path", "plugin:webview|internal_toggle_devtools",
-                              "plugin:autostart|enable", "plugin:opener|open_path"}) {
+  for (const char* refused :
+       {"plugin:window|hide", "plugin:window|set_title", "plugin:process|exit", "plugin:fs|read_file",
+        "plugin:image|from_path", "plugin:webview|internal_toggle_devtools", "plugin:autostart|enable",
+        "plugin:opener|open_path"}) {
     auto answer = f.call(refused);
     ASSERT_FALSE(answer.ok()) << refused;
     EXPECT_EQ(answer.error(), std::string(refused) + " not allowed for window main");
@@ -66,11 +67,12 @@ TEST(ShellOperations, GrantsOnlyWhatTheInterfaceUsesAndOnlyToMain) {
 
 TEST(ShellOperations, OpenerScope) {
   Fixture f;
-  for (const char* allowed : {"https://example.com/a?b=c", "http://127.0.0.1:8080/", "mailto:me@example.com",
-                              "tel:+4912345"}) {
+  for (const char* allowed :
+       {"https://example.com/a?b=c", "http://127.0.0.1:8080/", "mailto:me@example.com", "tel:+4912345"}) {
     EXPECT_TRUE(f.call("plugin:opener|open_url", {{"url", allowed}}).ok()) << allowed;
   }
-  for (const char* refused : {"ftp://example.com", "file:///etc/passwd", "javascript:alert(1)", "HTTPS://x", ""}) {
+  for (const char* refused :
+       {"ftp://example.com", "file:///etc/passwd", "javascript:alert(1)", "HTTPS://x", ""}) {
     EXPECT_EQ(f.call("plugin:opener|open_url", {{"url", refused}}).error(),
               std::string("not allowed to open url ") + refused);
   }
@@ -80,7 +82,8 @@ TEST(ShellOperations, OpenerScope) {
 TEST(ShellOperations, DialogsAnswerWhenTheUserDoes) {
   Fixture f;
   std::optional<Answer> answer;
-  f.ops.call("plugin:dialog|open", {{"title", "Export to"}}, "main", [&](Answer a) { answer.emplace(std::move(a)); });
+  f.ops.call("plugin:dialog|open", {{"title", "Export to"}}, "main",
+             [&](Answer a) { answer.emplace(std::move(a)); });
   EXPECT_FALSE(answer);  // still open
   EXPECT_EQ(f.platform.pending_title, "Export to");
   f.platform.pending(json("/tmp/out"));

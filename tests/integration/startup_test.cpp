@@ -89,12 +89,28 @@ TEST(Startup, SettingsAndPolicyAsThePageReadsThem) {
   auto settings = app.call("get_settings")["value"];
   std::vector<std::string> keys;
   for (const auto& [key, value] : settings.items()) keys.push_back(key);
-  const std::vector<std::string> expected = {
-      "theme", "idle_threshold_s", "screenshot_interval_s", "screenshot_retention_days", "domain_only",
-      "native_browser_tracking", "hide_dock", "capture_screenshots", "screenshot_mode", "screenshot_skip_apps",
-      "count_keystrokes", "consented", "screenshot_consented", "activity_counts_consented",
-      "workspace_browser_consented", "capture_consent_version", "local_only", "onboarding_completed", "device_id",
-      "launch_on_login", "launch_minimized", "locale"};
+  const std::vector<std::string> expected = {"theme",
+                                             "idle_threshold_s",
+                                             "screenshot_interval_s",
+                                             "screenshot_retention_days",
+                                             "domain_only",
+                                             "native_browser_tracking",
+                                             "hide_dock",
+                                             "capture_screenshots",
+                                             "screenshot_mode",
+                                             "screenshot_skip_apps",
+                                             "count_keystrokes",
+                                             "consented",
+                                             "screenshot_consented",
+                                             "activity_counts_consented",
+                                             "workspace_browser_consented",
+                                             "capture_consent_version",
+                                             "local_only",
+                                             "onboarding_completed",
+                                             "device_id",
+                                             "launch_on_login",
+                                             "launch_minimized",
+                                             "locale"};
   EXPECT_EQ(keys, expected);
   EXPECT_EQ(settings["screenshot_skip_apps"].size(), 60u);
   EXPECT_EQ(settings["device_id"].get<std::string>().size(), 36u);

@@ -80,7 +80,8 @@ TEST(MainWindow, ShowsThePageWhichReachesTheProcessAndHidesOnClose) {
   DisplayPtr display(XOpenDisplay(nullptr));
   ASSERT_TRUE(display) << "needs an X display (run under xvfb-run)";
   support::TempDir dir;
-  auto environment = support::isolated_environment(dir.path(), "http://127.0.0.1:9", {{"ORVALUNE_WEB_CONSOLE", "1"}});
+  auto environment =
+      support::isolated_environment(dir.path(), "http://127.0.0.1:9", {{"ORVALUNE_WEB_CONSOLE", "1"}});
   ChildProcess app({support::orvalune_binary()}, environment);
 
   // The start page's root pings the process through the bridge and logs the answer; the web
@@ -92,7 +93,8 @@ TEST(MainWindow, ShowsThePageWhichReachesTheProcessAndHidesOnClose) {
 
   Window root = DefaultRootWindow(display.get());
   std::optional<Window> window;
-  ASSERT_TRUE(eventually([&] { return (window = find_window(display.get(), root, "VemtoTracking")).has_value(); }));
+  ASSERT_TRUE(
+      eventually([&] { return (window = find_window(display.get(), root, "VemtoTracking")).has_value(); }));
   ASSERT_TRUE(eventually([&] { return mapped(display.get(), *window); }));
   XWindowAttributes attributes{};
   XGetWindowAttributes(display.get(), *window, &attributes);
@@ -103,7 +105,8 @@ TEST(MainWindow, ShowsThePageWhichReachesTheProcessAndHidesOnClose) {
   auto shot = artefact_dir() / "main-window.png";
   std::string capture = "import -window " + std::to_string(*window) + " " + shot.string() + " 2>/dev/null";
   std::string painted = "test \"$(convert " + shot.string() + " -format %k info:)\" -gt 1";
-  EXPECT_TRUE(eventually([&] { return std::system(capture.c_str()) == 0 && std::system(painted.c_str()) == 0; }));
+  EXPECT_TRUE(
+      eventually([&] { return std::system(capture.c_str()) == 0 && std::system(painted.c_str()) == 0; }));
 
   ChildProcess second({support::orvalune_binary()}, environment);
   EXPECT_EQ(second.wait_exit(20s), 0);

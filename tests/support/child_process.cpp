@@ -15,15 +15,16 @@ std::string orvalune_binary() {
   return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "orvalune").string();
 }
 
-std::vector<std::string> isolated_environment(const std::filesystem::path& root, const std::string& backend_url,
+std::vector<std::string> isolated_environment(const std::filesystem::path& root,
+                                              const std::string& backend_url,
                                               const std::map<std::string, std::string>& extra) {
   std::filesystem::create_directories(root / "home");
   std::vector<std::string> out;
   for (char** entry = environ; *entry; ++entry) {
     std::string text(*entry);
     bool replaced = false;
-    for (const char* name : {"HOME=", "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "KORVANE_BACKEND_URL=",
-                             "KORVANE_SENTRY_DSN="}) {
+    for (const char* name :
+         {"HOME=", "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "KORVANE_BACKEND_URL=", "KORVANE_SENTRY_DSN="}) {
       replaced = replaced || text.rfind(name, 0) == 0;
     }
     for (const auto& [name, value] : extra) replaced = replaced || text.rfind(name + "=", 0) == 0;
@@ -37,7 +38,8 @@ std::vector<std::string> isolated_environment(const std::filesystem::path& root,
   return out;
 }
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment) {
+ChildProcess::ChildProcess(const std::vector<std::string>& argv,
+                           const std::vector<std::string>& environment) {
   int in[2], out[2], err[2];
   if (::pipe2(in, O_CLOEXEC) || ::pipe2(out, O_CLOEXEC) || ::pipe2(err, O_CLOEXEC)) {
     throw std::runtime_error("pipe failed");
@@ -117,12 +119,15 @@ int ChildProcess::wait_exit(std::chrono::milliseconds wait) {
   return -1;
 }
 
-void ChildProcess::signal(int number) { ::kill(pid_, number); }
+void ChildProcess::signal(int number) {
+  ::kill(pid_, number);
+}
 
 void ChildProcess::drain_stderr() {
   char buffer[65536];
   ssize_t n;
-  while ((n = ::read(err_.get(), buffer, sizeof buffer)) > 0) err_text_.append(buffer, static_cast<std::size_t>(n));
+  while ((n = ::read(err_.get(), buffer, sizeof buffer)) > 0)
+    err_text_.append(buffer, static_cast<std::size_t>(n));
 }
 
 const std::string& ChildProcess::stderr_text() {

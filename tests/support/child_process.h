@@ -18,7 +18,8 @@ std::string orvalune_binary();
 
 // The environment of an isolated profile: HOME, XDG_DATA_HOME, XDG_CONFIG_HOME under `root` and the
 // backend URL; the rest of the test's environment is kept (DISPLAY included).
-std::vector<std::string> isolated_environment(const std::filesystem::path& root, const std::string& backend_url,
+std::vector<std::string> isolated_environment(const std::filesystem::path& root,
+                                              const std::string& backend_url,
                                               const std::map<std::string, std::string>& extra);
 
 class ChildProcess {

@@ -21,13 +21,15 @@ IpcProcess::~IpcProcess() {
   if (!child_.exited()) close_and_wait(std::chrono::seconds(10));
 }
 
-nlohmann::ordered_json IpcProcess::call(const std::string& cmd, const nlohmann::ordered_json& args, std::chrono::milliseconds wait) {
+nlohmann::ordered_json IpcProcess::call(const std::string& cmd, const nlohmann::ordered_json& args,
+                                        std::chrono::milliseconds wait) {
   long id = next_id_++;
   send_line(nlohmann::ordered_json{{"id", id}, {"cmd", cmd}, {"args", args}}.dump());
   return wait_answer(id, wait);
 }
 
-nlohmann::ordered_json IpcProcess::wait_answer(const nlohmann::ordered_json& id, std::chrono::milliseconds wait) {
+nlohmann::ordered_json IpcProcess::wait_answer(const nlohmann::ordered_json& id,
+                                               std::chrono::milliseconds wait) {
   auto deadline = ChildProcess::Clock::now() + wait;
   for (;;) {
     for (auto it = answers_.begin(); it != answers_.end(); ++it) {
@@ -43,7 +45,8 @@ nlohmann::ordered_json IpcProcess::wait_answer(const nlohmann::ordered_json& id,
   }
 }
 
-std::optional<nlohmann::ordered_json> IpcProcess::wait_event(const std::string& name, std::chrono::milliseconds wait) {
+std::optional<nlohmann::ordered_json> IpcProcess::wait_event(const std::string& name,
+                                                             std::chrono::milliseconds wait) {
   auto deadline = ChildProcess::Clock::now() + wait;
   for (;;) {
     for (auto it = events_.begin(); it != events_.end(); ++it) {
@@ -66,7 +69,8 @@ bool IpcProcess::saw_event(const std::string& name) const {
 
 bool IpcProcess::take_line(ChildProcess::Clock::time_point deadline) {
   auto& text = child_.stdout_text();
-  if (!child_.read_stdout_until(deadline, [](const std::string& t) { return t.find('\n') != std::string::npos; })) {
+  if (!child_.read_stdout_until(deadline,
+                                [](const std::string& t) { return t.find('\n') != std::string::npos; })) {
     return false;
   }
   auto newline = text.find('\n');

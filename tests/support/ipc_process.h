@@ -30,13 +30,16 @@ class IpcProcess {
   ~IpcProcess();  // closes stdin and waits a while; the child is killed if it hangs
 
   // Sends a command and waits for its answer line ({"id", "ok", "value" | "error"}).
-  nlohmann::ordered_json call(const std::string& cmd, const nlohmann::ordered_json& args = nlohmann::ordered_json::object(),
-                      std::chrono::milliseconds wait = kDefaultWait);
+  nlohmann::ordered_json call(const std::string& cmd,
+                              const nlohmann::ordered_json& args = nlohmann::ordered_json::object(),
+                              std::chrono::milliseconds wait = kDefaultWait);
   // Sends one raw line (for malformed-input tests).
   void send_line(const std::string& line) { child_.write_stdin(line + "\n"); }
-  nlohmann::ordered_json wait_answer(const nlohmann::ordered_json& id, std::chrono::milliseconds wait = kDefaultWait);
+  nlohmann::ordered_json wait_answer(const nlohmann::ordered_json& id,
+                                     std::chrono::milliseconds wait = kDefaultWait);
   // The next event with this name (events seen earlier and not yet taken count).
-  std::optional<nlohmann::ordered_json> wait_event(const std::string& name, std::chrono::milliseconds wait = kDefaultWait);
+  std::optional<nlohmann::ordered_json> wait_event(const std::string& name,
+                                                   std::chrono::milliseconds wait = kDefaultWait);
   bool saw_event(const std::string& name) const;
 
   // Closes stdin and waits for the exit status (-1 on timeout).

@@ -219,6 +219,18 @@ TEST(HttpClient, TransportFailuresBecomeNetworkErrors) {
   }
 }
 
+// A token made of letters of the mark itself must not keep the redaction going round.
+TEST(HttpClient, RedactsATokenThatOccursInsideTheMark) {
+  FakeService service;
+  service.respond_always("GET", "/garbage", FakeResponse::raw("NOT HTTP AT ALL\r\n\r\n"));
+  HttpClient client;
+  auto request = request_to(service, "/garbage");
+  request.bearer_token = "e";
+  const auto result = client.send(request);
+  ASSERT_FALSE(result.ok());
+  EXPECT_NE(result.error().description.find("[r"), std::string::npos) << result.error().description;
+}
+
 TEST(HttpClient, PerRequestTimeoutOverridesTheClients) {
   FakeService service;
   service.respond_always("GET", "/slow", FakeResponse{.body = "late", .delay = 400ms});

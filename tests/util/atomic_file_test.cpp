@@ -16,8 +16,8 @@ TEST(AtomicFile, ReplacesWholeAndForcesModeOnLeftoverTemp) {
   ASSERT_TRUE(util::write_file_atomic(temp, "leftover", {.mode = 0644}));
   ::chmod(temp.c_str(), 0666);
 
-  auto status = util::write_file_atomic(target, "new",
-                                        {.temp_path = temp, .mode = 0600, .flush_directory = true});
+  auto status =
+      util::write_file_atomic(target, "new", {.temp_path = temp, .mode = 0600, .flush_directory = true});
   ASSERT_TRUE(status) << status.error();
   EXPECT_EQ(*util::read_file(target), "new");
   EXPECT_FALSE(std::filesystem::exists(temp));

@@ -1,46 +1,8 @@
-#include "commands/json_mismatch.h"
-
-#include <fmt/format.h>
+#include "util/json_mismatch.h"
 
 #include <limits>
 
-namespace commands {
-namespace {
-
-std::string float_text(double number) {
-  std::string text = fmt::format("{}", number);
-  if (text.find_first_of(".eEn") == std::string::npos) text += ".0";
-  return text;
-}
-
-}  // namespace
-
-std::string describe_unexpected(const nlohmann::ordered_json& value) {
-  switch (value.type()) {
-    case nlohmann::ordered_json::value_t::string:
-      return fmt::format("string {}", value.dump());
-    case nlohmann::ordered_json::value_t::number_integer:
-      return fmt::format("integer `{}`", value.get<std::int64_t>());
-    case nlohmann::ordered_json::value_t::number_unsigned:
-      return fmt::format("integer `{}`", value.get<std::uint64_t>());
-    case nlohmann::ordered_json::value_t::number_float:
-      return fmt::format("floating point `{}`", float_text(value.get<double>()));
-    case nlohmann::ordered_json::value_t::boolean:
-      return fmt::format("boolean `{}`", value.get<bool>());
-    case nlohmann::ordered_json::value_t::null:
-      return "null";
-    case nlohmann::ordered_json::value_t::object:
-      return "map";
-    case nlohmann::ordered_json::value_t::array:
-      return "sequence";
-    default:
-      return "bytes";
-  }
-}
-
-std::string invalid_type(const nlohmann::ordered_json& value, std::string_view expected) {
-  return fmt::format("invalid type: {}, expected {}", describe_unexpected(value), expected);
-}
+namespace util {
 
 std::optional<std::string> read_string(const nlohmann::ordered_json& value, std::string& out) {
   if (!value.is_string()) return invalid_type(value, "a string");
@@ -79,4 +41,4 @@ std::optional<std::string> read_bool(const nlohmann::ordered_json& value, bool& 
   return std::nullopt;
 }
 
-}  // namespace commands
+}  // namespace util
