@@ -13,10 +13,18 @@
 #include "settings/settings_state.h"
 #include "shell/window_model.h"
 #include "storage/capture_store.h"
+#include "sync/sync_status.h"
 #include "trackers/tracker_control.h"
 #include "util/event_sink.h"
 #include "util/task_loop.h"
 #include "util/worker_pool.h"
+
+namespace analytics {
+class Sender;
+}
+namespace tray {
+class TrayMenu;
+}
 
 namespace commands {
 
@@ -42,6 +50,9 @@ struct AppState {
   // Rebuilds the tray menu in this language on its next render; set by the tray.
   std::function<void(const std::string&)> relabel_tray = [](const std::string&) {};
   server::BrowserLink browser_link;
+  tray::TrayMenu* tray = nullptr;
+  std::shared_ptr<syncing::SyncStatus> sync_status;
+  analytics::Sender* analytics = nullptr;  // on the shared pool
 };
 
 }  // namespace commands
