@@ -10,9 +10,11 @@
 #include "settings/endpoint.h"
 #include "settings/launch_at_login.h"
 #include "settings/settings_file.h"
+#include "trackers/activity_tracker.h"
 #include "trackers/browser/browser_loop.h"
 #include "trackers/cleanup_loop.h"
 #include "trackers/key_count_gate.h"
+#include "trackers/keystroke_counter.h"
 #include "trackers/screenshot_loop.h"
 #include "util/uuid.h"
 
@@ -69,6 +71,9 @@ void Application::create_state() {
   state_.probes = platform::make_probes();
   trackers::KEY_COUNTER.set_counter_source([probes = state_.probes] { return probes->key_down_count(); });
 
+  const trackers::RecorderContext recorders{state_.auth, state_.captures, state_.control, state_.probes};
+  activity_thread_.emplace(trackers::start_activity(recorders));
+  keyboard_thread_.emplace(trackers::start_keyboard(recorders));
   browser_thread_.emplace(
       trackers::browser::start({state_.auth, state_.captures, state_.control, state_.probes}));
   screenshot_thread_.emplace(
