@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "commands/session_commands.h"
 #include "commands/shell_commands.h"
 #include "obs/log.h"
 #include "platform/autostart.h"
@@ -91,6 +92,7 @@ void Application::release_profile_lock() {
 
 void Application::register_commands() {
   commands::register_shell_commands(dispatcher_, state_);
+  commands::register_session_commands(dispatcher_, state_);
 }
 
 void Application::attach_window_handlers() {
