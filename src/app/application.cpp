@@ -4,6 +4,7 @@
 
 #include "commands/session_commands.h"
 #include "commands/shell_commands.h"
+#include "commands/timer_commands.h"
 #include "obs/log.h"
 #include "platform/autostart.h"
 #include "platform/make_probes.h"
@@ -93,6 +94,7 @@ void Application::release_profile_lock() {
 void Application::register_commands() {
   commands::register_shell_commands(dispatcher_, state_);
   commands::register_session_commands(dispatcher_, state_);
+  commands::register_timer_commands(dispatcher_, state_);
 }
 
 void Application::attach_window_handlers() {
