@@ -81,6 +81,13 @@ void Application::create_state() {
   screenshot_thread_.emplace(
       trackers::start_screenshots({state_.auth, state_.captures, state_.control, state_.probes}));
   cleanup_thread_.emplace(trackers::start_cleanup(state_.settings, state_.captures));
+  state_.sync_status = std::make_shared<syncing::SyncStatus>();
+  sync_worker_.emplace(syncing::SyncContext{.events = &events_,
+                                            .store = state_.captures,
+                                            .status = state_.sync_status,
+                                            .settings = state_.settings,
+                                            .tracker = state_.control,
+                                            .auth = state_.auth});
 }
 
 void Application::show_window_unless_hidden() {

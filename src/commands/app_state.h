@@ -11,6 +11,7 @@
 #include "settings/settings_state.h"
 #include "shell/window_model.h"
 #include "storage/capture_store.h"
+#include "sync/sync_status.h"
 #include "trackers/tracker_control.h"
 #include "util/event_sink.h"
 #include "util/task_loop.h"
@@ -34,6 +35,7 @@ struct AppState {
   std::shared_ptr<trackers::TrackerControl> control;
   std::shared_ptr<platform::Probes> probes;
   std::string backend_url;  // without trailing "/"
+  std::shared_ptr<syncing::SyncStatus> sync_status;
 };
 
 }  // namespace commands
