@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "settings/policy_refresh.h"
 #include "sync/backend_client.h"
 #include "sync/records/auth_records.h"
 #include "util/record_codec.h"
@@ -133,6 +134,14 @@ Answer capture_storage_unavailable(const AppState& state) {
   return ordered_json(!capture.ok());
 }
 
+// Without an expected epoch: a refresh right after a confirmation sends nothing.
+Answer apply_org_policy(const AppState& state) {
+  auto refreshed = settings::refresh_workspace_policy(*state.settings, *state.captures, *state.control,
+                                                      state.auth, std::nullopt);
+  if (!refreshed) return std::move(refreshed).take_error();
+  return util::record::to_json(refreshed->status);
+}
+
 }  // namespace
 
 void register_session_commands(Dispatcher& dispatcher, const AppState& state) {
@@ -144,6 +153,7 @@ void register_session_commands(Dispatcher& dispatcher, const AppState& state) {
                  [&state](const Args&) { return refresh_capture_workspaces(state); });
   dispatcher.add("capture_storage_unavailable", Kind::async,
                  [&state](const Args&) { return capture_storage_unavailable(state); });
+  dispatcher.add("apply_org_policy", Kind::async, [&state](const Args&) { return apply_org_policy(state); });
 }
 
 }  // namespace commands

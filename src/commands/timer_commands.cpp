@@ -19,6 +19,12 @@ Answer answer(util::Result<T> outcome) {
   return to_json(*outcome);
 }
 
+Answer check(const AppState& state, const Args& args) {
+  auto expected = expected_identity(args);
+  if (!expected) return std::move(expected).take_error();
+  return answer(check_timer_start_permissions(state, *expected));
+}
+
 Answer start(const AppState& state, const Args& args) {
   auto expected = expected_identity(args);
   if (!expected) return std::move(expected).take_error();
@@ -44,6 +50,8 @@ Answer stop(const AppState& state, const Args& args) {
 }  // namespace
 
 void register_timer_commands(Dispatcher& dispatcher, const AppState& state) {
+  dispatcher.add("check_timer_start_permissions", Kind::async,
+                 [&state](const Args& args) { return check(state, args); });
   dispatcher.add("start_task_capture", Kind::async,
                  [&state](const Args& args) { return start(state, args); });
   dispatcher.add("stop_task_capture", Kind::sync, [&state](const Args& args) { return stop(state, args); });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "settings/policy_refresh.h"
 #include "util/uuid.h"
 
 namespace commands {
@@ -133,6 +134,30 @@ std::optional<RequiredCapture> ready_requirements(const settings::SettingsState&
                          .browser_urls_consented = local->workspace_browser_consented,
                          .activity_counts_required = status.require_activity_counts,
                          .activity_counts_consented = local->activity_counts_consented};
+}
+
+util::Result<TimerStartPermissions> check_timer_start_permissions(const AppState& state,
+                                                                  const ExpectedIdentity& expected) {
+  std::uint64_t epoch = 0;
+  {
+    auto capture = workspace_capture(*state.captures, expected);
+    if (!capture) return std::move(capture).take_error();
+    epoch = capture->epoch;
+  }
+  auto refreshed =
+      settings::refresh_workspace_policy(*state.settings, *state.captures, *state.control, state.auth, epoch);
+  if ((refreshed && refreshed->changed) || state.auth->epoch() != epoch) {
+    if (state.events) state.events->emit("capture-policy-updated", nullptr);
+  }
+
+  auto first = requirements_at(state, epoch);
+  if (!first) return std::move(first).take_error();
+  if (!*first || !refreshed) return policy_unavailable();
+  const auto blockers = (*first)->blockers(*state.probes);
+  auto second = requirements_at(state, epoch);
+  if (!second) return std::move(second).take_error();
+  if (*second != *first) return policy_unavailable();
+  return TimerStartPermissions{blockers, std::nullopt};
 }
 
 util::Result<TimerStartPermissions> start_task_capture(const AppState& state,

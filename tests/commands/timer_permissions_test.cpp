@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <mutex>
 
 #include "settings/settings_state.h"
+#include "support/fake_service.h"
 #include "trackers/recorder_fixture.h"
+#include "util/event_sink.h"
 
 namespace {
 
@@ -240,6 +243,66 @@ TEST_F(TimerPermissions, AStopDuringTheProbesTurnsTheStartAway) {
   consent(true, false, false);
   hooked_->on_screen_check = [this] { ASSERT_TRUE(auth_->clear(auth_->epoch())); };
   EXPECT_EQ(start().error(), "session changed");
+}
+
+// The check refreshes the policy of the capture's epoch through the service before it decides.
+class RecordingEvents final : public util::EventSink {
+ public:
+  void emit(std::string_view name, const nlohmann::ordered_json& payload) override {
+    std::lock_guard lock(mutex_);
+    seen_.push_back(std::string(name) + ":" + payload.dump());
+  }
+  std::vector<std::string> seen() const {
+    std::lock_guard lock(mutex_);
+    return seen_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> seen_;
+};
+
+TEST_F(TimerPermissions, CheckRefreshesThePolicyFirst) {
+  support::FakeService service;
+  RecordingEvents events;
+  state_.events = &events;
+  auth_->set_personal(false);
+  auth::Session session{
+      .access_token = "a",
+      .refresh_token = "r",
+      .view = {.business_id = kTeam, .user_id = kUser, .workspaces = {{kTeam, "T", "team", "member"}}},
+      .backend_url = service.base_url()};
+  ASSERT_TRUE(auth_->store(auth_->epoch(), session));
+  const nlohmann::json counts_required{
+      {"managed", true}, {"screenshot_interval_s", 60}, {"require_activity_counts", true}};
+  service.respond_once("GET", "/v1/policy", support::FakeResponse::json(200, counts_required));
+  service.respond_once("GET", "/v1/policy", support::FakeResponse::json(200, counts_required));
+  service.respond_once("GET", "/v1/policy", support::FakeResponse::json(503, {{"error", "down"}}));
+  const std::string updated = "capture-policy-updated:null";
+
+  auto checked = commands::check_timer_start_permissions(state_, me_);
+  ASSERT_TRUE(checked) << checked.error();
+  EXPECT_EQ(*checked, (TimerStartPermissions{{B::activity_counts_consent}, std::nullopt}));
+  EXPECT_EQ(events.seen(), std::vector<std::string>{updated});
+
+  clock_.advance(10s);  // the same policy again: no event
+  EXPECT_EQ(*commands::check_timer_start_permissions(state_, me_),
+            (TimerStartPermissions{{B::activity_counts_consent}, std::nullopt}));
+  EXPECT_EQ(events.seen().size(), 1u);
+  EXPECT_FALSE(control_->current_activity_timer(auth_->epoch()));
+
+  clock_.advance(10s);  // a failed refresh: unavailable, still no event
+  EXPECT_EQ(*commands::check_timer_start_permissions(state_, me_), kPolicyUnavailable);
+  EXPECT_EQ(events.seen().size(), 1u);
+
+  // The identity moves while the service answers: the event goes out and the check fails.
+  service.respond_with("GET", "/v1/policy", [this](const support::RecordedRequest&) {
+    (void)auth_->clear(auth_->epoch());
+    return support::FakeResponse::json(503, {{"error", "down"}});
+  });
+  EXPECT_EQ(commands::check_timer_start_permissions(state_, me_).error(), "session changed");
+  EXPECT_EQ(events.seen().size(), 2u);
+  EXPECT_EQ(service.requests("GET", "/v1/policy").size(), 4u);
 }
 
 TEST_F(TimerPermissions, RecordersFollowTheTimer) {
