@@ -124,6 +124,20 @@ TEST(Login, FailuresStoreNothing) {
             "invalid args `password` for command `login`: command login missing required key password");
 }
 
+TEST(Login, ASignOutDuringTheRequestWins) {
+  ServiceApp s;
+  auto slow = FakeResponse::json(200, login_answer());
+  slow.delay = std::chrono::milliseconds(1500);
+  s.service.respond_once("POST", "/v1/auth/login", slow);
+  s.app->send_line(
+      json{{"id", "slow-login"}, {"cmd", "login"}, {"args", {{"email", "ana"}, {"password", "pw"}}}}.dump());
+  ASSERT_TRUE(s.service.wait_for_requests(1, std::chrono::seconds(10)));
+  EXPECT_TRUE(s.call("logout")["ok"]);
+  EXPECT_EQ(s.app->wait_answer("slow-login")["error"], "session changed");
+  EXPECT_EQ(s.call("current_session")["value"], nullptr);
+  EXPECT_EQ(s.session_file(), nullptr);
+}
+
 TEST(Logout, SignsOutAndWritesTheSignedOutFile) {
   ServiceApp s;
   ASSERT_TRUE(s.sign_in(json::array({workspace(kTeamId)}))["ok"]);
