@@ -2,11 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "build_config.h"
 #include "commands/export_commands.h"
 #include "commands/local_data_commands.h"
+#include "commands/session_commands.h"
 #include "commands/settings_commands.h"
-#include "build_config.h"
 #include "commands/shell_commands.h"
+#include "commands/timer_commands.h"
 #include "commands/tray_commands.h"
 #include "obs/log.h"
 #include "platform/autostart.h"
@@ -98,6 +100,12 @@ void Application::create_state() {
   state_.browser_link = server::start(state_.captures, state_.control, loaded_settings_.device_id,
                                       settings::browser_environment(state_.backend_url));
   state_.sync_status = std::make_shared<syncing::SyncStatus>();
+  sync_worker_.emplace(syncing::SyncContext{.events = &events_,
+                                            .store = state_.captures,
+                                            .status = state_.sync_status,
+                                            .settings = state_.settings,
+                                            .tracker = state_.control,
+                                            .auth = state_.auth});
   analytics_->track_app_started(loaded_settings_.locale, state_.analytics_session_id,
                                 analytics_queue_dir(dir));
 }
@@ -131,6 +139,8 @@ void Application::register_commands() {
   commands::register_export_commands(dispatcher_, state_);
   commands::register_settings_commands(dispatcher_, state_);
   commands::register_tray_commands(dispatcher_, state_);
+  commands::register_session_commands(dispatcher_, state_);
+  commands::register_timer_commands(dispatcher_, state_);
 }
 
 void Application::attach_window_handlers() {

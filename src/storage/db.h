@@ -3,7 +3,8 @@
 // lock. Shared as std::shared_ptr<Db> by every thread working on the directory; the connection
 // closes when the last handle goes. Every operation holds the lock from its first statement to
 // its last, so callers of one Db never interleave. Row operations open no transaction: each
-// statement commits on its own. The schema upgrade at opening is one transaction.
+// statement commits on its own, except the marking of uploaded rows, which marks a whole list in
+// one. The schema upgrade at opening is one transaction.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
