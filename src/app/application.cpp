@@ -2,7 +2,13 @@
 
 #include <fmt/format.h>
 
+#include "commands/admin_commands.h"
+#include "commands/feedback_commands.h"
+#include "commands/passthrough_commands.h"
+#include "commands/privacy_commands.h"
+#include "commands/report_commands.h"
 #include "commands/shell_commands.h"
+#include "commands/team_commands.h"
 #include "obs/log.h"
 #include "platform/autostart.h"
 #include "platform/make_probes.h"
@@ -86,6 +92,12 @@ void Application::release_profile_lock() {
 
 void Application::register_commands() {
   commands::register_shell_commands(dispatcher_, state_);
+  commands::register_passthrough_commands(dispatcher_, state_);
+  commands::register_report_commands(dispatcher_, state_);
+  commands::register_admin_commands(dispatcher_, state_);
+  commands::register_team_commands(dispatcher_, state_);
+  commands::register_feedback_commands(dispatcher_, state_);
+  commands::register_privacy_commands(dispatcher_, state_);
 }
 
 void Application::attach_window_handlers() {
