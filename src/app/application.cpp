@@ -3,11 +3,17 @@
 #include <fmt/format.h>
 
 #include "build_config.h"
+#include "commands/admin_commands.h"
 #include "commands/export_commands.h"
+#include "commands/feedback_commands.h"
 #include "commands/local_data_commands.h"
+#include "commands/passthrough_commands.h"
+#include "commands/privacy_commands.h"
+#include "commands/report_commands.h"
 #include "commands/session_commands.h"
 #include "commands/settings_commands.h"
 #include "commands/shell_commands.h"
+#include "commands/team_commands.h"
 #include "commands/timer_commands.h"
 #include "commands/tray_commands.h"
 #include "obs/log.h"
@@ -141,6 +147,12 @@ void Application::register_commands() {
   commands::register_tray_commands(dispatcher_, state_);
   commands::register_session_commands(dispatcher_, state_);
   commands::register_timer_commands(dispatcher_, state_);
+  commands::register_passthrough_commands(dispatcher_, state_);
+  commands::register_report_commands(dispatcher_, state_);
+  commands::register_admin_commands(dispatcher_, state_);
+  commands::register_team_commands(dispatcher_, state_);
+  commands::register_feedback_commands(dispatcher_, state_);
+  commands::register_privacy_commands(dispatcher_, state_);
 }
 
 void Application::attach_window_handlers() {

@@ -1,8 +1,8 @@
 // Workspace discovery and the work pass-through of BackendClient.
 #include "sync/backend_client.h"
 #include "sync/curl_request.h"
+#include "sync/json_answer.h"
 #include "sync/records/workspace_records.h"
-#include "util/json_reader.h"
 #include "util/record_codec.h"
 
 namespace syncing {
@@ -33,22 +33,6 @@ DiscoveredWorkspaces from_owned(records::OwnerBusinessesResp owned) {
   for (auto& b : owned.businesses)
     out.workspaces.push_back({std::move(b.id), std::move(b.name), std::move(b.kind), "owner"});
   return out;
-}
-
-// One JSON value of any kind, worded by the same decoder as the records.
-util::Result<nlohmann::ordered_json> parse_any_json(const std::string& body) {
-  try {
-    util::json::Reader reader(body);
-    reader.skip_value();
-    reader.finish();
-  } catch (const util::json::DecodeFailure& failure) {
-    return util::err(failure.error().text());
-  }
-  try {
-    return nlohmann::ordered_json::parse(body);
-  } catch (const nlohmann::json::exception& failure) {
-    return util::err(failure.what());
-  }
 }
 
 }  // namespace
@@ -119,11 +103,11 @@ util::Result<nlohmann::ordered_json> BackendClient::work_request(
   } else {
     request.extension_method = std::string(method);
   }
-  if (body)
-    request.body = RawBody::json(body->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  if (body) request.body = RawBody::json(json_body_text(*body));
+  const std::string sent_url = request_url_text(request.url, request.query);
   auto response = authenticated_send(std::move(request));
   if (!response) return std::move(response).take_error();
-  return parse_any_json(response->body);
+  return read_any_json_answer(*response, sent_url);
 }
 
 }  // namespace syncing

@@ -255,6 +255,7 @@ struct FakeService::Impl {
     out.method = in.method;
     out.path = in.path;
     const auto question = in.target.find('?');
+    out.raw_path = in.target.substr(0, question);
     if (question != std::string::npos) out.raw_query = in.target.substr(question + 1);
     out.query = parse_query(out.raw_query);
     for (const auto& [name, value] : in.headers)

@@ -35,7 +35,8 @@ struct RecordedPart {
 
 struct RecordedRequest {
   std::string method;
-  std::string path;       // without the query
+  std::string path;       // without the query, percent-escapes decoded
+  std::string raw_path;   // without the query, as sent
   std::string raw_query;  // as sent, without "?"
   NameValues query;       // decoded, in the order sent
   NameValues headers;     // names in lower case

@@ -170,8 +170,7 @@ TEST_F(DiscoveryTest, WorkRequestPassesThroughAndReadsAnyJson) {
   for (const char* path : {"/v1/work/empty", "/v1/work/text"}) {
     auto answer = client.work_request("GET", path, {}, std::nullopt);
     ASSERT_FALSE(answer) << path;
-    EXPECT_TRUE(answer.error().find(" at line 1 column ") != std::string::npos) << answer.error();
-    EXPECT_FALSE(answer.error().starts_with("network error")) << answer.error();
+    EXPECT_EQ(answer.error(), "error decoding response body for url (" + service.base_url() + path + ")");
   }
   EXPECT_EQ(client.work_request("GET", "/v1/work/gone", {}, std::nullopt).error(),
             "rejected: backend returned 410 Gone");
