@@ -1,5 +1,7 @@
 #include "commands/session_commands.h"
 
+#include "tray/tray_menu.h"
+
 #include <algorithm>
 #include <mutex>
 
@@ -94,7 +96,10 @@ void pause_tracking(const AppState& state) {
 Answer logout(const AppState& state) {
   auto cleared = state.auth->clear(state.auth->epoch());
   if (cleared) return ordered_json();
-  if (cleared.error() != auth::kSessionChanged) pause_tracking(state);
+  if (cleared.error() != auth::kSessionChanged) {
+    pause_tracking(state);
+    if (state.tray) state.tray->refresh();
+  }
   return std::move(cleared).take_error();
 }
 

@@ -1,6 +1,7 @@
 #include "commands/timer_commands.h"
 
 #include "commands/timer_permissions.h"
+#include "tray/tray_menu.h"
 
 namespace commands {
 namespace {
@@ -11,6 +12,11 @@ util::Result<ExpectedIdentity> expected_identity(const Args& args) {
   auto business_id = args.required<std::string>("expectedBusinessId");
   if (!business_id) return std::move(business_id).take_error();
   return ExpectedIdentity{std::move(*user_id), std::move(*business_id)};
+}
+
+// The tray shows the timer: re-render it on the main thread once the gate changed.
+void refresh_tray(const AppState& state) {
+  if (state.tray && state.loop) state.loop->post([tray = state.tray] { tray->refresh(); });
 }
 
 template <class T>
@@ -32,7 +38,9 @@ Answer start(const AppState& state, const Args& args) {
   if (!task_id) return std::move(task_id).take_error();
   auto resume = args.optional<std::int64_t>("resumeStartedAtMs");
   if (!resume) return std::move(resume).take_error();
-  return answer(start_task_capture(state, *expected, *task_id, *resume));
+  auto started = start_task_capture(state, *expected, *task_id, *resume);
+  refresh_tray(state);
+  return answer(std::move(started));
 }
 
 Answer stop(const AppState& state, const Args& args) {
@@ -44,7 +52,9 @@ Answer stop(const AppState& state, const Args& args) {
   if (!started) return std::move(started).take_error();
   auto requested = args.optional<std::int64_t>("stopRequestedAtMs");
   if (!requested) return std::move(requested).take_error();
-  return answer(stop_task_capture(state, *expected, StopRequest{*task_id, *started, *requested}));
+  auto stopped = stop_task_capture(state, *expected, StopRequest{*task_id, *started, *requested});
+  refresh_tray(state);
+  return answer(std::move(stopped));
 }
 
 }  // namespace
