@@ -119,6 +119,8 @@ TEST(Startup, SettingsAndPolicyAsThePageReadsThem) {
   EXPECT_EQ(policy["managed"], false);
   EXPECT_EQ(policy["screenshot_interval_s"], nullptr);
   for (const auto& [key, value] : policy.items()) {
-    if (key != "screenshot_interval_s") EXPECT_EQ(value, false) << key;
+    if (key != "screenshot_interval_s") {
+      EXPECT_EQ(value, false) << key;
+    }
   }
 }
