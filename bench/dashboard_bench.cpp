@@ -17,23 +17,14 @@
 #include "support/ipc_process.h"
 #include "support/temp_dir.h"
 #include "util/uuid.h"
+#include "year_of_activity.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::int64_t kYearStart = 1'735'689'600;  // 2025-01-01 00:00 UTC
-constexpr std::int64_t kMinutes = 525'600;
-constexpr std::int64_t kDay = 86'400;
-
-const char* const kApps[] = {"Editor", "Terminal", "Browser",  "Mail",    "Chat",  "Calendar", "Notes",
-                             "Music",  "Files",    "Settings", "Preview", "Sheet", "Slides",   "Design"};
-
-[[noreturn]] void die(const std::string& what) {
-  std::fprintf(stderr, "dashboard_bench: %s\n", what.c_str());
-  std::exit(1);
-}
+using namespace bench;
 
 // A personal-mode profile whose capture holds the year, written in one transaction before the
 // process starts, and the process running on it.
@@ -48,33 +39,11 @@ struct YearProfile {
     s.launch_on_login = false;
     fs::create_directories(data / "captures" / "personal");
     if (!settings::save(data / "settings.json", s)) die("cannot write the settings");
-    fill(data / "captures" / "personal" / "data.db");
+    write_year_of_activity(data / "captures" / "personal" / "data.db");
     app = std::make_unique<support::IpcProcess>(support::IpcEnvironment{.root = dir.path()});
     if (!app->wait_event("ipc-ready")) die("no ipc-ready");
   }
 
-  static void fill(const fs::path& path) {
-    if (!storage::Db::open(path)) die("cannot create the store");
-    auto connection = storage::Connection::open(path, SQLITE_OPEN_READWRITE);
-    if (!connection) die(connection.error().text());
-    auto transaction = storage::Transaction::begin(*connection);
-    auto insert = connection->prepare(
-        "INSERT INTO activity_sample (ts, app_name, window_title, pid, duration_s, client_uuid, synced, "
-        "updated_at) "
-        "VALUES (?, ?, ?, ?, ?, ?, 1, ?)");
-    if (!transaction || !insert) die("cannot prepare the bulk insert");
-    for (std::int64_t minute = 0; minute < kMinutes; ++minute) {
-      std::int64_t ts = kYearStart + minute * 60;
-      const char* app = kApps[(minute * 7 + minute / 45) % std::size(kApps)];
-      auto title = std::string(app) + " - document " + std::to_string(minute % 997);
-      if (!insert->bind_all(ts, app, title, std::int64_t{1000 + minute % 50}, std::int64_t{60},
-                            util::Uuid::v4().str(), ts) ||
-          !insert->run() || !insert->reset()) {
-        die("bulk insert failed");
-      }
-    }
-    if (!transaction->commit()) die("bulk commit failed");
-  }
 };
 
 YearProfile& profile() {

@@ -9,82 +9,30 @@
 #include <unordered_map>
 
 #include "storage/db.h"
-#include "storage/transaction.h"
+#include "support/temp_dir.h"
 #include "util/uuid.h"
+#include "year_of_activity.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using storage::Db;
-
-constexpr std::int64_t kYearStart = 1'735'689'600;  // 2025-01-01 00:00 UTC
-constexpr std::int64_t kMinutes = 525'600;
-constexpr std::int64_t kDay = 86'400;
-constexpr std::int64_t kYearEnd = kYearStart + kMinutes * 60;
-
-const char* const kApps[] = {"Editor",   "Terminal",    "Browser", "Mail",   "Chat",
-                             "Calendar", "Notes",       "Music",   "Files",  "Settings",
-                             "Preview",  "Spreadsheet", "Slides",  "Design", "Database",
-                             "Console",  "Maps",        "Photos",  "Video",  "Tasks"};
-
-[[noreturn]] void die(const std::string& what) {
-  std::fprintf(stderr, "store_bench: %s\n", what.c_str());
-  std::exit(1);
-}
-
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "orvalune-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) die("cannot create a temporary directory");
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using namespace bench;
 
 // A year of activity written in one transaction through a connection of its own, then opened as
 // the application opens it.
 struct YearStore {
-  TempDir dir;
+  support::TempDir dir;
   Db::Handle db;
 
   YearStore() {
     auto path = dir.path() / "data.db";
-    if (!Db::open(path)) die("cannot create the store");
-    fill(path);
+    write_year_of_activity(path);
     auto opened = Db::open(path);
     if (!opened) die(opened.error().text());
     db = std::move(*opened);
   }
 
-  static void fill(const fs::path& path) {
-    auto connection = storage::Connection::open(path, SQLITE_OPEN_READWRITE);
-    if (!connection) die(connection.error().text());
-    auto transaction = storage::Transaction::begin(*connection);
-    auto insert = connection->prepare(
-        "INSERT INTO activity_sample (ts, app_name, window_title, pid, duration_s, client_uuid, synced, "
-        "updated_at) "
-        "VALUES (?, ?, ?, ?, ?, ?, 1, ?)");
-    if (!transaction || !insert) die("cannot prepare the bulk insert");
-    for (std::int64_t minute = 0; minute < kMinutes; ++minute) {
-      std::int64_t ts = kYearStart + minute * 60;
-      const char* app = kApps[(minute * 7 + minute / 45) % std::size(kApps)];
-      auto title = std::string(app) + " - document " + std::to_string(minute % 997);
-      if (!insert->bind_all(ts, app, title, std::int64_t{1000 + minute % 50}, std::int64_t{60},
-                            util::Uuid::v4().str(), ts) ||
-          !insert->run() || !insert->reset()) {
-        die("bulk insert failed");
-      }
-    }
-    if (!transaction->commit()) die("bulk commit failed");
-  }
 };
 
 YearStore& year_store() {
@@ -144,7 +92,7 @@ void BM_YearPlainSqlGroupBy(benchmark::State& state) {
 BENCHMARK(BM_YearPlainSqlGroupBy)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_InsertSingleRow(benchmark::State& state) {
-  TempDir dir;
+  support::TempDir dir;
   auto db = Db::open(dir.path() / "data.db");
   if (!db) die(db.error().text());
   std::int64_t ts = kYearStart;
