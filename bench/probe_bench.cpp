@@ -1,7 +1,8 @@
 // The X11 probes' cost. Without options: Google Benchmark timings of single probe calls.
 // With --loop-seconds=N: the recorders' probe rhythm (front window and idle time every second,
-// key counter every 15 s) for N seconds, printing the process's CPU use; with
-// --budget-percent=P it fails when that use is above P % of one core.
+// key counter every 15 s) for N seconds, printing the process's CPU use. With --recorders-seconds=N:
+// the real activity and keystroke threads writing to a real store in a temporary profile, for N
+// seconds. With --budget-percent=P either fails when the CPU use is above P % of one core.
 // Needs an X display; without one it runs itself again under xvfb-run.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -15,8 +16,14 @@
 #include <thread>
 #include <vector>
 
+#include "auth/auth_state.h"
 #include "platform/active_window.h"
 #include "platform/x11/x11_probes.h"
+#include "storage/capture_store.h"
+#include "support/temp_dir.h"
+#include "trackers/activity_tracker.h"
+#include "trackers/keystroke_counter.h"
+#include "trackers/tracker_control.h"
 
 // Xlib defines Status as a macro: X headers come after ours.
 #include <X11/Xatom.h>
@@ -102,6 +109,58 @@ double cpu_seconds() {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+int check_budget(const char* what, double percent, double budget_percent) {
+  if (budget_percent > 0 && percent > budget_percent) {
+    std::printf("%s: above the budget of %.2f %%\n", what, budget_percent);
+    return 1;
+  }
+  return 0;
+}
+
+// The recorders as the application runs them, in personal mode, not paused.
+int run_recorders(int seconds, double budget_percent) {
+  support::TempDir profile;
+  trackers::KeyCountGate gate;
+  std::shared_ptr<platform::Probes> x11(&probes(), [](platform::Probes*) {});
+  gate.set_counter_source([x11] { return x11->key_down_count(); });
+  gate.set(trackers::KeyCountGate::kEnabledBit, true);
+  auto auth = auth::AuthState::load(profile.path() / "session.json", /*personal=*/true, "http://127.0.0.1:9",
+                                    {.hosted_backend = [] { return false; }, .key_gate = &gate});
+  auto captures = std::make_shared<storage::CaptureStore>(profile.path(), auth);
+  auto control =
+      std::make_shared<trackers::TrackerControl>(trackers::TrackerControlOptions{.key_gate = &gate});
+  control->paused = false;
+  const trackers::RecorderContext context{auth, captures, control, x11};
+
+  const auto start = std::chrono::steady_clock::now();
+  const double cpu_at_start = cpu_seconds();
+  {
+    auto activity = trackers::start_activity(context);
+    auto keyboard = trackers::start_keyboard(context);
+    std::this_thread::sleep_until(start + std::chrono::seconds(seconds) + std::chrono::milliseconds(500));
+  }
+  const double cpu = cpu_seconds() - cpu_at_start;
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double percent = 100.0 * cpu / wall;
+
+  std::int64_t active_seconds = 0;
+  std::int64_t key_presses = 0;
+  if (auto capture = captures->try_current(); capture && *capture) {
+    auto& db = *(**capture).db;
+    if (auto rows = db.activity_between(0, INT64_MAX)) {
+      for (const auto& row : *rows) active_seconds += row.duration_s;
+    }
+    if (auto buckets = db.keystrokes_between(0, INT64_MAX)) {
+      for (const auto& bucket : *buckets) key_presses += bucket.count;
+    }
+  }
+  std::printf(
+      "recorders: %d s, %lld active seconds and %lld key presses stored (open interval not yet written), "
+      "CPU %.3f s = %.3f %% of one core\n",
+      seconds, static_cast<long long>(active_seconds), static_cast<long long>(key_presses), cpu, percent);
+  return check_budget("recorders", percent, budget_percent);
+}
+
 int run_loop(int seconds, double budget_percent) {
   platform::X11Probes& x11 = probes();
   const std::uint32_t keys_at_start = x11.key_down_count();
@@ -119,11 +178,7 @@ int run_loop(int seconds, double budget_percent) {
   std::printf(
       "probe loop: %d s, %d front-window answers, %u key presses counted, CPU %.3f s = %.3f %% of one core\n",
       seconds, front_windows, x11.key_down_count() - keys_at_start, cpu, percent);
-  if (budget_percent > 0 && percent > budget_percent) {
-    std::printf("probe loop: above the budget of %.2f %%\n", budget_percent);
-    return 1;
-  }
-  return 0;
+  return check_budget("probe loop", percent, budget_percent);
 }
 
 // Runs this program again under xvfb-run when there is no display.
@@ -146,12 +201,15 @@ int main(int argc, char** argv) {
   ensure_display(argc, argv);
   WorkWindow work_window;
   int loop_seconds = 0;
+  int recorder_seconds = 0;
   double budget_percent = 0;
   std::vector<char*> rest;
   for (int i = 0; i < argc; ++i) {
     const std::string_view arg = argv[i];
     if (arg.starts_with("--loop-seconds=")) {
       loop_seconds = std::atoi(argv[i] + 15);
+    } else if (arg.starts_with("--recorders-seconds=")) {
+      recorder_seconds = std::atoi(argv[i] + 20);
     } else if (arg.starts_with("--budget-percent=")) {
       budget_percent = std::atof(argv[i] + 17);
     } else {
@@ -159,6 +217,7 @@ int main(int argc, char** argv) {
     }
   }
   if (loop_seconds > 0) return run_loop(loop_seconds, budget_percent);
+  if (recorder_seconds > 0) return run_recorders(recorder_seconds, budget_percent);
   int rest_count = static_cast<int>(rest.size());
   benchmark::Initialize(&rest_count, rest.data());
   benchmark::RunSpecifiedBenchmarks();

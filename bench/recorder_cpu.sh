@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# The probes' CPU cost while a user types in one window: the recorders' rhythm (front window and
-# idle time every second, key counter every 15 s) on the real X11 probes under Xvfb, for 60 s.
-# Fails when it is above 0.5 % of one core.
+# The recorders' CPU cost while a user types in one window: the real activity thread (idle time and
+# front window every second) and keystroke thread (every 15 s) on the X11 probes under Xvfb, writing
+# to a real store in a temporary profile, for 60 s. Fails when it is above 0.5 % of one core.
 set -euo pipefail
 build=$1
 seconds=${RECORDER_CPU_SECONDS:-60}
 budget=${RECORDER_CPU_BUDGET:-0.5}
 xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" bash -c '
   set -u
-  "$0" --loop-seconds="$1" --budget-percent="$2" &
+  "$0" --recorders-seconds="$1" --budget-percent="$2" &
   loop=$!
   # Typing at about 16 key presses a second, a fast typist, while the loop runs.
   while kill -0 "$loop" 2>/dev/null; do

@@ -8,7 +8,7 @@ if(X11_SOURCES)
 endif()
 
 # The GTK window, web view and bridge (the asset table is orvalune_assets, see web.cmake).
-pkg_check_modules(SHELL_DEPS REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1)
+pkg_check_modules(SHELL_DEPS REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1 ayatana-appindicator3-0.1)
 file(GLOB SHELL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/shell/*.cpp)
 list(FILTER SHELL_SOURCES EXCLUDE REGEX "/asset_table\\.cpp$")
 add_library(orvalune_shell STATIC ${SHELL_SOURCES})

@@ -2,21 +2,37 @@
 
 #include <fmt/format.h>
 
+#include "commands/export_commands.h"
+#include "commands/local_data_commands.h"
+#include "commands/settings_commands.h"
+#include "build_config.h"
 #include "commands/shell_commands.h"
+#include "commands/tray_commands.h"
 #include "obs/log.h"
 #include "platform/autostart.h"
 #include "platform/make_probes.h"
+#include "server/loopback_server.h"
 #include "settings/app_paths.h"
 #include "settings/endpoint.h"
 #include "settings/launch_at_login.h"
 #include "settings/settings_file.h"
+#include "trackers/activity_tracker.h"
 #include "trackers/browser/browser_loop.h"
 #include "trackers/cleanup_loop.h"
 #include "trackers/key_count_gate.h"
+#include "trackers/keystroke_counter.h"
 #include "trackers/screenshot_loop.h"
+#include "util/clock.h"
 #include "util/uuid.h"
 
 namespace app {
+namespace {
+
+std::filesystem::path analytics_queue_dir(const std::filesystem::path& app_data_dir) {
+  return app_data_dir / "analytics-queue-v2";
+}
+
+}  // namespace
 
 Application::Application(util::TaskLoop& loop, bool launched_at_login)
     : loop_(loop), launched_at_login_(launched_at_login) {
@@ -64,16 +80,23 @@ void Application::create_state() {
                        loaded_settings_.launch_minimized, start_hidden_));
   settings::apply_autostart(platform::Autostart::for_current_user(), loaded_settings_.launch_on_login);
   state_.analytics_session_id = util::Uuid::v4().str();
+  state_.analytics = &analytics_.emplace(pool_);
   state_.settings = std::make_shared<settings::SettingsState>(dir / "settings.json", loaded_settings_);
 
   state_.probes = platform::make_probes();
   trackers::KEY_COUNTER.set_counter_source([probes = state_.probes] { return probes->key_down_count(); });
+  build_tray();
 
+  const trackers::RecorderContext recorders{state_.auth, state_.captures, state_.control, state_.probes};
+  activity_thread_.emplace(trackers::start_activity(recorders));
+  keyboard_thread_.emplace(trackers::start_keyboard(recorders));
   browser_thread_.emplace(
       trackers::browser::start({state_.auth, state_.captures, state_.control, state_.probes}));
   screenshot_thread_.emplace(
       trackers::start_screenshots({state_.auth, state_.captures, state_.control, state_.probes}));
   cleanup_thread_.emplace(trackers::start_cleanup(state_.settings, state_.captures));
+  state_.browser_link = server::start(state_.captures, state_.control, loaded_settings_.device_id,
+                                      settings::browser_environment(state_.backend_url));
   state_.sync_status = std::make_shared<syncing::SyncStatus>();
   sync_worker_.emplace(syncing::SyncContext{.events = &events_,
                                             .store = state_.captures,
@@ -81,6 +104,23 @@ void Application::create_state() {
                                             .settings = state_.settings,
                                             .tracker = state_.control,
                                             .auth = state_.auth});
+  analytics_->track_app_started(loaded_settings_.locale, state_.analytics_session_id,
+                                analytics_queue_dir(dir));
+}
+
+void Application::build_tray() {
+  tray_ = std::make_unique<tray::TrayMenu>(tray::TrayDeps{.auth = state_.auth,
+                                                          .control = state_.control,
+                                                          .settings = state_.settings,
+                                                          .probes = state_.probes,
+                                                          .events = &events_,
+                                                          .loop = &loop_,
+                                                          .window = &window_,
+                                                          .quit = [this] { quit(0); },
+                                                          .version = build_config::kConfigVersion});
+  state_.tray = tray_.get();
+  state_.relabel_tray = [tray = tray_.get()](const std::string&) { tray->relabel(); };
+  tray_updater_.emplace(util::system_clock(), [tray = tray_.get()] { tray->refresh(); });
 }
 
 void Application::show_window_unless_hidden() {
@@ -93,10 +133,23 @@ void Application::release_profile_lock() {
 
 void Application::register_commands() {
   commands::register_shell_commands(dispatcher_, state_);
+  commands::register_local_data_commands(dispatcher_, state_);
+  commands::register_export_commands(dispatcher_, state_);
+  commands::register_settings_commands(dispatcher_, state_);
+  commands::register_tray_commands(dispatcher_, state_);
 }
 
 void Application::attach_window_handlers() {
-  window_.on_focus([this] { events_.emit("app-focused", nullptr); });
+  window_.on_focus([this] {
+    events_.emit("app-focused", nullptr);
+    report_app_active();
+  });
+}
+
+void Application::report_app_active() {
+  if (!app_active_.pass(util::now_unix())) return;
+  analytics_->track_event("app_active", loaded_settings_.locale, state_.analytics_session_id,
+                          analytics_queue_dir(state_.app_data_dir));
 }
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include "shell/gtk_loop.h"
 #include "shell/gtk_platform.h"
 #include "shell/main_window.h"
+#include "shell/tray_indicator.h"
 #include "shell/web_bridge.h"
 
 namespace app {
@@ -28,15 +29,24 @@ int run_gtk(int argc, char** argv) {
     application.release_profile_lock();
     return exec_self();
   });
+  auto indicator =
+      shell::TrayIndicator::create([&application](const std::string& id) { application.tray().click(id); });
+  if (!indicator) {
+    obs::log(obs::Level::error, "startup", "cannot build the tray: " + indicator.error());
+    return 1;
+  }
+  application.tray().attach(indicator->get());
   commands::ShellOperations shell_operations(platform);
   shell::WebBridge bridge(window.web_view(), loop, application.dispatcher(), shell_operations);
   application.events().attach(bridge);
   window.set_hide_dock(application.settings().hide_dock);
+  application.state().apply_hide_dock = [&window](bool hide) { window.set_hide_dock(hide); };
   window.load_start_page();
   application.show_window_unless_hidden();
 
   int exit_code = loop.run();
   application.events().detach(bridge);
+  application.tray().attach(nullptr);
   application.release_profile_lock();
   return exit_code;
 }

@@ -14,6 +14,21 @@
 namespace app {
 namespace {
 
+nlohmann::ordered_json menu_json(const tray::Menu& menu) {
+  auto items = nlohmann::ordered_json::array();
+  for (const auto& item : menu) {
+    if (item.is_separator()) {
+      items.push_back({{"id", item.id}});
+    } else {
+      items.push_back({{"id", item.id},
+                       {"label", item.label},
+                       {"enabled", item.enabled},
+                       {"children", menu_json(item.children)}});
+    }
+  }
+  return items;
+}
+
 void add_test_controls(IpcStdio& ipc, Application& application) {
   ipc.add_route("test:window", [&application](const nlohmann::ordered_json&) -> commands::Answer {
     return nlohmann::ordered_json{{"visible", application.window().visible()}, {"focused", application.window().focused()}};
@@ -27,6 +42,17 @@ void add_test_controls(IpcStdio& ipc, Application& application) {
     } else {
       return util::err("unknown window event: " + event);
     }
+    return nlohmann::ordered_json();
+  });
+  ipc.add_route("test:tray", [&application](const nlohmann::ordered_json&) -> commands::Answer {
+    auto view = application.tray().view();
+    return nlohmann::ordered_json{{"title", view.title},
+                                  {"tooltip", view.tooltip},
+                                  {"icon", tray::to_text(view.icon)},
+                                  {"items", menu_json(view.menu)}};
+  });
+  ipc.add_route("test:tray_click", [&application](const nlohmann::ordered_json& args) -> commands::Answer {
+    application.tray().click(args.value("id", std::string()));
     return nlohmann::ordered_json();
   });
 }

@@ -6,16 +6,29 @@
 
 namespace app {
 
+namespace {
+
+std::string dump(const nlohmann::ordered_json& value) {
+  // Invalid UTF-8 from anywhere is replaced rather than ending the process.
+  return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+}  // namespace
+
 void StdoutChannel::answer(const nlohmann::ordered_json& id, const util::Result<nlohmann::ordered_json>& answer) {
-  nlohmann::ordered_json line;
-  line["id"] = id;
-  line["ok"] = answer.ok();
-  if (answer.ok()) {
-    line["value"] = answer.value();
-  } else {
+  if (!answer.ok()) {
+    nlohmann::ordered_json line;
+    line["id"] = id;
+    line["ok"] = false;
     line["error"] = answer.error();
+    write_line(line);
+    return;
   }
-  write_line(line);
+  // The value is written in place, not copied into a line object: a year of dashboard rows is large.
+  std::string text = "{\"id\":" + dump(id) + ",\"ok\":true,\"value\":";
+  text += dump(answer.value());
+  text += "}\n";
+  write_text(text);
 }
 
 void StdoutChannel::emit(std::string_view name, const nlohmann::ordered_json& payload) {
@@ -25,9 +38,9 @@ void StdoutChannel::emit(std::string_view name, const nlohmann::ordered_json& pa
   write_line(line);
 }
 
-void StdoutChannel::write_line(const nlohmann::ordered_json& message) {
-  // Invalid UTF-8 from anywhere is replaced rather than ending the process.
-  std::string text = message.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+void StdoutChannel::write_line(const nlohmann::ordered_json& message) { write_text(dump(message) + "\n"); }
+
+void StdoutChannel::write_text(const std::string& text) {
   std::lock_guard lock(mutex_);
   std::string_view rest = text;
   while (!rest.empty()) {

@@ -2,6 +2,7 @@
 // The --ipc-stdio output: one JSON object per line on standard output, nothing else.
 // Answers and events from any thread; each line is written whole.
 #include <mutex>
+#include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
@@ -18,6 +19,7 @@ class StdoutChannel final : public util::EventSink {
 
  private:
   void write_line(const nlohmann::ordered_json& message);
+  void write_text(const std::string& text);  // one whole line
   std::mutex mutex_;
 };
 

@@ -3,11 +3,13 @@
 // application handle (window, events, the shared worker pool). Start-up fills it in its order;
 // every field is set before the first command runs.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "auth/auth_state.h"
 #include "platform/probes.h"
+#include "server/browser_link.h"
 #include "settings/settings_state.h"
 #include "shell/window_model.h"
 #include "storage/capture_store.h"
@@ -16,6 +18,13 @@
 #include "util/event_sink.h"
 #include "util/task_loop.h"
 #include "util/worker_pool.h"
+
+namespace analytics {
+class Sender;
+}
+namespace tray {
+class TrayMenu;
+}
 
 namespace commands {
 
@@ -35,7 +44,15 @@ struct AppState {
   std::shared_ptr<trackers::TrackerControl> control;
   std::shared_ptr<platform::Probes> probes;
   std::string backend_url;  // without trailing "/"
+
+  // Shows or hides the window in the taskbar and pager; the GTK shell sets it, headless has none.
+  std::function<void(bool)> apply_hide_dock = [](bool) {};
+  // Rebuilds the tray menu in this language on its next render; set by the tray.
+  std::function<void(const std::string&)> relabel_tray = [](const std::string&) {};
+  server::BrowserLink browser_link;
+  tray::TrayMenu* tray = nullptr;
   std::shared_ptr<syncing::SyncStatus> sync_status;
+  analytics::Sender* analytics = nullptr;  // on the shared pool
 };
 
 }  // namespace commands

@@ -23,8 +23,15 @@ void register_shell_commands(Dispatcher& dispatcher, const AppState& state) {
     auto view = state.auth->session_view();
     return view ? auth::to_json(*view) : ordered_json();
   });
-  dispatcher.add("request_screen_recording", Kind::sync,
-                 [&state](const Args&) -> Answer { return ordered_json(state.probes->screen_capture_allowed()); });
+  dispatcher.add("browser_link", Kind::sync, [&state](const Args&) -> Answer {
+    // The token itself never leaves the process this way.
+    const auto& link = state.browser_link;
+    return ordered_json{{"port", link.port ? ordered_json(*link.port) : ordered_json()},
+                        {"token_active", !link.token.empty()}};
+  });
+  dispatcher.add("request_screen_recording", Kind::sync, [&state](const Args&) -> Answer {
+    return ordered_json(state.probes->screen_capture_allowed());
+  });
 }
 
 }  // namespace commands

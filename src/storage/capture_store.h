@@ -45,6 +45,8 @@ class CaptureStore {
   CaptureStore& operator=(const CaptureStore&) = delete;
 
   const std::filesystem::path& root() const { return root_; }
+  // The session holder whose identity this store follows.
+  const std::shared_ptr<auth::AuthState>& auth() const { return auth_; }
 
   // The capture of the current identity: none when there is nothing to record for (or the identity
   // moved while resolving), else the Capture, or "invalid capture user", "invalid capture

@@ -59,6 +59,8 @@ class Db {
 
   // Rows with from <= ts < to, ascending by ts, uploaded or not.
   DbResult<std::vector<ActivitySample>> activity_between(std::int64_t from, std::int64_t to);
+  // The same rows without title and process: what a timeline needs, at a fraction of the cost.
+  DbResult<std::vector<ActivitySpan>> activity_spans_between(std::int64_t from, std::int64_t to);
   // Seconds per application over the samples with from <= ts < to, greatest first (ties by name).
   DbResult<std::vector<AppTotal>> activity_totals_between(std::int64_t from, std::int64_t to);
   DbResult<std::vector<KeystrokeBucket>> keystrokes_between(std::int64_t from, std::int64_t to);

@@ -17,4 +17,19 @@ std::string DbError::text() const {
   return sqlite3_errstr(code_);
 }
 
+bool is_reportable(const DbError& error) {
+  if (error.kind() != DbError::Kind::sqlite) return true;
+  switch (error.primary_code()) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_IOERR:
+    case SQLITE_CORRUPT:
+    case SQLITE_FULL:
+    case SQLITE_NOTADB:
+      return false;
+    default:
+      return true;
+  }
+}
+
 }  // namespace storage

@@ -33,4 +33,8 @@ class DbError {
   std::optional<std::string> message_;
 };
 
+// Lock contention, I/O trouble, a full disk and damaged files are facts of a user's machine, not
+// faults of ours: they are logged but not sent as error reports. Everything else is reported.
+bool is_reportable(const DbError& error);
+
 }  // namespace storage

@@ -32,23 +32,6 @@ bool is_unusable_file(const DbError& error) {
   return error.is_sqlite(SQLITE_CORRUPT) || error.is_sqlite(SQLITE_NOTADB);
 }
 
-// Lock contention, I/O trouble, a full disk and damaged files are facts of a user's machine,
-// not faults of ours: they are logged but not reported.
-bool is_reportable(const DbError& error) {
-  if (error.kind() != DbError::Kind::sqlite) return true;
-  switch (error.primary_code()) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_IOERR:
-    case SQLITE_CORRUPT:
-    case SQLITE_FULL:
-    case SQLITE_NOTADB:
-      return false;
-    default:
-      return true;
-  }
-}
-
 // Moves "-wal" and "-shm" along with the damaged file; what cannot be moved is deleted.
 void move_side_files(const std::filesystem::path& path, const std::filesystem::path& moved) {
   for (std::string_view suffix : {"-wal", "-shm"}) {

@@ -1,8 +1,11 @@
 #pragma once
-// The open active-window interval of the activity thread, kept in TrackerControl::window.
+// The open active-window interval of the activity thread, kept in TrackerControl::window: one
+// interval extended every active second in the same window, cut into rows of at most 60 s, with the
+// idle threshold taken off when the user turns idle.
 #include <cstdint>
 #include <optional>
 
+#include "platform/probes.h"
 #include "storage/db.h"
 #include "storage/rows.h"
 
@@ -12,7 +15,17 @@ namespace trackers {
 using Interval = storage::ActivitySample;
 
 struct WindowTracker {
+  static constexpr std::int64_t kMaxRowSeconds = 60;
+
   std::optional<Interval> interval;
+
+  // One second. `window` is the trimmed front window (none when the probe failed); `active` tells
+  // whether the user touched anything within the idle threshold. Returns a finished interval, which
+  // may last 0 s after a window change right after a 60-s row.
+  std::optional<Interval> tick(bool active, const std::optional<platform::FrontWindow>& window,
+                               std::uint64_t idle_threshold_s, std::int64_t now);
+  // Takes the interval out; returns it when it counted any time.
+  std::optional<Interval> close();
 };
 
 struct TrackedWindow {
@@ -22,5 +35,13 @@ struct TrackedWindow {
   std::int64_t since = 0;
   storage::Db::Handle db;  // the capture's store outside task-timer mode; null in task-timer mode
 };
+
+// Writes one activity row; a row of no time is dropped. A failure is logged on "tracker" (and
+// reported unless the machine is at fault); the row is lost either way.
+void persist_activity(storage::Db& db, const Interval& sample);
+
+// Empties the slot. The closed interval is written to the window's own store when it has one
+// (outside task-timer mode); a task-timer window is dropped unwritten.
+void discard_window(std::optional<TrackedWindow>& slot);
 
 }  // namespace trackers

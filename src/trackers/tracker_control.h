@@ -32,6 +32,7 @@
 
 namespace trackers {
 
+inline constexpr const char* kCaptureWorkspaceChanged = "capture workspace changed";
 inline constexpr const char* kStopTimerBeforeSwitch = "stop the task timer before changing workspaces";
 
 // Nothing before `since` is recorded; `generation` ties open intervals to one timer run.
@@ -77,6 +78,11 @@ class TrackerControl {
   // The running timer, if it belongs to `epoch`.
   std::optional<ActivityTimer> current_activity_timer(std::uint64_t epoch) const;
   std::uint64_t activity_timer_generation() const;
+  // Starts (a timer), switches or stops (none) the task timer of a task-timer capture. Before the
+  // gate changes, the old run's open interval, key count and browser visit are written. Call under
+  // the session lock of `capture.epoch`. "capture workspace changed" outside task-timer mode or for
+  // a timer of another epoch; write failures are logged and do not fail the call.
+  util::Status set_activity_timer(const storage::Capture& capture, std::optional<ActivityTimer> next);
   // Active seconds in [from, to): the stored rows plus the open interval of this capture's epoch.
   storage::DbResult<std::int64_t> task_active_seconds(const storage::Capture& capture, std::int64_t from,
                                                       std::int64_t to) const;

@@ -67,19 +67,46 @@ bool IpcProcess::saw_event(const std::string& name) const {
   return false;
 }
 
-bool IpcProcess::take_line(ChildProcess::Clock::time_point deadline) {
+std::optional<std::string> IpcProcess::next_line(ChildProcess::Clock::time_point deadline) {
   auto& text = child_.stdout_text();
-  if (!child_.read_stdout_until(deadline,
-                                [](const std::string& t) { return t.find('\n') != std::string::npos; })) {
-    return false;
-  }
+  // Only the bytes that arrived since the last look are searched: a long answer comes in many reads.
+  std::size_t searched = 0;
+  auto has_line = [&searched](const std::string& t) {
+    bool found = t.find('\n', searched) != std::string::npos;
+    searched = t.size();
+    return found;
+  };
+  if (!child_.read_stdout_until(deadline, has_line)) return std::nullopt;
   auto newline = text.find('\n');
   auto line = text.substr(0, newline);
   text.erase(0, newline + 1);
+  return line;
+}
+
+void IpcProcess::queue(const std::string& line) {
   auto message = nlohmann::ordered_json::parse(line, nullptr, false);
   if (message.is_discarded()) throw std::runtime_error("stdout line is not JSON: " + line);
   (message.contains("event") ? events_ : answers_).push_back(std::move(message));
+}
+
+bool IpcProcess::take_line(ChildProcess::Clock::time_point deadline) {
+  auto line = next_line(deadline);
+  if (!line) return false;
+  queue(*line);
   return true;
+}
+
+std::optional<std::string> IpcProcess::call_raw(const std::string& cmd, const nlohmann::ordered_json& args,
+                                                std::chrono::milliseconds wait) {
+  long id = next_id_++;
+  send_line(nlohmann::ordered_json{{"id", id}, {"cmd", cmd}, {"args", args}}.dump());
+  const std::string prefix = "{\"id\":" + std::to_string(id) + ",";
+  auto deadline = ChildProcess::Clock::now() + wait;
+  while (auto line = next_line(deadline)) {
+    if (line->rfind(prefix, 0) == 0) return line;
+    queue(*line);
+  }
+  return std::nullopt;
 }
 
 int IpcProcess::close_and_wait(std::chrono::milliseconds wait) {

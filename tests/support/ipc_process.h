@@ -35,6 +35,9 @@ class IpcProcess {
                               std::chrono::milliseconds wait = kDefaultWait);
   // Sends one raw line (for malformed-input tests).
   void send_line(const std::string& line) { child_.write_stdin(line + "\n"); }
+  // Sends a command and returns its answer line as it came, unparsed; nullopt at the deadline.
+  std::optional<std::string> call_raw(const std::string& cmd, const nlohmann::ordered_json& args,
+                                      std::chrono::milliseconds wait = kDefaultWait);
   nlohmann::ordered_json wait_answer(const nlohmann::ordered_json& id,
                                      std::chrono::milliseconds wait = kDefaultWait);
   // The next event with this name (events seen earlier and not yet taken count).
@@ -52,6 +55,8 @@ class IpcProcess {
  private:
   // Takes the next complete stdout line into events_ or answers_; false at the deadline.
   bool take_line(ChildProcess::Clock::time_point deadline);
+  std::optional<std::string> next_line(ChildProcess::Clock::time_point deadline);
+  void queue(const std::string& line);
 
   ChildProcess child_;
   std::deque<nlohmann::ordered_json> events_;

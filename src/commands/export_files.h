@@ -1,0 +1,42 @@
+#pragma once
+// The export of one capture's four tables over [from, to) into a folder the user picked: one CSV
+// file per table, or one JSON file holding all four. Every file is replaced whole through a
+// temporary file beside it, so a failed export never leaves a half-written file behind.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "storage/db.h"
+#include "util/result.h"
+
+namespace commands {
+
+inline constexpr const char* kJsonExportName = "orvalune_export.json";
+
+struct FileResult {
+  std::string name;  // without the folder
+  std::uint64_t rows = 0;
+
+  friend bool operator==(const FileResult&, const FileResult&) = default;
+};
+
+struct ExportSummary {
+  std::string dir;                // as given
+  std::vector<FileResult> files;  // in writing order
+};
+
+nlohmann::ordered_json to_json(const ExportSummary& summary);
+
+// "activity_sample.csv", "keystroke_bucket.csv", "screenshot.csv", "browser_visit.csv" in this
+// order. The first failure ends the export; files written before it stay. The folder is not made.
+util::Result<ExportSummary> export_to_dir(storage::Db& db, const std::string& dir, std::int64_t from,
+                                          std::int64_t to);
+
+// "orvalune_export.json": the four tables under their names, keys sorted at every level, two-space
+// indentation, no final line feed. Nothing is written when a table cannot be read.
+util::Result<ExportSummary> export_json_to_dir(storage::Db& db, const std::string& dir, std::int64_t from,
+                                               std::int64_t to);
+
+}  // namespace commands

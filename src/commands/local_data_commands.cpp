@@ -1,0 +1,193 @@
+#include "commands/local_data_commands.h"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+
+#include "commands/current_capture.h"
+#include "commands/error_text.h"
+#include "commands/screenshot_path.h"
+#include "storage/rows_json.h"
+#include "util/atomic_file.h"
+#include "util/crypto.h"
+
+namespace commands {
+namespace {
+
+using nlohmann::ordered_json;
+
+struct Range {
+  std::int64_t from = 0;
+  std::int64_t to = 0;
+};
+
+util::Result<Range> read_range(const Args& args) {
+  auto from = args.required<std::int64_t>("fromTs");
+  if (!from) return std::move(from).take_error();
+  auto to = args.required<std::int64_t>("toTs");
+  if (!to) return std::move(to).take_error();
+  return Range{*from, *to};
+}
+
+// An expected id that is given must be the capture's own; an absent one is not compared.
+bool matches(const std::optional<std::string>& expected, const std::optional<std::string>& actual) {
+  return !expected || (actual && *actual == *expected);
+}
+
+// Releases a result read for `capture` only while its identity is still the current one.
+Answer release(const AppState& state, const storage::Capture& capture, ordered_json value) {
+  auto released = state.auth->when_current(capture.epoch, [&value] { return std::move(value); });
+  if (!released) return std::move(released).take_error();
+  return std::move(released).value();
+}
+
+template <class Row>
+ordered_json newest_first(const std::vector<Row>& rows) {
+  ordered_json out = ordered_json::array();
+  out.get_ref<ordered_json::array_t&>().reserve(rows.size());
+  for (auto row = rows.rbegin(); row != rows.rend(); ++row) out.push_back(*row);
+  return out;
+}
+
+struct ActivitySummary {
+  std::int64_t total_s = 0;
+  ordered_json by_app = ordered_json::array();
+  ordered_json timeline = ordered_json::array();
+};
+
+// One timeline entry, its three keys in place without regrowing (a year is half a million).
+ordered_json segment(const storage::ActivitySpan& span) {
+  ordered_json seg = ordered_json::object();
+  auto& fields = seg.get_ref<ordered_json::object_t&>();
+  fields.reserve(3);
+  fields.emplace_back("ts", span.ts);
+  fields.emplace_back("app_name", span.app_name);
+  fields.emplace_back("duration_s", span.duration_s);
+  return seg;
+}
+
+ActivitySummary summarise(const std::vector<storage::ActivitySpan>& spans) {
+  ActivitySummary out;
+  std::unordered_map<std::string_view, std::int64_t> totals;
+  auto& timeline = out.timeline.get_ref<ordered_json::array_t&>();
+  timeline.reserve(spans.size());
+  for (const auto& span : spans) {
+    totals[span.app_name] += span.duration_s;
+    out.total_s += span.duration_s;
+    timeline.push_back(segment(span));
+  }
+  std::vector<std::pair<std::string_view, std::int64_t>> sorted(totals.begin(), totals.end());
+  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  for (const auto& [app, total] : sorted) out.by_app.push_back({{"app_name", app}, {"total_s", total}});
+  return out;
+}
+
+Answer dashboard_data(const AppState& state, const Args& args) {
+  auto range = read_range(args);
+  if (!range) return std::move(range).take_error();
+  auto expected_user = args.optional<std::string>("expectedUserId");
+  if (!expected_user) return std::move(expected_user).take_error();
+  auto expected_business = args.optional<std::string>("expectedBusinessId");
+  if (!expected_business) return std::move(expected_business).take_error();
+
+  auto capture = current_capture(*state.captures);
+  if (!capture) return std::move(capture).take_error();
+  if (!matches(*expected_user, capture->user_id) || !matches(*expected_business, capture->business_id))
+    return util::err(kCaptureWorkspaceChanged);
+
+  auto spans = capture->db->activity_spans_between(range->from, range->to);
+  if (!spans) return err(spans.error());
+  auto activity = summarise(*spans);
+  auto keys = capture->db->keystrokes_between(range->from, range->to);
+  if (!keys) return err(keys.error());
+  std::int64_t keypresses = 0;
+  for (const auto& bucket : *keys) keypresses += bucket.count;
+  auto shots = capture->db->screenshots_between(range->from, range->to);
+  if (!shots) return err(shots.error());
+
+  // With an expected identity the interface shows the timer's figure: clipped to the range and
+  // counting the interval still open.
+  std::int64_t total_active_s = activity.total_s;
+  if (*expected_user || *expected_business) {
+    auto task_seconds = state.control->task_active_seconds(*capture, range->from, range->to);
+    if (!task_seconds) return err(task_seconds.error());
+    total_active_s = *task_seconds;
+  }
+
+  ordered_json out;
+  out["total_active_s"] = total_active_s;
+  out["top_app"] = activity.by_app.empty() ? ordered_json() : activity.by_app[0]["app_name"];
+  out["by_app"] = std::move(activity.by_app);
+  out["timeline"] = std::move(activity.timeline);
+  out["keypresses"] = keypresses;
+  out["screenshots"] = static_cast<std::int64_t>(shots->size());
+  return release(state, *capture, std::move(out));
+}
+
+template <class Read>
+Answer newest_rows(const AppState& state, const Args& args, Read read) {
+  auto range = read_range(args);
+  if (!range) return std::move(range).take_error();
+  auto capture = current_capture(*state.captures);
+  if (!capture) return std::move(capture).take_error();
+  auto rows = read(*capture->db, *range);
+  if (!rows) return err(rows.error());
+  auto released = state.auth->when_current(capture->epoch, [&rows] { return std::move(*rows); });
+  if (!released) return std::move(released).take_error();
+  return newest_first(*released);
+}
+
+Answer keystroke_buckets(const AppState& state, const Args& args) {
+  auto range = read_range(args);
+  if (!range) return std::move(range).take_error();
+  auto capture = current_capture(*state.captures);
+  if (!capture) return std::move(capture).take_error();
+  auto buckets = capture->db->keystrokes_between(range->from, range->to);
+  if (!buckets) return err(buckets.error());
+  ordered_json out = ordered_json::array();
+  for (const auto& bucket : *buckets) out.push_back(ordered_json::array({bucket.ts_bucket, bucket.count}));
+  return release(state, *capture, std::move(out));
+}
+
+Answer local_screenshot_data(const AppState& state, const Args& args) {
+  auto path = args.required<std::string>("path");
+  if (!path) return std::move(path).take_error();
+  auto capture = current_capture(*state.captures);
+  if (!capture) return std::move(capture).take_error();
+
+  // Only a file the recorder stored for this capture may be read, wherever links point.
+  auto inside = resolve_inside(capture->screenshots_dir, *path);
+  if (!inside) return util::err(kScreenshotOutside);
+  auto known = capture->db->has_screenshot(*path);
+  if (!known) return err(known.error());
+  if (!*known) return util::err(kScreenshotOutside);
+
+  auto bytes = util::read_file(*inside);
+  if (!bytes) return std::move(bytes).take_error();
+  auto url = state.auth->when_current(capture->epoch, [&bytes] {
+    return ordered_json("data:image/webp;base64," + util::base64_encode(*bytes));
+  });
+  if (!url) return std::move(url).take_error();
+  return std::move(url).value();
+}
+
+}  // namespace
+
+void register_local_data_commands(Dispatcher& dispatcher, const AppState& state) {
+  dispatcher.add("dashboard_data", Kind::sync,
+                 [&state](const Args& args) { return dashboard_data(state, args); });
+  dispatcher.add("browser_visits", Kind::sync, [&state](const Args& args) {
+    return newest_rows(state, args,
+                       [](storage::Db& db, Range r) { return db.browser_visits_between(r.from, r.to); });
+  });
+  dispatcher.add("screenshot_list", Kind::sync, [&state](const Args& args) {
+    return newest_rows(state, args,
+                       [](storage::Db& db, Range r) { return db.screenshots_between(r.from, r.to); });
+  });
+  dispatcher.add("keystroke_buckets", Kind::sync,
+                 [&state](const Args& args) { return keystroke_buckets(state, args); });
+  dispatcher.add("local_screenshot_data", Kind::sync,
+                 [&state](const Args& args) { return local_screenshot_data(state, args); });
+}
+
+}  // namespace commands

@@ -1,0 +1,152 @@
+#include "commands/settings_commands.h"
+
+#include "commands/settings_merge.h"
+#include "obs/log.h"
+#include "platform/autostart.h"
+#include "platform/capability_rows.h"
+#include "settings/launch_at_login.h"
+#include "settings/settings_file.h"
+
+namespace commands {
+
+// The settings record the interface sends, read by the rules of "settings.json".
+template <>
+struct ArgReader<settings::Settings> {
+  static std::optional<std::string> read(const nlohmann::ordered_json& v, settings::Settings& out) {
+    auto parsed = settings::settings_from_json(nlohmann::json(v));
+    if (!parsed) return parsed.error();
+    out = std::move(parsed).value();
+    return std::nullopt;
+  }
+};
+
+namespace {
+
+using nlohmann::ordered_json;
+
+// Whether the recorders would take screenshots with these settings, as far as the user decides.
+bool screenshots_wanted(const settings::Settings& s) {
+  return s.capture_screenshots && (!s.onboarding_completed || s.capture_consent_version == 0 ||
+                                   s.screenshot_consented || (s.capture_consent_version == 1 && s.consented));
+}
+
+// Brings the saved settings into force for `epoch`: recorders, then the capture's retention.
+void apply_for_epoch(const AppState& state, std::uint64_t epoch,
+                     const std::optional<storage::Capture>& capture) {
+  auto effective = state.settings->effective(epoch);
+  settings::apply_settings(effective, *state.control, state.settings->policy_status(epoch));
+  if (!capture || capture->epoch != epoch) return;
+  if (auto kept = state.captures->remember_retention(*capture, effective.screenshot_retention_days); !kept)
+    obs::log(obs::Level::warning, "cleanup", "could not persist profile retention: " + kept.error());
+}
+
+Answer set_settings(const AppState& state, const Args& args) {
+  auto sent = args.required<settings::Settings>("value");
+  if (!sent) return std::move(sent).take_error();
+
+  const auto snapshot = state.auth->capture_identity();
+  const auto old = state.settings->local();
+  SaveMode mode{.personal = snapshot.personal, .non_family_workspace = snapshot.non_family_workspace};
+  if (!mode.non_family_workspace) mode.policy = state.settings->policy_status(snapshot.epoch);
+  auto merged = merge_sent_settings(old, std::move(sent).value(), mode);
+  {
+    // Memory follows the file as soon as it is written: were it left behind, the next save of the
+    // language would write the older record back over the user's change.
+    auto stored = state.settings->settings.lock();
+    if (auto saved = settings::save(state.settings->path(), merged); !saved)
+      return std::move(saved).take_error();
+    *stored = merged;
+  }
+
+  state.auth->set_personal(merged.local_only);
+  state.apply_hide_dock(merged.hide_dock);
+  if (merged.launch_on_login != old.launch_on_login)
+    settings::apply_autostart(platform::Autostart::for_current_user(), merged.launch_on_login);
+
+  const auto epoch = state.auth->epoch();
+  std::optional<storage::Capture> capture;
+  if (auto current = state.captures->try_current(); current) capture = std::move(*current);
+  // The recorders and retention follow only the identity that is still current.
+  auto applied = state.auth->when_current(epoch, [&] { apply_for_epoch(state, epoch, capture); });
+  if (!applied) return std::move(applied).take_error();
+  return ordered_json();
+}
+
+Answer set_locale(const AppState& state, const Args& args) {
+  auto locale = args.required<std::string>("locale");
+  if (!locale) return std::move(locale).take_error();
+  {
+    auto stored = state.settings->settings.lock();
+    stored->locale = *locale;
+    if (auto saved = settings::save(state.settings->path(), *stored); !saved)
+      return std::move(saved).take_error();
+  }
+  state.relabel_tray(*locale);
+  return ordered_json();
+}
+
+Answer permissions_status(const AppState& state) {
+  const auto snapshot = state.auth->capture_identity();
+  auto effective = state.settings->effective(snapshot.epoch);
+  if (snapshot.non_family_workspace) {
+    // In a task-timer workspace the policy, not the local switch, decides what is captured.
+    auto status = state.settings->policy_status(snapshot.epoch);
+    effective.capture_screenshots = status.require_screenshots;
+    effective.count_keystrokes = status.require_activity_counts;
+  }
+  ordered_json rows = ordered_json::array();
+  for (const auto& row : platform::capability_rows(screenshots_wanted(effective), *state.probes))
+    rows.push_back(platform::to_json(row));
+  return rows;
+}
+
+Answer open_permission_settings(const AppState& state, const Args& args) {
+  auto which = args.required<std::string>("which");
+  if (!which) return std::move(which).take_error();
+  if (*which != "screen_recording") return util::err("unknown permission: " + *which);
+  // Like the pane it stands for, a desktop without a settings program is not an error here.
+  (void)state.probes->open_settings_pane(platform::SettingsPane::screen_capture);
+  return ordered_json();
+}
+
+Answer open_browser_automation_settings(const AppState& state) {
+  if (auto opened = state.probes->open_settings_pane(platform::SettingsPane::browser_automation); !opened)
+    return std::move(opened).take_error();
+  return ordered_json();
+}
+
+Answer request_browser_automation(const AppState& state, const Args& args) {
+  auto browser = args.required<std::string>("browser");
+  if (!browser) return std::move(browser).take_error();
+  if (*browser != "chrome") return util::err("unsupported browser");
+  return ordered_json(platform::to_string(state.probes->browser_automation_status(true)));
+}
+
+Answer native_browser_status(const AppState& state) {
+  auto status = state.probes->browser_automation_status(false);
+  ordered_json row;
+  row["key"] = "chrome";
+  row["label"] = "Google Chrome";
+  row["status"] = platform::to_string(status);
+  return ordered_json::array({std::move(row)});
+}
+
+}  // namespace
+
+void register_settings_commands(Dispatcher& dispatcher, const AppState& state) {
+  dispatcher.add("set_settings", Kind::sync,
+                 [&state](const Args& args) { return set_settings(state, args); });
+  dispatcher.add("set_locale", Kind::sync, [&state](const Args& args) { return set_locale(state, args); });
+  dispatcher.add("permissions_status", Kind::sync,
+                 [&state](const Args&) { return permissions_status(state); });
+  dispatcher.add("open_permission_settings", Kind::sync,
+                 [&state](const Args& args) { return open_permission_settings(state, args); });
+  dispatcher.add("open_browser_automation_settings", Kind::sync,
+                 [&state](const Args&) { return open_browser_automation_settings(state); });
+  dispatcher.add("request_browser_automation", Kind::async,
+                 [&state](const Args& args) { return request_browser_automation(state, args); });
+  dispatcher.add("native_browser_status", Kind::async,
+                 [&state](const Args&) { return native_browser_status(state); });
+}
+
+}  // namespace commands

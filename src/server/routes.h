@@ -1,0 +1,28 @@
+#pragma once
+// The work of the three routes once the request has been read, free of any HTTP library: each
+// takes the request's parts and answers a status (and for "/whoami" a body).
+#include <optional>
+#include <string>
+
+#include "server/app_state.h"
+#include "server/extension_bodies.h"
+#include "server/request_check.h"
+
+namespace server {
+
+struct WhoamiAnswer {
+  int status = 200;
+  std::string body;  // JSON when the status is 200, else empty
+};
+
+// GET "/whoami": the server's name, environment, installation id and token; 403 for a web page.
+WhoamiAnswer whoami(const AppState& state, const std::optional<std::string>& origin);
+
+// POST "/ingest": 200 written, 204 not written, 401/403 request check, 500 store write failed,
+// 503 capture store unavailable.
+int ingest(const AppState& state, const RequestHeaders& headers, const VisitIn& visit);
+
+// POST "/report-error": 200 taken (reported or dropped), 204 in a task-timer workspace, 401/403.
+int report_error(const AppState& state, const RequestHeaders& headers, const ErrorIn& error);
+
+}  // namespace server

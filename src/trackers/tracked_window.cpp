@@ -1,0 +1,77 @@
+#include "trackers/tracked_window.h"
+
+#include <fmt/format.h>
+
+#include <utility>
+
+#include "obs/log.h"
+#include "obs/report.h"
+
+namespace trackers {
+namespace {
+
+Interval open_interval(const platform::FrontWindow& window, std::int64_t now) {
+  return Interval{.ts = now,
+                  .app_name = window.app_name,
+                  .window_title = window.title,
+                  .pid = static_cast<std::int64_t>(window.pid),
+                  .duration_s = 1};
+}
+
+bool same_window(const Interval& interval, const platform::FrontWindow& window) {
+  return interval.app_name == window.app_name && interval.window_title == window.title;
+}
+
+}  // namespace
+
+std::optional<Interval> WindowTracker::tick(bool active, const std::optional<platform::FrontWindow>& window,
+                                            std::uint64_t idle_threshold_s, std::int64_t now) {
+  if (!active) {
+    auto idle = std::exchange(interval, std::nullopt);
+    if (!idle) return std::nullopt;
+    // The seconds before the user counted as idle were not work.
+    idle->duration_s -= static_cast<std::int64_t>(idle_threshold_s);
+    if (idle->duration_s <= 0) return std::nullopt;
+    return idle;
+  }
+  if (!window) return close();
+  if (!interval) {
+    interval = open_interval(*window, now);
+    return std::nullopt;
+  }
+  if (same_window(*interval, *window)) {
+    if (++interval->duration_s < kMaxRowSeconds) return std::nullopt;
+    auto full = *interval;
+    interval->ts = now;
+    interval->duration_s = 0;
+    return full;
+  }
+  return std::exchange(interval, open_interval(*window, now));
+}
+
+std::optional<Interval> WindowTracker::close() {
+  auto closed = std::exchange(interval, std::nullopt);
+  if (closed && closed->duration_s > 0) return closed;
+  return std::nullopt;
+}
+
+void persist_activity(storage::Db& db, const Interval& sample) {
+  if (sample.duration_s <= 0) return;
+  auto written = db.insert_activity_sample(sample);
+  if (written) return;
+  const auto& error = written.error();
+  obs::log(obs::Level::warning, "tracker", fmt::format("failed to write activity_sample: {}", error.text()));
+  if (storage::is_reportable(error)) {
+    obs::capture_message("tracker", {{"error_type", "DbError"}, {"error_code", std::to_string(error.code())}},
+                         error.text(), obs::Level::error);
+  }
+}
+
+void discard_window(std::optional<TrackedWindow>& slot) {
+  auto window = std::exchange(slot, std::nullopt);
+  if (!window) return;
+  auto closed = window->tracker.close();
+  if (closed && window->db) persist_activity(*window->db, *closed);
+}
+
+}  // namespace trackers

@@ -1,0 +1,233 @@
+#include "tray/tray_menu.h"
+
+#include <charconv>
+
+#include <nlohmann/json.hpp>
+
+#include "auth/auth_state.h"
+#include "settings/settings_state.h"
+#include "shell/window_model.h"
+#include "trackers/tracker_control.h"
+#include "tray/tray_labels.h"
+#include "tray/tray_texts.h"
+#include "util/event_sink.h"
+#include "util/task_loop.h"
+
+namespace tray {
+namespace {
+
+// An unsigned decimal with an optional leading "+", digits only, no overflow.
+std::optional<std::uint64_t> parse_epoch(std::string_view text) {
+  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+// `id` cut at ":" into at most four parts; the last keeps any further ":".
+std::vector<std::string_view> split_item_id(std::string_view id) {
+  std::vector<std::string_view> parts;
+  while (parts.size() < 3) {
+    auto colon = id.find(':');
+    if (colon == std::string_view::npos) break;
+    parts.push_back(id.substr(0, colon));
+    id.remove_prefix(colon + 1);
+  }
+  parts.push_back(id);
+  return parts;
+}
+
+}  // namespace
+
+TrayMenu::TrayMenu(TrayDeps deps) : deps_(std::move(deps)) {
+  shown_scope_ = scope();
+  view_.icon = icon_for(decide(shown_scope_));
+  view_.menu = build_menu(shown_scope_, std::nullopt, locale(), deps_.version);
+  refresh();
+}
+
+void TrayMenu::attach(TrayBackend* backend) {
+  std::lock_guard lock(mutex_);
+  backend_ = backend;
+  if (!backend_) return;
+  backend_->set_icon(view_.icon);
+  backend_->set_tooltip(view_.tooltip);
+  backend_->set_title(view_.title);
+  if (!backend_->set_menu(view_.menu)) dirty_ = true;
+}
+
+void TrayMenu::render() {
+  auto now_scope = scope();
+  auto state = decide(now_scope);
+  auto index = static_cast<std::uint8_t>(state);
+  if (last_state_.exchange(index) != index) emit("tracking-state", std::string(to_text(state)));
+
+  bool dirty = dirty_.exchange(false);
+  std::optional<ScopedTasks> tasks;
+  {
+    std::lock_guard lock(scoped_mutex_);
+    tasks = scoped_;
+  }
+  auto language = locale();
+  auto tip = tr(language, tooltip_key(state, now_scope.task_mode));
+  std::optional<std::string> timer;
+  std::optional<std::string> task_title;
+  if (now_scope.timer) {
+    timer = timer_text(elapsed_ms(deps_.clock->now_unix_ms(), now_scope.timer->started_at_ms));
+    task_title = timer_title(now_scope, tasks);
+  }
+
+  std::lock_guard lock(mutex_);
+  show_texts(icon_for(state), tooltip_text(tip, timer, task_title), timer.value_or(""));
+  if (dirty || now_scope != shown_scope_) {
+    auto fresh = build_menu(now_scope, tasks, language, deps_.version);
+    if (!backend_ || backend_->set_menu(fresh)) {
+      shown_scope_ = now_scope;
+      view_.menu = std::move(fresh);
+    } else {
+      dirty_ = true;  // the old menu stays; the next render tries again
+    }
+  }
+  set_pause_switch(state);
+}
+
+void TrayMenu::refresh() {
+  if (deps_.loop) deps_.loop->post([this] { render(); });
+}
+
+void TrayMenu::relabel() {
+  dirty_ = true;
+  refresh();
+}
+
+TrayView TrayMenu::view() const {
+  std::lock_guard lock(mutex_);
+  return view_;
+}
+
+std::string_view TrayMenu::tracking_state() const {
+  return to_text(decide(scope()));
+}
+
+util::Status TrayMenu::set_paused(bool paused) {
+  if (!deps_.auth) return util::err(kCaptureSessionUnavailable);
+  auto identity = deps_.auth->capture_identity();
+  if (identity.non_family_workspace) return util::err(kFollowsTaskTimer);
+  auto applied = deps_.auth->when_current(identity.epoch, [&] { apply_pause(paused, true); });
+  if (!applied) return applied;
+  refresh();
+  return {};
+}
+
+void TrayMenu::set_in_setup(bool in_setup) {
+  in_setup_ = in_setup;
+  if (deps_.auth) {
+    auto identity = deps_.auth->capture_identity();
+    // A moved identity leaves the pause as it is.
+    (void)deps_.auth->when_current(identity.epoch,
+                                   [&] { apply_pause(in_setup, !identity.non_family_workspace); });
+  }
+  refresh();
+}
+
+void TrayMenu::set_tasks(std::vector<TrayTask> tasks, std::optional<TrayTimer> timer, std::uint64_t epoch) {
+  {
+    std::lock_guard lock(scoped_mutex_);
+    scoped_ = ScopedTasks{std::move(tasks), std::move(timer), epoch};
+  }
+  dirty_ = true;
+}
+
+void TrayMenu::click(std::string_view id) {
+  if (id == "open") {
+    show_main();
+  } else if (id == "start" || id == "stop") {
+    (void)set_paused(id == "stop");
+  } else if (id == "quit") {
+    // A stale enabled item must not end the process while a timer runs.
+    if (!scope().timer && deps_.quit) deps_.quit();
+  } else {
+    emit_task_action(id);
+  }
+}
+
+void TrayMenu::show_main() {
+  if (deps_.window) deps_.window->show();
+}
+
+void TrayMenu::emit_task_action(std::string_view id) {
+  auto parts = split_item_id(id);
+  if (parts.size() < 4 || parts[0] != "timer") return;
+  auto epoch = parse_epoch(parts[2]);
+  if (!epoch) return;
+  auto now_scope = scope();
+  if (!now_scope.task_mode || now_scope.epoch != *epoch) return;
+  const auto action = parts[1];
+  const auto task_id = parts[3];
+  if (action == "stop") {
+    if (!now_scope.timer || now_scope.timer->task_id != task_id) return;
+  } else if (action == "start") {
+    if (now_scope.timer) return;
+  } else {
+    return;
+  }
+  if (deps_.events) {
+    deps_.events->emit("tray-task", nlohmann::ordered_json{{"action", action}, {"task_id", task_id}});
+  }
+}
+
+TrackingState TrayMenu::decide(const TrayScope& scope) const {
+  return decide_state(scope, deps_.control.get(), deps_.probes.get());
+}
+
+std::string TrayMenu::locale() const {
+  if (!deps_.settings) return "en";
+  return deps_.settings->settings.lock()->locale;
+}
+
+void TrayMenu::apply_pause(bool paused, bool gate) {
+  auto* control = deps_.control.get();
+  if (!control) return;
+  std::lock_guard lock(control->update_lock);
+  if (control->paused.load() == paused) return;
+  if (!paused) control->resume_floor = deps_.clock->now_unix() + 1;
+  control->paused = paused;
+  if (gate) control->key_gate().set(trackers::KeyCountGate::kScopeBit, !paused);
+}
+
+void TrayMenu::emit(std::string_view name, const std::string& payload) const {
+  if (deps_.events) deps_.events->emit(name, nlohmann::ordered_json(payload));
+}
+
+void TrayMenu::show_texts(TrayIcon icon, std::string tooltip, std::string title) {
+  if (icon != view_.icon) {
+    view_.icon = icon;
+    if (backend_) backend_->set_icon(icon);
+  }
+  if (tooltip != view_.tooltip) {
+    view_.tooltip = std::move(tooltip);
+    if (backend_) backend_->set_tooltip(view_.tooltip);
+  }
+  if (title != view_.title) {
+    view_.title = std::move(title);
+    if (backend_) backend_->set_title(view_.title);
+  }
+}
+
+void TrayMenu::set_pause_switch(TrackingState state) {
+  if (!find_item(view_.menu, "start")) return;  // task items instead of the switch
+  bool paused = state == TrackingState::paused;
+  set_item_enabled("start", paused && !in_setup_.load());
+  set_item_enabled("stop", !paused);
+}
+
+void TrayMenu::set_item_enabled(std::string_view id, bool enabled) {
+  auto* entry = find_item(view_.menu, id);
+  if (!entry || entry->enabled == enabled) return;
+  entry->enabled = enabled;
+  if (backend_) backend_->set_enabled(id, enabled);
+}
+
+}  // namespace tray

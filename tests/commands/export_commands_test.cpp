@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "command_fixture.h"
+#include "util/atomic_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+
+class ExportCommands : public support::CommandFixture {
+ protected:
+  void SetUp() override {
+    start(/*personal=*/true);
+    fs::create_directories(out_);
+  }
+  void fill() {
+    auto db = capture().db;
+    ASSERT_TRUE(db->insert_activity_sample(
+        {.ts = 20, .app_name = "Editor", .window_title = "a, \"b\"\nc", .pid = -7, .duration_s = 5}));
+    ASSERT_TRUE(db->insert_activity_sample({.ts = 10, .app_name = "Térm", .duration_s = 60}));
+    ASSERT_TRUE(db->add_keystrokes(60, 12));
+    ASSERT_TRUE(db->insert_screenshot(
+        {.ts = 30, .file_path = "/s/1.webp", .display_id = 1, .width = 1280, .height = 800}));
+    ASSERT_TRUE(db->insert_browser_visit({.ts = 40, .url = "https://e.test/?a=1,2", .duration_s = 3}));
+    ASSERT_TRUE(db->insert_browser_visit({.ts = 9999, .url = "https://late.test", .duration_s = 1}));
+  }
+  json args(std::int64_t to = 1000) const {
+    return {{"dir", out_.string() + "/"}, {"fromTs", 0}, {"toTs", to}};
+  }
+  std::string read(const std::string& name) const {
+    auto text = util::read_file(out_ / name);
+    EXPECT_TRUE(text) << name;
+    return text ? *text : std::string();
+  }
+  std::vector<std::string> listing() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(out_)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path out_ = dir_.path() / "export";
+};
+
+TEST_F(ExportCommands, CsvFilesQuoteOnlyWhereNeededAndLeaveAbsentValuesEmpty) {
+  fill();
+  auto summary = value("export_csv", args());
+  EXPECT_EQ(summary.dump(), json({{"dir", out_.string() + "/"},
+                                  {"files",
+                                   {{{"name", "activity_sample.csv"}, {"rows", 2}},
+                                    {{"name", "keystroke_bucket.csv"}, {"rows", 1}},
+                                    {{"name", "screenshot.csv"}, {"rows", 1}},
+                                    {{"name", "browser_visit.csv"}, {"rows", 1}}}}})
+                                .dump());
+  EXPECT_EQ(read("activity_sample.csv"),
+            "ts,app_name,window_title,pid,duration_s\n"
+            "10,Térm,,,60\n"
+            "20,Editor,\"a, \"\"b\"\"\nc\",-7,5\n");
+  EXPECT_EQ(read("keystroke_bucket.csv"), "ts_bucket,count\n60,12\n");
+  EXPECT_EQ(read("screenshot.csv"), "ts,file_path,display_id,width,height\n30,/s/1.webp,1,1280,800\n");
+  EXPECT_EQ(read("browser_visit.csv"),
+            "ts,url,page_title,browser,duration_s\n40,\"https://e.test/?a=1,2\",,,3\n");
+
+  // A second export replaces every file; nothing is appended and no temporary file stays.
+  value("export_csv", args(0));
+  EXPECT_EQ(read("activity_sample.csv"), "ts,app_name,window_title,pid,duration_s\n");
+  EXPECT_EQ(read("browser_visit.csv"), "ts,url,page_title,browser,duration_s\n");
+  EXPECT_EQ(listing(), (std::vector<std::string>{"activity_sample.csv", "browser_visit.csv",
+                                                 "keystroke_bucket.csv", "screenshot.csv"}));
+}
+
+TEST_F(ExportCommands, JsonFileSortsKeysAndIndentsByTwo) {
+  fill();
+  auto summary = value("export_json", args());
+  EXPECT_EQ(summary["files"].dump(), R"([{"name":"orvalune_export.json","rows":5}])");
+  EXPECT_EQ(read("orvalune_export.json"), R"({
+  "activity_sample": [
+    {
+      "app_name": "Térm",
+      "duration_s": 60,
+      "pid": null,
+      "ts": 10,
+      "window_title": null
+    },
+    {
+      "app_name": "Editor",
+      "duration_s": 5,
+      "pid": -7,
+      "ts": 20,
+      "window_title": "a, \"b\"\nc"
+    }
+  ],
+  "browser_visit": [
+    {
+      "browser": null,
+      "duration_s": 3,
+      "page_title": null,
+      "ts": 40,
+      "url": "https://e.test/?a=1,2"
+    }
+  ],
+  "keystroke_bucket": [
+    {
+      "count": 12,
+      "ts_bucket": 60
+    }
+  ],
+  "screenshot": [
+    {
+      "display_id": 1,
+      "file_path": "/s/1.webp",
+      "height": 800,
+      "ts": 30,
+      "width": 1280
+    }
+  ]
+})");
+
+  // The whole record, uploaded rows included, and an empty record as four empty arrays.
+  EXPECT_EQ(value("export_json", args(1'000'000))["files"][0]["rows"], 6);
+  EXPECT_EQ(value("export_json", args(0))["files"][0]["rows"], 0);
+  EXPECT_EQ(read("orvalune_export.json"),
+            "{\n  \"activity_sample\": [],\n  \"browser_visit\": [],\n  \"keystroke_bucket\": [],\n  "
+            "\"screenshot\": []\n}");
+  EXPECT_EQ(listing(), std::vector<std::string>{"orvalune_export.json"});
+}
+
+TEST_F(ExportCommands, AFolderThatCannotTakeTheFilesEndsTheExport) {
+  fill();
+  auto missing = args();
+  missing["dir"] = (out_ / "missing").string();
+  for (const char* name : {"export_csv", "export_json"}) {
+    EXPECT_NE(error(name, missing).find("No such file or directory"), std::string::npos) << name;
+  }
+  EXPECT_FALSE(fs::exists(out_ / "missing"));
+
+  // A folder in the way of the third file ends the export there: the first two files are whole,
+  // the third was never started and no temporary file is left behind.
+  fs::create_directory(out_ / "screenshot.csv");
+  EXPECT_NE(error("export_csv", args()).find("screenshot.csv"), std::string::npos);
+  EXPECT_EQ(listing(),
+            (std::vector<std::string>{"activity_sample.csv", "keystroke_bucket.csv", "screenshot.csv"}));
+  EXPECT_EQ(read("keystroke_bucket.csv"), "ts_bucket,count\n60,12\n");
+}
+
+TEST_F(ExportCommands, AReadOnlyFolderGetsNothing) {
+  fill();
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+  ::chmod(out_.c_str(), 0555);
+  for (const char* name : {"export_csv", "export_json"}) {
+    EXPECT_NE(error(name, args()).find("Permission denied"), std::string::npos) << name;
+  }
+  ::chmod(out_.c_str(), 0755);
+  EXPECT_TRUE(listing().empty());
+}
+
+TEST_F(ExportCommands, SignedOutThereIsNothingToExport) {
+  state_.auth->set_personal(false);
+  EXPECT_EQ(error("export_csv", args()), "no capture workspace is active");
+  EXPECT_TRUE(listing().empty());
+}
+
+}  // namespace

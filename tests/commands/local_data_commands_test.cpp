@@ -1,0 +1,201 @@
+#include "commands/local_data_commands.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <thread>
+
+#include "command_fixture.h"
+#include "storage/capture_paths.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+
+json range(std::int64_t from, std::int64_t to) {
+  return {{"fromTs", from}, {"toTs", to}};
+}
+
+class LocalDataCommands : public support::CommandFixture {
+ protected:
+  void add_activity(std::int64_t ts, const std::string& app, std::int64_t duration) {
+    ASSERT_TRUE(capture().db->insert_activity_sample({.ts = ts, .app_name = app, .duration_s = duration}));
+  }
+  fs::path write_file(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+};
+
+TEST_F(LocalDataCommands, DashboardSumsTheHalfOpenRangeInStoreOrder) {
+  start(/*personal=*/true);
+  add_activity(999, "Editor", 50);  // before the range: not summed
+  add_activity(1000, "Editor", 30);
+  add_activity(1010, "editor", 5);  // another application: names compare by case
+  add_activity(1020, "Browser", 40);
+  add_activity(1030, "Editor", 20);
+  add_activity(2000, "Editor", 60);  // at toTs: outside
+  auto db = capture().db;
+  ASSERT_TRUE(db->add_keystrokes(960, 3));
+  ASSERT_TRUE(db->add_keystrokes(1020, 4));
+  ASSERT_TRUE(db->add_keystrokes(1980, 5));
+  ASSERT_TRUE(db->add_keystrokes(2040, 100));
+  ASSERT_TRUE(db->insert_screenshot({.ts = 1500, .file_path = "/x/a.webp"}));
+  ASSERT_TRUE(db->insert_screenshot({.ts = 2000, .file_path = "/x/b.webp"}));
+
+  auto data = value("dashboard_data", range(1000, 2000));
+  EXPECT_EQ(data.dump(), json({{"total_active_s", 95},
+                               {"top_app", "Editor"},
+                               {"by_app",
+                                {{{"app_name", "Editor"}, {"total_s", 50}},
+                                 {{"app_name", "Browser"}, {"total_s", 40}},
+                                 {{"app_name", "editor"}, {"total_s", 5}}}},
+                               {"timeline",
+                                {{{"ts", 1000}, {"app_name", "Editor"}, {"duration_s", 30}},
+                                 {{"ts", 1010}, {"app_name", "editor"}, {"duration_s", 5}},
+                                 {{"ts", 1020}, {"app_name", "Browser"}, {"duration_s", 40}},
+                                 {{"ts", 1030}, {"app_name", "Editor"}, {"duration_s", 20}}}},
+                               {"keypresses", 9},
+                               {"screenshots", 1}})
+                             .dump());
+
+  // Empty and inverted ranges are empty answers, not errors.
+  for (auto [from, to] : {std::pair{3000, 4000}, std::pair{1000, 1000}, std::pair{2000, 1000}}) {
+    auto empty = value("dashboard_data", range(from, to));
+    EXPECT_EQ(empty["total_active_s"], 0);
+    EXPECT_TRUE(empty["top_app"].is_null());
+    EXPECT_EQ(empty["by_app"], json::array());
+    EXPECT_EQ(empty["timeline"], json::array());
+  }
+  // A range with keys and screenshots but no activity still counts them.
+  auto quiet = value("dashboard_data", range(1040, 2000));
+  EXPECT_EQ(quiet["keypresses"], 5);
+  EXPECT_EQ(quiet["screenshots"], 1);
+  EXPECT_TRUE(quiet["top_app"].is_null());
+}
+
+TEST_F(LocalDataCommands, ExpectedIdsMustNameTheCaptureAndSwitchToTimerSeconds) {
+  start(/*personal=*/true);
+  for (auto args :
+       {json{{"expectedUserId", support::kUser}}, json{{"expectedBusinessId", support::kFamily}}}) {
+    args.update(range(0, 10));
+    EXPECT_EQ(error("dashboard_data", args), "capture workspace changed");
+  }
+  EXPECT_TRUE(call("dashboard_data", {{"fromTs", 0}, {"toTs", 10}, {"expectedUserId", nullptr}}));
+
+  state_.auth->set_personal(false);
+  sign_in(support::kFamily);
+  add_activity(900, "Editor", 200);  // starts before the range, runs 100 s into it
+  add_activity(1500, "Editor", 10);
+
+  auto with_business = range(1000, 2000);
+  with_business["expectedBusinessId"] = support::kFamily;
+  EXPECT_EQ(value("dashboard_data", with_business)["total_active_s"], 110);
+  EXPECT_EQ(value("dashboard_data", range(1000, 2000))["total_active_s"], 10);
+
+  auto both = with_business;
+  both["expectedUserId"] = support::kUser;
+  EXPECT_EQ(value("dashboard_data", both)["total_active_s"], 110);
+  both["expectedUserId"] = std::string(support::kUser).replace(0, 1, "7");
+  EXPECT_EQ(error("dashboard_data", both), "capture workspace changed");
+  with_business["expectedBusinessId"] = support::kTeam;
+  EXPECT_EQ(error("dashboard_data", with_business), "capture workspace changed");
+}
+
+TEST_F(LocalDataCommands, ListsComeNewestFirstAndKeyBucketsOldestFirst) {
+  start(/*personal=*/true);
+  auto db = capture().db;
+  for (std::int64_t ts : {100, 200, 200, 300}) {
+    ASSERT_TRUE(db->insert_browser_visit(
+        {.ts = ts, .url = "https://e.test/" + std::to_string(ts), .browser = "chrome", .duration_s = 1}));
+    ASSERT_TRUE(db->insert_screenshot({.ts = ts, .file_path = "/s/" + std::to_string(ts), .width = 10}));
+    ASSERT_TRUE(db->add_keystrokes(ts, ts / 100));
+  }
+  auto visits = value("browser_visits", range(100, 300));
+  ASSERT_EQ(visits.size(), 3u);
+  EXPECT_EQ(visits[0].dump(),
+            R"({"ts":200,"url":"https://e.test/200","page_title":null,"browser":"chrome","duration_s":1})");
+  EXPECT_EQ(visits[2]["ts"], 100);
+  auto shots = value("screenshot_list", range(101, 301));
+  ASSERT_EQ(shots.size(), 3u);
+  EXPECT_EQ(shots[0].dump(), R"({"ts":300,"file_path":"/s/300","display_id":null,"width":10,"height":null})");
+  EXPECT_EQ(value("keystroke_buckets", range(100, 300)).dump(), "[[100,1],[200,4]]");
+  EXPECT_EQ(
+      error("browser_visits", {{"fromTs", 1}}),
+      "invalid args `toTs` for command `browser_visits`: command browser_visits missing required key toTs");
+}
+
+TEST_F(LocalDataCommands, WithoutCaptureEveryReadSaysSo) {
+  start(/*personal=*/false);  // signed out
+  for (const char* name : {"dashboard_data", "browser_visits", "screenshot_list", "keystroke_buckets"})
+    EXPECT_EQ(error(name, range(0, 10)), "no capture workspace is active") << name;
+  EXPECT_EQ(error("local_screenshot_data", {{"path", "/tmp/x.webp"}}), "no capture workspace is active");
+  sign_in(std::nullopt);  // signed in without a workspace
+  EXPECT_EQ(error("dashboard_data", range(0, 10)), "no capture workspace is active");
+}
+
+TEST_F(LocalDataCommands, ScreenshotDataOnlyForStoredFilesInsideTheCapture) {
+  start(/*personal=*/true);
+  auto current = capture();
+  const auto shots = current.screenshots_dir;
+  auto good = write_file(shots / "1700000000_0.webp", "RIFF\x01");
+  auto sibling = write_file(shots.parent_path() / "screenshots-old" / "a.webp", "old");
+  auto outside = write_file(dir_.path() / "secret.txt", "secret");
+  auto unlisted = write_file(shots / "unlisted.webp", "x");
+  fs::create_symlink(outside, shots / "link.webp");
+  auto other_capture =
+      write_file(dir_.path() / "captures" / "workspaces" / "h" / "u" / "b" / "screenshots" / "o.webp", "o");
+  const std::string climbing = (shots / ".." / "screenshots" / ".." / ".." / "secret.txt").string();
+  const std::string store_file = (current.directory() / "data.db").string();
+  for (const std::string& path : {good.string(), sibling.string(), (shots / "link.webp").string(), climbing,
+                                  store_file, other_capture.string(), (shots / "gone.webp").string()}) {
+    ASSERT_TRUE(current.db->insert_screenshot({.ts = 1, .file_path = path}));
+  }
+
+  EXPECT_EQ(value("local_screenshot_data", {{"path", good.string()}}), "data:image/webp;base64,UklGRgE=");
+  for (const std::string& path : {sibling.string(), (shots / "link.webp").string(), climbing, store_file,
+                                  other_capture.string(), unlisted.string(), shots.string(), std::string()}) {
+    EXPECT_EQ(error("local_screenshot_data", {{"path", path}}),
+              "screenshot is outside the active capture workspace")
+        << path;
+  }
+  // Listed and inside, but gone from disk: the read error is told.
+  EXPECT_NE(error("local_screenshot_data", {{"path", (shots / "gone.webp").string()}}).find("No such file"),
+            std::string::npos);
+}
+
+// Which state a thread of this process is in ('S' while it waits on a lock).
+char thread_state(pid_t tid) {
+  std::ifstream stat("/proc/self/task/" + std::to_string(tid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  auto close = text.rfind(')');
+  return close == std::string::npos || close + 2 >= text.size() ? '?' : text[close + 2];
+}
+
+TEST_F(LocalDataCommands, SignOutDuringAReadDropsTheRows) {
+  start(/*personal=*/false);
+  sign_in(support::kFamily);
+  add_activity(5, "Editor", 3);
+  std::atomic<pid_t> tid{0};
+  std::future<commands::Answer> answer;
+  {
+    // Holding the open interval stops the command inside its reads, after the capture step.
+    auto window = state_.control->window.lock();
+    answer = std::async(std::launch::async, [&] {
+      tid = ::gettid();
+      return call("dashboard_data", {{"fromTs", 0}, {"toTs", 10}, {"expectedBusinessId", support::kFamily}});
+    });
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((tid == 0 || thread_state(tid) != 'S') && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(state_.auth->clear(state_.auth->epoch()));
+  }
+  auto result = answer.get();
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), "session changed");
+}
+
+}  // namespace

@@ -1,0 +1,181 @@
+// "/ingest" and "/report-error" over real sockets into a real capture store.
+#include <gtest/gtest.h>
+
+#include "server_fixture.h"
+
+namespace {
+
+using server_test::kAfterChange;
+using server_test::kFamily;
+using server_test::kTeam;
+using server_test::Reported;
+using server_test::ServerTest;
+
+std::string visit(const std::string& url, std::int64_t ts = kAfterChange, const std::string& more = "") {
+  return R"({"url":")" + url + R"(","page_title":"Title","ts":)" + std::to_string(ts) +
+         R"(,"browser":"Firefox","duration_s":7)" + more + "}";
+}
+
+class IngestTest : public ServerTest {
+ protected:
+  void SetUp() override {
+    ServerTest::SetUp();
+    use_personal_mode();
+    control_->paused = false;
+  }
+};
+
+TEST_F(IngestTest, StoresTheVisitAsSent) {
+  const std::string url = "https://user:pw@Example.com:8443/a/b?q=1#frag";
+  EXPECT_EQ(post("/ingest", visit(url, kAfterChange, R"(,"extra":{"x":[1]})")), 200);
+  EXPECT_EQ(post("/ingest", R"({"url":"https://e.example/","ts":1700000200,"duration_s":-5})"), 200);
+  const auto rows = stored_visits();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0], (storage::BrowserVisit{kAfterChange, url, "Title", "Firefox", 7}));
+  EXPECT_EQ(rows[1],
+            (storage::BrowserVisit{1'700'000'200, "https://e.example/", std::nullopt, std::nullopt, -5}));
+}
+
+TEST_F(IngestTest, DomainOnlyKeepsTheOriginAndDropsTheTitle) {
+  control_->domain_only = true;
+  struct Case {
+    std::string url;
+    int status;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"https://Shop.Example.com/cart?item=3#top", 200, "https://shop.example.com"},
+      {"http://127.0.0.1:8080/x", 200, "http://127.0.0.1:8080"},
+      {"https://[::1]:443/", 200, "https://[::1]"},
+      {"chrome://settings/", 204, nullptr},
+      {"file:///home/me/notes.txt", 204, nullptr},
+      {"not a url", 204, nullptr},
+  };
+  std::vector<std::string> expected;
+  for (const auto& c : cases) {
+    EXPECT_EQ(post("/ingest", visit(c.url)), c.status) << c.url;
+    if (c.stored) expected.push_back(c.stored);
+  }
+  std::vector<std::string> urls;
+  for (const auto& row : stored_visits()) {
+    urls.push_back(row.url);
+    EXPECT_FALSE(row.page_title) << row.url;
+  }
+  EXPECT_EQ(urls, expected);
+}
+
+TEST_F(IngestTest, MarkersAreKeptWhilePausedButOrdinaryVisitsAreNot) {
+  control_->paused = true;
+  control_->domain_only = true;
+  control_->resume_floor = kAfterChange + 1000;
+  EXPECT_EQ(post("/ingest", visit("https://a.example/")), 204);
+  EXPECT_EQ(post("/ingest", visit("user_turn_off_in_browser")), 200);
+  EXPECT_EQ(post("/ingest", visit("user_turn_on_in_browser")), 200);
+  EXPECT_EQ(post("/ingest", visit("User_turn_on_in_browser")), 204);  // markers match exactly
+  const auto rows = stored_visits();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0],
+            (storage::BrowserVisit{kAfterChange, "user_turn_off_in_browser", "Title", "Firefox", 7}));
+
+  control_->paused = false;
+  EXPECT_EQ(post("/ingest", visit("https://a.example/", kAfterChange + 999)),
+            204);  // before the resume floor
+  EXPECT_EQ(post("/ingest", visit("https://a.example/", kAfterChange + 1000)), 200);
+}
+
+TEST_F(IngestTest, NothingIsWrittenWhileTheAppSamplesTheBrowserItself) {
+  control_->native_browser_tracking = true;
+  EXPECT_EQ(post("/ingest", visit("https://a.example/")), 204);
+  EXPECT_EQ(post("/ingest", visit("user_turn_on_in_browser")), 204);
+  EXPECT_TRUE(stored_visits().empty());
+}
+
+TEST_F(IngestTest, VisitsFromBeforeTheIdentityChangeAreDropped) {
+  const std::int64_t changed_at = 1'700'000'001;  // the fake clock's second + 1
+  EXPECT_EQ(post("/ingest", visit("user_turn_on_in_browser", changed_at - 1)), 204);
+  EXPECT_EQ(post("/ingest", visit("https://a.example/", -1)), 204);
+  EXPECT_EQ(post("/ingest", visit("https://a.example/", changed_at)), 200);
+}
+
+TEST_F(IngestTest, WorkspaceKindDecides) {
+  auth_->set_personal(false);
+  sign_in(kFamily);
+  EXPECT_EQ(post("/ingest", visit("https://family.example/", kAfterChange)), 200);
+  ASSERT_EQ(stored_visits().size(), 1u);
+
+  sign_in(kTeam);  // a task-timer workspace: markers included, nothing is taken
+  EXPECT_EQ(post("/ingest", visit("https://a.example/")), 204);
+  EXPECT_EQ(post("/ingest", visit("user_turn_on_in_browser")), 204);
+  EXPECT_TRUE(stored_visits().empty());
+
+  sign_in(std::nullopt);  // signed in without a workspace: nothing to record for
+  EXPECT_EQ(post("/ingest", visit("https://a.example/")), 204);
+}
+
+TEST_F(IngestTest, UnavailableStoreAnswers503) {
+  start({server_test::free_port()},
+        {.open_db = [](const std::filesystem::path&) -> storage::DbResult<storage::Db::Handle> {
+          return storage::DbError::binding("disk on fire");
+        }});
+  EXPECT_EQ(post("/ingest", visit("https://a.example/")), 503);
+}
+
+class ReportErrorTest : public ServerTest {
+ protected:
+  int report(const std::string& message, const std::string& more = "") {
+    std::string body = R"({"message":)" + nlohmann::json(message).dump() + more + "}";
+    return post("/report-error", body);
+  }
+};
+
+TEST_F(ReportErrorTest, HandsErrorsOnWithTheirExtrasInOrder) {
+  EXPECT_EQ(report("boom"), 200);
+  EXPECT_EQ(report("bang", R"(,"url":"https://a.example/","context":"popup","stack":"at x","other":1)"), 200);
+  EXPECT_EQ(post("/report-error", R"(["array form",null,"bg",null])"), 200);
+  const auto got = reported();
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_EQ(got[0].source, "extension");
+  EXPECT_EQ(got[0].message, "boom");
+  EXPECT_TRUE(got[0].extras.empty());
+  EXPECT_EQ(got[1].extras,
+            (obs::Extras{{"stack", "at x"}, {"context", "popup"}, {"url", "https://a.example/"}}));
+  EXPECT_EQ(got[2].extras, (obs::Extras{{"context", "bg"}}));
+}
+
+TEST_F(ReportErrorTest, BenignErrorsAreTakenButNeitherReportedNorCounted) {
+  for (const char* message :
+       {"Error: No tab with id: 42.", "Invalid tab ID", "x ChromeMethodBFE y", "net::FILE_ERROR_NOT_FOUND",
+        "QuotaExceededError: full", "exceeds quota limitations", "An unexpected error occurred"})
+    EXPECT_EQ(report(message), 200) << message;
+  EXPECT_TRUE(reported().empty());
+  EXPECT_EQ(report("Quota limitations reached"), 200);  // case-sensitive
+  EXPECT_EQ(reported().size(), 1u);
+  for (int i = 0; i < 9; ++i) report("e");  // the benign ones left the window's ten slots free
+  EXPECT_EQ(reported().size(), 10u);
+}
+
+TEST_F(ReportErrorTest, AtMostTenReportsPerMinuteWindow) {
+  for (int i = 0; i < 11; ++i) EXPECT_EQ(report("e" + std::to_string(i)), 200);
+  EXPECT_EQ(reported().size(), 10u);
+  clock_.advance(std::chrono::seconds(59));
+  report("still the full window");
+  EXPECT_EQ(reported().size(), 10u);
+  clock_.advance(std::chrono::seconds(1));  // 60 s after the window opened
+  report("new window");
+  for (int i = 0; i < 10; ++i) report("more");
+  const auto got = reported();
+  ASSERT_EQ(got.size(), 20u);
+  EXPECT_EQ(got[10].message, "new window");
+}
+
+TEST_F(ReportErrorTest, TaskTimerWorkspaceTakesNothing) {
+  sign_in(kTeam);
+  EXPECT_EQ(report("boom"), 204);
+  EXPECT_EQ(report("No tab with id 1"), 204);
+  EXPECT_TRUE(reported().empty());
+  sign_in(kFamily);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(report("boom"), 200);  // the window was not touched
+  EXPECT_EQ(reported().size(), 10u);
+}
+
+}  // namespace

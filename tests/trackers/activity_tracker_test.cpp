@@ -1,0 +1,170 @@
+#include "trackers/activity_tracker.h"
+
+#include <gtest/gtest.h>
+
+#include "trackers/recorder_fixture.h"
+
+namespace trackers_test {
+namespace {
+
+using storage::ActivitySample;
+
+ActivitySample row(std::int64_t ts, std::int64_t duration, std::string app = "Editor",
+                   std::optional<std::string> title = "notes.txt") {
+  return {.ts = ts,
+          .app_name = std::move(app),
+          .window_title = std::move(title),
+          .pid = 4242,
+          .duration_s = duration};
+}
+
+using ActivityTracker = RecorderFixture;
+
+TEST_F(ActivityTracker, StaysAreCutIntoRowsOfAtMostSixtySeconds) {
+  show("Editor", "notes.txt");
+  const auto t = seconds(150);
+  show("Browser", "news");
+  seconds(10);
+  show("Editor", "notes.txt");
+  seconds(1);
+
+  // The rows overlap by one second at each cut; the durations add up to the active seconds.
+  EXPECT_EQ(rows(capture()), (std::vector<ActivitySample>{row(t, 60), row(t + 59, 60), row(t + 119, 30),
+                                                          row(t + 150, 10, "Browser", "news")}));
+}
+
+TEST_F(ActivityTracker, SwitchRightAfterAFullRowWritesNoEmptyRow) {
+  show("Editor", "notes.txt");
+  const auto t = seconds(60);
+  show("Browser", "news");
+  seconds(1);
+  EXPECT_EQ(rows(capture()), std::vector<ActivitySample>{row(t, 60)});
+}
+
+TEST_F(ActivityTracker, TitlesAreComparedTrimmedAndBlankTitlesAreNone) {
+  show("Editor", "  notes.txt");
+  const auto t = seconds(3);
+  show("Editor", "notes.txt \t");
+  seconds(2);
+  show("Editor", " \n ");
+  seconds(4);
+  show("Editor", std::nullopt);
+  seconds(1);
+  show("Mail", "inbox");
+  seconds(1);
+  EXPECT_EQ(rows(capture()), (std::vector<ActivitySample>{row(t, 5), row(t + 5, 5, "Editor", std::nullopt)}));
+}
+
+// Input stops after `active` seconds; from then on the idle time grows by one each second.
+struct IdleCase {
+  const char* name;
+  std::uint64_t threshold;
+  int active;
+  int idle;
+  std::vector<std::pair<std::int64_t, std::int64_t>> rows;  // (offset from the first second, duration)
+};
+
+class IdleCut : public RecorderFixture, public ::testing::WithParamInterface<IdleCase> {};
+
+TEST_P(IdleCut, TakesTheThresholdOffTheOpenIntervalOnly) {
+  const auto& c = GetParam();
+  control_->idle_threshold_s = c.threshold;
+  show("Editor", "notes.txt");
+  const auto t = seconds(c.active);
+  for (int i = 1; i <= c.idle; ++i) {
+    probes_->set_idle_seconds(i);
+    seconds(1);
+  }
+  std::vector<ActivitySample> expected;
+  for (auto [offset, duration] : c.rows) expected.push_back(row(t + offset, duration));
+  EXPECT_EQ(rows(capture()), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ActivityTracker, IdleCut,
+    ::testing::Values(
+        // 39 s counted when the idle time reaches 30: 29 of them were idle, and 30 come off.
+        IdleCase{"ThirtySecondThreshold", 30, 10, 40, {{0, 9}}},
+        // The 60-s row written while idle keeps its idle seconds; the rest (49 s) minus 60 is dropped.
+        IdleCase{"RowWrittenWhileIdleIsKept", 60, 50, 80, {{0, 60}}},
+        IdleCase{"OneActiveSecondIsDropped", 10, 1, 15, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ActivityTracker, ProbeFailureClosesTheIntervalAndReturnOpensANewOne) {
+  show("Editor", "notes.txt");
+  const auto t = seconds(7);
+  probes_->set_front_window(std::nullopt);
+  seconds(3);
+  show("Editor", "notes.txt");
+  seconds(2);
+  control_->paused = true;
+  seconds(1);
+  EXPECT_EQ(rows(capture()), (std::vector<ActivitySample>{row(t, 7), row(t + 10, 2)}));
+}
+
+TEST_F(ActivityTracker, PauseWritesTheOpenIntervalWholeAndRecordsNothingMore) {
+  control_->idle_threshold_s = 30;
+  show("Editor", "notes.txt");
+  const auto t = seconds(20);
+  control_->paused = true;
+  seconds(30);
+  EXPECT_FALSE(*control_->window.lock());
+  EXPECT_EQ(rows(capture()), std::vector<ActivitySample>{row(t, 20)});
+  EXPECT_EQ(gate_bits(), KeyCountGate::kEnabledBit);
+}
+
+TEST_F(ActivityTracker, KeepsTheScopeBitsOfTheKeyGate) {
+  show("Editor", "notes.txt");
+  seconds(1);
+  EXPECT_EQ(gate_bits(), KeyCountGate::kFull);  // personal mode needs no policy
+
+  sign_in_team();
+  seconds(1);
+  EXPECT_EQ(gate_bits(), KeyCountGate::kEnabledBit);  // no timer runs
+  run_timer_directly("task-1");
+  seconds(1);
+  EXPECT_EQ(gate_bits(), KeyCountGate::kFull);
+  clock_.advance(130s);  // the policy goes stale
+  seconds(1);
+  EXPECT_EQ(gate_bits(), KeyCountGate::kEnabledBit | KeyCountGate::kScopeBit);
+}
+
+TEST_F(ActivityTracker, TaskTimerRecordsFromTheSecondAfterItsStartIntoTheWorkspace) {
+  const auto personal = capture();
+  sign_in_team();
+  show("Editor", "notes.txt");
+  seconds(5);  // no timer: nothing
+  run_timer_directly("task-1");
+  const auto t = seconds(12);
+  show("Mail", "inbox");
+  seconds(1);
+  EXPECT_EQ(rows(capture()), std::vector<ActivitySample>{row(t, 12)});
+  EXPECT_TRUE(rows(personal).empty());
+}
+
+TEST_F(ActivityTracker, IdentityChangeDropsATaskTimerIntervalUnwritten) {
+  sign_in_team();
+  run_timer_directly("task-1");
+  show("Editor", "notes.txt");
+  seconds(20);
+  const auto team = capture();
+  ASSERT_TRUE(auth_->clear(auth_->epoch()));  // sign-out: nothing to record for
+  seconds(1);
+  EXPECT_FALSE(*control_->window.lock());
+  EXPECT_EQ(gate_bits(), KeyCountGate::kEnabledBit);
+  EXPECT_TRUE(rows(team).empty());
+}
+
+TEST_F(ActivityTracker, IdentityChangeWritesAPersonalIntervalToItsOwnStore) {
+  show("Editor", "notes.txt");
+  const auto t = seconds(20);
+  const auto personal = capture();
+  sign_in_team();
+  run_timer_directly("task-1");
+  seconds(3);
+  EXPECT_EQ(rows(personal), std::vector<ActivitySample>{row(t, 20)});
+  EXPECT_EQ(rows(capture()), std::vector<ActivitySample>{});  // the timer's run is still open
+}
+
+}  // namespace
+}  // namespace trackers_test
