@@ -249,7 +249,11 @@ TEST_F(SyncPassTest, ExpiredTokenIsRefreshedOnceAndTheBatchRepeated) {
                        FakeResponse::json(200, {{"access_token", "a1"}, {"refresh_token", "r1"}}));
   BatchService backend(service);
 
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(pass(), RunOutcome::Synced);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("[sync] POST /v1/sync/batch -> 401, refreshing token\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("[sync] POST /v1/sync/batch -> 200 (act=1 keys=0 br=0)\n"), std::string::npos) << log;
   const auto all = service.requests();
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[1].path, "/v1/auth/refresh");
@@ -385,7 +389,12 @@ TEST_F(SyncPassTest, ScreenshotsTakeEveryUploadPathAndAHopelessOneIsSetAside) {
   service.respond_once("POST", prepare, FakeResponse::text(404, ""));
   service.respond_once("POST", "/v1/sync/screenshots", FakeResponse::json(200, {{"accepted", {posted}}}));
 
+  ::testing::internal::CaptureStderr();
   EXPECT_EQ(pass(), RunOutcome::Synced);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("[sync] screenshot cannot be uploaded: invalid screenshot: local file is missing\n"),
+            std::string::npos)
+      << log;
   std::vector<std::string> trail;
   for (const auto& request : service.requests()) trail.push_back(request.method + " " + request.path);
   EXPECT_EQ(trail, (std::vector<std::string>{"POST " + prepare, "POST " + prepare, "PUT /bucket/object",
