@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "shell/app_scheme.h"
+#include "shell/window_icon.h"
 
 namespace shell {
 namespace {
@@ -98,6 +99,10 @@ MainWindow::MainWindow(WindowModel& model, const std::filesystem::path& data_dir
   limits.min_height = kMinHeight;
   gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &limits, GDK_HINT_MIN_SIZE);
   gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
+  if (GdkPixbuf* icon = draw_window_icon()) {
+    gtk_window_set_icon(GTK_WINDOW(window_), icon);
+    g_object_unref(icon);
+  }
 
   view_ = make_web_view(data_dir);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
