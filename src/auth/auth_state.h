@@ -1,6 +1,6 @@
 #pragma once
-// AuthState: the one holder of the signed-in session and of the identity epoch. Every piece of
-// work that belongs to one identity remembers the epoch it started with and writes only through
+// AuthState: the one holder of the signed-in session and of the identity epoch. All work that
+// belongs to one identity remembers the epoch it started with and writes only through
 // when_current(epoch, ...), so after any identity change (sign-in, sign-out, workspace choice,
 // personal mode) it fails with "session changed" instead of writing into the wrong store.
 //

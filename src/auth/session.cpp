@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "util/json_mismatch.h"
+
 namespace auth {
 namespace {
 
@@ -12,9 +14,7 @@ struct DuplicateKey {
   std::string key;
 };
 
-std::string invalid_type(const json& value, std::string_view expected) {
-  return "invalid type: " + std::string(value.type_name()) + ", expected " + std::string(expected);
-}
+using util::invalid_type;
 
 util::Status read_string(const json& object, const char* key, std::string& out, bool required) {
   auto found = object.find(key);
@@ -25,6 +25,29 @@ util::Status read_string(const json& object, const char* key, std::string& out, 
   if (!found->is_string()) return util::err(invalid_type(*found, "a string"));
   out = found->get<std::string>();
   return {};
+}
+
+// An object with the four string keys, or an array of the four strings in order.
+util::Result<Workspace> decode_workspace(const json& value) {
+  Workspace workspace;
+  std::string* fields[] = {&workspace.id, &workspace.name, &workspace.kind, &workspace.role};
+  if (value.is_array()) {
+    if (value.size() != 4)
+      return util::err("invalid length " + std::to_string(value.size()) +
+                       ", expected struct Workspace with 4 elements");
+    for (std::size_t i = 0; i < 4; ++i) {
+      if (!value[i].is_string()) return util::err(invalid_type(value[i], "a string"));
+      *fields[i] = value[i].get<std::string>();
+    }
+    return workspace;
+  }
+  if (!value.is_object()) return util::err(invalid_type(value, "struct Workspace"));
+  const char* keys[] = {"id", "name", "kind", "role"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (auto status = read_string(value, keys[i], *fields[i], true); !status)
+      return std::move(status).take_error();
+  }
+  return workspace;
 }
 
 util::Result<std::vector<Workspace>> decode_workspaces(const json& object) {
@@ -132,28 +155,6 @@ util::Result<Session> decode_session(std::string_view text) {
   }
   if (auto status = decode_view(object, session.view); !status) return std::move(status).take_error();
   return session;
-}
-
-util::Result<Workspace> decode_workspace(const json& value) {
-  Workspace workspace;
-  std::string* fields[] = {&workspace.id, &workspace.name, &workspace.kind, &workspace.role};
-  if (value.is_array()) {
-    if (value.size() != 4)
-      return util::err("invalid length " + std::to_string(value.size()) +
-                       ", expected struct Workspace with 4 elements");
-    for (std::size_t i = 0; i < 4; ++i) {
-      if (!value[i].is_string()) return util::err(invalid_type(value[i], "a string"));
-      *fields[i] = value[i].get<std::string>();
-    }
-    return workspace;
-  }
-  if (!value.is_object()) return util::err(invalid_type(value, "struct Workspace"));
-  const char* keys[] = {"id", "name", "kind", "role"};
-  for (std::size_t i = 0; i < 4; ++i) {
-    if (auto status = read_string(value, keys[i], *fields[i], true); !status)
-      return std::move(status).take_error();
-  }
-  return workspace;
 }
 
 }  // namespace auth

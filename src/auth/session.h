@@ -54,8 +54,4 @@ util::Result<std::string> encode_session(const Session& session);
 // is refused, the view's keys and backend_url default when missing; the tokens are required.
 util::Result<Session> decode_session(std::string_view text);
 
-// A workspace: an object with the four string keys, or an array of the four strings in order.
-// Also used for the service's memberships answer.
-util::Result<Workspace> decode_workspace(const nlohmann::json& value);
-
 }  // namespace auth

@@ -1,6 +1,7 @@
 #include "obs/hub.h"
 
 #include <mutex>
+#include <utility>
 
 namespace obs {
 namespace {
@@ -23,8 +24,9 @@ std::shared_ptr<Client> current_client() {
 }
 
 void bind_client(std::shared_ptr<Client> client) {
+  std::shared_ptr<Client> previous;  // closed, if this was its last owner, after the lock is let go
   std::lock_guard lock(hub_mutex());
-  bound() = std::move(client);
+  previous = std::exchange(bound(), std::move(client));
 }
 
 }  // namespace obs

@@ -21,7 +21,8 @@ struct AtomicWriteOptions {
 };
 
 // On failure the target is untouched and the temporary file is removed; the error text names
-// the step and the system's reason.
+// the step and the system's reason. Only a failed directory flush comes after the rename: its
+// error then means the new content is in place but may not survive a power loss.
 Status write_file_atomic(const std::filesystem::path& target, std::string_view bytes,
                          const AtomicWriteOptions& options = {});
 

@@ -72,4 +72,11 @@ bool is_valid_utf8(std::string_view text) {
   return true;
 }
 
+std::size_t utf8_sequence_length(std::string_view text) {
+  if (text.empty()) return 0;
+  bool ok = false;
+  const std::size_t length = scan_sequence(text, 0, ok);
+  return ok ? length : 0;
+}
+
 }  // namespace util

@@ -12,4 +12,8 @@ std::string utf8_lossy(std::string_view bytes);
 // True when `text` is well-formed UTF-8 (no overlongs, no surrogates, nothing above U+10FFFF).
 bool is_valid_utf8(std::string_view text);
 
+// Length of the well-formed sequence at the start of `text` (1 to 4), or 0 when it is ill-formed,
+// cut short or `text` is empty.
+std::size_t utf8_sequence_length(std::string_view text);
+
 }  // namespace util

@@ -5,8 +5,6 @@
 namespace util {
 namespace {
 
-constexpr char kHex[] = "0123456789abcdef";
-
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -70,13 +68,7 @@ std::optional<Uuid> Uuid::parse(std::string_view text) {
 }
 
 std::string Uuid::simple() const {
-  std::string out;
-  out.reserve(32);
-  for (auto b : bytes_) {
-    out.push_back(kHex[b >> 4]);
-    out.push_back(kHex[b & 0x0f]);
-  }
-  return out;
+  return hex_lower(bytes_);
 }
 
 std::string Uuid::str() const {

@@ -10,10 +10,11 @@ WorkerPool::WorkerPool(unsigned threads) {
 }
 
 WorkerPool::~WorkerPool() {
+  std::deque<std::function<void()>> dropped;  // destroyed after the lock: their captures may post
   {
     std::lock_guard lock(mutex_);
     closed_ = true;
-    tasks_.clear();
+    dropped.swap(tasks_);
   }
   for (auto& thread : threads_) thread.request_stop();
   ready_.notify_all();

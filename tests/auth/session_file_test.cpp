@@ -93,6 +93,9 @@ TEST(SessionFile, DecodingRules) {
             "duplicate field `email`");
   EXPECT_EQ(auth::decode_session(R"({"refresh_token":"r"})").error(), "missing field `access_token`");
   EXPECT_NE(auth::decode_session("null").error().find("struct Session"), std::string::npos);
+  // The same mismatch wording as every other JSON reader of the system.
+  EXPECT_EQ(auth::decode_session("{" + tokens + R"(,"email":5})").error(),
+            "invalid type: integer `5`, expected a string");
 }
 
 TEST(SessionFile, FailedRenameKeepsTheOldFileAndRemovesTheTemporary) {

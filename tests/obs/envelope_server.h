@@ -1,16 +1,11 @@
 #pragma once
-// A real HTTP server on 127.0.0.1 standing in for the error-reporting service: it records every
-// envelope POSTed to it.
-#include <httplib.h>
-
+// The error-reporting service, played by a FakeService that accepts every envelope POSTed to it.
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "obs/envelope.h"
+#include "support/fake_service.h"
 
 namespace obs_test {
 
@@ -24,43 +19,27 @@ struct ReceivedEnvelope {
 class EnvelopeServer {
  public:
   EnvelopeServer() {
-    server_.Post(R"(/api/\d+/envelope/)",
-                 [this](const httplib::Request& request, httplib::Response& response) {
-                   std::lock_guard lock(mutex_);
-                   received_.push_back({request.path, request.get_header_value("X-Sentry-Auth"),
-                                        request.get_header_value("Content-Type"), request.body});
-                   arrived_.notify_all();
-                   response.status = 200;
-                   response.set_content("{}", "application/json");
-                 });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-  }
-  ~EnvelopeServer() {
-    server_.stop();
-    thread_.join();
+    service_.respond_always("POST", support::PathMatch::regex(R"(/api/\d+/envelope/)"),
+                            support::FakeResponse::json(200, nlohmann::json::object()));
   }
 
-  std::string dsn() const { return "http://key@127.0.0.1:" + std::to_string(port_) + "/42"; }
+  std::string dsn() const { return "http://key@127.0.0.1:" + std::to_string(service_.port()) + "/42"; }
 
   // Waits (generously: the machine may be loaded) until `count` envelopes arrived.
   std::vector<ReceivedEnvelope> wait_for(std::size_t count) {
-    std::unique_lock lock(mutex_);
-    arrived_.wait_for(lock, std::chrono::seconds(20), [&] { return received_.size() >= count; });
-    return received_;
+    service_.wait_for_requests(count, std::chrono::seconds(20));
+    return received();
   }
-  std::vector<ReceivedEnvelope> received() {
-    std::lock_guard lock(mutex_);
-    return received_;
+  std::vector<ReceivedEnvelope> received() const {
+    std::vector<ReceivedEnvelope> out;
+    for (const auto& request : service_.requests())
+      out.push_back({request.path, request.header("X-Sentry-Auth").value_or(""),
+                     request.header("Content-Type").value_or(""), request.body});
+    return out;
   }
 
  private:
-  httplib::Server server_;
-  int port_ = 0;
-  std::thread thread_;
-  std::mutex mutex_;
-  std::condition_variable arrived_;
-  std::vector<ReceivedEnvelope> received_;
+  support::FakeService service_;
 };
 
 // The payload of the envelope's only event item.

@@ -10,6 +10,7 @@
 #include "envelope_server.h"
 #include "obs/background_transport.h"
 #include "obs/client.h"
+#include "obs/hub.h"
 #include "obs/init.h"
 #include "obs/report.h"
 #include "obs/telemetry.h"
@@ -214,4 +215,30 @@ TEST(ReportingDeathTest, UnhandledExceptionInAThreadIsSentBeforeAbort) {
   EXPECT_EQ(event["exception"]["values"][0]["type"], "std::runtime_error");
   EXPECT_EQ(event["exception"]["values"][0]["value"], "boom");
   EXPECT_TRUE(std::filesystem::is_empty(spool)) << "the abort that follows is not reported twice";
+}
+
+namespace {
+
+// Logs while it shuts down, as a transport reporting a failed last send would.
+class LoggingOnShutdownTransport final : public obs::Transport {
+ public:
+  void send_envelope(obs::Envelope) override {}
+  bool flush(std::chrono::milliseconds) override { return true; }
+  bool shutdown(std::chrono::milliseconds) override {
+    obs::log(obs::Level::warning, "reporting", "closing");
+    return true;
+  }
+};
+
+}  // namespace
+
+TEST(ReportingHub, UnbindingTheLastOwnerClosesTheClientOutsideTheHubLock) {
+  obs::TELEMETRY_ALLOWED = true;  // so the log line asks the hub for the client
+  auto dsn = obs::parse_dsn("http://key@127.0.0.1:9/42");
+  ASSERT_TRUE(dsn);
+  obs::bind_client(std::make_shared<obs::Client>(
+      obs::ClientOptions{.dsn = *dsn, .transport = std::make_shared<LoggingOnShutdownTransport>()}));
+  obs::bind_client(nullptr);  // deadlocked when the client closed under the hub's lock
+  obs::TELEMETRY_ALLOWED = false;
+  EXPECT_FALSE(obs::current_client());
 }

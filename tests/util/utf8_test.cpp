@@ -24,3 +24,22 @@ TEST(Utf8Lossy, ReplacesEachMaximalIllFormedSubpart) {
   };
   for (const auto& c : cases) EXPECT_EQ(util::utf8_lossy(c.in), c.out) << c.in;
 }
+
+TEST(Utf8SequenceLength, CountsOnlyWholeWellFormedSequences) {
+  const struct {
+    std::string text;
+    std::size_t length;
+  } cases[] = {
+      {"", 0},
+      {"ab", 1},
+      {"\xC3\xA9x", 2},
+      {"\xE2\x82\xAC", 3},
+      {"\xF0\x9F\x98\x80", 4},
+      {"\xE2\x82", 0},          // cut short
+      {"\x80", 0},              // continuation byte first
+      {"\xC0\xAF", 0},          // overlong
+      {"\xED\xA0\x80", 0},      // surrogate
+      {"\xF4\x90\x80\x80", 0},  // above U+10FFFF
+  };
+  for (const auto& c : cases) EXPECT_EQ(util::utf8_sequence_length(c.text), c.length) << c.text;
+}
