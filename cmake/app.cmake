@@ -42,12 +42,13 @@ if(INTEGRATION_TEST_SOURCES)
 endif()
 
 # The real window under Xvfb (tests/shell, but for the asset table's own tests).
+# The shell library is linked for its own pieces (the GTK task loop); its GTK flags rule out
+# the support library's precompiled header.
 file(GLOB SHELL_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/shell/*_test.cpp)
 list(FILTER SHELL_TEST_SOURCES EXCLUDE REGEX "/asset_table_test\\.cpp$")
 if(SHELL_TEST_SOURCES)
   add_executable(shell_tests ${SHELL_TEST_SOURCES})
-  target_link_libraries(shell_tests PRIVATE test_support PkgConfig::X11_DEPS GTest::gtest_main)
-  target_precompile_headers(shell_tests REUSE_FROM test_support)
+  target_link_libraries(shell_tests PRIVATE orvalune_shell test_support PkgConfig::X11_DEPS GTest::gtest_main)
   add_dependencies(shell_tests orvalune)
   set_target_properties(shell_tests PROPERTIES CROSSCOMPILING_EMULATOR
     "xvfb-run;-a;-s;-screen 0 1280x800x24 -nolisten tcp")

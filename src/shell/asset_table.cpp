@@ -8,6 +8,8 @@
 #include <cctype>
 #include <cstdint>
 
+#include "util/utf8.h"
+
 namespace shell {
 namespace {
 
@@ -44,54 +46,6 @@ int hex_digit(char c) {
   return -1;
 }
 
-struct Utf8Step {
-  std::size_t length;  // bytes consumed
-  bool valid;
-};
-
-// One step over UTF-8 at s[i]: a whole valid sequence, or the longest prefix of one that is not
-// (Unicode's "maximal subpart"), which becomes a single replacement character.
-Utf8Step utf8_step(std::string_view s, std::size_t i) {
-  const auto lead = static_cast<unsigned char>(s[i]);
-  if (lead < 0x80) return {1, true};
-  std::size_t length = 0;
-  unsigned char low = 0x80, high = 0xBF;  // range of the second byte
-  if (lead >= 0xC2 && lead <= 0xDF) {
-    length = 2;
-  } else if (lead >= 0xE0 && lead <= 0xEF) {
-    length = 3;
-    if (lead == 0xE0) low = 0xA0;   // no overlong forms
-    if (lead == 0xED) high = 0x9F;  // no surrogates
-  } else if (lead >= 0xF0 && lead <= 0xF4) {
-    length = 4;
-    if (lead == 0xF0) low = 0x90;
-    if (lead == 0xF4) high = 0x8F;  // nothing above U+10FFFF
-  } else {
-    return {1, false};
-  }
-  for (std::size_t k = 1; k < length; ++k) {
-    if (i + k >= s.size()) return {k, false};
-    const auto c = static_cast<unsigned char>(s[i + k]);
-    if (k == 1 ? (c < low || c > high) : (c < 0x80 || c > 0xBF)) return {k, false};
-  }
-  return {length, true};
-}
-
-std::string lossy_utf8(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (std::size_t i = 0; i < bytes.size();) {
-    const auto step = utf8_step(bytes, i);
-    if (step.valid) {
-      out.append(bytes.substr(i, step.length));
-    } else {
-      out.append("\xEF\xBF\xBD");
-    }
-    i += step.length;
-  }
-  return out;
-}
-
 std::string table_key(std::string_view requested) {
   return requested.starts_with('/') ? std::string(requested) : "/" + std::string(requested);
 }
@@ -111,7 +65,7 @@ std::string decode_request_path(std::string_view path) {
       bytes.push_back(path[i]);
     }
   }
-  return lossy_utf8(bytes);
+  return util::utf8_lossy(bytes);
 }
 
 AssetTable::AssetTable(std::span<const AssetEntry> entries, std::span<const std::string_view> script_hashes,

@@ -19,9 +19,11 @@ void free_task(gpointer data) {
 }  // namespace
 
 void GtkLoop::post(std::function<void()> task) {
+  // Always queued, never run in place: g_main_context_invoke would run it at once on whichever
+  // thread posts while the loop is not running (before start-up ends, during shut-down).
   // Ownership passes to GLib, which frees the task with free_task after it ran (or was dropped).
   auto owned = std::make_unique<std::function<void()>>(std::move(task));
-  g_main_context_invoke_full(nullptr, G_PRIORITY_DEFAULT, run_task, owned.release(), free_task);
+  g_idle_add_full(G_PRIORITY_DEFAULT, run_task, owned.release(), free_task);
 }
 
 void GtkLoop::quit(int exit_code) {

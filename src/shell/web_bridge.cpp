@@ -59,6 +59,7 @@ void WebBridge::renew_secret() {
   std::array<std::uint8_t, 24> bytes{};
   util::random_bytes(bytes);
   secret_ = util::hex_lower(bytes);
+  ++load_;
   webkit_user_content_manager_remove_all_scripts(content_);
   // Top frame only: other frames never see the secret.
   WebKitUserScript* script =
@@ -79,8 +80,11 @@ void WebBridge::handle(const std::string& text) {
   }
   long id = message["id"].get<long>();
   std::string name = message["cmd"].get<std::string>();
-  auto reply = [this, id](commands::Answer a) {
-    loop_.post([this, id, a = std::move(a)] { answer(id, a); });
+  // A page that loaded since has its own calls under the same ids: late answers are dropped.
+  auto reply = [this, id, load = load_](commands::Answer a) {
+    loop_.post([this, id, load, a = std::move(a)] {
+      if (load == load_) answer(id, a);
+    });
   };
   if (commands::ShellOperations::is_shell_operation(name)) {
     shell_.call(name, message["args"], "main", std::move(reply));

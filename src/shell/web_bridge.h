@@ -1,6 +1,7 @@
 #pragma once
 // The native end of the page's command bridge: calls arrive as script messages from the top
 // frame of the app's own origin, answers and events go back by evaluating script in the page.
+#include <cstdint>
 #include <string>
 
 #include "commands/dispatcher.h"
@@ -39,6 +40,7 @@ class WebBridge final : public util::EventSink {
   const commands::Dispatcher& dispatcher_;
   commands::ShellOperations& shell_;
   std::string secret_;
+  std::uint64_t load_ = 0;  // counts page loads; main thread only
 };
 
 }  // namespace shell

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 
 #include "platform/active_window.h"
 #include "platform/make_probes.h"
@@ -231,8 +232,23 @@ TEST(X11Windows, CapturesOneWindowClippedToTheScreen) {
   EXPECT_EQ(probes.capture_window(0x7FFFFFF).error(), "window not found");
 }
 
+// Points DISPLAY elsewhere for one test; the tests after it keep the test server.
+class DisplayOverride {
+ public:
+  explicit DisplayOverride(const std::string& display) {
+    if (const char* old = std::getenv("DISPLAY")) old_ = old;
+    ::setenv("DISPLAY", display.c_str(), 1);
+  }
+  ~DisplayOverride() { old_ ? ::setenv("DISPLAY", old_->c_str(), 1) : ::unsetenv("DISPLAY"); }
+  DisplayOverride(const DisplayOverride&) = delete;
+  DisplayOverride& operator=(const DisplayOverride&) = delete;
+
+ private:
+  std::optional<std::string> old_;
+};
+
 TEST(X11NoDisplay, EveryProbeReportsNothing) {
-  ::setenv("DISPLAY", ":4093", 1);
+  DisplayOverride no_server(":4093");
   auto probes = make_probes();
   EXPECT_FALSE(probes->idle_seconds());
   EXPECT_FALSE(probes->front_window());
@@ -281,7 +297,7 @@ class OwnServer {
 
 TEST(X11ServerGone, ProbesReportNothingAndShutDownCleanly) {
   OwnServer server;
-  ::setenv("DISPLAY", server.display().c_str(), 1);
+  DisplayOverride own_server(server.display());
   auto probes = std::make_unique<X11Probes>();
   ASSERT_TRUE(probes->idle_seconds());
   ASSERT_GE(probes->key_down_count(), 1u);
