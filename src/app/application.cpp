@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "analytics/queue.h"
 #include "build_config.h"
 #include "commands/admin_commands.h"
 #include "commands/export_commands.h"
@@ -34,13 +35,6 @@
 #include "util/uuid.h"
 
 namespace app {
-namespace {
-
-std::filesystem::path analytics_queue_dir(const std::filesystem::path& app_data_dir) {
-  return app_data_dir / "analytics-queue-v2";
-}
-
-}  // namespace
 
 Application::Application(util::TaskLoop& loop, bool launched_at_login)
     : loop_(loop), launched_at_login_(launched_at_login) {
@@ -113,7 +107,7 @@ void Application::create_state() {
                                             .tracker = state_.control,
                                             .auth = state_.auth});
   analytics_->track_app_started(loaded_settings_.locale, state_.analytics_session_id,
-                                analytics_queue_dir(dir));
+                                analytics::queue_dir_in(dir));
 }
 
 void Application::build_tray() {
@@ -165,7 +159,7 @@ void Application::attach_window_handlers() {
 void Application::report_app_active() {
   if (!app_active_.pass(util::now_unix())) return;
   analytics_->track_event("app_active", loaded_settings_.locale, state_.analytics_session_id,
-                          analytics_queue_dir(state_.app_data_dir));
+                          analytics::queue_dir_in(state_.app_data_dir));
 }
 
 }  // namespace app

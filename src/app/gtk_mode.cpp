@@ -16,7 +16,8 @@ namespace app {
 
 int run_gtk(int argc, char** argv) {
   if (!gtk_init_check(&argc, &argv)) {
-    obs::log(obs::Level::error, "startup", "cannot open a display; run it under xvfb-run or with --ipc-stdio");
+    obs::log(obs::Level::error, "startup",
+             "cannot open a display; run it under xvfb-run or with --ipc-stdio");
     return 1;
   }
   shell::GtkLoop loop;
@@ -24,7 +25,8 @@ int run_gtk(int argc, char** argv) {
   SignalWatch signals([&application] { application.quit(0); });
   if (auto exit_code = application.setup()) return *exit_code;
 
-  shell::MainWindow window(application.window(), application.app_data_dir(), [&application] { application.quit(0); });
+  shell::MainWindow window(application.window(), application.app_data_dir(),
+                           [&application] { application.quit(0); });
   shell::GtkPlatform platform(window, [&application] {
     application.release_profile_lock();
     return exec_self();

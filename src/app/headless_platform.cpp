@@ -11,6 +11,8 @@ void HeadlessPlatform::message_dialog(const std::string&, const std::string&, co
   reply(util::err("dialogs need a display"));
 }
 
-util::Status HeadlessPlatform::open_url(const std::string& url) { return util::err("no display to open " + url); }
+util::Status HeadlessPlatform::open_url(const std::string& url) {
+  return util::err("no display to open " + url);
+}
 
 }  // namespace app

@@ -13,8 +13,8 @@ class HeadlessPlatform final : public commands::ShellPlatform {
 
   util::Status start_window_drag() override { return {}; }
   void pick_folder(const std::string&, commands::Reply reply) override;
-  void message_dialog(const std::string&, const std::string&, const std::string&, const std::vector<std::string>&,
-                      commands::Reply reply) override;
+  void message_dialog(const std::string&, const std::string&, const std::string&,
+                      const std::vector<std::string>&, commands::Reply reply) override;
   util::Status open_url(const std::string& url) override;
   util::Status restart() override { return restart_(); }
 

@@ -8,7 +8,8 @@ namespace app {
 void IpcStdio::handle_line(const std::string& line) {
   if (std::all_of(line.begin(), line.end(), [](unsigned char c) { return std::isspace(c); })) return;
   auto request = nlohmann::ordered_json::parse(line, nullptr, false);
-  nlohmann::ordered_json id = request.is_object() && request.contains("id") ? request["id"] : nlohmann::ordered_json();
+  nlohmann::ordered_json id =
+      request.is_object() && request.contains("id") ? request["id"] : nlohmann::ordered_json();
   if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
     out_.answer(id, util::err("invalid request: expected an object with a string \"cmd\""));
     return;
@@ -21,7 +22,8 @@ void IpcStdio::handle_line(const std::string& line) {
   }
 
   std::string name = request["cmd"].get<std::string>();
-  commands::CommandCall call{name, std::move(args), [this, id](commands::Answer answer) { out_.answer(id, answer); }};
+  commands::CommandCall call{name, std::move(args),
+                             [this, id](commands::Answer answer) { out_.answer(id, answer); }};
   if (commands::ShellOperations::is_shell_operation(name)) {
     shell_.call(name, *call.args, "main", std::move(call.reply));
     return;

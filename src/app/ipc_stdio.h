@@ -19,7 +19,9 @@ class IpcStdio {
   IpcStdio(StdoutChannel& out, const commands::Dispatcher& dispatcher, commands::ShellOperations& shell)
       : out_(out), dispatcher_(dispatcher), shell_(shell) {}
 
-  void add_route(std::string name, Route route) { routes_.insert_or_assign(std::move(name), std::move(route)); }
+  void add_route(std::string name, Route route) {
+    routes_.insert_or_assign(std::move(name), std::move(route));
+  }
 
   // Handles one input line on the main thread.
   void handle_line(const std::string& line);

@@ -19,7 +19,9 @@ std::vector<std::string>& command_line() {
 
 }  // namespace
 
-void remember_command_line(int argc, char** argv) { command_line().assign(argv, argv + argc); }
+void remember_command_line(int argc, char** argv) {
+  command_line().assign(argv, argv + argc);
+}
 
 bool launched_at_login() {
   std::vector<const char*> argv;

@@ -16,7 +16,8 @@ constexpr char kStop = 0;
 void on_quit_signal(int number) {
   int saved = errno;
   char byte = static_cast<char>(number);
-  if (int fd = g_write_end.load(); fd >= 0) [[maybe_unused]] auto n = ::write(fd, &byte, 1);
+  if (int fd = g_write_end.load(); fd >= 0) [[maybe_unused]]
+    auto n = ::write(fd, &byte, 1);
   errno = saved;
 }
 

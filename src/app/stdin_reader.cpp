@@ -19,7 +19,8 @@ StdinReader::StdinReader(LineHandler on_line, EndHandler on_end)
 }
 
 StdinReader::~StdinReader() {
-  if (wake_write_.valid()) [[maybe_unused]] auto n = ::write(wake_write_.get(), "x", 1);
+  if (wake_write_.valid()) [[maybe_unused]]
+    auto n = ::write(wake_write_.get(), "x", 1);
 }
 
 void StdinReader::read_loop() {

@@ -4,8 +4,8 @@
 
 #include "app/application.h"
 #include "app/headless_platform.h"
-#include "app/restart.h"
 #include "app/ipc_stdio.h"
+#include "app/restart.h"
 #include "app/signal_watch.h"
 #include "app/stdin_reader.h"
 #include "app/stdout_channel.h"
@@ -31,7 +31,8 @@ nlohmann::ordered_json menu_json(const tray::Menu& menu) {
 
 void add_test_controls(IpcStdio& ipc, Application& application) {
   ipc.add_route("test:window", [&application](const nlohmann::ordered_json&) -> commands::Answer {
-    return nlohmann::ordered_json{{"visible", application.window().visible()}, {"focused", application.window().focused()}};
+    return nlohmann::ordered_json{{"visible", application.window().visible()},
+                                  {"focused", application.window().focused()}};
   });
   ipc.add_route("test:window_event", [&application](const nlohmann::ordered_json& args) -> commands::Answer {
     auto event = args.value("event", std::string());
@@ -76,7 +77,9 @@ int run_stdio() {
   IpcStdio ipc(out, application.dispatcher(), shell);
   add_test_controls(ipc, application);
   StdinReader reader(
-      [&](std::string line) { application.loop().post([&ipc, line = std::move(line)] { ipc.handle_line(line); }); },
+      [&](std::string line) {
+        application.loop().post([&ipc, line = std::move(line)] { ipc.handle_line(line); });
+      },
       [&] { application.loop().post([&application] { application.quit(0); }); });
 
   out.emit("ipc-ready", nlohmann::ordered_json{{"pid", ::getpid()}});

@@ -15,7 +15,8 @@ std::string dump(const nlohmann::ordered_json& value) {
 
 }  // namespace
 
-void StdoutChannel::answer(const nlohmann::ordered_json& id, const util::Result<nlohmann::ordered_json>& answer) {
+void StdoutChannel::answer(const nlohmann::ordered_json& id,
+                           const util::Result<nlohmann::ordered_json>& answer) {
   if (!answer.ok()) {
     nlohmann::ordered_json line;
     line["id"] = id;
@@ -38,7 +39,9 @@ void StdoutChannel::emit(std::string_view name, const nlohmann::ordered_json& pa
   write_line(line);
 }
 
-void StdoutChannel::write_line(const nlohmann::ordered_json& message) { write_text(dump(message) + "\n"); }
+void StdoutChannel::write_line(const nlohmann::ordered_json& message) {
+  write_text(dump(message) + "\n");
+}
 
 void StdoutChannel::write_text(const std::string& text) {
   std::lock_guard lock(mutex_);

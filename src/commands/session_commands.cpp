@@ -1,13 +1,12 @@
 #include "commands/session_commands.h"
 
-#include "tray/tray_menu.h"
-
 #include <algorithm>
 #include <mutex>
 
 #include "settings/policy_refresh.h"
 #include "sync/backend_client.h"
 #include "sync/records/auth_records.h"
+#include "tray/tray_menu.h"
 #include "util/record_codec.h"
 #include "util/uuid.h"
 

@@ -14,9 +14,9 @@ util::Result<ExpectedIdentity> expected_identity(const Args& args) {
   return ExpectedIdentity{std::move(*user_id), std::move(*business_id)};
 }
 
-// The tray shows the timer: re-render it on the main thread once the gate changed.
+// The tray shows the timer: re-render it (the tray posts the render to the main loop).
 void refresh_tray(const AppState& state) {
-  if (state.tray && state.loop) state.loop->post([tray = state.tray] { tray->refresh(); });
+  if (state.tray) state.tray->refresh();
 }
 
 template <class T>

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "commands/current_capture.h"
+#include "commands/error_text.h"
 #include "settings/policy_refresh.h"
 #include "util/uuid.h"
 
@@ -10,8 +12,6 @@ namespace {
 
 using nlohmann::ordered_json;
 
-constexpr const char* kNoCaptureWorkspace = "no capture workspace is active";
-constexpr const char* kCaptureWorkspaceChanged = "capture workspace changed";
 constexpr const char* kAnotherTimerRunning = "another task timer is running";
 
 TimerStartPermissions policy_unavailable() {
@@ -109,15 +109,12 @@ std::vector<TimerStartBlocker> RequiredCapture::blockers(platform::Probes& probe
 
 util::Result<storage::Capture> workspace_capture(storage::CaptureStore& captures,
                                                  const ExpectedIdentity& expected) {
-  auto current = captures.try_current();
-  if (!current) return std::move(current).take_error();
-  if (!*current) return util::err(kNoCaptureWorkspace);
-  auto& capture = **current;
-  if (!capture.non_family_workspace || capture.user_id != expected.user_id ||
-      capture.business_id != expected.business_id) {
-    return util::err(kCaptureWorkspaceChanged);
+  auto capture = current_capture(captures);
+  if (capture && (!capture->non_family_workspace || capture->user_id != expected.user_id ||
+                  capture->business_id != expected.business_id)) {
+    return util::err(trackers::kCaptureWorkspaceChanged);
   }
-  return std::move(capture);
+  return capture;
 }
 
 std::optional<RequiredCapture> ready_requirements(const settings::SettingsState& settings,
@@ -211,7 +208,7 @@ util::Result<StoppedTaskCapture> stop_task_capture(const AppState& state, const 
     const auto start = request.started_at_ms.value_or(running ? running->started_at_ms : now);
     const auto end = std::max(start, std::min(now, request.stop_requested_at_ms.value_or(now)));
     auto total = state.control->task_active_seconds(*capture, floor_seconds(start), floor_seconds(end));
-    if (!total) return util::err(total.error().text());
+    if (!total) return err(total.error());
     return StoppedTaskCapture{end, *total};
   }));
 }

@@ -1,5 +1,6 @@
 #include "commands/tray_commands.h"
 
+#include "analytics/queue.h"
 #include "analytics/sender.h"
 #include "commands/record_args.h"
 #include "sync/sync_status.h"
@@ -54,7 +55,7 @@ Answer track_event(const AppState& state, const Args& args) {
   auto locale = state.settings->settings.lock()->locale;
   if (!state.app_data_dir.empty()) {
     state.analytics->track_event(*name, locale, state.analytics_session_id,
-                                 state.app_data_dir / "analytics-queue-v2");
+                                 analytics::queue_dir_in(state.app_data_dir));
   }
   return ordered_json();
 }
