@@ -14,6 +14,9 @@ namespace syncing {
 // and methods are tokens.
 bool is_http_token(std::string_view text);
 
+// Equal but for the case of ASCII letters, whatever the process locale says: header names.
+bool ascii_iequals(std::string_view a, std::string_view b);
+
 // The pairs form-encoded ("a=1&b=x+y"), in the given order: letters, digits and "*-._" stay,
 // a blank becomes "+", every other byte "%XX".
 std::string form_encode(const NameValueList& pairs);

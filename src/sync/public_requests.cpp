@@ -2,26 +2,20 @@
 
 #include <chrono>
 
+#include "settings/endpoint.h"
 #include "sync/backend_client.h"
 #include "sync/http_client.h"
 #include "sync/json_answer.h"
 
 namespace syncing {
-namespace {
 
 using namespace std::chrono_literals;
-
-std::string without_trailing_slashes(std::string_view text) {
-  while (!text.empty() && text.back() == '/') text.remove_suffix(1);
-  return std::string(text);
-}
-
-}  // namespace
 
 util::Status submit_feedback(std::string_view base_url, const std::optional<std::string>& access_token,
                              const nlohmann::ordered_json& body) {
   const HttpClient client(HttpClientOptions{.timeout = 20s});
-  HttpRequest request{.method = HttpMethod::Post, .url = without_trailing_slashes(base_url) + "/v1/feedback"};
+  HttpRequest request{.method = HttpMethod::Post,
+                      .url = std::string(settings::without_trailing_slashes(base_url)) + "/v1/feedback"};
   request.bearer_token = access_token.value_or("");
   request.body = RawBody::json(json_body_text(body));
   auto result = client.send(request);
@@ -33,7 +27,8 @@ util::Status submit_feedback(std::string_view base_url, const std::optional<std:
 util::Result<std::vector<records::PrivacyAppCategory>> fetch_privacy_apps(std::string_view base_url) {
   const HttpClient client(HttpClientOptions{.timeout = 15s});
   const HttpRequest request{.method = HttpMethod::Get,
-                            .url = without_trailing_slashes(base_url) + "/v1/public/screenshot-privacy-apps"};
+                            .url = std::string(settings::without_trailing_slashes(base_url)) +
+                                   "/v1/public/screenshot-privacy-apps"};
   auto result = client.send(request);
   if (!result) return util::err(result.error().text());
   if (!result->success()) return util::err(status_err(result.response()));

@@ -190,7 +190,7 @@ TEST(HttpClient, TransportFailuresBecomeNetworkErrors) {
   FakeService service;
   service.respond_always("GET", "/slow", FakeResponse{.body = "late", .delay = 10s});
   FakeResponse trickle = FakeResponse::text(200, std::string(400, 'x'));
-  trickle.body_chunk_delay = 200ms;  // 25 pieces: far beyond the limit below
+  trickle.body_chunk_delay = 200ms;  // 25 chunks: far beyond the limit below
   service.respond_always("GET", "/trickle", trickle);
   service.respond_always("GET", "/dropped", FakeResponse::dropped());
   service.respond_always("GET", "/garbage", FakeResponse::raw("NOT HTTP AT ALL\r\n\r\n"));
