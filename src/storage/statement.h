@@ -40,6 +40,13 @@ class Statement {
   DbStatus run();
   // Makes the statement ready to run again; bindings are kept.
   DbStatus reset();
+  // One run of a statement used for many rows: binds `args`, runs it to its end, resets it.
+  template <class... Args>
+  DbStatus run_with(const Args&... args) {
+    if (auto bound = bind_all(args...); !bound) return bound;
+    if (auto ran = run(); !ran) return ran;
+    return reset();
+  }
 
   // Runs a query that yields one integer, such as a COUNT; no row is a binding failure.
   DbResult<std::int64_t> single_int64();

@@ -1,6 +1,8 @@
 #pragma once
 // An immediate write transaction that rolls back unless committed, so a multi-statement change
 // lands whole or not at all.
+#include <utility>
+
 #include "storage/connection.h"
 
 namespace storage {
