@@ -6,8 +6,6 @@
 
 namespace commands {
 
-inline constexpr const char* kNoCaptureActive = "no capture workspace is active";
-
 // The capture store's own error text, or "no capture workspace is active" when the current
 // identity has nothing to record for. Never call it while holding the session lock.
 util::Result<storage::Capture> current_capture(storage::CaptureStore& captures);

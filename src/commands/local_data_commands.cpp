@@ -93,7 +93,7 @@ Answer dashboard_data(const AppState& state, const Args& args) {
   auto capture = current_capture(*state.captures);
   if (!capture) return std::move(capture).take_error();
   if (!matches(*expected_user, capture->user_id) || !matches(*expected_business, capture->business_id))
-    return util::err(kCaptureWorkspaceChanged);
+    return util::err(storage::kCaptureWorkspaceChanged);
 
   auto spans = capture->db->activity_spans_between(range->from, range->to);
   if (!spans) return err(spans.error());

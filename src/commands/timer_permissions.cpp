@@ -112,7 +112,7 @@ util::Result<storage::Capture> workspace_capture(storage::CaptureStore& captures
   auto capture = current_capture(captures);
   if (capture && (!capture->non_family_workspace || capture->user_id != expected.user_id ||
                   capture->business_id != expected.business_id)) {
-    return util::err(trackers::kCaptureWorkspaceChanged);
+    return util::err(storage::kCaptureWorkspaceChanged);
   }
   return capture;
 }

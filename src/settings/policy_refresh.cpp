@@ -31,9 +31,9 @@ class Refresh {
   util::Result<PolicyRefresh> run(std::optional<std::uint64_t> expected) {
     auto current = captures_.try_current();
     if (!current) return std::move(current).take_error();
-    if (!*current) return util::err("no capture workspace is active");
+    if (!*current) return util::err(storage::kNoCaptureWorkspace);
     capture_ = std::move(**current);
-    if (expected && *expected != capture_.epoch) return util::err("capture workspace changed");
+    if (expected && *expected != capture_.epoch) return util::err(storage::kCaptureWorkspaceChanged);
     if (!capture_.business_id) return util::err("select a workspace first");
     if (!expected && recently_confirmed()) return keep_status();
 

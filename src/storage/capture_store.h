@@ -26,6 +26,9 @@
 namespace storage {
 
 inline constexpr const char* kCaptureStorageUnavailable = "capture storage is unavailable";
+// Texts of the callers that need a current capture, or the one they started with.
+inline constexpr const char* kNoCaptureWorkspace = "no capture workspace is active";
+inline constexpr const char* kCaptureWorkspaceChanged = "capture workspace changed";
 
 struct CaptureStoreOptions {
   const util::Clock* clock = &util::system_clock();

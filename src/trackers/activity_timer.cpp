@@ -36,7 +36,7 @@ void flush_window(std::optional<TrackedWindow>& slot, const storage::Capture& ca
 util::Status TrackerControl::set_activity_timer(const storage::Capture& capture,
                                                 std::optional<ActivityTimer> next) {
   if (!capture.non_family_workspace || (next && next->epoch != capture.epoch)) {
-    return util::err(kCaptureWorkspaceChanged);
+    return util::err(storage::kCaptureWorkspaceChanged);
   }
   std::lock_guard update(update_lock);
   auto gate = timer.lock();

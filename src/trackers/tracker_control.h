@@ -32,7 +32,6 @@
 
 namespace trackers {
 
-inline constexpr const char* kCaptureWorkspaceChanged = "capture workspace changed";
 inline constexpr const char* kStopTimerBeforeSwitch = "stop the task timer before changing workspaces";
 
 // Nothing before `since` is recorded; `generation` ties open intervals to one timer run.
