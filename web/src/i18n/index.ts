@@ -1,27 +1,41 @@
-import i18n from 'i18next';
-import LanguageDetector from 'i18next-browser-languagedetector';
-import { initReactI18next } from 'react-i18next';
-import { LANGUAGE_CODES, TRANSLATIONS } from './translations';
+import { useEffect } from 'react';
+import { useTranslation } from 'react-i18next';
+import { invokeCommand } from '../bridge/invoke';
+import { createI18n, resolvedLanguageOf } from './createI18n';
 
-// Synchronous: the tables are in the bundle, so the language is known before the first render.
-void i18n
-  .use(LanguageDetector)
-  .use(initReactI18next)
-  .init({
-    resources: TRANSLATIONS,
-    fallbackLng: 'en',
-    supportedLngs: LANGUAGE_CODES,
-    nonExplicitSupportedLngs: true,
-    load: 'languageOnly',
-    ns: ['common'],
-    defaultNS: 'common',
-    interpolation: { escapeValue: false },
-    detection: {
-      order: ['localStorage', 'navigator'],
-      lookupLocalStorage: 'locale',
-      caches: ['localStorage'],
-    },
-    initAsync: false,
-  });
+export { LANGUAGES, LANGUAGE_CODES, NAMESPACES, isLanguageCode } from './languages';
+export type { Language, LanguageCode, Namespace } from './languages';
+export { TRANSLATIONS } from './translations';
 
+const i18n = createI18n();
 export default i18n;
+
+// The locale for sorting, money, dates and the service's texts.
+export function currentLanguage(): string {
+  return resolvedLanguageOf(i18n);
+}
+
+export function changeLanguage(code: string): Promise<unknown> {
+  return i18n.changeLanguage(code);
+}
+
+// Tells the process the language (it keeps it in the settings and relabels the tray). The
+// interface has already switched, so a failure changes nothing here; invokeCommand logs it.
+export function reportLocale(locale: string): void {
+  invokeCommand('set_locale', { locale }).catch(() => undefined);
+}
+
+// What both language pickers do with the picked code.
+export async function pickLanguage(code: string): Promise<void> {
+  await changeLanguage(code);
+  reportLocale(code);
+}
+
+// For the application root: the process learns the language at start and after every change.
+export function useLocaleReporting(): void {
+  const { i18n: bound } = useTranslation();
+  const resolved = resolvedLanguageOf(bound);
+  useEffect(() => {
+    reportLocale(resolved);
+  }, [resolved]);
+}

@@ -1,11 +1,5 @@
-// Text tables: language → namespace → keys. English is the reference and the fallback.
-export const TRANSLATIONS = {
-  en: {
-    common: {
-      appName: 'VemtoTracking',
-      loading: 'Loading…',
-    },
-  },
-} as const;
+import en from './locales/en';
+import type { LanguageTable } from './types';
 
-export const LANGUAGE_CODES = Object.keys(TRANSLATIONS);
+// language → namespace → texts. English is the reference table and the fallback of every language.
+export const TRANSLATIONS: Readonly<Record<string, LanguageTable>> = { en };
