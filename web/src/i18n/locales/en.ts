@@ -638,7 +638,7 @@ const en: LanguageTable = {
       step1: 'Open Google Chrome',
       step2Prefix: 'Go to the extension store — ',
       getExtension: 'Get the extension →',
-      step3: 'Click "Add extension"',
+      step3: 'Confirm the installation in the store',
       step4: "Come back here — we'll connect automatically",
       waiting: '▲ Waiting for the extension…',
       waitingPort: ' (listening on port {{port}})',
