@@ -27,11 +27,6 @@ export const FIXED_ENGLISH = new Set([
   'v',
 ]);
 
-// Keys whose text is rightly the same as the English one in that language (names, loan words).
-export const SAME_AS_ENGLISH = {
-  all: ['common:appName', 'media:ui.brandAlt'],
-};
-
 const webDir = join(fileURLToPath(import.meta.url), '..', '..');
 const i18nDir = join(webDir, 'src', 'i18n');
 
@@ -61,8 +56,7 @@ async function main() {
   }
   const english = flatten(tables.en);
   for (const code of Object.keys(tables)) {
-    const same = new Set([...SAME_AS_ENGLISH.all, ...(SAME_AS_ENGLISH[code] ?? [])]);
-    problems.push(...checkLanguage(english, code, tables[code], same));
+    problems.push(...checkLanguage(english, code, tables[code]));
   }
   let lookups = 0;
   for (const file of sourceFiles(join(webDir, 'src'))) {

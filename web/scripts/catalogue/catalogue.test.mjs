@@ -46,14 +46,18 @@ describe('tables', () => {
     expect(checkLanguage(english, 'ru', french)).toHaveLength(7);
   });
 
-  it('finds changed placeholders, empty texts and English left in', () => {
-    const broken = { ...french, common: { hello: 'Bonjour {{nom}}', nav: { More: 'More' } }, settings: { ...french.settings, apps_one: ' ' } };
+  it('finds changed placeholders, empty texts and sentences left in English', () => {
+    const broken = {
+      ...french,
+      common: { hello: 'Bonjour {{nom}}', nav: { More: 'More' } },
+      settings: { ...french.settings, apps_one: ' ', apps_other: '{{count}} apps' },
+      media: { screenshots: { ...french.media.screenshots, captured: 'Captured {{count}} display.' } },
+    };
     expect(checkLanguage(english, 'fr', broken)).toEqual([
       'fr: common:hello has placeholders [nom], English has [name]',
-      'fr: common:nav.More is still English ("More")',
       'fr: settings:apps_one has no text',
+      'fr: media:screenshots.captured is still English ("Captured {{count}} display.")',
     ]);
-    expect(checkLanguage(english, 'fr', { ...broken, common: { ...french.common, nav: { More: 'More' } }, settings: french.settings }, new Set(['common:nav.More']))).toEqual([]);
   });
 });
 

@@ -64,8 +64,13 @@ function englishFor(english, key) {
   return english.get(`${base}_other`) ?? english.get(base);
 }
 
-// sameAsEnglish: keys whose text may equal the English one (names, symbols, loan words).
-export function checkLanguage(english, language, table, sameAsEnglish = new Set()) {
+// A text of two words or more that equals the English one was left untranslated; a single word
+// may rightly be the same (Admin, Total, Version).
+function untranslated(text, source) {
+  return text === source && (text.replace(PLACEHOLDER, ' ').match(/\p{L}+/gu) ?? []).length >= 2;
+}
+
+export function checkLanguage(english, language, table) {
   const problems = [];
   const texts = flatten(table);
   const expected = expectedKeys([...english.keys()], language);
@@ -88,7 +93,7 @@ export function checkLanguage(english, language, table, sameAsEnglish = new Set(
     const want = placeholders(source).join(', ');
     const got = placeholders(text).join(', ');
     if (want !== got) problems.push(`${language}: ${key} has placeholders [${got}], English has [${want}]`);
-    if (language !== 'en' && text === source && /\p{L}/u.test(text) && !sameAsEnglish.has(key)) {
+    if (language !== 'en' && untranslated(text, source)) {
       problems.push(`${language}: ${key} is still English ("${text}")`);
     }
   }

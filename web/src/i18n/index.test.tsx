@@ -1,7 +1,7 @@
 import { act } from 'react';
 import { createRoot } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import i18n, { pickLanguage, useLocaleReporting } from '.';
+import i18n, { currentLanguage, pickLanguage, useLocaleReporting } from '.';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -51,6 +51,11 @@ describe('useLocaleReporting', () => {
       await i18n.changeLanguage('en-GB');
     });
     expect(setLocaleCalls()).toEqual([{ locale: 'en' }]);
+    await act(async () => {
+      await i18n.changeLanguage('ru-RU');
+    });
+    expect(setLocaleCalls()).toEqual([{ locale: 'en' }, { locale: 'ru' }]);
+    expect(currentLanguage()).toBe('ru');
     act(() => root.unmount());
   });
 });

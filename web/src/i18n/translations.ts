@@ -1,5 +1,8 @@
 import en from './locales/en';
+import es from './locales/es';
+import fr from './locales/fr';
+import ru from './locales/ru';
 import type { LanguageTable } from './types';
 
 // language → namespace → texts. English is the reference table and the fallback of every language.
-export const TRANSLATIONS: Readonly<Record<string, LanguageTable>> = { en };
+export const TRANSLATIONS: Readonly<Record<string, LanguageTable>> = { en, fr, es, ru };

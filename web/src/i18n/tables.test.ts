@@ -1,0 +1,44 @@
+import { describe, expect, it } from 'vitest';
+import { createI18n } from './createI18n';
+
+function inLanguage(code: string) {
+  localStorage.setItem('locale', code);
+  return createI18n();
+}
+
+// The real tables as the screens meet them: plural forms, units and unescaped values.
+describe('English table', () => {
+  const i18n = inLanguage('en');
+
+  it.each([
+    ['media:screenshots.captured', { count: 1 }, 'Captured 1 display.'],
+    ['media:screenshots.captured', { count: 2 }, 'Captured 2 displays.'],
+    ['settings:skipAppsCount', { count: 1 }, '1 app'],
+    ['settings:skipAppsCount', { count: 0 }, '0 apps'],
+    ['tasks:admin.projects.accessCount', { count: 1 }, '1 person'],
+    ['tasks:admin.projects.accessCount', { count: 4 }, '4 people'],
+    ['settings:minUnit', { count: 1 }, '1 min'],
+    ['settings:daysUnit', { count: 1 }, '1 days'],
+    ['screens:teams.confirmDelete', { team: '<R&D>' }, 'Delete <R&D> and its member assignments?'],
+    ['media:browser.waitingPort', { port: 8765 }, ' (listening on port 8765)'],
+  ])('%s %j', (key, values, text) => {
+    expect(i18n.t(key, values)).toBe(text);
+  });
+});
+
+describe('plural forms of the other languages', () => {
+  it.each([
+    ['ru', 'media:screenshots.captured', 1, 'Снят 1 экран.'],
+    ['ru', 'media:screenshots.captured', 3, 'Снято 3 экрана.'],
+    ['ru', 'media:screenshots.captured', 5, 'Снято 5 экранов.'],
+    ['ru', 'media:screenshots.captured', 21, 'Снят 21 экран.'],
+    ['ru', 'tasks:admin.projects.accessCount', 2, '2 человека'],
+    ['ru', 'settings:skipAppsCount', 11, '11 приложений'],
+    ['fr', 'settings:skipAppsCount', 1, '1 application'],
+    ['fr', 'settings:skipAppsCount', 0, '0 application'],
+    ['fr', 'media:screenshots.captured', 2, '2 écrans capturés.'],
+    ['es', 'tasks:admin.projects.accessCount', 1, '1 persona'],
+  ])('%s %s with count %d', (code, key, count, text) => {
+    expect(inLanguage(code).t(key, { count })).toBe(text);
+  });
+});
