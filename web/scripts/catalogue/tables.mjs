@@ -65,9 +65,10 @@ function englishFor(english, key) {
 }
 
 // A text of two words or more that equals the English one was left untranslated; a single word
-// may rightly be the same (Admin, Total, Version).
+// or an address may rightly be the same (Admin, Total, you@example.com).
 function untranslated(text, source) {
-  return text === source && (text.replace(PLACEHOLDER, ' ').match(/\p{L}+/gu) ?? []).length >= 2;
+  const words = text.replace(PLACEHOLDER, ' ').split(/\s+/).filter((word) => /\p{L}/u.test(word));
+  return text === source && words.length >= 2;
 }
 
 export function checkLanguage(english, language, table) {

@@ -38,6 +38,9 @@ describe('plural forms of the other languages', () => {
     ['fr', 'settings:skipAppsCount', 0, '0 application'],
     ['fr', 'media:screenshots.captured', 2, '2 écrans capturés.'],
     ['es', 'tasks:admin.projects.accessCount', 1, '1 persona'],
+    ['zh', 'settings:skipAppsCount', 1, '1 个应用'],
+    ['ja', 'tasks:admin.projects.accessCount', 1, '1 人'],
+    ['ja', 'media:screenshots.captured', 2, '2 台のディスプレイを撮影しました。'],
   ])('%s %s with count %d', (code, key, count, text) => {
     expect(inLanguage(code).t(key, { count })).toBe(text);
   });
