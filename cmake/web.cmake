@@ -1,5 +1,6 @@
 # The web interface: built by Vite into the build directory, then compiled into the executable as
-# a brotli-compressed asset table (library orvalune_assets). Its tests: asset_tests and web_unit.
+# a brotli-compressed asset table (library orvalune_assets). Its tests: asset_tests, web_unit and
+# web_catalogue.
 find_program(NODE_EXECUTABLE node REQUIRED)
 find_program(NPM_EXECUTABLE npm REQUIRED)
 pkg_check_modules(BROTLIDEC REQUIRED IMPORTED_TARGET libbrotlidec)
@@ -49,3 +50,6 @@ gtest_discover_tests(asset_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS asset
 
 add_test(NAME web_unit COMMAND ${NPM_EXECUTABLE} run --silent test -- --run WORKING_DIRECTORY ${WEB_DIR})
 set_tests_properties(web_unit PROPERTIES LABELS web)
+# The nine text tables agree with the English one; looked-up keys exist; no literal visible text.
+add_test(NAME web_catalogue COMMAND ${NODE_EXECUTABLE} scripts/check-catalogue.mjs WORKING_DIRECTORY ${WEB_DIR})
+set_tests_properties(web_catalogue PROPERTIES LABELS web)

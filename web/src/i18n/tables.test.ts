@@ -1,5 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { createI18n } from './createI18n';
+import { LANGUAGE_CODES } from './languages';
+import { TRANSLATIONS } from './translations';
 
 function inLanguage(code: string) {
   localStorage.setItem('locale', code);
@@ -26,6 +28,12 @@ describe('English table', () => {
   });
 });
 
+describe('every language', () => {
+  it('has one table per language of the pickers', () => {
+    expect(Object.keys(TRANSLATIONS)).toEqual([...LANGUAGE_CODES]);
+  });
+});
+
 describe('plural forms of the other languages', () => {
   it.each([
     ['ru', 'media:screenshots.captured', 1, 'Снят 1 экран.'],
@@ -41,6 +49,9 @@ describe('plural forms of the other languages', () => {
     ['zh', 'settings:skipAppsCount', 1, '1 个应用'],
     ['ja', 'tasks:admin.projects.accessCount', 1, '1 人'],
     ['ja', 'media:screenshots.captured', 2, '2 台のディスプレイを撮影しました。'],
+    ['vi', 'settings:skipAppsCount', 1, '1 ứng dụng'],
+    ['id', 'tasks:admin.projects.accessCount', 1, '1 orang'],
+    ['uz', 'tasks:admin.projects.accessCount', 1, '1 kishi'],
   ])('%s %s with count %d', (code, key, count, text) => {
     expect(inLanguage(code).t(key, { count })).toBe(text);
   });
