@@ -5,6 +5,7 @@ import { createI18n, resolvedLanguageOf } from './createI18n';
 
 export { LANGUAGES, LANGUAGE_CODES, NAMESPACES, isLanguageCode } from './languages';
 export type { Language, LanguageCode, Namespace } from './languages';
+export { SHELL_TEXT_KEYS } from './shellTexts';
 export { TRANSLATIONS } from './translations';
 
 const i18n = createI18n();

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import { createI18n } from './createI18n';
 import { LANGUAGE_CODES } from './languages';
+import { SHELL_TEXT_KEYS } from './shellTexts';
 import { TRANSLATIONS } from './translations';
 
 function inLanguage(code: string) {
@@ -25,6 +26,19 @@ describe('English table', () => {
     ['media:browser.waitingPort', { port: 8765 }, ' (listening on port 8765)'],
   ])('%s %j', (key, values, text) => {
     expect(i18n.t(key, values)).toBe(text);
+  });
+});
+
+describe('shell texts', () => {
+  it('name the taskbar and the system tray, and keep the permissions button', () => {
+    const i18n = inLanguage('en');
+    const text = (key: string) => i18n.t(key, { ns: 'settings' });
+    expect(text(SHELL_TEXT_KEYS.hideDock)).toBe('Hide from taskbar');
+    expect(text(SHELL_TEXT_KEYS.hideDockDesc)).toBe('Run VemtoTracking from the system tray only.');
+    expect(text(SHELL_TEXT_KEYS.launchMinimizedDesc)).toBe(
+      'On a login start, stay in the system tray instead of opening the window.',
+    );
+    expect(text(SHELL_TEXT_KEYS.permissionsButton)).toBe('Permissions');
   });
 });
 

@@ -486,7 +486,7 @@ const es: LanguageTable = {
       copied: 'Copiado',
       done: 'Listo',
       newFamily: 'Nueva familia',
-      workspaceName: 'Nombre del espacio de trabajo',
+      workspaceName: 'Nombre del espacio',
       workspaceNameError: 'Escribe un nombre.',
       workspaceNameFamily: 'Nombre de la familia',
       workspaceNameTeam: 'Nombre del equipo',
