@@ -64,6 +64,8 @@ function markedLists(source) {
 }
 
 // Lookups in one file: { key, namespaces, line, pattern? } where pattern marks a template key.
+// A bare key is looked up in the namespaces of the nearest enclosing useTranslation, else "common";
+// a helper outside the component should name the namespace in its keys ("screens:teams.empty").
 export function lookupsIn(fileName, text) {
   const source = ts.createSourceFile(fileName, text, ts.ScriptTarget.Latest, true, fileName.endsWith('.tsx') ? ts.ScriptKind.TSX : ts.ScriptKind.TS);
   const bound = new Map(); // function node → namespaces of its useTranslation

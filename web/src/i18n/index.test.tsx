@@ -1,7 +1,7 @@
 import { act } from 'react';
 import { createRoot } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import i18n, { currentLanguage, pickLanguage, useLocaleReporting } from '.';
+import i18n, { currentLanguage, pickLanguage, selectedLanguage, useLocaleReporting } from '.';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -27,6 +27,13 @@ describe('pickLanguage', () => {
     expect(i18n.language).toBe('fr');
     expect(localStorage.getItem('locale')).toBe('fr');
     expect(setLocaleCalls()).toEqual([{ locale: 'fr' }]);
+  });
+
+  it('marks the resolved language in the pickers', async () => {
+    await pickLanguage('zh-TW');
+    expect(selectedLanguage()).toBe('zh');
+    await pickLanguage('pt-BR');
+    expect(selectedLanguage()).toBe('en');
   });
 
   it('keeps the new language when the process refuses it', async () => {

@@ -2,6 +2,7 @@ import { useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 import { invokeCommand } from '../bridge/invoke';
 import { createI18n, resolvedLanguageOf } from './createI18n';
+import { isLanguageCode, type LanguageCode } from './languages';
 
 export { LANGUAGES, LANGUAGE_CODES, NAMESPACES, isLanguageCode } from './languages';
 export type { Language, LanguageCode, Namespace } from './languages';
@@ -14,6 +15,12 @@ export default i18n;
 // The locale for sorting, money, dates and the service's texts.
 export function currentLanguage(): string {
   return resolvedLanguageOf(i18n);
+}
+
+// The entry both language pickers show as selected.
+export function selectedLanguage(): LanguageCode {
+  const resolved = currentLanguage();
+  return isLanguageCode(resolved) ? resolved : 'en';
 }
 
 export function changeLanguage(code: string): Promise<unknown> {
