@@ -56,7 +56,7 @@ const ja: LanguageTable = {
     },
     messages: {
       whatsNewTitle: 'バージョン {{version}} の新機能',
-      gotIt: 'OK',
+      gotIt: '了解',
       later: '後で通知',
       close: '閉じる',
       submit: '送信',

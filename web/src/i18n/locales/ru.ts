@@ -297,7 +297,7 @@ const ru: LanguageTable = {
     screenshotRetention: 'Хранение скриншотов',
     screenshotRetentionDesc: 'Автоматически удалять снимки старше этого срока',
     minUnit: '{{count}} мин',
-    secUnit: '{{count}} с',
+    secUnit: '{{count}} сек',
     daysUnit: '{{count}} дн.',
     privacy: 'Приватность',
     storeDomainOnly: 'Хранить только домен',
