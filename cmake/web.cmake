@@ -8,6 +8,7 @@ pkg_check_modules(BROTLIDEC REQUIRED IMPORTED_TARGET libbrotlidec)
 set(WEB_DIR ${CMAKE_SOURCE_DIR}/web)
 set(WEB_DIST_DIR ${CMAKE_BINARY_DIR}/web-dist)
 set(WEB_TABLE_CPP ${CMAKE_BINARY_DIR}/generated/embedded_assets.cpp)
+set(WEB_CSP_FILE ${CMAKE_BINARY_DIR}/generated/content_security_policy.txt)
 if(NOT EXISTS ${WEB_DIR}/node_modules/.bin/vite)
   message(FATAL_ERROR "web/node_modules is missing: run scripts/install-deps (npm ci in web/)")
 endif()
@@ -24,15 +25,16 @@ file(GLOB_RECURSE WEB_INPUTS CONFIGURE_DEPENDS ${WEB_DIR}/src/* ${WEB_DIR}/publi
 list(APPEND WEB_INPUTS
   ${WEB_DIR}/index.html ${WEB_DIR}/package.json ${WEB_DIR}/package-lock.json
   ${WEB_DIR}/tsconfig.json ${WEB_DIR}/vite.config.ts ${WEB_DIR}/scripts/gen-asset-table.mjs
+  ${WEB_DIR}/scripts/content-security-policy.ts
   ${WEB_SETTINGS_STAMP})
 
 add_custom_command(
   OUTPUT ${WEB_TABLE_CPP} ${WEB_DIST_DIR}/index.html
-  COMMAND ${CMAKE_COMMAND} -E env ORV_WEB_OUT_DIR=${WEB_DIST_DIR}
+  COMMAND ${CMAKE_COMMAND} -E env ORV_WEB_OUT_DIR=${WEB_DIST_DIR} ORV_WEB_CSP_FILE=${WEB_CSP_FILE}
           VITE_ANALYTICS_ID=${ORV_WEB_ANALYTICS_ID} VITE_ANALYTICS_TAG_URL=${ORV_WEB_ANALYTICS_TAG_URL}
           VITE_ERROR_DSN=${ORV_WEB_ERROR_DSN}
           ${NPM_EXECUTABLE} run --silent build
-  COMMAND ${NODE_EXECUTABLE} scripts/gen-asset-table.mjs ${WEB_DIST_DIR} ${WEB_TABLE_CPP}
+  COMMAND ${NODE_EXECUTABLE} scripts/gen-asset-table.mjs ${WEB_DIST_DIR} ${WEB_TABLE_CPP} ${WEB_CSP_FILE}
   DEPENDS ${WEB_INPUTS}
   WORKING_DIRECTORY ${WEB_DIR}
   COMMENT "Building the web interface and its asset table"

@@ -69,13 +69,14 @@ std::string decode_request_path(std::string_view path) {
 }
 
 AssetTable::AssetTable(std::span<const AssetEntry> entries, std::span<const std::string_view> script_hashes,
-                       std::string origin)
-    : entries_(entries), script_hashes_(script_hashes), origin_(std::move(origin)) {
+                       std::string_view policy, std::string origin)
+    : entries_(entries), script_hashes_(script_hashes), policy_(policy), origin_(std::move(origin)) {
   assert(std::ranges::is_sorted(entries_, {}, &AssetEntry::path));
 }
 
 const AssetTable& AssetTable::embedded() {
-  static const AssetTable table(embedded_asset_entries(), embedded_script_hashes());
+  static const AssetTable table(embedded_asset_entries(), embedded_script_hashes(),
+                                embedded_content_security_policy());
   return table;
 }
 
@@ -114,9 +115,10 @@ AssetResponse AssetTable::serve(std::string_view address) const {
     auto body = decode(*entry);
     if (!body) continue;  // a damaged entry counts as missing
     const std::string_view type = type_by_extension(requested).value_or(entry->content_type);
-    return {200,
-            {{"Content-Type", std::string(type)}, {"Access-Control-Allow-Origin", origin_}},
-            std::move(*body)};
+    AssetResponse response{
+        200, {{"Content-Type", std::string(type)}, {"Access-Control-Allow-Origin", origin_}}, std::move(*body)};
+    if (!policy_.empty()) response.headers.emplace_back("Content-Security-Policy", std::string(policy_));
+    return response;
   }
   return {500, {{"Content-Type", "text/plain"}}, "asset not found: " + requested};
 }

@@ -28,21 +28,25 @@ struct AssetResponse {
 
 // The table generated from the built interface at compile time (sorted by path).
 std::span<const AssetEntry> embedded_asset_entries();
-// "'sha256-<base64>'" of the script bundle, for a content-security policy (none is configured).
+// "'sha256-<base64>'" of the script bundle.
 std::span<const std::string_view> embedded_script_hashes();
+// The Content-Security-Policy every answer carries, written by the interface's build.
+std::string_view embedded_content_security_policy();
 
 // Read-only view over a table sorted by path; shared between threads without locking, since
-// every lookup decodes into a buffer of its own. Does not own the entries.
+// every lookup decodes into a buffer of its own. Does not own the entries nor the policy, which
+// live in static storage.
 class AssetTable {
  public:
   static constexpr std::string_view kDefaultOrigin = "app://localhost";
 
   AssetTable(std::span<const AssetEntry> entries, std::span<const std::string_view> script_hashes,
-             std::string origin = std::string(kDefaultOrigin));
+             std::string_view policy = {}, std::string origin = std::string(kDefaultOrigin));
   // The table compiled into this executable.
   static const AssetTable& embedded();
 
   // The web view's request address → status, headers and body. Misses fall back to the start page.
+  // With a policy, every answer (the start page above all) carries it as Content-Security-Policy.
   AssetResponse serve(std::string_view address) const;
 
   const AssetEntry* find(std::string_view key) const;
@@ -52,10 +56,12 @@ class AssetTable {
   std::span<const AssetEntry> entries() const { return entries_; }
   std::span<const std::string_view> script_hashes() const { return script_hashes_; }
   const std::string& origin() const { return origin_; }
+  std::string_view policy() const { return policy_; }
 
  private:
   std::span<const AssetEntry> entries_;
   std::span<const std::string_view> script_hashes_;
+  std::string_view policy_;
   std::string origin_;
 };
 

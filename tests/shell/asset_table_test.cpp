@@ -143,6 +143,21 @@ TEST(AssetTable, ScriptHashIsTheDigestOfTheServedBundle) {
   EXPECT_NE(serve("/index.html").find(asset_with_extension(".js")), std::string::npos);
 }
 
+TEST(AssetTable, EveryAnswerCarriesThePolicyOfTheBuild) {
+  const std::string_view policy = shell::embedded_content_security_policy();
+  ASSERT_FALSE(policy.empty());
+  EXPECT_NE(policy.find("script-src 'self'"), std::string_view::npos);
+  EXPECT_NE(policy.find("style-src 'self'"), std::string_view::npos);
+  EXPECT_NE(policy.find("font-src 'self' data:"), std::string_view::npos);
+  EXPECT_EQ(policy.find("unsafe"), std::string_view::npos);
+  for (const std::string path : {"/index.html", "/", "/settings", "/icon.svg"}) {
+    EXPECT_EQ(header(table().serve("app://localhost" + path), "Content-Security-Policy"), policy) << path;
+  }
+  const AssetEntry& index = *table().find("/index.html");
+  const AssetEntry only_index[] = {index};
+  EXPECT_EQ(header(AssetTable(only_index, {}).serve("app://localhost/"), "Content-Security-Policy"), "<none>");
+}
+
 // A small table of our own: a damaged entry is skipped like a missing one.
 TEST(AssetTable, DamagedEntriesFallThroughAndAnEmptyAnswerIs500) {
   const AssetEntry& index = *table().find("/index.html");

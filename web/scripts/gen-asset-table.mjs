@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Turns every file of the built interface folder into a brotli-compressed table compiled into the
-// executable, with the content-security hash of the module script the start page loads.
-// Usage: node gen-asset-table.mjs <dist dir> <output .cpp>
+// executable, with the content-security hash of the module script the start page loads and the
+// Content-Security-Policy the start page is served with.
+// Usage: node gen-asset-table.mjs <dist dir> <output .cpp> [<policy file>]
 import { createHash } from 'node:crypto';
 import { existsSync, readFileSync, readdirSync, renameSync, statSync, writeFileSync } from 'node:fs';
 import { join, relative, sep } from 'node:path';
@@ -111,7 +112,7 @@ function cLiteralLines(bytes, indent) {
   return lines.length ? lines.join('\n') : `${indent}""`;
 }
 
-export function renderTable(assets, hashes) {
+export function renderTable(assets, hashes, policy = '') {
   const data = assets
     .map((a, i) => `// ${a.path}\nconstexpr char kAsset${i}[] =\n${cLiteralLines(a.brotli, '    ')};`)
     .join('\n\n');
@@ -137,11 +138,15 @@ ${entries}
 
 constexpr std::string_view kScriptHashes[] = {${hashList}};
 
+constexpr std::string_view kContentSecurityPolicy = "${cLiteral(Buffer.from(policy))}";
+
 }  // namespace
 
 std::span<const AssetEntry> embedded_asset_entries() { return kEntries; }
 
 std::span<const std::string_view> embedded_script_hashes() { return kScriptHashes; }
+
+std::string_view embedded_content_security_policy() { return kContentSecurityPolicy; }
 
 }  // namespace shell
 `;
@@ -153,10 +158,18 @@ function writeIfChanged(file, text) {
   renameSync(file + '.tmp', file);
 }
 
-function main([distDir, outFile]) {
-  if (!distDir || !outFile) throw new Error('usage: gen-asset-table.mjs <dist dir> <output .cpp>');
+// The policy is one line; a file with anything else in it is refused rather than half-used.
+export function readPolicy(file) {
+  if (!file) return '';
+  const policy = readFileSync(file, 'utf8').trim();
+  if (/[\r\n\0]/.test(policy) || !/^[\x20-\x7e]*$/.test(policy)) throw new Error(`${file}: not a one-line policy`);
+  return policy;
+}
+
+function main([distDir, outFile, policyFile]) {
+  if (!distDir || !outFile) throw new Error('usage: gen-asset-table.mjs <dist dir> <output .cpp> [<policy file>]');
   const assets = readAssets(distDir);
-  writeIfChanged(outFile, renderTable(assets, scriptHashes(assets)));
+  writeIfChanged(outFile, renderTable(assets, scriptHashes(assets), readPolicy(policyFile)));
   const stored = assets.reduce((n, a) => n + a.brotli.length, 0);
   const served = assets.reduce((n, a) => n + a.bytes.length, 0);
   console.log(`asset table: ${assets.length} files, ${stored} bytes stored for ${served} bytes served`);

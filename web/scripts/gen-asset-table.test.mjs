@@ -1,5 +1,8 @@
 import { describe, expect, it } from 'vitest';
-import { contentType, scriptHashes } from './gen-asset-table.mjs';
+import { mkdtempSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { contentType, readPolicy, renderTable, scriptHashes } from './gen-asset-table.mjs';
 
 const asset = (path, text) => ({ path, bytes: Buffer.from(text) });
 const page = (body) => asset('/index.html', `<!doctype html><html><head>${body}</head></html>`);
@@ -34,5 +37,28 @@ describe('contentType', () => {
     ['/dir.v2/readme', 'text', 'application/octet-stream'],
   ])('%s', (path, text, type) => {
     expect(contentType(path, Buffer.from(text, 'latin1'))).toBe(type);
+  });
+});
+
+describe('readPolicy', () => {
+  const file = (text) => {
+    const path = join(mkdtempSync(join(tmpdir(), 'csp-')), 'policy.txt');
+    writeFileSync(path, text);
+    return path;
+  };
+
+  it('takes the one line the build wrote, and nothing without a file', () => {
+    expect(readPolicy(file("default-src 'self'\n"))).toBe("default-src 'self'");
+    expect(readPolicy(undefined)).toBe('');
+  });
+
+  it.each([['two lines', "a\nb"], ['a NUL byte', 'a\0b'], ['a non-ASCII byte', 'caf\u00e9']])('refuses %s', (_n, text) => {
+    expect(() => readPolicy(file(text))).toThrow(/not a one-line policy/);
+  });
+
+  it('is compiled in as an escaped literal', () => {
+    expect(renderTable([], [], `script-src 'self' "x"?`)).toContain(
+      'kContentSecurityPolicy = "script-src \'self\' \\042x\\042\\077";',
+    );
   });
 });

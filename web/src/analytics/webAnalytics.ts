@@ -15,8 +15,24 @@ function attributeText(value: string): string {
   return value.replace(/&/g, '&amp;').replace(/"/g, '&quot;').replace(/</g, '&lt;');
 }
 
-// The document of the analytics frame: the tag script plus the queue snippet that reports one
-// page view for the app's page (not for the frame's own about:srcdoc address).
+// The page the frame reports its page view for. Fixed, so that the frame's inline script is
+// known when the build writes the content-security policy (it carries the script's hash).
+export const APP_PAGE_LOCATION = 'app://localhost/index.html';
+export const APP_PAGE_TITLE = 'VemtoTracking';
+
+// The queue snippet that reports one page view for the app's page (not for the frame's own
+// about:srcdoc address).
+export function analyticsFrameScript(measurementId: string, pageLocation: string, pageTitle: string): string {
+  const config = `{page_location:${scriptLiteral(pageLocation)},page_title:${scriptLiteral(pageTitle)}}`;
+  return (
+    'window.dataLayer=window.dataLayer||[];' +
+    'function gtag(){dataLayer.push(arguments);}' +
+    "gtag('js',new Date());" +
+    `gtag('config',${scriptLiteral(measurementId)},${config});`
+  );
+}
+
+// The document of the analytics frame: the tag script plus the queue snippet.
 export function analyticsFrameDocument(
   measurementId: string,
   tagUrl: string,
@@ -25,14 +41,10 @@ export function analyticsFrameDocument(
 ): string {
   const src = new URL(tagUrl);
   src.searchParams.set('id', measurementId);
-  const config = `{page_location:${scriptLiteral(pageLocation)},page_title:${scriptLiteral(pageTitle)}}`;
   return (
     '<!doctype html><meta charset="utf-8">' +
     `<script async src="${attributeText(src.href)}"></script>` +
-    '<script>window.dataLayer=window.dataLayer||[];' +
-    'function gtag(){dataLayer.push(arguments);}' +
-    "gtag('js',new Date());" +
-    `gtag('config',${scriptLiteral(measurementId)},${config});</script>`
+    `<script>${analyticsFrameScript(measurementId, pageLocation, pageTitle)}</script>`
   );
 }
 
@@ -54,8 +66,7 @@ export function loadWebAnalytics(
   frame.setAttribute('tabindex', '-1');
   frame.title = 'analytics';
   frame.style.display = 'none';
-  const page = doc.location ? doc.location.origin + doc.location.pathname : '';
-  frame.srcdoc = analyticsFrameDocument(measurementId, url, page, doc.title);
+  frame.srcdoc = analyticsFrameDocument(measurementId, url, APP_PAGE_LOCATION, APP_PAGE_TITLE);
   doc.body.appendChild(frame);
   return frame;
 }

@@ -1,15 +1,188 @@
-import { useEffect } from 'react';
+import { useCallback, useEffect, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { setReportingAllowed } from '../bridge/errorReporting';
 import { invokeCommand } from '../bridge/invoke';
-import { logger } from '../bridge/logger';
+import { isWindowsUserAgent } from '../bridge/platform';
+import type { CaptureManaged, RosterEntry, SessionView, Settings } from '../bridge/records';
+import { appVersion } from '../bridge/window';
+import { ADMIN_SCREENS, type NavId, currentScreen } from '../shell/nav';
+import { Shell } from '../shell/Shell';
+import { derive, gateOf, hasBusiness } from './derive';
 import { LoadingView } from './LoadingView';
+import { screenProps } from './screenProps';
+import { SetupGate } from './SetupGate';
+import { useTheme } from './theme';
+import { useAdminBusinesses } from './useAdminBusinesses';
+import { useIdentityRefresh } from './useIdentityRefresh';
+import { useLocaleReport } from './useLocaleReport';
+import { usePermissionNotice } from './usePermissionNotice';
+import { useReportingGate } from './useReportingGate';
+import { useSettingsStore } from './useSettingsStore';
+import { useSetupFlag } from './useSetupFlag';
+import { useSetupReset } from './useSetupReset';
+import { useStoragePoll } from './useStoragePoll';
+import { useTrackingState } from './useTrackingState';
+import { useUnreadReplies } from './useUnreadReplies';
 
-// The session and the settings are not read yet, so the root stays in its loading state. It
-// checks the bridge once, so a broken bridge shows in the log at once.
+// The one component the page mounts: it loads the session and the settings, decides between the
+// setup screens and the shell, and keeps the page in step with the process.
 export function AppRoot() {
+  const { t } = useTranslation();
+  const [session, setSession] = useState<SessionView | null | undefined>(undefined);
+  const { settings, setSettings, updateSettings } = useSettingsStore();
+  const [policy, setPolicy] = useState<CaptureManaged | null>(null);
+  const [chosen, setChosen] = useState<NavId | null>(null);
+  const [signInRequested, setSignInRequested] = useState(false);
+  const [signOutPending, setSignOutPending] = useState(false);
+  const [signOutFailed, setSignOutFailed] = useState(false);
+  const [consentReviewFailed, setConsentReviewFailed] = useState(false);
+  const [selectedEmployee, setSelectedEmployee] = useState<RosterEntry | null>(null);
+  const [version, setVersion] = useState('');
+
   useEffect(() => {
-    invokeCommand<string>('ping')
-      .then((answer) => logger.info('bridge ready', { answer }))
+    invokeCommand<SessionView | null>('current_session')
+      .then((answer) => setSession(answer ?? null))
+      .catch(() => setSession(null));
+    invokeCommand<Settings>('get_settings')
+      .then(setSettings)
       .catch(() => undefined);
+    void appVersion().then(setVersion);
+  }, [setSettings]);
+
+  const loaded = session !== undefined && settings !== null;
+  const userId = session?.user_id ?? null;
+  const businessId = hasBusiness(session ?? null) ? session!.business_id : null;
+  const localOnly = settings?.local_only === true;
+  const admin = useAdminBusinesses(session);
+  const [trackingState, setTrackingState] = useTrackingState(
+    loaded && (businessId !== null || localOnly),
+  );
+  const d = settings
+    ? derive({
+        session: session ?? null,
+        settings,
+        adminBusinessCount: admin.businesses.length,
+        timerRunning: false,
+        workContextRole: null,
+        trackingState,
+        isWindows: isWindowsUserAgent,
+      })
+    : null;
+  const ready = d?.ready ?? false;
+  const current = currentScreen(chosen, d?.compactNav ?? false);
+
+  useTheme(settings?.theme || 'System');
+  useLocaleReport();
+  useReportingGate(userId, businessId, localOnly);
+  useIdentityRefresh(userId, businessId, localOnly, { setSession, setPolicy, setSettings });
+  useSetupReset(loaded && !ready && settings?.onboarding_completed === true, updateSettings);
+  useSetupFlag(loaded, d?.inSetup ?? true);
+  const [unread, setUnread] = useUnreadReplies(d?.signedInForFeedback ?? false);
+  const storageUnavailable = useStoragePoll(loaded && ready, userId, businessId);
+  const permissionNotice = usePermissionNotice(
+    loaded && !!d && ready && !d.taskMode && settings?.onboarding_completed === true && !d.captureOff,
+    () => setChosen('Permissions'),
+  );
+
+  const pick = useCallback((id: NavId) => {
+    setChosen(id);
+    setSelectedEmployee(null);
   }, []);
-  return <LoadingView />;
+
+  const toggleTracking = () => {
+    if (d?.taskMode) return;
+    const previous = trackingState;
+    const paused = previous !== 'paused';
+    setTrackingState(paused ? 'paused' : 'tracking');
+    invokeCommand('set_paused', { paused }).catch(() => setTrackingState(previous));
+  };
+
+  const selectWorkspace = async (id: string) => {
+    const next = await invokeCommand<SessionView>('select_capture_workspace', { businessId: id });
+    setPolicy(null);
+    setSession(next);
+  };
+
+  const signOut = async () => {
+    setSignOutPending(true);
+    setSignOutFailed(false);
+    setReportingAllowed(false);
+    try {
+      await invokeCommand('logout');
+      setSession(null);
+      setPolicy(null);
+      setChosen(null);
+    } catch {
+      setSignOutFailed(true);
+    } finally {
+      setSignOutPending(false);
+    }
+  };
+
+  if (!loaded || !d || !settings) return <LoadingView />;
+  const gate = gateOf(session, settings, signInRequested);
+  if (gate !== 'shell' && gate !== 'loading') return <SetupGate gate={gate} />;
+
+  const adminBusiness = admin.businesses.find((b) => b.id === admin.selected);
+  const title =
+    current === 'Members' && selectedEmployee ? selectedEmployee.display_name : t(`nav.${current}`);
+  const consentNotice =
+    d.taskMode ? null : d.keyboardConsentNeeded ? 'keyboard' : d.captureOff ? 'captureOff' : null;
+
+  return (
+    <Shell
+      session={session ?? null}
+      version={version}
+      theme={settings.theme || 'System'}
+      current={current}
+      title={title}
+      compact={d.compactNav}
+      taskMode={d.taskMode}
+      conditions={d}
+      adminBusinessSelected={!ADMIN_SCREENS.has(current) || adminBusiness !== undefined}
+      unread={unread}
+      trackingState={trackingState}
+      shownStatus={d.shownStatus}
+      statusClass={d.statusClass}
+      statusTooltip={t(d.statusTooltipKey)}
+      pickerLocked={false}
+      signOutPending={signOutPending}
+      notices={{
+        signOutFailed,
+        storageUnavailable,
+        consentNotice,
+        consentReviewFailed,
+        onReviewConsent: () => {
+          setConsentReviewFailed(false);
+          void updateSettings({ onboarding_completed: false }).then((ok) => setConsentReviewFailed(!ok));
+        },
+        permissionNotice: !d.taskMode && permissionNotice.shown,
+        onDismissPermissions: permissionNotice.dismiss,
+      }}
+      screenProps={screenProps(current, {
+        session: session ?? null,
+        settings,
+        policy,
+        taskMode: d.taskMode,
+        compact: d.compactNav,
+        version,
+        signedInForFeedback: d.signedInForFeedback,
+        adminBusiness,
+        selectedEmployee,
+        updateSettings,
+        go: pick,
+        viewEmployee: setSelectedEmployee,
+        repliesSeen: () => setUnread(0),
+      })}
+      onPick={pick}
+      onToggleTracking={toggleTracking}
+      onTheme={(theme) => void updateSettings({ theme })}
+      onSelectWorkspace={selectWorkspace}
+      onSignOut={() => void signOut()}
+      onSetUpAccount={() => {
+        setSignInRequested(true);
+        void updateSettings({ local_only: false });
+      }}
+    />
+  );
 }

@@ -1,17 +1,13 @@
 import { useTranslation } from 'react-i18next';
 
-// Shown until the session and the settings are known.
+// Shown until the session and the settings are known. No spinner: a window at rest stays still.
 export function LoadingView() {
   const { t } = useTranslation();
   return (
-    <div className="login">
-      <div className="login-card app-loading">
-        <div className="app-loading__name">{t('appName')}</div>
-        <div className="app-loading__spinner" aria-hidden="true" />
-        <p className="muted" role="status">
-          {t('loading')}
-        </p>
-      </div>
+    <div className="login" data-gate="loading">
+      <p className="muted" role="status">
+        {t('loading')}
+      </p>
     </div>
   );
 }

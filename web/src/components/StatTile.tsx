@@ -1,0 +1,38 @@
+import type { ReactNode } from 'react';
+import { ArrowDownRightIcon, ArrowUpRightIcon } from './icons';
+
+type Props = {
+  icon?: ReactNode;
+  label: ReactNode;
+  value: ReactNode;
+  focal?: boolean;
+  delta?: ReactNode;
+  deltaDir?: 'up' | 'down' | 'none';
+  sub?: ReactNode;
+  chart?: ReactNode;
+};
+
+export function StatTile({ icon, label, value, focal = false, delta, deltaDir = 'up', sub, chart }: Props) {
+  const hasFoot = delta !== undefined || sub !== undefined || chart !== undefined;
+  return (
+    <div className={focal ? 'vemto-stat is-focal' : 'vemto-stat'}>
+      <div className="vemto-stat__top">
+        {icon !== undefined ? <span className="vemto-stat__icon">{icon}</span> : null}
+        <span className="vemto-stat__label">{label}</span>
+      </div>
+      <div className="vemto-stat__value num">{value}</div>
+      {hasFoot ? (
+        <div className="vemto-stat__foot">
+          {delta !== undefined ? (
+            <span className={`vemto-stat__delta vemto-stat__delta--${deltaDir}`}>
+              {deltaDir === 'up' ? <ArrowUpRightIcon /> : deltaDir === 'down' ? <ArrowDownRightIcon /> : null}
+              {delta}
+            </span>
+          ) : null}
+          {sub !== undefined ? <span className="vemto-stat__sub">{sub}</span> : null}
+          {chart !== undefined ? <span className="vemto-stat__chart">{chart}</span> : null}
+        </div>
+      ) : null}
+    </div>
+  );
+}

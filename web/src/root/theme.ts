@@ -1,0 +1,29 @@
+import { useEffect } from 'react';
+
+const DARK_QUERY = '(prefers-color-scheme: dark)';
+
+function isSystem(theme: string) {
+  return theme.toLowerCase() === 'system';
+}
+
+// Sets `data-theme` on the document element; "system" follows the colour scheme of the desktop.
+export function applyTheme(theme: string, doc: Document = document) {
+  const value = isSystem(theme)
+    ? typeof matchMedia === 'function' && matchMedia(DARK_QUERY).matches
+      ? 'dark'
+      : 'light'
+    : theme.toLowerCase();
+  doc.documentElement.setAttribute('data-theme', value);
+}
+
+// Applies the held theme whenever it changes and, for "system", whenever the desktop's changes.
+export function useTheme(theme: string) {
+  useEffect(() => {
+    applyTheme(theme);
+    if (!isSystem(theme) || typeof matchMedia !== 'function') return;
+    const query = matchMedia(DARK_QUERY);
+    const follow = () => applyTheme(theme);
+    query.addEventListener('change', follow);
+    return () => query.removeEventListener('change', follow);
+  }, [theme]);
+}

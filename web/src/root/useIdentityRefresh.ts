@@ -1,0 +1,75 @@
+import { useEffect, useRef } from 'react';
+import { invokeCommand } from '../bridge/invoke';
+import type { CaptureManaged, SessionView, Settings, Workspace } from '../bridge/records';
+import { useProcessEvent } from './useProcessEvent';
+
+type Setters = {
+  setSession: (update: (held: SessionView | null | undefined) => SessionView | null | undefined) => void;
+  setPolicy: (policy: CaptureManaged | null) => void;
+  setSettings: (settings: Settings) => void;
+};
+
+function sameIdentity(a: SessionView | null | undefined, userId: string, businessId: string | null) {
+  return !!a && a.user_id === userId && (a.business_id ?? null) === businessId;
+}
+
+// Re-reads session, policy and settings while a workspace account is signed in: at once (with
+// the policy applied first), on focus (also the workspace list) and on a policy change.
+export function useIdentityRefresh(userId: string | null, businessId: string | null, localOnly: boolean, set: Setters) {
+  const active = userId !== null && !localOnly;
+  const sequence = useRef(0);
+  const live = useRef(false);
+  const setters = useRef(set);
+  setters.current = set;
+
+  const refresh = async (apply: boolean) => {
+    if (!userId) return;
+    const mine = ++sequence.current;
+    if (apply && businessId) await invokeCommand('apply_org_policy').catch(() => undefined);
+    let answers: [SessionView | null, CaptureManaged, Settings];
+    try {
+      answers = await Promise.all([
+        invokeCommand<SessionView | null>('current_session'),
+        invokeCommand<CaptureManaged>('capture_policy'),
+        invokeCommand<Settings>('get_settings'),
+      ]);
+    } catch {
+      return;
+    }
+    if (mine !== sequence.current || !live.current) return;
+    const [fresh, policy, settings] = answers;
+    setters.current.setPolicy(policy);
+    setters.current.setSettings(settings);
+    setters.current.setSession((held) => {
+      if (!sameIdentity(held, userId, businessId)) return held;
+      return sameIdentity(fresh, userId, businessId) ? held : fresh;
+    });
+  };
+
+  useEffect(() => {
+    if (!active) return;
+    live.current = true;
+    void refresh(true);
+    return () => {
+      live.current = false;
+    };
+    // restarted only when the identity or the mode changes
+  }, [active, userId, businessId]);
+
+  useProcessEvent(
+    'app-focused',
+    () => {
+      void refresh(true);
+      invokeCommand<Workspace[]>('refresh_capture_workspaces')
+        .then((workspaces) => {
+          if (!Array.isArray(workspaces) || !live.current) return;
+          setters.current.setSession((held) =>
+            held && sameIdentity(held, userId ?? '', businessId) ? { ...held, workspaces } : held,
+          );
+        })
+        .catch(() => undefined);
+    },
+    active,
+  );
+  useProcessEvent('capture-policy-updated', () => void refresh(false), active);
+}

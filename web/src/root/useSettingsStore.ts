@@ -1,0 +1,44 @@
+import { useCallback, useRef, useState } from 'react';
+import { invokeCommand } from '../bridge/invoke';
+import type { Settings } from '../bridge/records';
+import { isConfirmedPatch } from './derive';
+
+// The settings the root holds, and the one way to change them: the whole record goes to
+// `set_settings`; a failed save takes the process's view back.
+export function useSettingsStore() {
+  const [settings, setState] = useState<Settings | null>(null);
+  const held = useRef<Settings | null>(null);
+
+  const setSettings = useCallback((value: Settings | null) => {
+    held.current = value;
+    setState(value);
+  }, []);
+
+  const reload = useCallback(async () => {
+    try {
+      setSettings(await invokeCommand<Settings>('get_settings'));
+    } catch {
+      // the held settings stay
+    }
+  }, [setSettings]);
+
+  const updateSettings = useCallback(
+    async (patch: Partial<Settings>): Promise<boolean> => {
+      const current = held.current;
+      if (!current) return false;
+      const merged: Settings = { ...current, ...patch };
+      if (!isConfirmedPatch(patch)) setSettings(merged);
+      try {
+        await invokeCommand('set_settings', { value: merged });
+        if (isConfirmedPatch(patch)) setSettings({ ...(held.current ?? merged), ...patch });
+        return true;
+      } catch {
+        await reload();
+        return false;
+      }
+    },
+    [reload, setSettings],
+  );
+
+  return { settings, setSettings, reload, updateSettings };
+}

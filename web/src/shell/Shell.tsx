@@ -1,0 +1,125 @@
+import { Suspense } from 'react';
+import { useTranslation } from 'react-i18next';
+import type { SessionView, TrackingState } from '../bridge/records';
+import { startWindowDrag } from '../bridge/window';
+import { LanguageSwitcher } from '../components/LanguageSwitcher';
+import { AccountBox } from './AccountBox';
+import { Brand } from './Brand';
+import { ContentNotices } from './ContentNotices';
+import { ADMIN_SCREENS, type NavConditions, type NavId, isNavShown } from './nav';
+import { SCREENS } from './screens';
+import { SidebarNav } from './SidebarNav';
+import { StatusPill } from './StatusPill';
+import { ThemeControl } from './ThemeControl';
+
+export type ShellProps = {
+  session: SessionView | null;
+  version: string;
+  theme: string;
+  current: NavId;
+  title: string;
+  compact: boolean;
+  taskMode: boolean;
+  conditions: NavConditions;
+  adminBusinessSelected: boolean;
+  unread: number;
+  trackingState: TrackingState;
+  shownStatus: TrackingState;
+  statusClass: string;
+  statusTooltip: string;
+  pickerLocked: boolean;
+  signOutPending: boolean;
+  notices: Omit<Parameters<typeof ContentNotices>[0], 'onPermissions' | 'onOpenPermissions'>;
+  screenProps: Record<string, unknown>;
+  onPick: (id: NavId) => void;
+  onToggleTracking: () => void;
+  onTheme: (theme: string) => void;
+  onSelectWorkspace: (id: string) => Promise<unknown>;
+  onSignOut: () => void;
+  onSetUpAccount: () => void;
+};
+
+export function Shell(p: ShellProps) {
+  const { t } = useTranslation();
+  const contentKey = `${p.session?.user_id ?? 'personal'}|${p.session?.business_id ?? ''}`;
+  return (
+    <div className="app">
+      <header className="app-titlebar" onMouseDown={startWindowDrag}>
+        <div className="app-titlebar-title">
+          {t('appName')} — {p.title}
+        </div>
+      </header>
+      <div className="app-body">
+        <aside className="sidebar">
+          <Brand version={p.version} />
+          <SidebarNav
+            compact={p.compact}
+            conditions={p.conditions}
+            current={p.current}
+            unread={p.unread}
+            onPick={p.onPick}
+          />
+          <div className="sidebar-foot">
+            {!p.compact && !p.taskMode ? (
+              <div
+                className={p.trackingState === 'tracking' ? 'side-status' : `side-status ${p.trackingState}`}
+                title={t(`statusTooltip.${p.trackingState}`)}
+              >
+                <span className="dot" />
+                {t(`status.${p.trackingState}`)}
+              </div>
+            ) : null}
+            <AccountBox
+              session={p.session}
+              pickerLocked={p.pickerLocked}
+              signOutPending={p.signOutPending}
+              onSelectWorkspace={p.onSelectWorkspace}
+              onSignOut={p.onSignOut}
+              onSetUpAccount={p.onSetUpAccount}
+            />
+          </div>
+        </aside>
+        <main className="main">
+          <div className="header">
+            <h1>{p.title}</h1>
+            <div className="header-right">
+              {!p.compact ? <LanguageSwitcher compact /> : null}
+              {!p.compact || p.current === 'Settings' ? <ThemeControl theme={p.theme} onChange={p.onTheme} /> : null}
+              <StatusPill
+                taskMode={p.taskMode}
+                shownStatus={p.shownStatus}
+                trackingState={p.trackingState}
+                statusClass={p.statusClass}
+                tooltip={p.statusTooltip}
+                onToggle={p.onToggleTracking}
+              />
+            </div>
+          </div>
+          <div className="content" key={contentKey}>
+            <ContentNotices
+              {...p.notices}
+              onPermissions={p.current === 'Permissions'}
+              onOpenPermissions={() => p.onPick('Permissions')}
+            />
+            <CurrentScreen {...p} />
+          </div>
+        </main>
+      </div>
+    </div>
+  );
+}
+
+function CurrentScreen(p: ShellProps) {
+  const { t } = useTranslation();
+  if (!isNavShown(p.current, p.conditions)) return null;
+  if (ADMIN_SCREENS.has(p.current) && !p.adminBusinessSelected) {
+    return p.current === 'Teams' ? null : <p className="muted vm-adminboard__msg">{t('loading')}</p>;
+  }
+  const Screen = SCREENS[p.current];
+  if (!Screen) return null;
+  return (
+    <Suspense fallback={null}>
+      <Screen {...p.screenProps} />
+    </Suspense>
+  );
+}

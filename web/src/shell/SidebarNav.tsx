@@ -1,0 +1,59 @@
+import { useEffect, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { ChevronRightIcon, MoreIcon } from '../components/icons';
+import { COMPACT_MORE, type NavConditions, type NavId, navLayout } from './nav';
+import { NavItem, UnreadBadge } from './NavItem';
+
+type Props = {
+  compact: boolean;
+  conditions: NavConditions;
+  current: NavId;
+  unread: number;
+  onPick: (id: NavId) => void;
+};
+
+export function SidebarNav({ compact, conditions, current, unread, onPick }: Props) {
+  const { t } = useTranslation();
+  const layout = navLayout(compact, conditions);
+  const [moreOpen, setMoreOpen] = useState(false);
+  const inMore = compact && COMPACT_MORE.includes(current);
+  useEffect(() => {
+    if (inMore) setMoreOpen(true);
+  }, [inMore]);
+
+  const item = (id: NavId) => <NavItem key={id} id={id} current={current} unread={unread} onPick={onPick} />;
+
+  if (layout.kind === 'compact') {
+    return (
+      <nav className="nav">
+        <div className="nav-group">
+          {layout.primary.map(item)}
+          <details
+            className="employee-more"
+            open={moreOpen}
+            onToggle={(e) => setMoreOpen((e.currentTarget as HTMLDetailsElement).open)}
+          >
+            <summary className="nav-item">
+              <MoreIcon className="nav-ic" />
+              <span>{t('nav.More')}</span>
+              {unread > 0 ? <UnreadBadge count={unread} /> : null}
+              <ChevronRightIcon className="employee-more__chev" />
+            </summary>
+            <div className="employee-more__items">{layout.more.map(item)}</div>
+          </details>
+          {item(layout.last)}
+        </div>
+      </nav>
+    );
+  }
+  return (
+    <nav className="nav">
+      {layout.groups.map((group) => (
+        <div key={group.key} className={`nav-group nav-group--${group.key}`}>
+          {group.label ? <div className="nav-group__label">{t(group.label)}</div> : null}
+          {group.items.map(item)}
+        </div>
+      ))}
+    </nav>
+  );
+}

@@ -1,0 +1,36 @@
+import { useTranslation } from 'react-i18next';
+import { PauseIcon } from '../components/icons';
+import type { TrackingState } from '../bridge/records';
+
+type Props = {
+  taskMode: boolean;
+  shownStatus: TrackingState;
+  trackingState: TrackingState;
+  statusClass: string;
+  tooltip: string;
+  onToggle: () => void;
+};
+
+// In task mode a plain status display; otherwise the pause switch with its tooltip.
+export function StatusPill({ taskMode, shownStatus, trackingState, statusClass, tooltip, onToggle }: Props) {
+  const { t } = useTranslation();
+  if (taskMode) {
+    return (
+      <span className={`vm-trackpill ${statusClass}`} role="status">
+        <span className="vm-trackpill__dot" />
+        {t(`status.${shownStatus}`)}
+      </span>
+    );
+  }
+  return (
+    <span className="vemto-tip">
+      <button type="button" className={`vm-trackpill ${statusClass}`} aria-label={tooltip} onClick={onToggle}>
+        {trackingState === 'paused' ? <PauseIcon className="vm-trackpill__glyph" /> : <span className="vm-trackpill__dot" />}
+        {t(`status.${trackingState}`)}
+      </button>
+      <span className="vemto-tip__bubble" role="tooltip">
+        {tooltip}
+      </span>
+    </span>
+  );
+}
