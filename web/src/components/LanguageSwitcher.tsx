@@ -1,7 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { invokeCommand } from '../bridge/invoke';
-import { LANGUAGES } from '../i18n';
+import { LANGUAGES, currentLanguage, pickLanguage } from '../i18n';
 import { CheckIcon, ChevronDownIcon, GlobeIcon } from './icons';
 
 type Props = {
@@ -12,15 +11,15 @@ type Props = {
 };
 
 // The entry of the resolved language; a language outside the list counts as English.
-export function languageEntry(resolved: string | undefined) {
+export function languageEntry(resolved: string) {
   return LANGUAGES.find((l) => l.code === resolved) ?? LANGUAGES.find((l) => l.code === 'en') ?? LANGUAGES[0];
 }
 
 export function LanguageSwitcher({ className, align = 'right', drop = 'down', compact = false }: Props) {
-  const { t, i18n } = useTranslation();
+  const { t } = useTranslation();
   const [open, setOpen] = useState(false);
   const box = useRef<HTMLDivElement>(null);
-  const current = languageEntry(i18n.resolvedLanguage);
+  const current = languageEntry(currentLanguage());
 
   useEffect(() => {
     if (!open) return;
@@ -39,8 +38,7 @@ export function LanguageSwitcher({ className, align = 'right', drop = 'down', co
   }, [open]);
 
   const choose = (code: string) => {
-    void i18n.changeLanguage(code);
-    invokeCommand('set_locale', { locale: code }).catch(() => undefined);
+    void pickLanguage(code);
     setOpen(false);
   };
 

@@ -3,6 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { setReportingAllowed } from '../bridge/errorReporting';
 import { invokeCommand } from '../bridge/invoke';
 import { isWindowsUserAgent } from '../bridge/platform';
+import { useLocaleReporting } from '../i18n';
 import type { CaptureManaged, RosterEntry, SessionView, Settings } from '../bridge/records';
 import { appVersion } from '../bridge/window';
 import { ADMIN_SCREENS, type NavId, currentScreen } from '../shell/nav';
@@ -14,7 +15,6 @@ import { SetupGate } from './SetupGate';
 import { useTheme } from './theme';
 import { useAdminBusinesses } from './useAdminBusinesses';
 import { useIdentityRefresh } from './useIdentityRefresh';
-import { useLocaleReport } from './useLocaleReport';
 import { usePermissionNotice } from './usePermissionNotice';
 import { useReportingGate } from './useReportingGate';
 import { useSettingsStore } from './useSettingsStore';
@@ -72,7 +72,7 @@ export function AppRoot() {
   const current = currentScreen(chosen, d?.compactNav ?? false);
 
   useTheme(settings?.theme || 'System');
-  useLocaleReport();
+  useLocaleReporting();
   useReportingGate(userId, businessId, localOnly);
   useIdentityRefresh(userId, businessId, localOnly, { setSession, setPolicy, setSettings });
   useSetupReset(loaded && !ready && settings?.onboarding_completed === true, updateSettings);
