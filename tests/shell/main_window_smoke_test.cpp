@@ -1,5 +1,6 @@
 // The real executable with its GTK window under Xvfb: the window maps, the embedded page loads from
-// the app origin and reaches the process through the bridge, closing hides, a second launch leaves.
+// the app origin under its Content-Security-Policy and reaches the process through the bridge,
+// closing hides, a second launch leaves.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -84,9 +85,9 @@ TEST(MainWindow, ShowsThePageWhichReachesTheProcessAndHidesOnClose) {
       support::isolated_environment(dir.path(), "http://127.0.0.1:9", {{"ORVALUNE_WEB_CONSOLE", "1"}});
   ChildProcess app({support::orvalune_binary()}, environment);
 
-  // The start page's root pings the process through the bridge and logs the answer; the web
-  // view writes the page's console to standard error.
-  bool bridged = app.wait_for_stderr("[info] bridge ready", std::chrono::steady_clock::now() + 60s);
+  // The root reads the session and the settings through the bridge and logs each answered call;
+  // the web view writes the page's console (policy refusals included) to standard error.
+  bool bridged = app.wait_for_stderr("[info] invoke", std::chrono::steady_clock::now() + 60s);
   ASSERT_TRUE(bridged) << "stderr: " << app.stderr_text();
   EXPECT_NE(app.stderr_text().find("app://localhost/assets/"), std::string::npos);
   EXPECT_EQ(app.stderr_text().find("invoke failed"), std::string::npos);
@@ -107,6 +108,7 @@ TEST(MainWindow, ShowsThePageWhichReachesTheProcessAndHidesOnClose) {
   std::string painted = "test \"$(convert " + shot.string() + " -format %k info:)\" -gt 1";
   EXPECT_TRUE(
       eventually([&] { return std::system(capture.c_str()) == 0 && std::system(painted.c_str()) == 0; }));
+  EXPECT_EQ(app.stderr_text().find("Refused to"), std::string::npos) << app.stderr_text();
 
   ChildProcess second({support::orvalune_binary()}, environment);
   EXPECT_EQ(second.wait_exit(20s), 0);

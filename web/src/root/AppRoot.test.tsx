@@ -1,6 +1,6 @@
 import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
-import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import '../i18n';
 import { type FakeBridge, installFakeBridge } from '../bridge/fakeBridge';
 import type { SessionView, Settings } from '../bridge/records';
@@ -177,5 +177,26 @@ describe('process calls', () => {
     await mount();
     await settle();
     expect(team.count('telemetry_enabled')).toBe(1);
+  });
+
+  it('loads the web-analytics frame only while the reporting gate is open', async () => {
+    vi.stubEnv('VITE_ANALYTICS_ID', 'G-ABCDEFGH12');
+    const frames = () => document.querySelectorAll('iframe[sandbox]').length;
+    serve(null, settingsFixture({ local_only: true }), { telemetry_enabled: () => true });
+    await mount();
+    await settle();
+    expect(frames()).toBe(0);
+    act(() => root.unmount());
+    const fake = serve(sessionFixture([workspace('b1', 'family', 'employee')]), settingsFixture(), {
+      telemetry_enabled: () => true,
+    });
+    await mount();
+    await settle();
+    expect(frames()).toBe(1);
+    await act(async () => [...host.querySelectorAll<HTMLButtonElement>('.account-link')].at(-1)!.click());
+    await settle();
+    expect(fake.count('logout')).toBe(1);
+    expect(frames()).toBe(0);
+    vi.unstubAllEnvs();
   });
 });

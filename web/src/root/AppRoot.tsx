@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
+import { closeWebAnalytics } from '../analytics/gate';
 import { setReportingAllowed } from '../bridge/errorReporting';
 import { invokeCommand } from '../bridge/invoke';
 import { isWindowsUserAgent } from '../bridge/platform';
@@ -107,6 +108,7 @@ export function AppRoot() {
     setSignOutPending(true);
     setSignOutFailed(false);
     setReportingAllowed(false);
+    closeWebAnalytics();
     try {
       await invokeCommand('logout');
       setSession(null);
