@@ -115,8 +115,9 @@ AssetResponse AssetTable::serve(std::string_view address) const {
     auto body = decode(*entry);
     if (!body) continue;  // a damaged entry counts as missing
     const std::string_view type = type_by_extension(requested).value_or(entry->content_type);
-    AssetResponse response{
-        200, {{"Content-Type", std::string(type)}, {"Access-Control-Allow-Origin", origin_}}, std::move(*body)};
+    AssetResponse response{200,
+                           {{"Content-Type", std::string(type)}, {"Access-Control-Allow-Origin", origin_}},
+                           std::move(*body)};
     if (!policy_.empty()) response.headers.emplace_back("Content-Security-Policy", std::string(policy_));
     return response;
   }

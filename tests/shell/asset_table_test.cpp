@@ -155,7 +155,8 @@ TEST(AssetTable, EveryAnswerCarriesThePolicyOfTheBuild) {
   }
   const AssetEntry& index = *table().find("/index.html");
   const AssetEntry only_index[] = {index};
-  EXPECT_EQ(header(AssetTable(only_index, {}).serve("app://localhost/"), "Content-Security-Policy"), "<none>");
+  EXPECT_EQ(header(AssetTable(only_index, {}).serve("app://localhost/"), "Content-Security-Policy"),
+            "<none>");
 }
 
 // A small table of our own: a damaged entry is skipped like a missing one.
