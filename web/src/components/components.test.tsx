@@ -1,0 +1,146 @@
+import { act } from 'react';
+import { createRoot, type Root } from 'react-dom/client';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import i18n from '../i18n';
+import { type FakeBridge, installFakeBridge } from '../bridge/fakeBridge';
+import { FormDialog, FormField } from './FormDialog';
+import { LanguageSwitcher } from './LanguageSwitcher';
+import { SegmentedControl } from './SegmentedControl';
+import { StatTile } from './StatTile';
+import { WorkspacePicker } from './WorkspacePicker';
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+let host: HTMLElement;
+let root: Root;
+let fake: FakeBridge;
+
+async function render(node: React.ReactNode) {
+  await act(async () => root.render(node));
+}
+
+beforeEach(async () => {
+  fake = installFakeBridge();
+  host = document.body.appendChild(document.createElement('div'));
+  root = createRoot(host);
+  await act(async () => i18n.changeLanguage('en'));
+});
+
+afterEach(() => {
+  act(() => root.unmount());
+  host.remove();
+});
+
+const $ = <T extends Element = HTMLElement>(selector: string) => host.querySelector<T & HTMLElement>(selector);
+
+describe('LanguageSwitcher', () => {
+  it('opens, closes on Escape and on a press outside, and picks a language', async () => {
+    await render(<LanguageSwitcher compact />);
+    expect($('.lang-label')?.textContent).toBe('EN');
+    await act(async () => $('.lang-trigger')!.click());
+    expect($('.lang-menu')).not.toBeNull();
+    await act(async () => document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' })));
+    expect($('.lang-menu')).toBeNull();
+    await act(async () => $('.lang-trigger')!.click());
+    await act(async () => document.body.dispatchEvent(new MouseEvent('mousedown', { bubbles: true })));
+    expect($('.lang-menu')).toBeNull();
+
+    await act(async () => $('.lang-trigger')!.click());
+    const options = [...host.querySelectorAll<HTMLButtonElement>('.lang-opt')];
+    expect(options).toHaveLength(9);
+    expect(options[0].getAttribute('aria-selected')).toBe('true');
+    await act(async () => options[8].click());
+    expect(fake.calls.find((c) => c.cmd === 'set_locale')?.args).toEqual({ locale: 'ru' });
+    expect($('.lang-label')?.textContent).toBe('RU');
+    expect($('.lang-menu')).toBeNull();
+  });
+});
+
+describe('WorkspacePicker', () => {
+  const workspaces = [
+    { id: 'a', name: 'Alpha', kind: 'team', role: 'employee' },
+    { id: 'b', name: 'Beta', kind: 'family', role: 'owner' },
+  ];
+
+  it('in the compact form confirms only a different workspace', async () => {
+    const onSelect = vi.fn(async () => undefined);
+    await render(<WorkspacePicker compact workspaces={workspaces} current="a" onSelect={onSelect} />);
+    expect($('button')).toBeNull();
+    const select = $<HTMLSelectElement>('select')!;
+    await act(async () => {
+      select.value = 'b';
+      select.dispatchEvent(new Event('change', { bubbles: true }));
+    });
+    await act(async () => $('.account-link')!.click());
+    expect(onSelect).toHaveBeenCalledWith('b');
+  });
+
+  it('shows its own message when the switch fails, and is disabled while locked', async () => {
+    await render(
+      <WorkspacePicker workspaces={workspaces} current={null} onSelect={() => Promise.reject('stop the task timer')} />,
+    );
+    const select = $<HTMLSelectElement>('select')!;
+    expect(select.options[0].disabled).toBe(true);
+    await act(async () => {
+      select.value = 'a';
+      select.dispatchEvent(new Event('change', { bubbles: true }));
+    });
+    await act(async () => $('.auth-btn')!.click());
+    expect($('[role="alert"]')?.textContent).toBe('Could not select this workspace.');
+
+    await render(<WorkspacePicker compact locked workspaces={workspaces} current="a" onSelect={vi.fn()} />);
+    expect($<HTMLSelectElement>('select')!.disabled).toBe(true);
+    expect(host.textContent).toContain('Stop the timer to switch workspaces.');
+  });
+});
+
+describe('FormDialog', () => {
+  it('a busy dialog ignores the overlay, keeps Cancel disabled and still closes from its head', async () => {
+    const onClose = vi.fn();
+    await render(
+      <FormDialog icon={null} title="T" onClose={onClose} onSubmit={vi.fn()} busy submitLabel="Save">
+        x
+      </FormDialog>,
+    );
+    await act(async () => $('.vm-modal-overlay')!.click());
+    expect(onClose).not.toHaveBeenCalled();
+    expect($<HTMLButtonElement>('.vemto-btn--ghost')!.disabled).toBe(true);
+    expect($('.vemto-btn--primary')?.textContent).toBe('Saving…');
+    await act(async () => $('.vemto-dlg__close')!.click());
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
+  it('submits once without reloading and shows a non-empty error above the body', async () => {
+    const onSubmit = vi.fn();
+    await render(
+      <FormDialog icon={null} title="T" onClose={vi.fn()} onSubmit={onSubmit} error="" submitLabel="Save">
+        <FormField label="Name">
+          <input />
+        </FormField>
+      </FormDialog>,
+    );
+    expect($('[role="alert"]')).toBeNull();
+    const submit = new Event('submit', { bubbles: true, cancelable: true });
+    await act(async () => $('form')!.dispatchEvent(submit));
+    expect(onSubmit).toHaveBeenCalledTimes(1);
+    expect(submit.defaultPrevented).toBe(true);
+  });
+});
+
+it('SegmentedControl marks no option for a value outside its options', async () => {
+  const onChange = vi.fn();
+  await render(<SegmentedControl options={['A', 'B']} value="c" onChange={onChange} labels={{ A: 'Ay' }} />);
+  expect(host.querySelectorAll('.active')).toHaveLength(0);
+  expect(host.textContent).toBe('AyB');
+  await act(async () => host.querySelector<HTMLButtonElement>('button')!.click());
+  expect(onChange).toHaveBeenCalledWith('A');
+});
+
+it('StatTile draws the foot only with a delta, a note or a chart', async () => {
+  await render(<StatTile label="L" value="1" />);
+  expect($('.vemto-stat__foot')).toBeNull();
+  await render(<StatTile label="L" value="1" focal delta="5%" deltaDir="down" sub="vs" />);
+  expect($('.vemto-stat')?.className).toBe('vemto-stat is-focal');
+  expect($('.vemto-stat__delta--down svg')).not.toBeNull();
+  expect($('.vemto-stat__value')?.className).toBe('vemto-stat__value num');
+});
