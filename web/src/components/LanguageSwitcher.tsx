@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { LANGUAGES, currentLanguage, pickLanguage } from '../i18n';
+import { LANGUAGES, pickLanguage, selectedLanguage } from '../i18n';
 import { CheckIcon, ChevronDownIcon, GlobeIcon } from './icons';
 
 type Props = {
@@ -10,16 +10,11 @@ type Props = {
   compact?: boolean;
 };
 
-// The entry of the resolved language; a language outside the list counts as English.
-export function languageEntry(resolved: string) {
-  return LANGUAGES.find((l) => l.code === resolved) ?? LANGUAGES.find((l) => l.code === 'en') ?? LANGUAGES[0];
-}
-
 export function LanguageSwitcher({ className, align = 'right', drop = 'down', compact = false }: Props) {
   const { t } = useTranslation();
   const [open, setOpen] = useState(false);
   const box = useRef<HTMLDivElement>(null);
-  const current = languageEntry(currentLanguage());
+  const current = LANGUAGES.find((l) => l.code === selectedLanguage()) ?? LANGUAGES[0];
 
   useEffect(() => {
     if (!open) return;
