@@ -72,7 +72,3 @@ export function navLayout(compact: boolean, c: NavConditions): NavLayout {
 export function currentScreen(chosen: NavId | null, compact: boolean): NavId {
   return chosen ?? (compact ? 'Tasks' : 'Dashboard');
 }
-
-export function isNavId(value: unknown): value is NavId {
-  return NAV_GROUPS.some((g) => (g.items as readonly unknown[]).includes(value));
-}
