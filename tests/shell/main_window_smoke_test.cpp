@@ -1,6 +1,10 @@
 // The real executable with its GTK window under Xvfb: the window maps, the embedded page loads from
 // the app origin under its Content-Security-Policy and reaches the process through the bridge,
 // closing hides, a second launch leaves.
+
+// Before the X11 headers, whose macros (Status) would break the settings types.
+#include "settings/settings_file.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -81,6 +85,14 @@ TEST(MainWindow, ShowsThePageWhichReachesTheProcessAndHidesOnClose) {
   DisplayPtr display(XOpenDisplay(nullptr));
   ASSERT_TRUE(display) << "needs an X display (run under xvfb-run)";
   support::TempDir dir;
+  // Personal mode with onboarding done, so the page shows the shell.
+  settings::Settings personal;
+  personal.local_only = true;
+  personal.onboarding_completed = true;
+  personal.launch_on_login = false;
+  const auto data_dir = dir.path() / "data" / "com.halvoric.vemtotracking";
+  std::filesystem::create_directories(data_dir);
+  ASSERT_TRUE(settings::save(data_dir / "settings.json", personal));
   auto environment =
       support::isolated_environment(dir.path(), "http://127.0.0.1:9", {{"ORVALUNE_WEB_CONSOLE", "1"}});
   ChildProcess app({support::orvalune_binary()}, environment);
