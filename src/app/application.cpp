@@ -86,6 +86,7 @@ void Application::create_state() {
   state_.settings = std::make_shared<settings::SettingsState>(dir / "settings.json", loaded_settings_);
 
   state_.probes = platform::make_probes();
+  if (wrap_probes_) state_.probes = wrap_probes_(std::move(state_.probes));
   trackers::KEY_COUNTER.set_counter_source([probes = state_.probes] { return probes->key_down_count(); });
   build_tray();
 

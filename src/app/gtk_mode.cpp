@@ -9,12 +9,18 @@
 #include "shell/gtk_loop.h"
 #include "shell/gtk_platform.h"
 #include "shell/main_window.h"
+#include "shell/test_page_port.h"
 #include "shell/tray_indicator.h"
 #include "shell/web_bridge.h"
 
 namespace app {
 
 int run_gtk(int argc, char** argv) {
+  auto test_page_fd = shell::TestPagePort::fd_from_command_line(argc, argv);
+  if (!test_page_fd) {
+    obs::log(obs::Level::error, "startup", test_page_fd.error());
+    return 1;
+  }
   if (!gtk_init_check(&argc, &argv)) {
     obs::log(obs::Level::error, "startup",
              "cannot open a display; run it under xvfb-run or with --ipc-stdio");
@@ -43,6 +49,8 @@ int run_gtk(int argc, char** argv) {
   application.events().attach(bridge);
   window.set_hide_dock(application.settings().hide_dock);
   application.state().apply_hide_dock = [&window](bool hide) { window.set_hide_dock(hide); };
+  std::optional<shell::TestPagePort> test_page;
+  if (*test_page_fd) test_page.emplace(**test_page_fd, window.widget(), window.web_view());
   window.load_start_page();
   application.show_window_unless_hidden();
 

@@ -1,0 +1,40 @@
+// First screen painted after the window shows, in the real window under xvfb-run: the time from
+// the window mapping (reported by the test page port) to the page's first contentful paint and
+// to the first frame after the first screen rendered. Median of BENCH_RUNS (5) cold starts.
+import { FakeService } from '../../tests/e2e/support/fake_service.mjs';
+import { Profile } from '../../tests/e2e/support/profile.mjs';
+import { WindowApp } from '../../tests/e2e/support/window_app.mjs';
+
+const RUNS = Number(process.env.BENCH_RUNS ?? 5);
+const READY = "document.querySelector('#root')?.childElementCount > 0";
+
+async function once() {
+  const profile = new Profile();
+  const service = await FakeService.start();
+  profile.writeSettings({ local_only: true });
+  const app = await WindowApp.start(profile, service.baseUrl);
+  try {
+    await app.waitFor(READY);
+    const mapped = app.events.find((e) => e.event === 'window-mapped');
+    if (!mapped) throw new Error('the window never mapped');
+    const page = await app.evaluate(`
+      const paint = performance.getEntriesByName('first-contentful-paint')[0];
+      return { origin: performance.timeOrigin, fcp: paint ? paint.startTime : null };`);
+    return page.fcp === null ? null : page.origin + page.fcp - mapped.wall_ms;
+  } finally {
+    await app.close();
+    await service.close();
+    profile.remove();
+  }
+}
+
+const figures = [];
+for (let i = 0; i < RUNS; i++) figures.push(await once());
+const known = figures.filter((f) => f !== null).sort((a, b) => a - b);
+if (!known.length) {
+  console.log('first paint: the web view reports no first-contentful-paint entry');
+} else {
+  const median = known[Math.floor(known.length / 2)];
+  console.log(`first contentful paint after the window mapped: median ${median.toFixed(0)} ms over ${known.length} starts ` +
+    `(${known.map((f) => f.toFixed(0)).join(', ')} ms; target < 300 ms)`);
+}

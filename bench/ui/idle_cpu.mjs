@@ -1,0 +1,41 @@
+// Idle CPU of the whole process tree (main, WebKit web and network processes) with the window
+// shown and with it hidden (a login start with "start minimised"), over BENCH_IDLE_SECONDS (60) of
+// wall time after the page settled. Run under xvfb-run; software rendering as on machines
+// without a GPU. Targets: shown < 2 % of one core, hidden < 0.2 %.
+import { setTimeout as sleep } from 'node:timers/promises';
+import { FakeService } from '../../tests/e2e/support/fake_service.mjs';
+import { Profile } from '../../tests/e2e/support/profile.mjs';
+import { WindowApp } from '../../tests/e2e/support/window_app.mjs';
+import { treeCpuSeconds } from './proc_cpu.mjs';
+
+const SECONDS = Number(process.env.BENCH_IDLE_SECONDS ?? 60);
+const SETTLE_MS = 5000;
+const READY = "document.querySelector('#root')?.childElementCount > 0";
+
+async function measure(label, { settings, args = [] }) {
+  const profile = new Profile();
+  const service = await FakeService.start();
+  profile.writeSettings(settings);
+  const app = await WindowApp.start(profile, service.baseUrl, { args });
+  try {
+    await app.waitFor(READY);
+    await sleep(SETTLE_MS);
+    const before = treeCpuSeconds(app.child.pid);
+    const started = process.hrtime.bigint();
+    await sleep(SECONDS * 1000);
+    const after = treeCpuSeconds(app.child.pid);
+    const wall = Number(process.hrtime.bigint() - started) / 1e9;
+    const percent = ((after.total - before.total) / wall) * 100;
+    const parts = Object.entries(after.byProcess)
+      .map(([name, total]) => `${name.split(' ').slice(1).join(' ')} ${(((total - (before.byProcess[name] ?? 0)) / wall) * 100).toFixed(3)} %`)
+      .join(', ');
+    console.log(`idle CPU, window ${label}: ${percent.toFixed(3)} % of one core over ${wall.toFixed(1)} s (${parts})`);
+  } finally {
+    await app.close();
+    await service.close();
+    profile.remove();
+  }
+}
+
+await measure('shown', { settings: { local_only: true } });
+await measure('hidden', { settings: { local_only: true, launch_minimized: true }, args: ['--autostart'] });

@@ -1,0 +1,35 @@
+# Browser tests (label e2e): playwright-core drives Debian's Chromium against the real executable
+# under --ipc-stdio, a FakeService program and store rows seeded by a program on the storage code.
+# The smoke tests of the real WebKitGTK window run under xvfb-run (label shell).
+find_program(CHROMIUM_EXECUTABLE chromium PATHS /usr/bin)
+find_program(XVFB_RUN_EXECUTABLE xvfb-run)
+
+add_executable(fake_service_server ${CMAKE_SOURCE_DIR}/tests/e2e/programs/fake_service_server.cpp)
+target_link_libraries(fake_service_server PRIVATE test_support)
+target_precompile_headers(fake_service_server REUSE_FROM test_support)
+
+add_executable(seed_store ${CMAKE_SOURCE_DIR}/tests/e2e/programs/seed_store.cpp)
+target_link_libraries(seed_store PRIVATE orvalune_core)
+
+set(E2E_ENVIRONMENT
+  ORV_BUILD_DIR=${CMAKE_BINARY_DIR}
+  ORV_WEB_DIR=${CMAKE_SOURCE_DIR}/web
+  ORV_CHROMIUM=${CHROMIUM_EXECUTABLE})
+
+# One ctest per file, so that ctest -j runs the files side by side.
+file(GLOB E2E_TEST_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.test.mjs)
+foreach(file ${E2E_TEST_FILES})
+  get_filename_component(name ${file} NAME_WE)
+  add_test(NAME e2e.${name} COMMAND ${NODE_EXECUTABLE} --test --test-reporter=spec ${file}
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  set_tests_properties(e2e.${name} PROPERTIES LABELS e2e ENVIRONMENT "${E2E_ENVIRONMENT}" TIMEOUT 300)
+endforeach()
+
+if(XVFB_RUN_EXECUTABLE)
+  add_test(NAME shell.window_smoke
+           COMMAND ${XVFB_RUN_EXECUTABLE} -a -s "-screen 0 1280x800x24 -nolisten tcp"
+                   ${NODE_EXECUTABLE} --test --test-reporter=spec
+                   ${CMAKE_SOURCE_DIR}/tests/e2e/window/smoke.test.mjs
+           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+  set_tests_properties(shell.window_smoke PROPERTIES LABELS shell ENVIRONMENT "${E2E_ENVIRONMENT}" TIMEOUT 300)
+endif()

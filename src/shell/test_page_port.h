@@ -1,0 +1,36 @@
+#pragma once
+// A test-only port into the page of the main window: a socket the parent process passed down
+// (--test-page-fd=N). Each line in is {"id", "script"}: the script is the body of an async
+// function run in the page; its awaited result comes back as {"id", "ok": true, "value"}, a throw
+// as {"id", "ok": false, "error"}. The port also writes {"event": "window-mapped", "wall_ms"}
+// each time the window maps. A normal launch has no such socket, so nothing can reach it; a
+// process that can pass one can already run the executable with any environment it likes.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "util/result.h"
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _WebKitWebView WebKitWebView;
+
+namespace shell {
+
+class TestPagePort {
+ public:
+  // The fd named by "--test-page-fd=N" in argv; none when the flag is absent, an error when it
+  // names no inherited socket above the standard streams.
+  static util::Result<std::optional<int>> fd_from_command_line(int argc, char** argv);
+
+  // Takes the socket; `window` and `view` must outlive the port.
+  TestPagePort(int fd, GtkWidget* window, WebKitWebView* view);
+  ~TestPagePort();
+  TestPagePort(const TestPagePort&) = delete;
+  TestPagePort& operator=(const TestPagePort&) = delete;
+
+ private:
+  struct State;
+  std::shared_ptr<State> state_;  // shared with evaluations still running when the port goes
+};
+
+}  // namespace shell

@@ -1,0 +1,131 @@
+// The page's `window.__ORVALUNE__`, installed by an init script that behaves as the native
+// bridge script of the shell: calls carry ids and are answered in any order, a failure rejects
+// with the raw error text, listen/unlisten go through "plugin:event|listen" and "|unlisten", and
+// links meant for a new window go to "plugin:opener|open_url". Calls travel over a Playwright
+// binding to the test, which relays them to the real binary; the binary's events are pushed into
+// the page. Dialogs, restart and the updater are answered by the test itself. Every call is kept.
+
+// Runs in every frame before any page script; only the top frame gets the bridge.
+export const BRIDGE_INIT_SCRIPT = `(() => {
+  if (window.top !== window) return;
+  const relay = window.__orvaluneRelay;
+  const listeners = new Map();
+  let nextId = 1;
+  const send = (cmd, args) => {
+    const id = nextId++;
+    return relay({ id, cmd, args: args ?? {} }).then((answer) =>
+      answer.ok ? answer.value : Promise.reject(answer.error));
+  };
+  const listen = async (event, handler) => {
+    const id = await send("plugin:event|listen", { event });
+    if (!listeners.has(event)) listeners.set(event, new Map());
+    listeners.get(event).set(id, handler);
+    return async () => {
+      listeners.get(event)?.delete(id);
+      await send("plugin:event|unlisten", { event, eventId: id });
+    };
+  };
+  const native = {
+    event(name, payload) {
+      for (const handler of (listeners.get(name)?.values() ?? [])) {
+        try { handler({ event: name, payload }); } catch (e) { console.error(e); }
+      }
+    },
+  };
+  document.addEventListener("click", (e) => {
+    if (e.defaultPrevented || e.button !== 0 || e.metaKey || e.altKey) return;
+    const link = e.target instanceof Element ? e.target.closest("a[href]") : null;
+    if (!link) return;
+    const target = link.target || document.querySelector("base[target]")?.target || "";
+    if (target !== "_blank" && !e.ctrlKey && !e.shiftKey) return;
+    const url = new URL(link.href, document.baseURI);
+    if (!["http:", "https:", "mailto:", "tel:"].includes(url.protocol)) return;
+    e.preventDefault();
+    send("plugin:opener|open_url", { url: url.href }).catch((err) => console.error(err));
+  });
+  Object.defineProperty(window, "__ORVALUNE__", { value: Object.freeze({ invoke: send, listen }) });
+  Object.defineProperty(window, "__ORVALUNE_NATIVE__", { value: Object.freeze(native) });
+})();`;
+
+// Answered by the test, never by the binary.
+const SCRIPTED_ONLY = [/^plugin:dialog\|/, /^plugin:process\|restart$/, /^plugin:updater\|/];
+
+export class BridgeRelay {
+  constructor(app) {
+    this.app = app;
+    this.calls = [];    // { seq, id, cmd, args, ok, value | error, scripted, done }
+    this.scripts = new Map();
+    this.problems = []; // calls the test should have scripted
+    this.seq = 0;
+  }
+
+  static isScriptedOnly(cmd) {
+    return SCRIPTED_ONLY.some((pattern) => pattern.test(cmd));
+  }
+
+  // The answer of a scripted command: a function of the arguments (its value resolves the call,
+  // a throw rejects it with the thrown text) or a plain value.
+  script(cmd, answer) {
+    this.scripts.set(cmd, typeof answer === 'function' ? answer : () => answer);
+  }
+  // Scripts a rejection with exactly this text.
+  scriptError(cmd, text) {
+    this.scripts.set(cmd, () => {
+      throw text;
+    });
+  }
+
+  async attach(page) {
+    this.page = page;
+    await page.exposeBinding('__orvaluneRelay', async (source, message) => {
+      if (source.frame !== page.mainFrame()) return { ok: false, error: 'refused: not the top frame' };
+      return this.#handle(message);
+    });
+    this.app.on('event', (message) => this.#push(message));
+  }
+
+  async #handle({ id, cmd, args }) {
+    const call = { seq: ++this.seq, id, cmd, args, done: false };
+    this.calls.push(call);
+    let answer;
+    if (this.scripts.has(cmd)) {
+      call.scripted = true;
+      try {
+        answer = { ok: true, value: (await this.scripts.get(cmd)(args)) ?? null };
+      } catch (thrown) {
+        answer = { ok: false, error: thrown instanceof Error ? thrown.message : String(thrown) };
+      }
+    } else if (BridgeRelay.isScriptedOnly(cmd)) {
+      this.problems.push(`the page called ${cmd}, which the test did not script`);
+      answer = { ok: false, error: `not scripted by the test: ${cmd}` };
+    } else {
+      const reply = await this.app.call(cmd, args);
+      answer = reply.ok ? { ok: true, value: reply.value } : { ok: false, error: reply.error };
+    }
+    Object.assign(call, answer, { done: true });
+    return answer;
+  }
+
+  #push(message) {
+    if (!this.page || message.event === 'ipc-ready') return;
+    this.page
+      .evaluate(([name, payload]) => window.__ORVALUNE_NATIVE__?.event(name, payload), [message.event, message.payload])
+      .catch(() => undefined); // a page between loads misses it, as in the window
+  }
+
+  // Calls of that command (all calls without one), in call order.
+  callsOf(cmd) {
+    return cmd ? this.calls.filter((c) => c.cmd === cmd) : [...this.calls];
+  }
+
+  // Resolves to the first answered call of `cmd` after `fromSeq` (default: any).
+  async waitForCall(cmd, { fromSeq = 0, timeoutMs = 15_000 } = {}) {
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      const call = this.calls.find((c) => c.cmd === cmd && c.seq > fromSeq && c.done);
+      if (call) return call;
+      if (Date.now() > deadline) throw new Error(`the page did not call ${cmd} in ${timeoutMs} ms`);
+      await new Promise((resolve) => setTimeout(resolve, 25));
+    }
+  }
+}

@@ -1,0 +1,101 @@
+// The real executable with its WebKitGTK window (run the test under xvfb-run), reached through
+// the test-only page port: fd 3 is a socket the child inherits ("--test-page-fd=3"). Scripts are
+// bodies of async functions run in the page; the window's picture is taken with ImageMagick.
+import { execFile, spawn } from 'node:child_process';
+import { createInterface } from 'node:readline';
+import path from 'node:path';
+import { promisify } from 'node:util';
+import { artefactDir, binaries } from './paths.mjs';
+
+const run = promisify(execFile);
+
+export class WindowApp {
+  static async start(profile, backendUrl, { env = {}, args = [] } = {}) {
+    const app = new WindowApp();
+    app.stderr = '';
+    app.pending = new Map();
+    app.nextId = 1;
+    app.events = [];
+    app.child = spawn(binaries.orvalune, ['--test-page-fd=3', ...args], {
+      env: profile.env(backendUrl, {
+        DISPLAY: process.env.DISPLAY,
+        XAUTHORITY: process.env.XAUTHORITY ?? '',
+        ORVALUNE_WEB_CONSOLE: '1',
+        ...env,
+      }),
+      stdio: ['ignore', 'pipe', 'pipe', 'pipe'],
+    });
+    app.exit = new Promise((resolve) => app.child.on('exit', (code, signal) => resolve({ code, signal })));
+    for (const stream of [app.child.stdout, app.child.stderr]) {
+      stream.setEncoding('utf8');
+      stream.on('data', (text) => {
+        app.stderr += text;
+      });
+    }
+    app.port = app.child.stdio[3];
+    createInterface({ input: app.port }).on('line', (line) => app.#take(JSON.parse(line)));
+    return app;
+  }
+
+  #take(message) {
+    if (message.event) {
+      this.events.push(message);
+      return;
+    }
+    const call = this.pending.get(message.id);
+    this.pending.delete(message.id);
+    call?.(message);
+  }
+
+  // Runs `body` (an async function body) in the page; resolves to its value, throws its error.
+  async evaluate(body, timeoutMs = 30_000) {
+    const id = this.nextId++;
+    const answer = await new Promise((resolve, reject) => {
+      const timer = setTimeout(() => reject(new Error(`the page did not answer in ${timeoutMs} ms`)), timeoutMs);
+      this.pending.set(id, (message) => {
+        clearTimeout(timer);
+        resolve(message);
+      });
+      this.port.write(JSON.stringify({ id, script: body }) + '\n');
+    });
+    if (!answer.ok) throw new Error(`page script failed: ${answer.error}`);
+    return answer.value;
+  }
+
+  // Evaluates `expression` until it is truthy (the page may still be loading).
+  async waitFor(expression, timeoutMs = 60_000) {
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      const value = await this.evaluate(`return Boolean(${expression});`).catch(() => false);
+      if (value) return;
+      if (Date.now() > deadline) throw new Error(`still false after ${timeoutMs} ms: ${expression}`);
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
+  }
+
+  // The page's console lines of level error (the web view writes them to standard error).
+  consoleErrors() {
+    return this.stderr.split('\n').filter((line) => /^CONSOLE (?:\S+ )?ERROR\b/.test(line));
+  }
+
+  // Keeps build/test-artifacts/window/<name>.png, the window as X shows it. The page has drawn
+  // its frame when the script resolves, but X gets it a moment later: retake until not blank.
+  async screenshot(name, timeoutMs = 30_000) {
+    await this.evaluate('await document.fonts.ready; await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));');
+    const { stdout } = await run('xdotool', ['search', '--sync', '--onlyvisible', '--name', '^VemtoTracking$']);
+    const file = path.join(artefactDir('window'), `${name}.png`);
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      await run('import', ['-window', stdout.trim().split('\n')[0], file]);
+      const colours = Number((await run('convert', [file, '-format', '%k', 'info:'])).stdout);
+      if (colours > 1) return file;
+      if (Date.now() > deadline) throw new Error(`the window stayed blank for ${timeoutMs} ms`);
+      await new Promise((resolve) => setTimeout(resolve, 200));
+    }
+  }
+
+  async close() {
+    this.child.kill('SIGTERM');
+    return this.exit;
+  }
+}
