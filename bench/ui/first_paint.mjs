@@ -17,9 +17,15 @@ async function once() {
     await app.waitFor(READY);
     const mapped = app.events.find((e) => e.event === 'window-mapped');
     if (!mapped) throw new Error('the window never mapped');
+    // The ready state may be drawn a frame later: wait for the paint entry itself.
     const page = await app.evaluate(`
-      const paint = performance.getEntriesByName('first-contentful-paint')[0];
+      const found = () => performance.getEntriesByName('first-contentful-paint')[0];
+      const paint = found() ?? await new Promise((resolve) => {
+        new PerformanceObserver(() => found() && resolve(found())).observe({ type: 'paint', buffered: true });
+        setTimeout(() => resolve(null), 20000);
+      });
       return { origin: performance.timeOrigin, fcp: paint ? paint.startTime : null };`);
+    if (process.env.BENCH_VERBOSE) console.log(`navigation began ${(page.origin - mapped.wall_ms).toFixed(0)} ms after the window mapped; paint ${page.fcp.toFixed(0)} ms after that`);
     return page.fcp === null ? null : page.origin + page.fcp - mapped.wall_ms;
   } finally {
     await app.close();

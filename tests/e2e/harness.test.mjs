@@ -32,3 +32,82 @@ test('Harness.ShippedPageReachesTheBinaryAndPersonalModeSendsNothing', () =>
     assert.deepEqual(await h.service.requests(), []);
     assert.ok(h.page.url().startsWith(APP_ORIGIN));
   }));
+
+test('Harness.SeededRowsScriptedCallsAndProbeOverridesReachThePage', () => {
+  const day = Date.UTC(2026, 11, 14) / 1000;
+  return withApp(
+    {
+      settings: { local_only: true },
+      seed: {
+        capture: null,
+        activity: [
+          { ts: day + 3600, app_name: 'Editor', window_title: 'notes.txt', duration_s: 60 },
+          { ts: day + 3660, app_name: 'Editor', duration_s: 60 },
+          { ts: day + 3720, app_name: 'Terminal', duration_s: 30 },
+        ],
+        keystrokes: [{ ts_bucket: day + 3600, count: 42 }],
+        visits: [{ ts: day + 3700, url: 'https://example.com/a', page_title: 'A', browser: 'chrome', duration_s: 20 }],
+        screenshots: [{ ts: day + 3650, width: 320, height: 200, display_id: 0 }],
+      },
+      probes: { screen_capture_allowed: false },
+    },
+    async (h) => {
+      const range = { fromTs: day, toTs: day + 86400 };
+      const dashboard = await h.page.evaluate((r) => window.__ORVALUNE__.invoke('dashboard_data', r), range);
+      assert.equal(dashboard.total_active_s, 150);
+      assert.equal(dashboard.top_app, 'Editor');
+      assert.equal(dashboard.keypresses, 42);
+      assert.equal(dashboard.screenshots, 1);
+
+      // The seeded screenshot is a real WebP the page can draw.
+      const size = await h.page.evaluate(async (path) => {
+        const url = await window.__ORVALUNE__.invoke('local_screenshot_data', { path });
+        const image = new Image();
+        image.src = url;
+        await image.decode();
+        return [image.naturalWidth, image.naturalHeight];
+      }, h.seeded.screenshots[0]);
+      assert.deepEqual(size, [320, 200]);
+
+      // What X11 never says, overridden; and commands only the test answers.
+      assert.equal(await h.page.evaluate(() => window.__ORVALUNE__.invoke('request_screen_recording')), false);
+      h.bridge.script('plugin:dialog|open', (args) => (args.directory ? '/tmp/chosen' : null));
+      h.bridge.scriptError('plugin:process|restart', 'restart refused');
+      assert.equal(await h.page.evaluate(() => window.__ORVALUNE__.invoke('plugin:dialog|open', { directory: true })), '/tmp/chosen');
+      assert.equal(await h.page.evaluate(() => window.__ORVALUNE__.invoke('plugin:process|restart').catch((e) => e)), 'restart refused');
+      const recorded = h.bridge.callsOf('plugin:dialog|open');
+      assert.deepEqual(recorded.map((c) => [c.args, c.ok, c.value, c.scripted]), [[{ directory: true }, true, '/tmp/chosen', true]]);
+      assert.deepEqual(await h.service.requests(), []);
+    },
+  );
+});
+
+test('Harness.AnswersArriveInAnyOrderAndAFileBlockedOnDiskFailsForReal', () =>
+  withApp(
+    {
+      settings: { local_only: true },
+      prepare: async (h) => {
+        await h.service.respond('POST', '/v1/auth/login', { status: 200, json: {}, delay_ms: 1500 });
+      },
+    },
+    async (h) => {
+      // A slow call to the service does not hold back a quick local one.
+      const order = await h.page.evaluate(async () => {
+        const seen = [];
+        const slow = window.__ORVALUNE__.invoke('login', { email: 'a@example.com', password: 'pw' })
+          .catch(() => undefined).then(() => seen.push('login'));
+        const quick = window.__ORVALUNE__.invoke('ping').then(() => seen.push('ping'));
+        await Promise.all([slow, quick]);
+        return seen;
+      });
+      assert.deepEqual(order, ['ping', 'login']);
+      assert.equal((await h.service.requests()).length, 1);
+
+      // "settings.json" replaced by a directory: saving fails with the binary's own text.
+      h.profile.blockFile('settings.json');
+      const current = await h.page.evaluate(() => window.__ORVALUNE__.invoke('get_settings'));
+      const failure = await h.page.evaluate((s) => window.__ORVALUNE__.invoke('set_settings', { value: s }).then(() => 'saved', (e) => e), { ...current, theme: 'dark' });
+      assert.notEqual(failure, 'saved');
+      assert.equal(typeof failure, 'string');
+    },
+  ));

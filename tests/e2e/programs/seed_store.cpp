@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
     std::cerr << "usage: seed_store <app data dir> < rows.json\n";
     return 2;
   }
-  const auto rows = json::parse(std::istreambuf_iterator<char>(std::cin), {}, nullptr, false);
+  const std::string input(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>{});
+  const auto rows = json::parse(input, nullptr, false);
   if (!rows.is_object()) {
     std::cerr << "seed_store: standard input is not a JSON object\n";
     return 1;
