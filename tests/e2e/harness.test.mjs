@@ -111,3 +111,26 @@ test('Harness.AnswersArriveInAnyOrderAndAFileBlockedOnDiskFailsForReal', () =>
       assert.equal(typeof failure, 'string');
     },
   ));
+
+test('Harness.ConsoleErrorsPageErrorsAndUnscriptedDialogsAreFaults', () =>
+  withApp({ settings: { local_only: true } }, async (h) => {
+    await h.page.evaluate(() => {
+      console.error('missing key: nowhere.title');
+      setTimeout(() => {
+        throw new Error('thrown in a timer');
+      });
+    });
+    const failure = await h.page.evaluate(() => window.__ORVALUNE__.invoke('plugin:dialog|message', { message: 'x' }).catch((e) => e));
+    assert.equal(failure, 'not scripted by the test: plugin:dialog|message');
+    const deadline = Date.now() + 10_000;
+    while (h.faults().length < 3 && Date.now() < deadline) await new Promise((r) => setTimeout(r, 50));
+    const faults = h.faults().join('\n');
+    assert.match(faults, /console error: missing key: nowhere\.title/);
+    assert.match(faults, /page error: .*thrown in a timer/);
+    assert.match(faults, /plugin:dialog\|message, which the test did not script/);
+
+    // Expected faults are let through explicitly.
+    h.allowConsoleError(/^missing key: nowhere\.title$/);
+    h.pageErrors.length = 0;
+    h.bridge.problems.length = 0;
+  }));
