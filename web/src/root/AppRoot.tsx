@@ -123,7 +123,27 @@ export function AppRoot() {
 
   if (!loaded || !d || !settings) return <LoadingView />;
   const gate = gateOf(session, settings, signInRequested);
-  if (gate !== 'shell' && gate !== 'loading') return <SetupGate gate={gate} />;
+  if (gate !== 'shell' && gate !== 'loading') {
+    return (
+      <SetupGate
+        gate={gate}
+        session={session ?? null}
+        settings={settings}
+        policy={policy}
+        taskMode={d.taskMode}
+        updateSettings={updateSettings}
+        selectWorkspace={selectWorkspace}
+        signOut={() => void signOut()}
+        signOutPending={signOutPending}
+        signOutError={signOutFailed ? t('welcome:status.signOutError') : ''}
+        requestSignIn={setSignInRequested}
+        signedIn={(next) => {
+          setSignInRequested(false);
+          setSession(next);
+        }}
+      />
+    );
+  }
 
   const adminBusiness = admin.businesses.find((b) => b.id === admin.selected);
   const title =

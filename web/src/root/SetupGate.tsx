@@ -1,7 +1,14 @@
-import type { Gate } from './derive';
+import { Suspense, lazy } from 'react';
+import type { SetupScreensProps } from '../setup/SetupScreens';
+import { LoadingView } from './LoadingView';
 
-// The setup screens (welcome, sign-in, workspace choice, onboarding) take this place; until they
-// exist the frame stays empty.
-export function SetupGate({ gate }: { gate: Exclude<Gate, 'loading' | 'shell'> }) {
-  return <div className="login welcome" data-gate={gate} />;
+const SetupScreens = lazy(() => import('../setup/SetupScreens'));
+
+// Welcome, sign-in, workspace choice and onboarding, loaded as one group.
+export function SetupGate(props: SetupScreensProps) {
+  return (
+    <Suspense fallback={<LoadingView />}>
+      <SetupScreens {...props} />
+    </Suspense>
+  );
 }

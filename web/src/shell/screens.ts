@@ -1,8 +1,10 @@
-import type { ComponentType, LazyExoticComponent } from 'react';
+import { type ComponentType, type LazyExoticComponent, lazy } from 'react';
 import type { NavId } from './nav';
 
 // The screens of the navigation, each loaded lazily from its own folder. A screen that is not
 // registered here leaves the content area empty.
 export type ScreenComponent = LazyExoticComponent<ComponentType<any>>;
 
-export const SCREENS: Partial<Record<NavId, ScreenComponent>> = {};
+export const SCREENS: Partial<Record<NavId, ScreenComponent>> = {
+  Permissions: lazy(() => import('../personal/permissions/PermissionsScreen')),
+};

@@ -1,0 +1,93 @@
+import { type FormEvent, useRef, useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { invokeCommand } from '../bridge/invoke';
+import type { SessionView } from '../bridge/records';
+import { AlertIcon } from '../components/icons';
+import { AtSignIcon, LockIcon } from './icons';
+import { SetupFrame } from './SetupFrame';
+
+type Props = {
+  onLoggedIn: (session: SessionView) => void;
+  onBack?: () => void;
+};
+
+// The sign-in form. The password goes to the process exactly as typed and is never logged.
+export function LoginScreen({ onLoggedIn, onBack }: Props) {
+  const { t } = useTranslation('auth');
+  const [identifier, setIdentifier] = useState('');
+  const [password, setPassword] = useState('');
+  const [error, setError] = useState<string | null>(null);
+  const [submitting, setSubmitting] = useState(false);
+  const running = useRef(false);
+
+  const submit = async (e: FormEvent) => {
+    e.preventDefault();
+    if (running.current) return;
+    running.current = true;
+    setError(null);
+    setSubmitting(true);
+    try {
+      const session = await invokeCommand<SessionView>('login', {
+        email: identifier.trim(),
+        password,
+        businessId: null,
+      });
+      onLoggedIn(session);
+    } catch (failure) {
+      setError(String(failure));
+    } finally {
+      running.current = false;
+      setSubmitting(false);
+    }
+  };
+
+  return (
+    <SetupFrame onBack={onBack} backDisabled={submitting}>
+      <form className="login-card" onSubmit={submit}>
+        <h1 className="login-title">{t('login.title')}</h1>
+        <p className="login-sub">{t('login.subtitle')}</p>
+        <p className="login-sub">{t('login.browserSync')}</p>
+        <div className="auth-form">
+          {error !== null ? (
+            <div className="auth-err" role="alert">
+              <AlertIcon />
+              <span>{error}</span>
+            </div>
+          ) : null}
+          <label className="auth-field">
+            <span className="auth-field-lbl">{t('login.identifier')}</span>
+            <span className="auth-input">
+              <AtSignIcon className="auth-input-ic" />
+              <input
+                type="text"
+                name="identifier"
+                autoComplete="username"
+                placeholder={t('common:feedback.contactPlaceholder')}
+                autoFocus
+                value={identifier}
+                onChange={(e) => setIdentifier(e.target.value)}
+              />
+            </span>
+          </label>
+          <label className="auth-field">
+            <span className="auth-field-lbl">{t('login.password')}</span>
+            <span className="auth-input">
+              <LockIcon className="auth-input-ic" />
+              <input
+                type="password"
+                name="password"
+                autoComplete="current-password"
+                placeholder="••••••••"
+                value={password}
+                onChange={(e) => setPassword(e.target.value)}
+              />
+            </span>
+          </label>
+          <button type="submit" className="auth-btn" disabled={submitting}>
+            {submitting ? t('login.submitting') : t('login.submit')}
+          </button>
+        </div>
+      </form>
+    </SetupFrame>
+  );
+}

@@ -1,0 +1,35 @@
+import type { ReactNode } from 'react';
+import { useTranslation } from 'react-i18next';
+import { BrandMark } from '../components/BrandMark';
+import { LanguageSwitcher } from '../components/LanguageSwitcher';
+import { ArrowLeftIcon } from './icons';
+import { WelcomeTitleBar } from './WelcomeTitleBar';
+
+type Props = {
+  children: ReactNode;
+  className?: string;
+  brand?: boolean;
+  onBack?: () => void;
+  backDisabled?: boolean;
+};
+
+// What every setup screen stands in: title bar, optional back link, language switcher, brand mark.
+export function SetupFrame({ children, className, brand = true, onBack, backDisabled = false }: Props) {
+  const { t } = useTranslation('auth');
+  return (
+    <div className={className ? `login welcome ${className}` : 'login welcome'}>
+      <WelcomeTitleBar />
+      {onBack ? (
+        <button type="button" className="welcome-back" onClick={onBack} disabled={backDisabled}>
+          <ArrowLeftIcon />
+          {t('login.back')}
+        </button>
+      ) : null}
+      <div className="welcome-lang">
+        <LanguageSwitcher compact />
+      </div>
+      {brand ? <BrandMark /> : null}
+      {children}
+    </div>
+  );
+}

@@ -1,0 +1,12 @@
+import { useTranslation } from 'react-i18next';
+import { startWindowDrag } from '../bridge/window';
+
+// The draggable bar over every setup screen.
+export function WelcomeTitleBar() {
+  const { t } = useTranslation();
+  return (
+    <div className="welcome-titlebar" onMouseDown={startWindowDrag}>
+      <span className="welcome-titlebar-title">{t('appName')}</span>
+    </div>
+  );
+}
