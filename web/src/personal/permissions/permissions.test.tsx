@@ -1,0 +1,112 @@
+import { act } from 'react';
+import { createRoot, type Root } from 'react-dom/client';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
+import i18n from '../../i18n';
+import { type FakeBridge, installFakeBridge } from '../../bridge/fakeBridge';
+import type { CapabilityRow } from '../../bridge/records';
+import PermissionsScreen from './PermissionsScreen';
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+let host: HTMLElement;
+let root: Root;
+let fake: FakeBridge;
+
+const row = (patch: Partial<CapabilityRow> = {}): CapabilityRow => ({
+  key: 'screen_recording',
+  label: 'Screen Recording (process)',
+  description: 'process text',
+  state: 'denied',
+  required: true,
+  can_request: true,
+  can_open_settings: true,
+  ...patch,
+});
+
+beforeEach(async () => {
+  window.localStorage.clear();
+  fake = installFakeBridge();
+  host = document.body.appendChild(document.createElement('div'));
+  root = createRoot(host);
+  await act(async () => i18n.changeLanguage('en'));
+});
+
+afterEach(() => {
+  act(() => root.unmount());
+  host.remove();
+});
+
+const render = (node: React.ReactNode) => act(async () => root.render(node));
+const buttonText = () => host.querySelector('button:not(.vemto-btn--ghost)')?.textContent;
+
+describe('PermissionsScreen', () => {
+  it.each([
+    [{}, 'Your current capture settings are ready to use.'],
+    [{ workspaceTracking: true }, 'Vemto asks for any missing permissions before you start a task timer.'],
+    [{ compact: true, workspaceTracking: true }, 'Your current capture settings are ready to use.'],
+  ])('with no rows (%o) says %s', async (props, expected) => {
+    let answer!: (rows: CapabilityRow[]) => void;
+    fake.handlers.permissions_status = () => new Promise((resolve) => (answer = resolve));
+    await render(<PermissionsScreen {...props} />);
+    expect(host.querySelector('[role="status"]')).toBeNull();
+    await act(async () => answer([]));
+    expect(host.querySelector('[role="status"]')!.textContent).toBe(expected);
+  });
+
+  it('requests once, remembers it across mounts, and then opens the settings', async () => {
+    let state = 'denied';
+    fake.handlers.permissions_status = () => [row({ state })];
+    fake.handlers.request_screen_recording = () => {
+      state = 'granted';
+      return true;
+    };
+    await render(<PermissionsScreen />);
+    expect(buttonText()).toBe('Request');
+    expect(host.querySelector('.vm-perm__status')!.className).toBe('vm-perm__status no');
+    await act(async () => host.querySelector<HTMLButtonElement>('.vemto-btn--secondary')!.click());
+    expect(fake.count('request_screen_recording')).toBe(1);
+    expect(JSON.parse(window.localStorage.getItem('permPromptAsked')!)).toEqual({ screen_recording: true });
+    expect(host.querySelector('.vemto-badge--positive')!.textContent).toContain('Granted');
+
+    state = 'denied';
+    await render(<></>);
+    await render(<PermissionsScreen compact />);
+    expect(buttonText()).toBe('Open Settings →');
+    await act(async () => host.querySelector<HTMLButtonElement>('.perm-request')!.click());
+    expect(fake.calls.filter((c) => c.cmd === 'open_permission_settings').map((c) => c.args)).toEqual([
+      { which: 'screen_recording' },
+    ]);
+    expect(fake.count('request_screen_recording')).toBe(1);
+  });
+
+  it('treats a stored flag that is not JSON as never asked', async () => {
+    window.localStorage.setItem('permPromptAsked', '{screen_recording: true');
+    fake.handlers.permissions_status = () => [row()];
+    await render(<PermissionsScreen compact />);
+    expect(buttonText()).toBe('Request');
+  });
+
+  it('shows the process texts of an unknown row, whose request does nothing', async () => {
+    fake.handlers.permissions_status = () => [
+      row({ key: 'camera', label: 'Camera access', description: 'Sees you', can_open_settings: false }),
+      row({ key: 'mic', label: 'Mic', can_request: false, can_open_settings: false }),
+    ];
+    await render(<PermissionsScreen />);
+    const titles = [...host.querySelectorAll('.vm-perm__title')].map((t) => t.textContent);
+    expect(titles).toEqual(['Camera access', 'Mic']);
+    expect(host.querySelector('.vm-perm__desc')!.textContent).toBe('Sees you');
+    expect(host.querySelector('.vemto-badge--negative')!.textContent).toBe('Off');
+    await act(async () => host.querySelector<HTMLButtonElement>('.vemto-btn--secondary')!.click());
+    expect(fake.count('request_screen_recording') + fake.count('open_permission_settings')).toBe(0);
+  });
+
+  it('keeps its rows when a reload fails and reloads on window focus', async () => {
+    fake.handlers.permissions_status = () => [row({ state: 'granted' })];
+    await render(<PermissionsScreen />);
+    fake.handlers.permissions_status = () => Promise.reject('probe failed');
+    const before = fake.count('permissions_status');
+    await act(async () => window.dispatchEvent(new Event('focus')));
+    expect(fake.count('permissions_status')).toBe(before + 1);
+    expect(host.querySelector('.vemto-badge--positive')).not.toBeNull();
+  });
+});
