@@ -51,9 +51,11 @@ export default function OnboardingFlow({
     }
   };
 
-  // A failed change snaps back to the process's settings; the message stays until one succeeds.
+  // A failed change snaps back to the process's settings; the message stays until a save succeeds.
   const change = async (patch: Partial<Settings>) => {
-    setChangeFailed(!(await onChange(patch)));
+    const saved = await onChange(patch);
+    setChangeFailed(!saved);
+    if (saved) setFinishFailed(false);
   };
 
   const next = () => (last ? void finish(!workspaceTracking) : setCurrent(steps[position + 1]));
