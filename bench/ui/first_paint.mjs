@@ -4,17 +4,17 @@
 import { FakeService } from '../../tests/e2e/support/fake_service.mjs';
 import { Profile } from '../../tests/e2e/support/profile.mjs';
 import { WindowApp } from '../../tests/e2e/support/window_app.mjs';
+import { FIRST_SCREEN } from '../../tests/e2e/window/screens.mjs';
 
 const RUNS = Number(process.env.BENCH_RUNS ?? 5);
-const READY = "document.querySelector('#root')?.childElementCount > 0";
 
 async function once() {
   const profile = new Profile();
   const service = await FakeService.start();
-  profile.writeSettings({ local_only: true });
+  profile.writeSettings(FIRST_SCREEN.settings);
   const app = await WindowApp.start(profile, service.baseUrl);
   try {
-    await app.waitFor(READY);
+    await app.waitFor(FIRST_SCREEN.ready);
     const mapped = app.events.find((e) => e.event === 'window-mapped');
     if (!mapped) throw new Error('the window never mapped');
     // The ready state may be drawn a frame later: wait for the paint entry itself.

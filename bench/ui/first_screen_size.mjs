@@ -3,15 +3,16 @@
 // the network is idle after the first render. Target < 350 KB.
 import { brotliCompressSync, constants } from 'node:zlib';
 import { withApp } from '../../tests/e2e/support/harness.mjs';
+import { FIRST_SCREEN } from '../../tests/e2e/window/screens.mjs';
 
-await withApp({ settings: { local_only: true }, goto: false }, async (h) => {
+await withApp({ settings: FIRST_SCREEN.settings, goto: false }, async (h) => {
   const files = [];
   h.page.on('response', (response) => {
     const type = response.request().resourceType();
     if (type === 'script' || type === 'stylesheet') files.push(response);
   });
   await h.page.goto('http://app.localhost/', { waitUntil: 'networkidle' });
-  await h.page.locator('#root > *').first().waitFor();
+  await h.page.locator(FIRST_SCREEN.ready).first().waitFor();
   let raw = 0;
   let compressed = 0;
   const lines = [];

@@ -6,11 +6,11 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { FakeService } from '../../tests/e2e/support/fake_service.mjs';
 import { Profile } from '../../tests/e2e/support/profile.mjs';
 import { WindowApp } from '../../tests/e2e/support/window_app.mjs';
+import { FIRST_SCREEN } from '../../tests/e2e/window/screens.mjs';
 import { treeCpuSeconds } from './proc_cpu.mjs';
 
 const SECONDS = Number(process.env.BENCH_IDLE_SECONDS ?? 60);
 const SETTLE_MS = 5000;
-const READY = "document.querySelector('#root')?.childElementCount > 0";
 
 async function measure(label, { settings, args = [] }) {
   const profile = new Profile();
@@ -18,7 +18,7 @@ async function measure(label, { settings, args = [] }) {
   profile.writeSettings(settings);
   const app = await WindowApp.start(profile, service.baseUrl, { args });
   try {
-    await app.waitFor(READY);
+    await app.waitFor(FIRST_SCREEN.ready);
     await sleep(SETTLE_MS);
     const before = treeCpuSeconds(app.child.pid);
     const started = process.hrtime.bigint();
@@ -37,5 +37,5 @@ async function measure(label, { settings, args = [] }) {
   }
 }
 
-await measure('shown', { settings: { local_only: true } });
-await measure('hidden', { settings: { local_only: true, launch_minimized: true }, args: ['--autostart'] });
+await measure('shown', { settings: FIRST_SCREEN.settings });
+await measure('hidden', { settings: { ...FIRST_SCREEN.settings, launch_minimized: true }, args: ['--autostart'] });

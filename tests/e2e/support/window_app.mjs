@@ -62,13 +62,13 @@ export class WindowApp {
     return answer.value;
   }
 
-  // Evaluates `expression` until it is truthy (the page may still be loading).
-  async waitFor(expression, timeoutMs = 60_000) {
+  // Waits until `selector` matches in the page (it may still be loading).
+  async waitFor(selector, timeoutMs = 60_000) {
     const deadline = Date.now() + timeoutMs;
     for (;;) {
-      const value = await this.evaluate(`return Boolean(${expression});`).catch(() => false);
+      const value = await this.evaluate(`return document.querySelector(${JSON.stringify(selector)}) !== null;`).catch(() => false);
       if (value) return;
-      if (Date.now() > deadline) throw new Error(`still false after ${timeoutMs} ms: ${expression}`);
+      if (Date.now() > deadline) throw new Error(`nothing matched ${selector} in ${timeoutMs} ms`);
       await new Promise((resolve) => setTimeout(resolve, 100));
     }
   }
