@@ -1,7 +1,9 @@
-// Accepted extension visits per second on "/ingest": several keep-alive clients on 127.0.0.1 post
-// distinct visits into a real capture store (personal mode, recording on), a bounded number each.
-// The store commits every visit on its own, so on disk the figure is bounded by the time of one
-// synchronous commit; the run in memory (/dev/shm) shows what the server itself takes.
+// Accepted extension visits per second on "/ingest": keep-alive clients on 127.0.0.1 (1, 32, and a
+// burst of 64 connecting at once) post distinct visits into a real capture store (personal mode,
+// recording on, synchronous FULL), a bounded number each; every visit must be answered 200. The
+// server commits all visits waiting together, so on disk one flush serves many connections, while
+// one connection waits for a flush per visit. The run in memory (/dev/shm) shows what the server
+// itself takes.
 #include <benchmark/benchmark.h>
 #include <httplib.h>
 #include <netinet/in.h>
@@ -20,7 +22,7 @@
 
 namespace {
 
-constexpr int kVisitsPerRound = 2000;
+constexpr int kVisitsPerRound = 3200;
 
 // A port that was free a moment ago.
 std::uint16_t free_port() {
@@ -120,11 +122,18 @@ void BM_IngestVisitsInMemory(benchmark::State& state) {
   if (!std::filesystem::is_directory("/dev/shm")) return state.SkipWithError("no /dev/shm");
   ingest_visits(state, "/dev/shm");
 }
-BENCHMARK(BM_IngestVisitsOnDisk)->Arg(4)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IngestVisitsInMemory)
+BENCHMARK(BM_IngestVisitsOnDisk)
+    ->ArgName("connections")
     ->Arg(1)
-    ->Arg(4)
-    ->Arg(8)
+    ->Arg(32)
+    ->Arg(64)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IngestVisitsInMemory)
+    ->ArgName("connections")
+    ->Arg(1)
+    ->Arg(32)
     ->Iterations(3)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

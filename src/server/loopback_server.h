@@ -1,10 +1,13 @@
 #pragma once
 // LoopbackServer: the HTTP server on 127.0.0.1 that the browser extension talks to ("/whoami",
-// "/ingest", "/report-error"). It binds the first free port of its list and serves on its own
-// thread until the object is destroyed; the routes' work runs one request at a time.
+// "/ingest", "/report-error"). It binds the first free port of its list; an accept thread hands
+// each connection a thread of its own (ConnectionSlots) until the object is destroyed. Visits are
+// written by one VisitWriter, which commits all that are waiting together.
 //
 // Owned through BrowserLink::server: server::start hands out the only owner, and the server stops
 // (and its thread is joined) when the last copy of that link goes.
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +22,15 @@
 
 namespace server {
 
+// How long and how many connections the server keeps; tests lengthen the waits or lower the cap.
+struct ConnectionLimits {
+  std::size_t max_connections = 128;           // past it the longest-waiting one makes room
+  std::chrono::milliseconds idle_time{5000};   // a kept connection waits this long for a request
+  std::chrono::milliseconds head_time{5000};   // from a request's first byte to the end of its head
+  std::chrono::milliseconds body_time{10000};  // a trickling body is cut off
+  std::chrono::milliseconds write_time{5000};  // an answer the client does not take
+};
+
 struct ServerConfig {
   std::shared_ptr<storage::CaptureStore> capture_store;
   std::shared_ptr<trackers::TrackerControl> tracker_control;
@@ -27,6 +39,7 @@ struct ServerConfig {
   std::vector<std::uint16_t> ports{kCandidatePorts.begin(), kCandidatePorts.end()};
   const util::Clock* clock = &util::system_clock();
   ReportSink report;  // empty: obs::capture_message at error level
+  ConnectionLimits limits;
 };
 
 class LoopbackServer {
@@ -35,8 +48,8 @@ class LoopbackServer {
   };
 
  public:
-  // Makes the token, starts the server thread and returns once it has bound a port or found none
-  // free ("no candidate port free" is logged then, and the link has no port).
+  // Makes the token, binds the first free port and starts serving on it; with none free, "no
+  // candidate port free" is logged and the link has no port.
   static BrowserLink launch(ServerConfig config);
 
   struct Impl;

@@ -3,8 +3,8 @@
 // lock. Shared as std::shared_ptr<Db> by every thread working on the directory; the connection
 // closes when the last handle goes. Every operation holds the lock from its first statement to
 // its last, so callers of one Db never interleave. Row operations open no transaction: each
-// statement commits on its own, except the marking of uploaded rows, which marks a whole list in
-// one. The schema upgrade at opening is one transaction.
+// statement commits on its own, except the marking of uploaded rows and the batch of browser
+// visits, which each take one. The schema upgrade at opening is one transaction.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -52,6 +52,8 @@ class Db {
   // Inserts stamp a fresh client_uuid, synced 0 and updated_at now; they return the new row id.
   DbResult<std::int64_t> insert_activity_sample(const ActivitySample& row);
   DbResult<std::int64_t> insert_browser_visit(const BrowserVisit& row);
+  // Inserts every row in one transaction (one disk flush for all): all land or none.
+  DbStatus insert_browser_visits(const std::vector<BrowserVisit>& rows);
   DbResult<std::int64_t> insert_screenshot(const Screenshot& row);
   // Adds key presses to the bucket of that minute; a grown bucket is pending again under the
   // client_uuid it already had.

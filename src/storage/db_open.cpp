@@ -69,6 +69,9 @@ DbResult<Db::Handle> Db::open(const std::filesystem::path& path, const OpenOptio
   if (!connection) return connection.error();
   if (auto set = connection->set_busy_timeout(options.busy_timeout); !set) return set.error();
   if (auto set = connection->exec("PRAGMA journal_mode = WAL"); !set) return set.error();
+  // A commit has reached the disk when it returns, whatever the library was built with: callers
+  // answer "stored" on it.
+  if (auto set = connection->exec("PRAGMA synchronous = FULL"); !set) return set.error();
   if (auto set = connection->exec("PRAGMA foreign_keys = ON"); !set) return set.error();
 
   auto db = std::make_shared<Db>(Passkey{}, std::move(*connection));

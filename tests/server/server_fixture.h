@@ -63,7 +63,8 @@ class ServerTest : public ::testing::Test {
   void SetUp() override { start({free_port()}); }
   void TearDown() override { link_ = {}; }  // stops the server before what its routes use goes
 
-  void start(std::vector<std::uint16_t> ports, storage::CaptureStoreOptions store_options = {}) {
+  void start(std::vector<std::uint16_t> ports, storage::CaptureStoreOptions store_options = {},
+             server::ConnectionLimits limits = {}) {
     link_ = {};
     store_options.clock = &clock_;
     store_ = std::make_shared<storage::CaptureStore>(dir_.path(), auth_, std::move(store_options));
@@ -74,10 +75,12 @@ class ServerTest : public ::testing::Test {
          .environment = "local",
          .ports = std::move(ports),
          .clock = &clock_,
-         .report = [this](std::string_view source, const obs::Extras& extras, std::string_view message) {
-           std::lock_guard lock(reported_mutex_);
-           reported_.push_back({std::string(source), extras, std::string(message)});
-         }});
+         .report =
+             [this](std::string_view source, const obs::Extras& extras, std::string_view message) {
+               std::lock_guard lock(reported_mutex_);
+               reported_.push_back({std::string(source), extras, std::string(message)});
+             },
+         .limits = limits});
   }
 
   httplib::Client client() const {

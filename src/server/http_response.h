@@ -1,0 +1,21 @@
+#pragma once
+// An HTTP/1.1 answer of the loopback server and its bytes on the wire.
+#include <optional>
+#include <string>
+
+namespace server {
+
+struct HttpResponse {
+  int status = 200;
+  std::string content_type;  // empty: no Content-Type
+  std::string body;
+  std::optional<std::string> allow;  // the Allow header of a 405
+};
+
+// Status line, headers and (unless `head_only`) the body. "Connection: close" when `closing`.
+std::string serialize(const HttpResponse& response, bool head_only, bool closing);
+
+// The interim answer to "Expect: 100-continue".
+inline constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+
+}  // namespace server

@@ -1,0 +1,46 @@
+#pragma once
+// VisitWriter: the one thread that writes the extension's visits. Connection threads hand it a
+// prepared visit and wait; it takes everything that is waiting, writes each capture's share in one
+// transaction (one disk flush serves many visits) and then answers every caller. A caller hears
+// 200 only once its row is on disk.
+//
+// Owned by the loopback server, which keeps it alive until every connection thread has ended.
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+#include "server/app_state.h"
+#include "server/routes.h"
+
+namespace server {
+
+class VisitWriter {
+ public:
+  explicit VisitWriter(const AppState& state);
+  ~VisitWriter();  // answers what is still queued, then stops
+  VisitWriter(const VisitWriter&) = delete;
+  VisitWriter& operator=(const VisitWriter&) = delete;
+
+  // Blocks until the visit is written or refused: 200, 204 or 500 as `write_visits` answers.
+  int write(PendingVisit visit);
+
+ private:
+  struct Waiting {
+    PendingVisit visit;
+    std::promise<int> answer;
+  };
+
+  void run(std::stop_token stop);
+  void write_batch(std::vector<Waiting>& batch);
+
+  const AppState& state_;
+  std::mutex mutex_;
+  std::condition_variable_any wake_;
+  std::vector<Waiting> queue_;  // guarded by mutex_
+  std::jthread thread_;         // last: starts once the members above exist
+};
+
+}  // namespace server

@@ -1,0 +1,134 @@
+// The loopback server killed at random moments while several clients post visits: every visit
+// that was answered 200 is in the store afterwards, and the store is whole.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "server/loopback_server.h"
+#include "server_fixture.h"
+#include "support/sqlite_probe.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr int kClients = 8;
+
+struct Started {
+  std::uint16_t port = 0;
+  char token[33] = {};
+};
+
+// The child: a server in personal mode over the store in `dir`, until it is killed.
+[[noreturn]] void serve_until_killed(const std::filesystem::path& dir, int report_fd) {
+  auto auth = auth::AuthState::load(dir / "session.json", true, server_test::kBackend);
+  auto store = std::make_shared<storage::CaptureStore>(dir, auth);
+  auto control = std::make_shared<trackers::TrackerControl>();
+  control->paused = false;
+  auto link = server::LoopbackServer::launch({.capture_store = store,
+                                              .tracker_control = control,
+                                              .installation_id = "crash",
+                                              .environment = "local",
+                                              .ports = {server_test::free_port()}});
+  if (!link.port || link.token.size() != 32) _exit(2);
+  Started started{*link.port};
+  std::memcpy(started.token, link.token.data(), 32);
+  if (::write(report_fd, &started, sizeof started) != sizeof started) _exit(3);
+  for (;;) ::pause();
+}
+
+// Posts distinct visits until the server goes away; the URLs answered 200 land in `written`.
+void post_until_gone(const Started& server, int round, int client, std::vector<std::string>& written,
+                     std::atomic<int>& total) {
+  httplib::Client http("127.0.0.1", server.port);
+  http.set_keep_alive(true);
+  http.set_read_timeout(10, 0);
+  const httplib::Headers headers{{"x-korvane-token", server.token}};
+  for (int i = 0;; ++i) {
+    const std::string url = "https://crash.example/" + std::to_string(round) + "/" + std::to_string(client) +
+                            "/" + std::to_string(i);
+    auto reply = http.Post(
+        "/ingest", headers,
+        R"({"url":")" + url + R"(","ts":)" + std::to_string(std::time(nullptr) + 10) + R"(,"duration_s":1})",
+        "application/json");
+    if (!reply) return;
+    if (reply->status != 200) {
+      ADD_FAILURE() << "status " << reply->status;
+      return;
+    }
+    written.push_back(url);
+    ++total;
+  }
+}
+
+std::filesystem::path find_store(const std::filesystem::path& dir) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir))
+    if (entry.path().filename() == "data.db") return entry.path();
+  return {};
+}
+
+TEST(IngestCrash, EveryVisitAnswered200SurvivesSigkillUnderLoad) {
+  support::TempDir dir;
+  std::mt19937 random(std::random_device{}());
+  std::vector<std::string> promised;
+
+  for (int round = 0; round < 6; ++round) {
+    SCOPED_TRACE(round);
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(fds[0]);
+      serve_until_killed(dir.path(), fds[1]);
+    }
+    ::close(fds[1]);
+    Started started;
+    const bool told = ::read(fds[0], &started, sizeof started) == sizeof started;
+    ::close(fds[0]);
+    if (!told) ::kill(child, SIGKILL);
+    ASSERT_TRUE(told) << "the server did not start";
+
+    std::atomic<int> total{0};
+    std::vector<std::vector<std::string>> written(kClients);
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c)
+      clients.emplace_back([&, c] { post_until_gone(started, round, c, written[c], total); });
+    // A random number of answered visits (none at all: the kill may land before the first
+    // commit), then a random moment after that.
+    const int wanted = std::uniform_int_distribution(0, 400)(random);
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (total < wanted && std::chrono::steady_clock::now() < give_up)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution(0, 5000)(random)));
+    ASSERT_EQ(::kill(child, SIGKILL), 0);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    for (auto& thread : clients) thread.join();
+    ASSERT_TRUE(WIFSIGNALED(status)) << "server ended by itself with " << WEXITSTATUS(status);
+    for (const auto& urls : written) promised.insert(promised.end(), urls.begin(), urls.end());
+
+    const auto path = find_store(dir.path());
+    if (path.empty()) {
+      ASSERT_TRUE(promised.empty()) << "visits were answered 200 but there is no store";
+      continue;
+    }
+    support::SqliteProbe probe(path);
+    EXPECT_EQ(probe.texts("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    const auto stored_list = probe.texts("SELECT url FROM browser_visit");
+    const std::set<std::string> stored(stored_list.begin(), stored_list.end());
+    for (const auto& url : promised)
+      ASSERT_TRUE(stored.contains(url)) << url << " was answered 200 but is lost";
+  }
+  EXPECT_FALSE(promised.empty());
+}
+
+}  // namespace
