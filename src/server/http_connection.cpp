@@ -56,8 +56,9 @@ std::variant<std::string, HttpConnection::HeadFailure> HttpConnection::read_head
     while (buffer_.starts_with("\r\n")) buffer_.erase(0, 2);
   };
   skip_empty_lines();
+  const auto idle_end = Clock::now() + idle;
   while (buffer_.empty() || buffer_ == "\r") {
-    if (!fill(Clock::now() + idle)) return HeadFailure::closed;
+    if (!fill(idle_end)) return HeadFailure::closed;
     skip_empty_lines();
   }
   const auto deadline = Clock::now() + head_time;
@@ -163,9 +164,13 @@ bool HttpConnection::send(std::string_view bytes, Clock::time_point deadline) {
 
 void HttpConnection::finish(Clock::time_point deadline) {
   ::shutdown(fd_, SHUT_WR);
-  constexpr std::size_t kMaxDrained = 1024 * 1024;
-  for (std::size_t drained = 0; drained < kMaxDrained && fill(deadline); drained += buffer_.size())
+  // Enough for a client that sends a whole refused body before it reads the answer.
+  constexpr std::size_t kMaxDrained = 4 * 1024 * 1024;
+  std::size_t drained = 0;
+  while (drained < kMaxDrained && fill(deadline)) {
+    drained += buffer_.size();
     buffer_.clear();
+  }
 }
 
 }  // namespace server

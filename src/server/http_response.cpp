@@ -54,8 +54,8 @@ std::string serialize(const HttpResponse& response, bool head_only, bool closing
   bytes += "\r\n";
   if (!response.content_type.empty()) bytes += "Content-Type: " + response.content_type + "\r\n";
   if (response.allow) bytes += "Allow: " + *response.allow + "\r\n";
-  // A 204 has no body and so no length.
-  if (response.status != 204) bytes += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+  // Also on a 204: some clients otherwise read a kept connection until it closes.
+  bytes += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
   if (closing) bytes += "Connection: close\r\n";
   bytes += "\r\n";
   if (!head_only) bytes += response.body;

@@ -53,7 +53,7 @@ bool has_body(const HttpRequest& request) {
 
 // A listener on 127.0.0.1:port with room for a burst of connections; none when the port is taken.
 util::UniqueFd listen_on(std::uint16_t port) {
-  util::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  util::UniqueFd fd(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
   if (!fd.valid()) return {};
   // Only the port is bound exclusively: SO_REUSEPORT would let a second process share it.
   int yes = 1;
