@@ -11,6 +11,20 @@ bool is_marker(std::string_view url) {
   return url == kTurnOnMarker || url == kTurnOffMarker;
 }
 
+// The capture the visits go to, or the status every visit gets.
+std::variant<int, storage::Capture> ingest_capture(const AppState& state) {
+  auto current = state.capture_store->try_current();
+  if (!current) return 503;
+  if (!*current) return 204;
+  // A task-timer workspace records no extension visits at all.
+  if ((*current)->non_family_workspace) return 204;
+  return std::move(**current);
+}
+
+bool before_identity_change(const storage::Capture& capture, const VisitIn& visit) {
+  return visit.ts < 0 || static_cast<std::uint64_t>(visit.ts) < capture.changed_at;
+}
+
 // The row to write, or none when the visit must not be recorded. Runs under `update_lock`.
 std::optional<storage::BrowserVisit> row_for(const trackers::TrackerControl& control,
                                              const storage::Capture& capture, const VisitIn& visit) {
@@ -28,40 +42,50 @@ std::optional<storage::BrowserVisit> row_for(const trackers::TrackerControl& con
   return row;
 }
 
-}  // namespace
-
-std::variant<int, PendingVisit> prepare_visit(const AppState& state, const RequestHeaders& headers,
-                                              VisitIn visit) {
-  if (auto refused = check_request(headers, state.token)) return *refused;
-  auto current = state.capture_store->try_current();
-  if (!current) return 503;
-  if (!*current) return 204;
-  // A task-timer workspace records no extension visits at all.
-  if ((*current)->non_family_workspace) return 204;
-  if (visit.ts < 0 || static_cast<std::uint64_t>(visit.ts) < (*current)->changed_at) return 204;
-  return PendingVisit{std::move(**current), std::move(visit)};
-}
-
-std::vector<int> write_visits(const AppState& state, const storage::Capture& capture,
-                              const std::vector<VisitIn>& visits) {
-  std::vector<int> statuses(visits.size(), 204);
+// Writes the visits of `owners` (indexes into `requests`), setting their statuses.
+void write_visits(const AppState& state, const storage::Capture& capture,
+                  const std::vector<IngestRequest>& requests, const std::vector<std::size_t>& owners,
+                  std::vector<int>& statuses) {
   const auto& control = *state.tracker_control;
-  // Not written when the identity moved meanwhile: every visit stays 204.
+  // Not written when the identity moved meanwhile: the statuses stay 204.
   (void)state.capture_store->auth()->when_current(capture.epoch, [&] {
     std::lock_guard update(control.update_lock);
     // The application samples the browser itself: the extension's visits would be counted twice.
     if (control.native_browser_tracking.load()) return;
     std::vector<storage::BrowserVisit> rows;
     std::vector<std::size_t> row_owners;
-    for (std::size_t i = 0; i < visits.size(); ++i) {
-      if (auto row = row_for(control, capture, visits[i])) {
+    for (auto owner : owners) {
+      if (auto row = row_for(control, capture, requests[owner].visit)) {
         rows.push_back(std::move(*row));
-        row_owners.push_back(i);
+        row_owners.push_back(owner);
       }
     }
     const int outcome = capture.db->insert_browser_visits(rows) ? 200 : 500;
     for (auto owner : row_owners) statuses[owner] = outcome;
   });
+}
+
+}  // namespace
+
+std::vector<int> ingest(const AppState& state, const std::vector<IngestRequest>& requests) {
+  std::vector<int> statuses(requests.size(), 204);
+  std::vector<std::size_t> checked;
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    if (auto refused = check_request(requests[i].headers, state.token))
+      statuses[i] = *refused;
+    else
+      checked.push_back(i);
+  }
+  if (checked.empty()) return statuses;
+  // One look at the current capture serves every visit waiting.
+  auto capture = ingest_capture(state);
+  if (auto* status = std::get_if<int>(&capture)) {
+    for (auto i : checked) statuses[i] = *status;
+    return statuses;
+  }
+  const auto& current = std::get<storage::Capture>(capture);
+  std::erase_if(checked, [&](std::size_t i) { return before_identity_change(current, requests[i].visit); });
+  write_visits(state, current, requests, checked, statuses);
   return statuses;
 }
 

@@ -218,9 +218,7 @@ HttpResponse LoopbackServer::Impl::post(const HttpRequest& request, HttpConnecti
 }
 
 int LoopbackServer::Impl::ingest(const RequestHeaders& headers, VisitIn visit) {
-  auto prepared = prepare_visit(state, headers, std::move(visit));
-  if (auto* status = std::get_if<int>(&prepared)) return *status;
-  return writer->write(std::move(std::get<PendingVisit>(prepared)));
+  return writer->write({headers, std::move(visit)});
 }
 
 BrowserLink LoopbackServer::launch(ServerConfig config) {

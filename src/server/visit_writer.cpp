@@ -1,6 +1,5 @@
 #include "server/visit_writer.h"
 
-#include <map>
 #include <utility>
 
 namespace server {
@@ -13,11 +12,11 @@ VisitWriter::~VisitWriter() {
   thread_.join();
 }
 
-int VisitWriter::write(PendingVisit visit) {
+int VisitWriter::write(IngestRequest request) {
   std::future<int> answer;
   {
     std::lock_guard lock(mutex_);
-    queue_.push_back({std::move(visit), {}});
+    queue_.push_back({std::move(request), {}});
     answer = queue_.back().answer.get_future();
   }
   wake_.notify_one();
@@ -38,19 +37,11 @@ void VisitWriter::run(std::stop_token stop) {
 }
 
 void VisitWriter::write_batch(std::vector<Waiting>& batch) {
-  // Visits of one identity epoch share one transaction; an identity change splits the batch.
-  std::map<std::pair<std::uint64_t, const storage::Db*>, std::vector<std::size_t>> groups;
-  for (std::size_t i = 0; i < batch.size(); ++i) {
-    const auto& capture = batch[i].visit.capture;
-    groups[{capture.epoch, capture.db.get()}].push_back(i);
-  }
-  for (const auto& [key, members] : groups) {
-    std::vector<VisitIn> visits;
-    visits.reserve(members.size());
-    for (auto i : members) visits.push_back(std::move(batch[i].visit.visit));
-    const auto statuses = write_visits(state_, batch[members.front()].visit.capture, visits);
-    for (std::size_t k = 0; k < members.size(); ++k) batch[members[k]].answer.set_value(statuses[k]);
-  }
+  std::vector<IngestRequest> requests;
+  requests.reserve(batch.size());
+  for (auto& waiting : batch) requests.push_back(std::move(waiting.request));
+  const auto statuses = ingest(state_, requests);
+  for (std::size_t i = 0; i < batch.size(); ++i) batch[i].answer.set_value(statuses[i]);
 }
 
 }  // namespace server

@@ -1,8 +1,9 @@
 #pragma once
-// VisitWriter: the one thread that writes the extension's visits. Connection threads hand it a
-// prepared visit and wait; it takes everything that is waiting, writes each capture's share in one
-// transaction (one disk flush serves many visits) and then answers every caller. A caller hears
-// 200 only once its row is on disk.
+// VisitWriter: the one thread that works on the extension's visits. Connection threads hand it a
+// parsed "/ingest" request and wait; it takes everything that is waiting, runs the route for all
+// of it at once (one look at the current capture, one transaction: one disk flush serves many
+// visits) and then answers every caller. A caller hears 200 only once its row is on disk.
+// Connection threads never wait on the session lock, so visits keep gathering during a flush.
 //
 // Owned by the loopback server, which keeps it alive until every connection thread has ended.
 #include <condition_variable>
@@ -24,12 +25,12 @@ class VisitWriter {
   VisitWriter(const VisitWriter&) = delete;
   VisitWriter& operator=(const VisitWriter&) = delete;
 
-  // Blocks until the visit is written or refused: 200, 204 or 500 as `write_visits` answers.
-  int write(PendingVisit visit);
+  // Blocks until the request is answered; the status as `ingest` answers it.
+  int write(IngestRequest request);
 
  private:
   struct Waiting {
-    PendingVisit visit;
+    IngestRequest request;
     std::promise<int> answer;
   };
 
