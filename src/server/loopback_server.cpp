@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <variant>
@@ -95,6 +96,7 @@ struct LoopbackServer::Impl {
   std::uint16_t port = 0;
   util::UniqueFd listener;
   util::UniqueFd stop_event{::eventfd(0, EFD_CLOEXEC)};
+  const int stop_event_error = stop_event.valid() ? 0 : errno;
   std::unique_ptr<VisitWriter> writer;  // outlives the connections, which wait on it
   ConnectionSlots connections;
   std::thread accept_thread;
@@ -244,6 +246,10 @@ BrowserLink LoopbackServer::launch(ServerConfig config) {
   BrowserLink link{std::nullopt, impl->state.token, nullptr};
   if (impl->port == 0) {
     obs::log(obs::Level::warning, "server", "no candidate port free");
+  } else if (!impl->stop_event.valid()) {
+    // Without it the server could never be stopped: it does not start.
+    obs::log(obs::Level::warning, "server",
+             std::string("serve ended: ") + std::strerror(impl->stop_event_error));
   } else {
     link.port = impl->port;
     impl->writer = std::make_unique<VisitWriter>(impl->state);
