@@ -7,7 +7,6 @@
 #include <webkit2/webkit2.h>
 
 #include <cerrno>
-
 #include <charconv>
 #include <chrono>
 #include <string_view>
@@ -84,7 +83,7 @@ struct TestPagePort::State : std::enable_shared_from_this<State> {
           g_free(text);
           g_object_unref(value);
         },
-        new Call{weak_from_this(), id});
+        std::make_unique<Call>(Call{weak_from_this(), id}).release());  // owned again by the callback
   }
 
   void take(std::string_view chunk) {

@@ -94,7 +94,8 @@ export class Profile {
     });
   }
 
+  // WebKit's helper processes may still be writing for a moment after the application left.
   remove() {
-    rmSync(this.root, { force: true, recursive: true });
+    rmSync(this.root, { force: true, recursive: true, maxRetries: 10, retryDelay: 200 });
   }
 }
