@@ -3,8 +3,8 @@ import { invokeCommand } from '../bridge/invoke';
 
 export const STORAGE_POLL_MS = 5_000;
 
-// Whether the capture store cannot be saved to; checked every 5 s while ready, never two calls
-// at once.
+// Whether the capture store cannot be saved to; checked every 5 s while ready and the page is
+// shown (a hidden window polls nothing), never two calls at once.
 export function useStoragePoll(ready: boolean, userId: string | null, businessId: string | null) {
   const [unavailable, setUnavailable] = useState(false);
   useEffect(() => {
@@ -14,6 +14,7 @@ export function useStoragePoll(ready: boolean, userId: string | null, businessId
     }
     let active = true;
     let inFlight = false;
+    let timer: ReturnType<typeof setInterval> | undefined;
     const check = () => {
       if (inFlight) return;
       inFlight = true;
@@ -26,11 +27,19 @@ export function useStoragePoll(ready: boolean, userId: string | null, businessId
           inFlight = false;
         });
     };
-    check();
-    const timer = setInterval(check, STORAGE_POLL_MS);
+    const follow = () => {
+      clearInterval(timer);
+      timer = undefined;
+      if (document.visibilityState === 'hidden') return;
+      check();
+      timer = setInterval(check, STORAGE_POLL_MS);
+    };
+    follow();
+    document.addEventListener('visibilitychange', follow);
     return () => {
       active = false;
       clearInterval(timer);
+      document.removeEventListener('visibilitychange', follow);
     };
   }, [ready, userId, businessId]);
   return unavailable;
