@@ -17,6 +17,10 @@ for (const screen of SMOKE_SCREENS) {
       if (screen.session) profile.writeSession(service.baseUrl, screen.session === true ? {} : screen.session);
       app = await WindowApp.start(profile, service.baseUrl);
       await app.waitFor(screen.ready);
+      for (const step of screen.steps ?? []) {
+        await app.evaluate(step.run);
+        await app.waitFor(step.until);
+      }
       assert.equal(await app.evaluate('return location.origin;'), 'app://localhost');
       await app.screenshot(`smoke-${screen.name}`);
       assert.deepEqual(app.consoleErrors(), [], app.stderr);

@@ -1,0 +1,108 @@
+// Sign-in, the workspace chooser and the onboarding of a workspace, against the fake service.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { withApp } from './support/harness.mjs';
+import { text, WORKSPACES, loginAnswer, waitForSettings } from './setup_support.mjs';
+
+test('Setup.SignInShowsRefusalsVerbatimThenTheChooserLeadsToOnboarding', () =>
+  withApp({}, async (h) => {
+    await h.page.locator('.persona-card:not(.focal)').click();
+    const identifier = h.page.locator('input[name="identifier"]');
+    await identifier.waitFor();
+    assert.equal(await identifier.evaluate((input) => input === document.activeElement), true);
+    await h.screenshot('setup-sign-in');
+
+    // Back and forth: the back link returns to the welcome screen.
+    await h.page.locator('.welcome-back').click();
+    await h.page.locator('.persona-card:not(.focal)').click();
+
+    const refusal = { error: 'Invalid credentials <b>for</b> this account' };
+    // The refusal is slow, so the second Enter falls while the first sign-in runs.
+    await h.service.respond('POST', '/v1/auth/login', { status: 401, json: refusal, delay_ms: 1500 }, { once: true });
+    await h.page.locator('input[name="identifier"]').fill('  ana@example.test \t');
+    await h.page.locator('input[name="password"]').fill(' p w ');
+    await h.page.locator('input[name="password"]').press('Enter');
+    await h.page.locator('input[name="password"]').press('Enter');
+    await h.page.locator('.auth-err').waitFor();
+    const [call] = h.bridge.callsOf('login');
+    assert.equal(h.bridge.callsOf('login').length, 1);
+    assert.equal(await text(h, '.auth-err span'), String(call.error));
+    assert.ok(String(call.error).includes('<b>for</b>'));
+    const [sent] = (await h.service.requests()).filter((r) => r.path === '/v1/auth/login');
+    const body = JSON.parse(sent.body);
+    assert.deepEqual([body.email, body.password], ['ana@example.test', ' p w ']);
+    await h.screenshot('setup-sign-in-refused');
+
+    // A dropped connection: its text too, and the typed values stay.
+    await h.service.respond('POST', '/v1/auth/login', { dropped: true }, { once: true });
+    await h.page.locator('.auth-btn').click();
+    await h.bridge.waitForCall('login', { fromSeq: call.seq });
+    const dropped = h.bridge.callsOf('login').at(-1);
+    await h.page.waitForFunction((expected) => document.querySelector('.auth-err span')?.textContent === expected, String(dropped.error));
+    assert.equal(await h.page.locator('input[name="password"]').inputValue(), ' p w ');
+
+    // Signed in without a workspace: the empty list is refreshed at once and that fails.
+    await h.service.json('POST', '/v1/auth/login', 200, loginAnswer, { once: true });
+    await h.service.json('GET', '/v1/memberships', 200, { workspaces: [] }, { once: true });
+    await h.service.json('GET', '/v1/memberships', 500, { error: 'down' }, { once: true });
+    await h.page.locator('.auth-btn').click();
+    await h.page.getByText('No tracking workspace is available.', { exact: false }).waitFor();
+    assert.equal(h.bridge.callsOf('refresh_capture_workspaces').length, 1);
+    await h.screenshot('setup-chooser-empty');
+
+    await h.service.json('GET', '/v1/memberships', 200, { workspaces: WORKSPACES }, { once: true });
+    await h.page.getByRole('button', { name: 'Refresh workspaces' }).click();
+    await h.page.locator('select[name="workspace"]').waitFor();
+    await h.screenshot('setup-chooser');
+
+    // A refused choice shows the picker's own message; a good one leads to onboarding.
+    await h.service.json('GET', '/v1/memberships', 200, { workspaces: [WORKSPACES[0]] }, { once: true });
+    await h.page.locator('select[name="workspace"]').selectOption(WORKSPACES[1].id);
+    await h.page.locator('.auth-btn').click();
+    await h.page.getByText('Could not select this workspace.').waitFor();
+    await h.service.json('GET', '/v1/memberships', 200, { workspaces: WORKSPACES }, { once: true });
+    await h.page.locator('.auth-btn').click();
+    await h.page.locator('.onboarding-screen').waitFor();
+  }));
+
+test('Setup.TaskModeOnboardingFollowsTheServedPolicyAndRecordsNoConsent', () =>
+  withApp(
+    {
+      session: { business_id: WORKSPACES[0].id, workspaces: [WORKSPACES[0]] },
+      prepare: (h) =>
+        h.service.json('GET', '/v1/policy', 200, {
+          managed: true,
+          kind: 'team',
+          require_screenshots: true,
+          require_activity_counts: true,
+          require_browser_urls: false,
+          screenshot_interval_s: 600,
+        }),
+    },
+    async (h) => {
+      await h.page.locator('.onboarding-screen').waitFor();
+      await h.page.getByText('Keyboard activity counts').waitFor();
+      const titles = await h.page.locator('.capture-t').allInnerTexts();
+      assert.deepEqual(titles, ['Screenshots', 'Keyboard activity counts', 'Activity time']);
+      assert.equal(await h.page.locator('.capture-steps, .capture-skip').count(), 0);
+      await h.screenshot('setup-onboarding-task-mode');
+      await h.page.locator('.capture-next').click();
+      const saved = await waitForSettings(h, (s) => s.onboarding_completed === true);
+      assert.deepEqual([saved.consented, saved.capture_consent_version], [false, 1]);
+    },
+  ));
+
+test('Setup.ManagedFamilyWithoutOverrideSkipsTheCaptureStep', () =>
+  withApp(
+    {
+      session: { business_id: WORKSPACES[1].id, workspaces: [WORKSPACES[1]] },
+      prepare: (h) =>
+        h.service.json('GET', '/v1/policy', 200, { managed: true, kind: 'family', allow_employee_override: false, screenshot_interval_s: 300 }),
+    },
+    async (h) => {
+      await h.page.getByText('Step 1 of 2', { exact: false }).waitFor();
+      await h.page.locator('.capture-next').click();
+      await h.page.locator('.perm-row').waitFor();
+      assert.equal(await text(h, '.capture-next'), 'Finish');
+    },
+  ));
