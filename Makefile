@@ -26,6 +26,7 @@ unit-asan: deps
 	  ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS) -L unit --timeout 300
 
 bench: build
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
 	scripts/run-benchmarks $(BUILD_DIR)
 
 format:

@@ -1,9 +1,10 @@
-# Benchmarks: one program per file in bench/, run by `make bench`.
+# Benchmarks: one program per file in bench/, built and run by `make bench` only (target
+# `benchmarks`), so that `make build` and `make test` do not compile what they never run.
 find_package(benchmark REQUIRED)
 file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*_bench.cpp)
 foreach(src ${BENCH_SOURCES})
   get_filename_component(name ${src} NAME_WE)
-  add_executable(${name} ${src})
+  add_executable(${name} EXCLUDE_FROM_ALL ${src})
   # test_support gives the benchmarks the same fixtures as the tests (temporary profiles, the
   # process driver, the fake service).
   target_link_libraries(${name} PRIVATE orvalune_core test_support benchmark::benchmark)
@@ -13,3 +14,7 @@ foreach(src ${BENCH_SOURCES})
   list(APPEND ORV_BENCHES ${name})
 endforeach()
 set(ORV_BENCHES ${ORV_BENCHES} CACHE INTERNAL "benchmark programs")
+add_custom_target(benchmarks)
+if(ORV_BENCHES)
+  add_dependencies(benchmarks ${ORV_BENCHES})
+endif()

@@ -10,12 +10,19 @@ target_include_directories(test_support PUBLIC ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(test_support PUBLIC orvalune_core GTest::gtest GTest::gmock)
 target_precompile_headers(test_support PUBLIC <gtest/gtest.h> <gmock/gmock.h>)
 
+# The test programs' own files are compiled without optimisation in every build type: the code
+# under test keeps its flags, and a test file (mostly GoogleTest macros) compiles two to three
+# times faster. test_support keeps the build's flags, as the benchmarks use it too.
+add_library(test_code_flags INTERFACE)
+target_compile_options(test_code_flags INTERFACE -O0)
+
 file(GLOB_RECURSE ALL_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_test.cpp)
 set(UNIT_TEST_SOURCES ${ALL_TEST_SOURCES})
 list(FILTER UNIT_TEST_SOURCES EXCLUDE REGEX "/tests/(platform/x11|integration|shell)/")
 
 add_executable(unit_tests ${UNIT_TEST_SOURCES})
-target_link_libraries(unit_tests PRIVATE test_support GTest::gtest_main)
-target_precompile_headers(unit_tests REUSE_FROM test_support)
+target_link_libraries(unit_tests PRIVATE test_support test_code_flags GTest::gtest_main)
+# unit_tests builds its own precompiled header (test_support's headers, with the test programs'
+# flags); the other test programs reuse it.
 gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})

@@ -45,8 +45,8 @@ target_include_directories(orvalune_assets PUBLIC ${CMAKE_SOURCE_DIR}/src)
 target_link_libraries(orvalune_assets PUBLIC PkgConfig::BROTLIDEC)
 
 add_executable(asset_tests ${CMAKE_SOURCE_DIR}/tests/shell/asset_table_test.cpp)
-target_link_libraries(asset_tests PRIVATE orvalune_assets test_support GTest::gtest_main)
-target_precompile_headers(asset_tests REUSE_FROM test_support)
+target_link_libraries(asset_tests PRIVATE orvalune_assets test_support test_code_flags GTest::gtest_main)
+target_precompile_headers(asset_tests REUSE_FROM unit_tests)
 target_compile_definitions(asset_tests PRIVATE ORV_WEB_DIST_DIR="${WEB_DIST_DIR}")
 gtest_discover_tests(asset_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS assets)
 
