@@ -29,7 +29,7 @@ if(X11_TEST_SOURCES)
   # Each test gets a fresh Xvfb server of its own.
   set_target_properties(x11_tests PROPERTIES CROSSCOMPILING_EMULATOR
     "xvfb-run;-a;-s;-screen 0 1280x800x24 -nolisten tcp")
-  gtest_discover_tests(x11_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS x11)
+  gtest_discover_tests(x11_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS x11 COST ${ORV_COST_DISPLAY})
 endif()
 
 file(GLOB_RECURSE INTEGRATION_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/integration/*_test.cpp)
@@ -38,7 +38,7 @@ if(INTEGRATION_TEST_SOURCES)
   target_link_libraries(integration_tests PRIVATE test_support test_code_flags GTest::gtest_main)
   target_precompile_headers(integration_tests REUSE_FROM unit_tests)
   add_dependencies(integration_tests orvalune)
-  gtest_discover_tests(integration_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS integration)
+  gtest_discover_tests(integration_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS integration COST ${ORV_COST_PROCESS})
 endif()
 
 # The real window under Xvfb (tests/shell, but for the asset table's own tests).
@@ -53,5 +53,5 @@ if(SHELL_TEST_SOURCES)
   add_dependencies(shell_tests orvalune)
   set_target_properties(shell_tests PROPERTIES CROSSCOMPILING_EMULATOR
     "xvfb-run;-a;-s;-screen 0 1280x800x24 -nolisten tcp")
-  gtest_discover_tests(shell_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS shell)
+  gtest_discover_tests(shell_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS shell COST ${ORV_COST_DISPLAY})
 endif()

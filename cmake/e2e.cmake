@@ -22,7 +22,8 @@ foreach(file ${E2E_TEST_FILES})
   get_filename_component(name ${file} NAME_WE)
   add_test(NAME e2e.${name} COMMAND ${NODE_EXECUTABLE} --test --test-reporter=spec ${file}
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-  set_tests_properties(e2e.${name} PROPERTIES LABELS e2e ENVIRONMENT "${E2E_ENVIRONMENT}" TIMEOUT 300)
+  set_tests_properties(e2e.${name} PROPERTIES LABELS e2e ENVIRONMENT "${E2E_ENVIRONMENT}" TIMEOUT 300
+    COST ${ORV_COST_BROWSER})
 endforeach()
 
 if(XVFB_RUN_EXECUTABLE)
@@ -31,5 +32,6 @@ if(XVFB_RUN_EXECUTABLE)
                    ${NODE_EXECUTABLE} --test --test-reporter=spec
                    ${CMAKE_SOURCE_DIR}/tests/e2e/window/smoke.test.mjs
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-  set_tests_properties(shell.window_smoke PROPERTIES LABELS shell ENVIRONMENT "${E2E_ENVIRONMENT}" TIMEOUT 300)
+  set_tests_properties(shell.window_smoke PROPERTIES LABELS shell ENVIRONMENT "${E2E_ENVIRONMENT}" TIMEOUT 300
+    COST ${ORV_COST_BROWSER})
 endif()

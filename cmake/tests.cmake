@@ -3,6 +3,12 @@
 # real executable.
 enable_testing()
 include(GoogleTest)
+# Starting order for ctest -j on a clean build (no timings of an earlier run yet): the longest
+# tests first, so that the short unit tests fill the cores at the end instead of one long test
+# running alone.
+set(ORV_COST_BROWSER 1000)  # a browser or the whole vitest suite
+set(ORV_COST_DISPLAY 100)  # an Xvfb server, a window
+set(ORV_COST_PROCESS 10)  # the real binary
 
 file(GLOB_RECURSE SUPPORT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
 add_library(test_support STATIC ${SUPPORT_SOURCES})
