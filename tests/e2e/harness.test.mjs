@@ -4,7 +4,10 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { APP_ORIGIN, withApp } from './support/harness.mjs';
 
-test('Harness.ShippedPageReachesTheBinaryAndPersonalModeSendsNothing', () =>
+// A hang fails the one test instead of running into the ctest timeout.
+const timeout = 120_000;
+
+test('Harness.ShippedPageReachesTheBinaryAndPersonalModeSendsNothing', { timeout }, () =>
   withApp({ settings: { local_only: true } }, async (h) => {
     // The start page and its bundle came from the embedded table.
     const scripts = await h.page.evaluate(() => [...document.scripts].map((s) => s.src));
@@ -18,10 +21,14 @@ test('Harness.ShippedPageReachesTheBinaryAndPersonalModeSendsNothing', () =>
     assert.equal(failure, 'Command no_such_command not found');
 
     // An event of the binary pushed into the page, to a listener subscribed through it.
-    await h.page.evaluate(() => {
-      window.focused = new Promise((resolve) => window.__ORVALUNE__.listen('app-focused', (e) => resolve(e)));
+    // The page's own subscription is in place once listen resolves (the root subscribes too).
+    await h.page.evaluate(async () => {
+      let received;
+      window.focused = new Promise((resolve) => {
+        received = resolve;
+      });
+      await window.__ORVALUNE__.listen('app-focused', (e) => received(e));
     });
-    await h.bridge.waitForCall('plugin:event|listen');
     await h.app.value('test:window_event', { event: 'focus' });
     assert.deepEqual(await h.page.evaluate(() => window.focused), { event: 'app-focused', payload: null });
 
@@ -33,7 +40,7 @@ test('Harness.ShippedPageReachesTheBinaryAndPersonalModeSendsNothing', () =>
     assert.ok(h.page.url().startsWith(APP_ORIGIN));
   }));
 
-test('Harness.SeededRowsScriptedCallsAndProbeOverridesReachThePage', () => {
+test('Harness.SeededRowsScriptedCallsAndProbeOverridesReachThePage', { timeout }, () => {
   const day = Date.UTC(2026, 11, 14) / 1000;
   return withApp(
     {
@@ -82,7 +89,7 @@ test('Harness.SeededRowsScriptedCallsAndProbeOverridesReachThePage', () => {
   );
 });
 
-test('Harness.AnswersArriveInAnyOrderAndAFileBlockedOnDiskFailsForReal', () =>
+test('Harness.AnswersArriveInAnyOrderAndAFileBlockedOnDiskFailsForReal', { timeout }, () =>
   withApp(
     {
       settings: { local_only: true },
@@ -112,7 +119,7 @@ test('Harness.AnswersArriveInAnyOrderAndAFileBlockedOnDiskFailsForReal', () =>
     },
   ));
 
-test('Harness.ConsoleErrorsPageErrorsAndUnscriptedDialogsAreFaults', () =>
+test('Harness.ConsoleErrorsPageErrorsAndUnscriptedDialogsAreFaults', { timeout }, () =>
   withApp({ settings: { local_only: true } }, async (h) => {
     await h.page.evaluate(() => {
       console.error('missing key: nowhere.title');

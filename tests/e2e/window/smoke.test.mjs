@@ -8,7 +8,7 @@ import { WindowApp } from '../support/window_app.mjs';
 import { SMOKE_SCREENS } from './screens.mjs';
 
 for (const screen of SMOKE_SCREENS) {
-  test(`WindowSmoke.${screen.name}`, async () => {
+  test(`WindowSmoke.${screen.name}`, { timeout: 120_000 }, async () => {
     const profile = new Profile();
     const service = await FakeService.start();
     let app;
