@@ -1,5 +1,6 @@
 // `dashboard_data` through the stdio transport of the real executable, over a personal capture
-// holding a year of one-row-per-minute activity: one day, one week and the whole year.
+// holding a year of one-row-per-minute activity: one day, one week and the whole year, and the
+// resident memory of the process before a year's answer and 30 s after it.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -9,8 +10,10 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "proc_memory.h"
 #include "settings/settings_file.h"
 #include "storage/db.h"
 #include "storage/transaction.h"
@@ -40,10 +43,15 @@ struct YearProfile {
     fs::create_directories(data / "captures" / "personal");
     if (!settings::save(data / "settings.json", s)) die("cannot write the settings");
     write_year_of_activity(data / "captures" / "personal" / "data.db");
+    restart();
+  }
+
+  // A fresh process on the same profile.
+  void restart() {
+    app.reset();
     app = std::make_unique<support::IpcProcess>(support::IpcEnvironment{.root = dir.path()});
     if (!app->wait_event("ipc-ready")) die("no ipc-ready");
   }
-
 };
 
 YearProfile& profile() {
@@ -100,6 +108,36 @@ void BM_DashboardYear(benchmark::State& state) {
   run_range(state, kYearStart, kYearStart + kMinutes * 60, kMinutes);
 }
 BENCHMARK(BM_DashboardYear)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// A fresh process answers a day (as the dashboard first does), then the year; resident memory is
+// read before the year, right after its answer, and each second for 30 s. back_s: when it was
+// first within 10 MiB of before again (-1: never).
+void BM_ResidentAfterYear(benchmark::State& state) {
+  auto& year = profile();
+  year.restart();
+  std::int64_t day = kYearStart + 180 * kDay;
+  for (auto _ : state) {
+    if (!year.app->call_raw("dashboard_data", {{"fromTs", day}, {"toTs", day + kDay}})) die("no answer");
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    double before = resident_mib(year.app->pid());
+    if (!year.app->call_raw("dashboard_data", {{"fromTs", kYearStart}, {"toTs", kYearEnd}},
+                            std::chrono::seconds(60)))
+      die("no answer");
+    double at_answer = resident_mib(year.app->pid());
+    double back_s = -1, after = at_answer;
+    for (int second = 1; second <= 30; ++second) {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      after = resident_mib(year.app->pid());
+      if (back_s < 0 && after - before <= 10.0) back_s = second;
+    }
+    state.counters["before_MiB"] = before;
+    state.counters["answered_MiB"] = at_answer;
+    state.counters["after_30s_MiB"] = after;
+    state.counters["growth_MiB"] = after - before;
+    state.counters["back_s"] = back_s;
+  }
+}
+BENCHMARK(BM_ResidentAfterYear)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

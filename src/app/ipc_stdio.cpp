@@ -22,8 +22,9 @@ void IpcStdio::handle_line(const std::string& line) {
   }
 
   std::string name = request["cmd"].get<std::string>();
-  commands::CommandCall call{name, std::move(args),
-                             [this, id](commands::Answer answer) { out_.answer(id, answer); }};
+  commands::CommandCall call{
+      name, std::move(args), [this, id](commands::Answer answer) { out_.answer(id, answer); },
+      [this, id](commands::EncodedAnswer answer) { out_.answer_encoded(id, std::move(answer)); }};
   if (commands::ShellOperations::is_shell_operation(name)) {
     shell_.call(name, *call.args, "main", std::move(call.reply));
     return;

@@ -32,6 +32,16 @@ void StdoutChannel::answer(const nlohmann::ordered_json& id,
   write_text(text);
 }
 
+void StdoutChannel::answer_encoded(const nlohmann::ordered_json& id, util::Result<util::EncodedJson> answer) {
+  if (!answer.ok()) {
+    this->answer(id, std::move(answer).take_error());
+    return;
+  }
+  answer->prepend("{\"id\":" + dump(id) + ",\"ok\":true,\"value\":");
+  answer->append("}\n");
+  write_text(answer->text());
+}
+
 void StdoutChannel::emit(std::string_view name, const nlohmann::ordered_json& payload) {
   nlohmann::ordered_json line;
   line["event"] = name;
@@ -43,7 +53,7 @@ void StdoutChannel::write_line(const nlohmann::ordered_json& message) {
   write_text(dump(message) + "\n");
 }
 
-void StdoutChannel::write_text(const std::string& text) {
+void StdoutChannel::write_text(std::string_view text) {
   std::lock_guard lock(mutex_);
   std::string_view rest = text;
   while (!rest.empty()) {

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "util/encoded_json.h"
 #include "util/event_sink.h"
 #include "util/result.h"
 
@@ -15,11 +16,13 @@ namespace app {
 class StdoutChannel final : public util::EventSink {
  public:
   void answer(const nlohmann::ordered_json& id, const util::Result<nlohmann::ordered_json>& answer);
+  // An answer that is JSON text already goes out as it is, its envelope put around it in place.
+  void answer_encoded(const nlohmann::ordered_json& id, util::Result<util::EncodedJson> answer);
   void emit(std::string_view name, const nlohmann::ordered_json& payload) override;
 
  private:
   void write_line(const nlohmann::ordered_json& message);
-  void write_text(const std::string& text);  // one whole line
+  void write_text(std::string_view text);  // one whole line
   std::mutex mutex_;
 };
 

@@ -3,12 +3,14 @@
 #include <fmt/format.h>
 
 #include <exception>
+#include <utility>
 
 namespace commands {
 namespace {
 
-Answer run(const Handler& handler, const std::string& name,
-           const std::optional<nlohmann::ordered_json>& args) {
+template <class Handler>
+auto run(const Handler& handler, const std::string& name, const std::optional<nlohmann::ordered_json>& args)
+    -> decltype(handler(std::declval<const Args&>())) {
   Args reader(name, args ? &*args : nullptr);
   try {
     return handler(reader);
@@ -18,10 +20,29 @@ Answer run(const Handler& handler, const std::string& name,
   }
 }
 
+void answer(const Handler& handler, const EncodedHandler& encoded, CommandCall& call) {
+  if (handler) {
+    call.reply(run(handler, call.name, call.args));
+    return;
+  }
+  auto text = run(encoded, call.name, call.args);
+  if (call.encoded_reply) {
+    call.encoded_reply(std::move(text));
+  } else if (!text) {
+    call.reply(std::move(text).take_error());
+  } else {
+    call.reply(nlohmann::ordered_json::parse(text->text()));
+  }
+}
+
 }  // namespace
 
 void Dispatcher::add(std::string name, Kind kind, Handler handler) {
-  handlers_.insert_or_assign(std::move(name), Entry{kind, std::move(handler)});
+  handlers_.insert_or_assign(std::move(name), Entry{kind, std::move(handler), {}});
+}
+
+void Dispatcher::add_encoded(std::string name, Kind kind, EncodedHandler handler) {
+  handlers_.insert_or_assign(std::move(name), Entry{kind, {}, std::move(handler)});
 }
 
 bool Dispatcher::dispatch(CommandCall& call) const {
@@ -29,12 +50,10 @@ bool Dispatcher::dispatch(CommandCall& call) const {
   if (it == handlers_.end()) return false;
   const Entry& entry = it->second;
   if (entry.kind == Kind::sync) {
-    call.reply(run(entry.handler, call.name, call.args));
+    answer(entry.handler, entry.encoded, call);
     return true;
   }
-  auto task = [handler = entry.handler, call = std::move(call)]() mutable {
-    call.reply(run(handler, call.name, call.args));
-  };
+  auto task = [entry, call = std::move(call)]() mutable { answer(entry.handler, entry.encoded, call); };
   auto shared = std::make_shared<decltype(task)>(std::move(task));
   if (!pool_.post([shared] { (*shared)(); })) {
     // Shutting down: answer rather than leave the page waiting.

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/args.h"
+#include "util/encoded_json.h"
 #include "util/result.h"
 #include "util/worker_pool.h"
 
@@ -18,6 +19,10 @@ namespace commands {
 using Answer = util::Result<nlohmann::ordered_json>;
 using Reply = std::function<void(Answer)>;
 using Handler = std::function<Answer(const Args&)>;
+// Answers that are JSON text already: large ones, handed to the transports without re-encoding.
+using EncodedAnswer = util::Result<util::EncodedJson>;
+using EncodedReply = std::function<void(EncodedAnswer)>;
+using EncodedHandler = std::function<EncodedAnswer(const Args&)>;
 
 enum class Kind { sync, async };
 
@@ -25,6 +30,8 @@ struct CommandCall {
   std::string name;
   std::optional<nlohmann::ordered_json> args;  // nullopt: the call carried raw bytes
   Reply reply;
+  // Takes encoded answers as they are; without it they are parsed and given to `reply`.
+  EncodedReply encoded_reply = {};
 };
 
 class Dispatcher {
@@ -33,6 +40,7 @@ class Dispatcher {
   explicit Dispatcher(util::WorkerPool& pool) : pool_(pool) {}
 
   void add(std::string name, Kind kind, Handler handler);
+  void add_encoded(std::string name, Kind kind, EncodedHandler handler);
   bool knows(const std::string& name) const { return handlers_.contains(name); }
 
   // Returns false, leaving the call unanswered, when no handler has the name; the transport then
@@ -44,7 +52,8 @@ class Dispatcher {
  private:
   struct Entry {
     Kind kind;
-    Handler handler;
+    Handler handler;         // set for plain commands
+    EncodedHandler encoded;  // set for encoded ones
   };
   util::WorkerPool& pool_;
   std::unordered_map<std::string, Entry> handlers_;

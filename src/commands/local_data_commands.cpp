@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "commands/current_capture.h"
+#include "commands/dashboard_writer.h"
 #include "commands/error_text.h"
 #include "commands/screenshot_path.h"
 #include "storage/rows_json.h"
@@ -49,40 +50,31 @@ ordered_json newest_first(const std::vector<Row>& rows) {
   return out;
 }
 
-struct ActivitySummary {
-  std::int64_t total_s = 0;
-  ordered_json by_app = ordered_json::array();
-  ordered_json timeline = ordered_json::array();
-};
+// Counts of everything but the timeline, read after it. The store's lock is held for each read
+// alone, as when the rows were collected first.
+util::Result<DashboardWriter::Counts> counts_besides_timeline(const AppState& state,
+                                                              const storage::Capture& capture, Range range,
+                                                              bool timer_seconds, std::int64_t activity_s) {
+  auto keys = capture.db->keystrokes_between(range.from, range.to);
+  if (!keys) return err(keys.error());
+  DashboardWriter::Counts counts{.total_active_s = activity_s};
+  for (const auto& bucket : *keys) counts.keypresses += bucket.count;
+  auto shots = capture.db->screenshots_between(range.from, range.to);
+  if (!shots) return err(shots.error());
+  counts.screenshots = static_cast<std::int64_t>(shots->size());
 
-// One timeline entry, its three keys in place without regrowing (a year is half a million).
-ordered_json segment(const storage::ActivitySpan& span) {
-  ordered_json seg = ordered_json::object();
-  auto& fields = seg.get_ref<ordered_json::object_t&>();
-  fields.reserve(3);
-  fields.emplace_back("ts", span.ts);
-  fields.emplace_back("app_name", span.app_name);
-  fields.emplace_back("duration_s", span.duration_s);
-  return seg;
-}
-
-ActivitySummary summarise(const std::vector<storage::ActivitySpan>& spans) {
-  ActivitySummary out;
-  std::unordered_map<std::string_view, std::int64_t> totals;
-  auto& timeline = out.timeline.get_ref<ordered_json::array_t&>();
-  timeline.reserve(spans.size());
-  for (const auto& span : spans) {
-    totals[span.app_name] += span.duration_s;
-    out.total_s += span.duration_s;
-    timeline.push_back(segment(span));
+  // With an expected identity the interface shows the timer's figure: clipped to the range and
+  // counting the interval still open.
+  if (timer_seconds) {
+    auto task_seconds = state.control->task_active_seconds(capture, range.from, range.to);
+    if (!task_seconds) return err(task_seconds.error());
+    counts.total_active_s = *task_seconds;
   }
-  std::vector<std::pair<std::string_view, std::int64_t>> sorted(totals.begin(), totals.end());
-  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-  for (const auto& [app, total] : sorted) out.by_app.push_back({{"app_name", app}, {"total_s", total}});
-  return out;
+  return counts;
 }
 
-Answer dashboard_data(const AppState& state, const Args& args) {
+// Written as text straight from the statement's rows: a year of rows is some 28 MB of answer.
+EncodedAnswer dashboard_data(const AppState& state, const Args& args) {
   auto range = read_range(args);
   if (!range) return std::move(range).take_error();
   auto expected_user = args.optional<std::string>("expectedUserId");
@@ -95,33 +87,17 @@ Answer dashboard_data(const AppState& state, const Args& args) {
   if (!matches(*expected_user, capture->user_id) || !matches(*expected_business, capture->business_id))
     return util::err(storage::kCaptureWorkspaceChanged);
 
-  auto spans = capture->db->activity_spans_between(range->from, range->to);
-  if (!spans) return err(spans.error());
-  auto activity = summarise(*spans);
-  auto keys = capture->db->keystrokes_between(range->from, range->to);
-  if (!keys) return err(keys.error());
-  std::int64_t keypresses = 0;
-  for (const auto& bucket : *keys) keypresses += bucket.count;
-  auto shots = capture->db->screenshots_between(range->from, range->to);
-  if (!shots) return err(shots.error());
-
-  // With an expected identity the interface shows the timer's figure: clipped to the range and
-  // counting the interval still open.
-  std::int64_t total_active_s = activity.total_s;
-  if (*expected_user || *expected_business) {
-    auto task_seconds = state.control->task_active_seconds(*capture, range->from, range->to);
-    if (!task_seconds) return err(task_seconds.error());
-    total_active_s = *task_seconds;
-  }
-
-  ordered_json out;
-  out["total_active_s"] = total_active_s;
-  out["top_app"] = activity.by_app.empty() ? ordered_json() : activity.by_app[0]["app_name"];
-  out["by_app"] = std::move(activity.by_app);
-  out["timeline"] = std::move(activity.timeline);
-  out["keypresses"] = keypresses;
-  out["screenshots"] = static_cast<std::int64_t>(shots->size());
-  return release(state, *capture, std::move(out));
+  DashboardWriter writer;
+  auto read = capture->db->each_activity_span(
+      range->from, range->to, [&writer](const storage::ActivitySpan& span) { writer.add(span); });
+  if (!read) return err(read.error());
+  auto counts = counts_besides_timeline(state, *capture, *range, *expected_user || *expected_business,
+                                        writer.total_s());
+  if (!counts) return std::move(counts).take_error();
+  auto answer = std::move(writer).finish(*counts);
+  auto released = state.auth->when_current(capture->epoch, [&answer] { return std::move(answer); });
+  if (!released) return std::move(released).take_error();
+  return std::move(released).value();
 }
 
 template <class Read>
@@ -174,8 +150,9 @@ Answer local_screenshot_data(const AppState& state, const Args& args) {
 }  // namespace
 
 void register_local_data_commands(Dispatcher& dispatcher, const AppState& state) {
-  dispatcher.add("dashboard_data", Kind::sync,
-                 [&state](const Args& args) { return dashboard_data(state, args); });
+  // Off the main thread: a long range takes a while to read, and the window must keep drawing.
+  dispatcher.add_encoded("dashboard_data", Kind::async,
+                         [&state](const Args& args) { return dashboard_data(state, args); });
   dispatcher.add("browser_visits", Kind::sync, [&state](const Args& args) {
     return newest_rows(state, args,
                        [](storage::Db& db, Range r) { return db.browser_visits_between(r.from, r.to); });

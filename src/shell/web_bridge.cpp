@@ -20,6 +20,10 @@ bool on_app_origin(WebKitWebView* view) {
   return uri && std::string_view(uri).starts_with(std::string(kAppOrigin) + "/");
 }
 
+std::string reply_script_head(long id, bool ok) {
+  return "window.__ORVALUNE_NATIVE__?.reply(" + std::to_string(id) + ", " + (ok ? "true" : "false") + ", ";
+}
+
 }  // namespace
 
 // GLib signal handlers, with access to the bridge they were connected for.
@@ -86,19 +90,32 @@ void WebBridge::handle(const std::string& text) {
       if (load == load_) answer(id, a);
     });
   };
+  // The script is put around an encoded answer on the thread that made it; the main loop only
+  // hands the bytes to the page.
+  auto encoded_reply = [this, id, load = load_, reply](commands::EncodedAnswer a) {
+    if (!a) {
+      reply(std::move(a).take_error());
+      return;
+    }
+    a->prepend(reply_script_head(id, true));
+    a->append(");");
+    auto script = std::make_shared<util::EncodedJson>(std::move(a).value());
+    loop_.post([this, load, script] {
+      if (load == load_) run_script(script->text());
+    });
+  };
   if (commands::ShellOperations::is_shell_operation(name)) {
     shell_.call(name, message["args"], "main", std::move(reply));
     return;
   }
-  commands::CommandCall call{name, std::move(message["args"]), reply};
+  commands::CommandCall call{name, std::move(message["args"]), reply, std::move(encoded_reply)};
   if (!dispatcher_.dispatch(call)) reply(util::err(commands::Dispatcher::not_found_text(name)));
 }
 
 void WebBridge::answer(long id, const commands::Answer& answer) {
   auto value = answer.ok() ? answer.value() : nlohmann::ordered_json(answer.error());
   auto json_text = value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-  run_script("window.__ORVALUNE_NATIVE__?.reply(" + std::to_string(id) + ", " +
-             (answer.ok() ? "true" : "false") + ", " + json_text + ");");
+  run_script(reply_script_head(id, answer.ok()) + json_text + ");");
 }
 
 void WebBridge::emit(std::string_view name, const nlohmann::ordered_json& payload) {
@@ -107,8 +124,8 @@ void WebBridge::emit(std::string_view name, const nlohmann::ordered_json& payloa
   loop_.post([this, script = std::move(script)] { run_script(script); });
 }
 
-void WebBridge::run_script(const std::string& script) {
-  webkit_web_view_evaluate_javascript(view_, script.c_str(), static_cast<gssize>(script.size()), nullptr,
+void WebBridge::run_script(std::string_view script) {
+  webkit_web_view_evaluate_javascript(view_, script.data(), static_cast<gssize>(script.size()), nullptr,
                                       nullptr, nullptr, nullptr, nullptr);
 }
 

@@ -32,7 +32,7 @@ class WebBridge final : public util::EventSink {
   void renew_secret();
   void handle(const std::string& text);
   void answer(long id, const commands::Answer& answer);
-  void run_script(const std::string& script);
+  void run_script(std::string_view script);
 
   WebKitWebView* view_;
   WebKitUserContentManager* content_;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -61,8 +62,11 @@ class Db {
 
   // Rows with from <= ts < to, ascending by ts, uploaded or not.
   DbResult<std::vector<ActivitySample>> activity_between(std::int64_t from, std::int64_t to);
-  // The same rows without title and process: what a timeline needs, at a fraction of the cost.
-  DbResult<std::vector<ActivitySpan>> activity_spans_between(std::int64_t from, std::int64_t to);
+  // The same rows without title and process, handed to `visit` one at a time as the statement
+  // steps (a year is half a million rows: nothing is collected); the first bad row fails it all.
+  // The store stays locked while it runs, so `visit` must not call back into it.
+  DbStatus each_activity_span(std::int64_t from, std::int64_t to,
+                              const std::function<void(const ActivitySpan&)>& visit);
   // Seconds per application over the samples with from <= ts < to, greatest first (ties by name).
   DbResult<std::vector<AppTotal>> activity_totals_between(std::int64_t from, std::int64_t to);
   DbResult<std::vector<KeystrokeBucket>> keystrokes_between(std::int64_t from, std::int64_t to);

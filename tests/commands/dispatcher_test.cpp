@@ -155,3 +155,24 @@ TEST(Dispatcher, VectorAndMapArguments) {
   EXPECT_EQ(f.call("save", json{{"memberIds", json::array()}, {"query", {{"x", true}}}})->error(),
             "invalid args `query` for command `save`: invalid type: boolean `true`, expected a string");
 }
+
+TEST(Dispatcher, EncodedAnswersReachTheTransportAsTextOrParsedWithoutIt) {
+  Fixture f;
+  f.dispatcher.add_encoded("big", Kind::async, [](const Args& args) -> commands::EncodedAnswer {
+    auto fail = args.optional<bool>("fail");
+    if (!fail) return std::move(fail).take_error();
+    if (fail->value_or(false)) return util::err("no rows");
+    util::EncodedJson text(8);
+    text.append(R"({"n":1,"s":"\u0001é"})");
+    return text;
+  });
+  std::promise<std::string> text;
+  CommandCall call{
+      "big", json::object(), [](Answer) { ADD_FAILURE() << "the tree reply was used"; },
+      [&](commands::EncodedAnswer a) { text.set_value(a ? std::string(a->text()) : a.error()); }};
+  ASSERT_TRUE(f.dispatcher.dispatch(call));
+  EXPECT_EQ(text.get_future().get(), R"({"n":1,"s":"\u0001é"})");
+
+  EXPECT_EQ(f.call("big", json::object())->value().dump(), R"({"n":1,"s":"\u0001é"})");
+  EXPECT_EQ(f.call("big", json{{"fail", true}})->error(), "no rows");
+}

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 #include <thread>
+#include <tuple>
 
 #include "storage/db.h"
 #include "storage/rows_json.h"
@@ -48,6 +49,12 @@ TEST_F(DbRows, RangeReadsAreHalfOpenAndAscending) {
             (std::vector<BrowserVisit>{{200, "u200", {}, {}, 3}, {250, "u250", {}, {}, 3}}));
   EXPECT_EQ(*db_->keystrokes_between(200, 300), (std::vector<KeystrokeBucket>{{200, 1}, {250, 1}}));
   EXPECT_TRUE(db_->activity_between(300, 200)->empty());
+
+  std::vector<std::tuple<std::int64_t, std::string, std::int64_t>> spans;
+  ASSERT_TRUE(db_->each_activity_span(200, 300, [&](const ActivitySpan& span) {
+    spans.emplace_back(span.ts, std::string(span.app_name), span.duration_s);
+  }));
+  EXPECT_EQ(spans, (decltype(spans){{200, "App", 5}, {250, "App", 5}}));
 }
 
 TEST_F(DbRows, TotalsPerApplicationCoverTheRangeGreatestFirst) {
@@ -222,6 +229,9 @@ TEST_F(DbRows, RowOfTheWrongTypeFailsTheWholeRead) {
   auto totals = db_->activity_totals_between(0, 10);
   ASSERT_FALSE(totals);
   EXPECT_NE(totals.error().text().find("duration_s"), std::string::npos) << totals.error().text();
+  auto spans = db_->each_activity_span(0, 10, [](const ActivitySpan&) {});
+  ASSERT_FALSE(spans);
+  EXPECT_NE(spans.error().text().find("duration_s"), std::string::npos) << spans.error().text();
 }
 
 TEST_F(DbRows, CallersOnManyThreadsAreSerialised) {

@@ -1,0 +1,179 @@
+// How long the GTK main loop is blocked while a year of `dashboard_data` (525,600 timeline
+// entries, ~28 MB) goes through the window's bridge to the page: the real web view on the app's
+// own page, the real bridge and dispatcher over a year-long personal store. A 1 ms heartbeat of
+// high priority runs on the main loop; its longest gap between the call and the page holding the
+// value is the stall. Runs itself under xvfb-run when there is no display.
+#include <benchmark/benchmark.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "commands/app_state.h"
+#include "commands/dispatcher.h"
+#include "commands/local_data_commands.h"
+#include "commands/shell_operations.h"
+#include "settings/settings_file.h"
+#include "shell/gtk_loop.h"
+#include "shell/gtk_platform.h"
+#include "shell/main_window.h"
+#include "shell/web_bridge.h"
+#include "support/temp_dir.h"
+#include "xvfb_reexec.h"
+#include "year_of_activity.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace bench;
+
+double ms(Clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+// The longest time between two heartbeats while it is armed.
+struct Heartbeat {
+  bool armed = false;
+  Clock::time_point last;
+  Clock::duration longest{};
+
+  static gboolean tick(gpointer self) {
+    auto& beat = *static_cast<Heartbeat*>(self);
+    auto now = Clock::now();
+    if (beat.armed) beat.longest = std::max(beat.longest, now - beat.last);
+    beat.last = now;
+    return G_SOURCE_CONTINUE;
+  }
+  void arm() {
+    armed = true;
+    last = Clock::now();
+    longest = {};
+  }
+};
+
+// What the page reports back on its own message channel.
+struct PageReport {
+  bool arrived = false;
+  std::string text;
+
+  static void message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+    auto& report = *static_cast<PageReport*>(self);
+    char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+    report.text = text;
+    g_free(text);
+    report.arrived = true;
+  }
+};
+
+// The window, its page and the bridge over a year-long personal capture.
+struct Stage {
+  support::TempDir dir;
+  util::WorkerPool pool{2};
+  commands::Dispatcher dispatcher{pool};
+  commands::AppState state;
+  shell::GtkLoop loop;
+  shell::WindowModel model;
+  std::unique_ptr<shell::MainWindow> window;
+  std::unique_ptr<shell::GtkPlatform> platform;
+  std::unique_ptr<commands::ShellOperations> operations;
+  std::unique_ptr<shell::WebBridge> bridge;
+  PageReport report;
+
+  Stage() {
+    fs_setup();
+    window = std::make_unique<shell::MainWindow>(model, dir.path() / "web", [] {});
+    model.set_backend(window.get());
+    platform = std::make_unique<shell::GtkPlatform>(*window, [] { return util::Status(); });
+    operations = std::make_unique<commands::ShellOperations>(*platform);
+    bridge = std::make_unique<shell::WebBridge>(window->web_view(), loop, dispatcher, *operations);
+    auto* content = webkit_web_view_get_user_content_manager(window->web_view());
+    g_signal_connect(content, "script-message-received::bench", G_CALLBACK(PageReport::message), &report);
+    webkit_user_content_manager_register_script_message_handler(content, "bench");
+    window->load_start_page();
+    model.show();
+    // The page is ready once its bridge answers.
+    if (run_in_page(
+            "window.__ORVALUNE__.invoke('dashboard_data', {fromTs: 0, toTs: 1}).then(() => 'ready')") !=
+        "ready")
+      die("the page never reached the bridge: " + report.text);
+  }
+
+  void fs_setup() {
+    settings::Settings s;
+    s.local_only = true;
+    s.launch_on_login = false;
+    std::filesystem::create_directories(dir.path() / "captures" / "personal");
+    if (!settings::save(dir.path() / "settings.json", s)) die("cannot write the settings");
+    write_year_of_activity(dir.path() / "captures" / "personal" / "data.db");
+    state.app_data_dir = dir.path();
+    state.pool = &pool;
+    state.auth = auth::AuthState::load(dir.path() / "session.json", /*personal=*/true, "http://127.0.0.1:9");
+    state.captures = std::make_shared<storage::CaptureStore>(dir.path(), state.auth);
+    state.control = std::make_shared<trackers::TrackerControl>();
+    commands::register_local_data_commands(dispatcher, state);
+  }
+
+  // Runs `promise_script` (an expression giving a promise) in the page and turns the main loop
+  // until the page reports what it resolved to.
+  std::string run_in_page(const std::string& promise_script) {
+    report = {};
+    std::string script = "Promise.resolve().then(() => " + promise_script +
+                         ").then((v) => window.webkit.messageHandlers.bench.postMessage(String(v)),"
+                         " (e) => window.webkit.messageHandlers.bench.postMessage('failed: ' + e));";
+    auto deadline = Clock::now() + std::chrono::seconds(120);
+    // Until the page has loaded its script, the call may fail: try again.
+    while (Clock::now() < deadline) {
+      report = {};
+      webkit_web_view_evaluate_javascript(window->web_view(), script.c_str(), -1, nullptr, nullptr, nullptr,
+                                          nullptr, nullptr);
+      auto retry = Clock::now() + std::chrono::seconds(2);
+      while (!report.arrived && Clock::now() < std::min(retry, deadline))
+        g_main_context_iteration(nullptr, TRUE);
+      if (report.arrived && !report.text.starts_with("failed")) return report.text;
+      if (!report.arrived) continue;
+      while (Clock::now() < retry) g_main_context_iteration(nullptr, FALSE);
+    }
+    return report.text;
+  }
+};
+
+void BM_YearThroughBridge(benchmark::State& state) {
+  static Stage stage;
+  Heartbeat beat;
+  guint source = g_timeout_add_full(G_PRIORITY_HIGH, 1, Heartbeat::tick, &beat, nullptr);
+  std::vector<double> stall_ms, page_ms;
+  const std::string call =
+      "window.__ORVALUNE__.invoke('dashboard_data', {fromTs: " + std::to_string(kYearStart) +
+      ", toTs: " + std::to_string(kYearEnd) + "}).then((v) => v.timeline.length)";
+  for (auto _ : state) {
+    beat.arm();
+    auto started = Clock::now();
+    auto rows = stage.run_in_page(call);
+    page_ms.push_back(ms(Clock::now() - started));
+    stall_ms.push_back(ms(beat.longest));
+    beat.armed = false;
+    if (rows != std::to_string(kMinutes)) state.SkipWithError(("the page got " + rows).c_str());
+  }
+  g_source_remove(source);
+  std::sort(stall_ms.begin(), stall_ms.end());
+  std::sort(page_ms.begin(), page_ms.end());
+  state.counters["stall_max_ms"] = stall_ms.back();
+  state.counters["stall_median_ms"] = stall_ms[stall_ms.size() / 2];
+  state.counters["in_page_ms"] = page_ms[page_ms.size() / 2];
+}
+BENCHMARK(BM_YearThroughBridge)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  bench::ensure_display(argc, argv);
+  gtk_init(&argc, &argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

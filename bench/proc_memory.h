@@ -1,0 +1,63 @@
+#pragma once
+// Memory of running processes as /proc tells it: resident size of one process, proportional size
+// (Pss: shared pages divided among their users) of a process with all its descendants.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+// A "Name:   123 kB" field of a /proc status-like file, in KiB; -1 when absent.
+inline long proc_field_kib(const std::filesystem::path& file, const std::string& name) {
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(name + ":", 0) == 0) return std::stol(line.substr(name.size() + 1));
+  }
+  return -1;
+}
+
+inline double resident_mib(int pid) {
+  return static_cast<double>(proc_field_kib("/proc/" + std::to_string(pid) + "/status", "VmRSS")) / 1024.0;
+}
+
+inline int parent_of(const std::string& pid) {
+  std::ifstream in("/proc/" + pid + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto after_name = stat.rfind(')');  // the name may hold spaces and parentheses
+  if (after_name == std::string::npos) return -1;
+  char state = 0;
+  int parent = -1;
+  std::sscanf(stat.c_str() + after_name + 1, " %c %d", &state, &parent);
+  return parent;
+}
+
+// The process and every descendant alive now.
+inline std::vector<int> process_tree(int root) {
+  std::set<int> tree{root};
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+      const auto name = entry.path().filename().string();
+      if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+      int pid = std::stoi(name);
+      if (!tree.contains(pid) && tree.contains(parent_of(name))) grew = tree.insert(pid).second;
+    }
+  }
+  return {tree.begin(), tree.end()};
+}
+
+inline double tree_pss_mib(int root) {
+  long kib = 0;
+  for (int pid : process_tree(root)) {
+    long pss = proc_field_kib("/proc/" + std::to_string(pid) + "/smaps_rollup", "Pss");
+    if (pss > 0) kib += pss;
+  }
+  return static_cast<double>(kib) / 1024.0;
+}
+
+}  // namespace bench
