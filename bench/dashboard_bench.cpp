@@ -68,17 +68,20 @@ double ms_since(Clock::time_point started) {
   return std::chrono::duration<double, std::milli>(Clock::now() - started).count();
 }
 
-// answer_ms: from sending the call until its whole answer line has arrived; parse_ms: reading
-// that line into JSON on this side, as the page would. The iteration time is both.
+// answer_ms: from sending the call until its whole answer line has arrived; app_cpu_ms: the CPU
+// time the process spent on it (what a busy machine cannot inflate much); parse_ms: reading that
+// line into JSON on this side, as the page would. The iteration time is both.
 void run_range(benchmark::State& state, std::int64_t from, std::int64_t to, std::size_t expected_rows) {
   auto& year = profile();
-  std::vector<double> answer_ms, parse_ms;
+  std::vector<double> answer_ms, app_cpu_ms, parse_ms;
   std::size_t bytes = 0;
   for (auto _ : state) {
+    double cpu_before = cpu_ms(year.app->pid());
     auto started = Clock::now();
     auto line =
         year.app->call_raw("dashboard_data", {{"fromTs", from}, {"toTs", to}}, std::chrono::seconds(60));
     answer_ms.push_back(ms_since(started));
+    app_cpu_ms.push_back(cpu_ms(year.app->pid()) - cpu_before);
     if (!line) die("no answer");
     started = Clock::now();
     auto answer = nlohmann::ordered_json::parse(*line);
@@ -87,6 +90,7 @@ void run_range(benchmark::State& state, std::int64_t from, std::int64_t to, std:
     if (answer["value"]["timeline"].size() != expected_rows) state.SkipWithError("wrong number of rows");
   }
   state.counters["answer_ms"] = median(answer_ms);
+  state.counters["app_cpu_ms"] = median(app_cpu_ms);
   state.counters["parse_ms"] = median(parse_ms);
   state.counters["MiB"] = static_cast<double>(bytes) / (1 << 20);
   state.counters["rows"] = static_cast<double>(expected_rows);

@@ -1,12 +1,14 @@
 #pragma once
-// Memory of running processes as /proc tells it: resident size of one process, proportional size
-// (Pss: shared pages divided among their users) of a process with all its descendants.
+// Running processes as /proc tells it: resident size and CPU time of one process, proportional
+// size (Pss: shared pages divided among their users) of a process with all its descendants.
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,20 @@ inline long proc_field_kib(const std::filesystem::path& file, const std::string&
 
 inline double resident_mib(int pid) {
   return static_cast<double>(proc_field_kib("/proc/" + std::to_string(pid) + "/status", "VmRSS")) / 1024.0;
+}
+
+// User and system CPU time the process has used so far, in milliseconds.
+inline double cpu_ms(int pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto after_name = stat.rfind(')');
+  if (after_name == std::string::npos) return -1;
+  std::istringstream fields(stat.substr(after_name + 2));
+  std::string field;
+  for (int i = 0; i < 11; ++i) fields >> field;  // state .. cmajflt
+  double user = 0, system = 0;
+  fields >> user >> system;
+  return (user + system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 inline int parent_of(const std::string& pid) {

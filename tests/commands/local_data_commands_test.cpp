@@ -175,25 +175,51 @@ char thread_state(pid_t tid) {
   return close == std::string::npos || close + 2 >= text.size() ? '?' : text[close + 2];
 }
 
+long voluntary_switches(pid_t tid) {
+  std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+  }
+  return -1;
+}
+
+template <class Condition>
+bool within_20s(Condition condition) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!condition() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return condition();
+}
+
 TEST_F(LocalDataCommands, SignOutDuringAReadDropsTheRows) {
   start(/*personal=*/false);
   sign_in(support::kFamily);
   add_activity(5, "Editor", 3);
-  std::atomic<pid_t> tid{0};
-  std::future<commands::Answer> answer;
+  // The dashboard is read on a worker: one worker whose thread is known, idle before the call.
+  util::WorkerPool worker_pool(1);
+  commands::Dispatcher dispatcher(worker_pool);
+  commands::register_local_data_commands(dispatcher, state_);
+  std::promise<pid_t> worker_tid;
+  ASSERT_TRUE(worker_pool.post([&] { worker_tid.set_value(::gettid()); }));
+  const pid_t worker = worker_tid.get_future().get();
+  ASSERT_TRUE(within_20s([&] { return thread_state(worker) == 'S'; }));
+  const long idle_switches = voluntary_switches(worker);
+
+  std::promise<commands::Answer> answer;
   {
-    // Holding the open interval stops the command inside its reads, after the capture step.
+    // Holding the open interval stops the command inside its reads, after the capture step: the
+    // worker woke for it and sleeps again, on this lock.
     auto window = state_.control->window.lock();
-    answer = std::async(std::launch::async, [&] {
-      tid = ::gettid();
-      return call("dashboard_data", {{"fromTs", 0}, {"toTs", 10}, {"expectedBusinessId", support::kFamily}});
-    });
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while ((tid == 0 || thread_state(tid) != 'S') && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    commands::CommandCall call{
+        "dashboard_data",
+        nlohmann::ordered_json{{"fromTs", 0}, {"toTs", 10}, {"expectedBusinessId", support::kFamily}},
+        [&](commands::Answer a) { answer.set_value(std::move(a)); }};
+    ASSERT_TRUE(dispatcher.dispatch(call));
+    ASSERT_TRUE(within_20s(
+        [&] { return voluntary_switches(worker) > idle_switches && thread_state(worker) == 'S'; }));
     ASSERT_TRUE(state_.auth->clear(state_.auth->epoch()));
   }
-  auto result = answer.get();
+  auto result = answer.get_future().get();
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), "session changed");
 }
