@@ -118,24 +118,22 @@ struct Stage {
   }
 
   // Runs `promise_script` (an expression giving a promise) in the page and turns the main loop
-  // until the page reports what it resolved to.
+  // until the page reports what it resolved to. A call made before the page's script is in place
+  // fails at once and is made again.
   std::string run_in_page(const std::string& promise_script) {
-    report = {};
     std::string script = "Promise.resolve().then(() => " + promise_script +
                          ").then((v) => window.webkit.messageHandlers.bench.postMessage(String(v)),"
                          " (e) => window.webkit.messageHandlers.bench.postMessage('failed: ' + e));";
-    auto deadline = Clock::now() + std::chrono::seconds(120);
-    // Until the page has loaded its script, the call may fail: try again.
+    auto deadline = Clock::now() + std::chrono::seconds(300);
     while (Clock::now() < deadline) {
       report = {};
       webkit_web_view_evaluate_javascript(window->web_view(), script.c_str(), -1, nullptr, nullptr, nullptr,
                                           nullptr, nullptr);
-      auto retry = Clock::now() + std::chrono::seconds(2);
-      while (!report.arrived && Clock::now() < std::min(retry, deadline))
-        g_main_context_iteration(nullptr, TRUE);
-      if (report.arrived && !report.text.starts_with("failed")) return report.text;
-      if (!report.arrived) continue;
-      while (Clock::now() < retry) g_main_context_iteration(nullptr, FALSE);
+      while (!report.arrived && Clock::now() < deadline) g_main_context_iteration(nullptr, TRUE);
+      if (!report.text.starts_with("failed")) return report.text;
+      for (auto again = Clock::now() + std::chrono::milliseconds(200); Clock::now() < again;) {
+        if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(10'000);
+      }
     }
     return report.text;
   }
