@@ -1,0 +1,225 @@
+// The application root and the shell against the real binary: the gates from real files, the
+// navigation, default screen and title per mode and role, the pause pill with the tray, focus and
+// policy refreshes, a workspace lost on the service, language and theme, the setup flag, sign-out
+// and the storage notice.
+import assert from 'node:assert/strict';
+import { readFileSync, rmSync } from 'node:fs';
+import { test } from 'node:test';
+import { withApp } from './support/harness.mjs';
+
+const FAMILY = '7b0f5f7e-2c1a-4c7e-9a51-2f3d9d1e0a01';
+const TEAM = '7b0f5f7e-2c1a-4c7e-9a51-2f3d9d1e0a02';
+const OTHER = '7b0f5f7e-2c1a-4c7e-9a51-2f3d9d1e0a03';
+const done = { onboarding_completed: true, capture_consent_version: 1, consented: true };
+
+const member = (id, name, kind, role) => ({ id, name, kind, role });
+const workspaceSession = (business, workspaces) => ({ business_id: business, workspaces });
+
+async function shown(h) {
+  await h.page.locator('.app .nav-item').first().waitFor();
+}
+
+const title = (h) => h.page.locator('.app-titlebar-title').innerText();
+const navLabels = (h) => h.page.locator('.nav .nav-item').allInnerTexts();
+const gate = (h) => h.page.locator('[data-gate]').getAttribute('data-gate');
+
+test('Shell.PersonalModeOpensOnTheDashboardAndSendsNothing', () =>
+  withApp({ settings: { local_only: true, ...done } }, async (h) => {
+    await shown(h);
+    assert.equal(await title(h), 'VemtoTracking — Dashboard');
+    assert.deepEqual(await navLabels(h), [
+      'Dashboard',
+      'Activity',
+      'Screenshots',
+      'Browser',
+      'Permissions',
+      "What's new & feedback",
+      'Settings',
+    ]);
+    assert.deepEqual(await h.page.locator('.nav-group__label').allTextContents(), ['Personal']);
+    assert.match(await h.page.locator('.account-box').innerText(), /Local mode/);
+    await h.page.getByRole('button', { name: 'Settings' }).click();
+    assert.equal(await h.page.locator('.header h1').innerText(), 'Settings');
+    assert.equal(await title(h), 'VemtoTracking — Settings');
+    await h.page.getByRole('button', { name: 'Dashboard' }).click();
+    await h.screenshot('shell-personal');
+    assert.deepEqual(h.outsideRequests, []);
+    assert.deepEqual(await h.service.requests(), []);
+  }));
+
+test('Shell.FamilyMemberGetsTheGroupedNavigationAndAWorkingPausePill', () =>
+  withApp(
+    {
+      settings: done,
+      session: workspaceSession(FAMILY, [member(FAMILY, 'Home', 'family', 'employee'), member(TEAM, 'Acme', 'team', 'employee')]),
+    },
+    async (h) => {
+      await shown(h);
+      assert.equal(await title(h), 'VemtoTracking — Dashboard');
+      assert.ok(!(await navLabels(h)).includes('Tasks'));
+      // More than one workspace: the compact picker sits in the account box.
+      assert.equal(await h.page.locator('.account-workspace select').inputValue(), FAMILY);
+
+      const pill = h.page.locator('button.vm-trackpill');
+      await pill.click();
+      await h.bridge.waitForCall('set_paused');
+      await h.page.locator('button.vm-trackpill.is-paused').waitFor();
+      await h.screenshot('shell-family-paused');
+
+      // The tray follows the pause: its Start item resumes, and its "tracking-state" event reaches
+      // the pill.
+      const tray = await h.app.value('test:tray');
+      const item = (label) => tray.items.find((i) => i.label === label);
+      assert.deepEqual([item('Start')?.enabled, item('Stop')?.enabled], [true, false], JSON.stringify(tray.items));
+      await h.app.value('test:tray_click', { id: item('Start').id });
+      await h.app.waitForEvent('tracking-state');
+      await h.page.locator('button.vm-trackpill.is-tracking').waitFor();
+    },
+  ));
+
+test('Shell.TeamEmployeeGetsTheCompactNavigationWithTasksFirst', () =>
+  withApp({ settings: done, session: workspaceSession(TEAM, [member(TEAM, 'Acme', 'team', 'employee')]) }, async (h) => {
+    await shown(h);
+    assert.equal(await title(h), 'VemtoTracking — Tasks');
+    assert.equal(await h.page.locator('span.vm-trackpill').innerText(), 'Timer stopped');
+    assert.equal(await h.page.locator('.lang-trigger').count(), 0);
+    const more = h.page.locator('details.employee-more');
+    assert.equal(await more.getAttribute('open'), null);
+    await h.screenshot('shell-team-employee');
+    await more.locator('summary').click();
+    await more.getByRole('button', { name: 'Browser' }).click();
+    assert.equal(await title(h), 'VemtoTracking — Browser');
+    // Settings keeps the theme control even in the compact navigation.
+    await h.page.getByRole('button', { name: 'Settings' }).click();
+    assert.equal(await h.page.locator('.header .segmented').count(), 1);
+    await h.screenshot('shell-team-employee-more');
+  }));
+
+test('Shell.AdminGetsTheAdminGroupFromTheService', () =>
+  withApp(
+    {
+      settings: done,
+      session: workspaceSession(TEAM, [member(TEAM, 'Acme', 'team', 'employee'), member(OTHER, 'Beta', 'team', 'admin')]),
+      prepare: (h) =>
+        h.service.json('GET', '/v1/businesses/mine', 200, { businesses: [{ id: OTHER, name: 'Beta', kind: 'team' }] }),
+    },
+    async (h) => {
+      await shown(h);
+      await h.page.locator('.nav-group--admin').waitFor();
+      assert.equal(await title(h), 'VemtoTracking — Dashboard');
+      assert.deepEqual(await h.page.locator('.nav-group--admin .nav-item').allInnerTexts(), [
+        'Team overview',
+        'Members',
+        'Teams',
+        'Projects',
+        'Tasks & time',
+        'Rates',
+      ]);
+      assert.deepEqual(await h.page.locator('.nav-group--work .nav-item').allInnerTexts(), ['Tasks']);
+      await h.screenshot('shell-admin');
+    },
+  ));
+
+test('Shell.FocusAppliesThePolicyAndALostWorkspaceLeadsToTheChooser', () =>
+  withApp({ settings: done, session: workspaceSession(FAMILY, [member(FAMILY, 'Home', 'family', 'employee')]) }, async (h) => {
+    await shown(h);
+    await h.bridge.waitForCall('apply_org_policy');
+    const applied = () => h.bridge.callsOf('apply_org_policy').length;
+    const before = applied();
+
+    await h.app.value('test:window_event', { event: 'focus' });
+    await h.bridge.waitForCall('refresh_capture_workspaces');
+    assert.equal(applied(), before + 1);
+
+    // The service now refuses the workspace: the next focus finds it gone.
+    await h.service.json('GET', '/v1/policy', 403, { error: 'not a member' });
+    await h.app.value('test:window_event', { event: 'focus' });
+    await h.page.locator('[data-gate="chooser"]').waitFor();
+  }));
+
+test('Shell.LanguageIsDetectedReportedAndChangedWithTheTray', () =>
+  withApp({ settings: { local_only: true, ...done }, locale: 'fr-FR' }, async (h) => {
+    await shown(h);
+    const first = await h.bridge.waitForCall('set_locale');
+    assert.deepEqual(first.args, { locale: 'fr' });
+    assert.equal(await h.page.evaluate(() => document.documentElement.lang), 'fr');
+    await h.screenshot('shell-french');
+
+    const from = h.bridge.calls.length;
+    await h.page.locator('.header .lang-trigger').click();
+    await h.page.getByRole('option', { name: /Русский/ }).click();
+    await h.bridge.waitForCall('set_locale', { fromSeq: from });
+    await h.page.locator('.header h1', { hasText: /./ }).waitFor();
+    assert.notEqual(await h.page.locator('.header h1').innerText(), 'Dashboard');
+    const tray = await h.app.value('test:tray');
+    assert.match(JSON.stringify(tray.items.map((i) => i.label)), /[А-Яа-я]/);
+    assert.equal(await h.page.evaluate(() => localStorage.getItem('locale')), 'ru');
+  }));
+
+test('Shell.ThemesFollowTheSettingAndTheSystemLive', () =>
+  withApp({ settings: { local_only: true, theme: 'system', ...done }, colorScheme: 'dark' }, async (h) => {
+    await shown(h);
+    const theme = () => h.page.evaluate(() => document.documentElement.dataset.theme);
+    assert.equal(await theme(), 'dark');
+    assert.equal(await h.page.locator('.header .segmented button.active').innerText(), 'System');
+    await h.page.emulateMedia({ colorScheme: 'light' });
+    await h.page.waitForFunction(() => document.documentElement.dataset.theme === 'light');
+
+    await h.page.locator('.header .segmented button', { hasText: 'Dark' }).click();
+    assert.equal(await theme(), 'dark');
+    await h.bridge.waitForCall('set_settings');
+    const saved = JSON.parse(readFileSync(h.profile.file('settings.json'), 'utf8'));
+    assert.equal(saved.theme, 'Dark');
+    await h.page.emulateMedia({ colorScheme: 'light' });
+    assert.equal(await theme(), 'dark');
+  }));
+
+test('Shell.SetupFlagIsSentOnceThenOnChange', () =>
+  withApp({ settings: { local_only: true, ...done } }, async (h) => {
+    await shown(h);
+    await h.bridge.waitForCall('set_in_setup');
+    const flags = () => h.bridge.callsOf('set_in_setup').map((c) => c.args.inSetup);
+    await h.page.getByRole('button', { name: 'Dashboard' }).click();
+    await h.page.locator('.header .segmented button', { hasText: 'Light' }).click();
+    await h.bridge.waitForCall('set_settings');
+    assert.deepEqual(flags(), [false]);
+
+    // "Set up account" leaves personal mode: the page is in setup again, and onboarding reopens.
+    await h.page.getByRole('button', { name: /Set up account/ }).click();
+    await h.page.locator('[data-gate="login"]').waitFor();
+    await h.bridge.waitForCall('set_in_setup', { fromSeq: h.bridge.callsOf('set_in_setup')[0].seq + 1 });
+    assert.deepEqual(flags(), [false, true]);
+  }));
+
+test('Shell.SignOutKeepsTheSessionWhenLogoutFailsThenSucceeds', () =>
+  withApp({ settings: done, session: workspaceSession(FAMILY, [member(FAMILY, 'Home', 'family', 'employee')]) }, async (h) => {
+    await shown(h);
+    const blocked = h.profile.blockFile('session.json');
+    await h.page.getByRole('button', { name: 'Sign out' }).click();
+    await h.page.getByRole('alert').filter({ hasText: 'Sign-out could not be saved' }).waitFor();
+    assert.equal(await h.page.locator('.app').count(), 1);
+    await h.screenshot('shell-sign-out-failed');
+
+    rmSync(blocked, { recursive: true, force: true });
+    await h.page.getByRole('button', { name: 'Sign out' }).click();
+    const from = h.bridge.calls.length;
+    await h.page.locator('[data-gate="welcome"]').waitFor();
+    // The next identity goes through onboarding again.
+    const reset = await h.bridge.waitForCall('set_settings', { fromSeq: from });
+    assert.equal(reset.args.value.onboarding_completed, false);
+  }));
+
+test('Shell.StorageNoticeShowsWhileTheStoreCannotBeOpened', () =>
+  withApp(
+    {
+      settings: { local_only: true, ...done },
+      prepare: (h) => {
+        h.profile.blockFile('captures', 'personal', 'data.db');
+      },
+    },
+    async (h) => {
+      await shown(h);
+      await h.page.getByRole('alert').filter({ hasText: 'Local activity storage is unavailable' }).waitFor();
+      await h.screenshot('shell-storage-notice');
+    },
+  ));
