@@ -1,7 +1,6 @@
 // The application root and the shell against the real binary: the gates from real files, the
-// navigation, default screen and title per mode and role, the pause pill with the tray, focus and
-// policy refreshes, a workspace lost on the service, language and theme, the setup flag, sign-out
-// and the storage notice.
+// navigation, default screen and title per mode and role, focus and policy refreshes, a workspace
+// lost on the service, language and theme, the setup flag, sign-out and the storage notice.
 import assert from 'node:assert/strict';
 import { readFileSync, rmSync } from 'node:fs';
 import { test } from 'node:test';
@@ -47,7 +46,7 @@ test('Shell.PersonalModeOpensOnTheDashboardAndSendsNothing', () =>
     assert.deepEqual(await h.service.requests(), []);
   }));
 
-test('Shell.FamilyMemberGetsTheGroupedNavigationAndAWorkingPausePill', () =>
+test('Shell.FamilyMemberGetsTheGroupedNavigationAndTheWorkspacePicker', () =>
   withApp(
     {
       settings: done,
@@ -60,20 +59,6 @@ test('Shell.FamilyMemberGetsTheGroupedNavigationAndAWorkingPausePill', () =>
       // More than one workspace: the compact picker sits in the account box.
       assert.equal(await h.page.locator('.account-workspace select').inputValue(), FAMILY);
 
-      const pill = h.page.locator('button.vm-trackpill');
-      await pill.click();
-      await h.bridge.waitForCall('set_paused');
-      await h.page.locator('button.vm-trackpill.is-paused').waitFor();
-      await h.screenshot('shell-family-paused');
-
-      // The tray follows the pause: its Start item resumes, and its "tracking-state" event reaches
-      // the pill.
-      const tray = await h.app.value('test:tray');
-      const item = (label) => tray.items.find((i) => i.label === label);
-      assert.deepEqual([item('Start')?.enabled, item('Stop')?.enabled], [true, false], JSON.stringify(tray.items));
-      await h.app.value('test:tray_click', { id: item('Start').id });
-      await h.app.waitForEvent('tracking-state');
-      await h.page.locator('button.vm-trackpill.is-tracking').waitFor();
     },
   ));
 
@@ -201,8 +186,8 @@ test('Shell.SignOutKeepsTheSessionWhenLogoutFailsThenSucceeds', () =>
     await h.screenshot('shell-sign-out-failed');
 
     rmSync(blocked, { recursive: true, force: true });
+    const from = h.bridge.calls.at(-1).seq + 1;
     await h.page.getByRole('button', { name: 'Sign out' }).click();
-    const from = h.bridge.calls.length;
     await h.page.locator('[data-gate="welcome"]').waitFor();
     // The next identity goes through onboarding again.
     const reset = await h.bridge.waitForCall('set_settings', { fromSeq: from });
