@@ -28,17 +28,22 @@ std::string dist_file(std::string_view web_path) {
   return bytes.str();
 }
 
-// The one entry under /assets/ with this extension (the build names them by content hash).
-std::string asset_with_extension(std::string_view ext) {
+// The one entry whose path starts and ends so (the build names files by content hash).
+std::string asset_matching(std::string_view start, std::string_view end) {
   std::string found;
   for (const auto& e : table().entries()) {
-    if (e.path.starts_with("/assets/") && e.path.ends_with(ext)) {
-      EXPECT_TRUE(found.empty()) << "two entries end in " << ext;
+    if (e.path.starts_with(start) && e.path.ends_with(end)) {
+      EXPECT_TRUE(found.empty()) << "two entries match " << start << "…" << end;
       found = e.path;
     }
   }
-  EXPECT_FALSE(found.empty()) << "no entry ends in " << ext;
+  EXPECT_FALSE(found.empty()) << "no entry matches " << start << "…" << end;
   return found;
+}
+
+// The start page's own script or stylesheet; lazily loaded screens come as further chunks.
+std::string entry_asset(std::string_view ext) {
+  return asset_matching("/assets/index-", ext);
 }
 
 std::string header(const AssetResponse& r, std::string_view name) {
@@ -77,10 +82,10 @@ TEST(AssetTable, TypesComeFromTheExtensionOrTheContent) {
   };
   const Case cases[] = {
       {"/index.html", "text/html"},
-      {asset_with_extension(".js"), "text/javascript"},
-      {asset_with_extension(".css"), "text/css"},
+      {entry_asset(".js"), "text/javascript"},
+      {entry_asset(".css"), "text/css"},
       {"/icon.svg", "image/svg+xml"},
-      {asset_with_extension("manrope-latin-wght-normal-DHIcAJRg.woff2"), "font/woff2"},
+      {asset_matching("/assets/", "manrope-latin-wght-normal-DHIcAJRg.woff2"), "font/woff2"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(header(table().serve("app://localhost" + c.path), "Content-Type"), c.type) << c.path;
@@ -100,7 +105,7 @@ TEST(AssetTable, StartPageAnswersTheOriginItsRootAndItsName) {
 }
 
 TEST(AssetTable, TrailingSlashAndPercentEncodingNameTheSameFile) {
-  const std::string css = asset_with_extension(".css");
+  const std::string css = entry_asset(".css");
   const std::string stylesheet = dist_file(css);
   std::string encoded = css;
   encoded.replace(css.find("index"), 1, "%69");  // "i"
@@ -137,10 +142,10 @@ TEST(AssetTable, MissingFilesGetTheStartPageTypedByTheRequestedPath) {
 TEST(AssetTable, ScriptHashIsTheDigestOfTheServedBundle) {
   ASSERT_EQ(table().script_hashes().size(), 1u);
   const std::string_view hash = table().script_hashes()[0];
-  const std::string bundle = serve(asset_with_extension(".js"));
+  const std::string bundle = serve(entry_asset(".js"));
   EXPECT_EQ(hash, "'sha256-" + util::base64_encode(util::sha256(bundle)) + "'");
   EXPECT_EQ(hash.size(), 53u);
-  EXPECT_NE(serve("/index.html").find(asset_with_extension(".js")), std::string::npos);
+  EXPECT_NE(serve("/index.html").find(entry_asset(".js")), std::string::npos);
 }
 
 TEST(AssetTable, EveryAnswerCarriesThePolicyOfTheBuild) {
