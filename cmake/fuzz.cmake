@@ -14,8 +14,10 @@ if(ORV_FUZZ)
   file(GLOB RECORD_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/sync/records/*.cpp)
   add_executable(record_codec_fuzz
     ${CMAKE_SOURCE_DIR}/fuzz/record_codec_fuzz.cpp
+    ${CMAKE_SOURCE_DIR}/src/sync/curl_request.cpp
     ${CMAKE_SOURCE_DIR}/src/util/json_reader.cpp
     ${CMAKE_SOURCE_DIR}/src/util/record_codec.cpp
+    ${CMAKE_SOURCE_DIR}/src/util/utf8.cpp
     ${RECORD_SOURCES})
   target_include_directories(record_codec_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/src)
   target_compile_options(record_codec_fuzz PRIVATE -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer)
@@ -29,7 +31,8 @@ if(ORV_FUZZ)
     ${CMAKE_SOURCE_DIR}/src/server/origin_only.cpp
     ${CMAKE_SOURCE_DIR}/src/util/json_reader.cpp
     ${CMAKE_SOURCE_DIR}/src/util/record_codec.cpp
-    ${CMAKE_SOURCE_DIR}/src/util/url.cpp)
+    ${CMAKE_SOURCE_DIR}/src/util/url.cpp
+    ${CMAKE_SOURCE_DIR}/src/util/utf8.cpp)
   target_include_directories(ingest_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/src)
   target_compile_options(ingest_fuzz PRIVATE -fsanitize=fuzzer,address,undefined -fno-omit-frame-pointer)
   target_link_options(ingest_fuzz PRIVATE -fsanitize=fuzzer,address,undefined)
