@@ -3,7 +3,7 @@ import type { ReactNode, SVGProps } from 'react';
 // 24-unit line icons drawn in the current colour, hidden from assistive technology.
 type IconProps = SVGProps<SVGSVGElement>;
 
-function line(children: ReactNode) {
+export function lineIcon(children: ReactNode) {
   return function Icon(props: IconProps) {
     return (
       <svg
@@ -23,13 +23,13 @@ function line(children: ReactNode) {
   };
 }
 
-export const PulseMarkIcon = line(
+export const PulseMarkIcon = lineIcon(
   <>
     <circle cx="12" cy="12" r="9" />
     <path d="M3 12h4l2-3 3 7 2-4h7" />
   </>,
 );
-export const GridIcon = line(
+export const GridIcon = lineIcon(
   <>
     <rect x="3" y="3" width="7" height="7" rx="2" />
     <rect x="14" y="3" width="7" height="7" rx="2" />
@@ -37,92 +37,92 @@ export const GridIcon = line(
     <rect x="14" y="14" width="7" height="7" rx="2" />
   </>,
 );
-export const PulseIcon = line(<path d="M3 12h4l3-8 4 16 3-8h4" />);
-export const CameraIcon = line(
+export const PulseIcon = lineIcon(<path d="M3 12h4l3-8 4 16 3-8h4" />);
+export const CameraIcon = lineIcon(
   <>
     <path d="M4 8h3l2-3h6l2 3h3a1 1 0 0 1 1 1v9a1 1 0 0 1-1 1H4a1 1 0 0 1-1-1V9a1 1 0 0 1 1-1z" />
     <circle cx="12" cy="13" r="3.5" />
   </>,
 );
-export const GlobeIcon = line(
+export const GlobeIcon = lineIcon(
   <>
     <circle cx="12" cy="12" r="9" />
     <path d="M3 12h18M12 3a14 14 0 0 1 0 18M12 3a14 14 0 0 0 0 18" />
   </>,
 );
-export const ShieldCheckIcon = line(
+export const ShieldCheckIcon = lineIcon(
   <>
     <path d="M12 3l8 3v6c0 4.5-3.4 8.3-8 9-4.6-.7-8-4.5-8-9V6l8-3z" />
     <path d="M8.5 12l2.5 2.5 4.5-5" />
   </>,
 );
-export const ListCheckIcon = line(
+export const ListCheckIcon = lineIcon(
   <>
     <path d="M3 6l2 2 3-3M3 16l2 2 3-3" />
     <path d="M12 7h9M12 17h9" />
   </>,
 );
-export const ReceiptIcon = line(
+export const ReceiptIcon = lineIcon(
   <>
     <path d="M6 3h12v18l-3-2-3 2-3-2-3 2V3z" />
     <path d="M9 8h6M9 12h6" />
   </>,
 );
-export const BarChartIcon = line(<path d="M4 20V10M10 20V4M16 20v-7M22 20H2" />);
-export const PeopleIcon = line(
+export const BarChartIcon = lineIcon(<path d="M4 20V10M10 20V4M16 20v-7M22 20H2" />);
+export const PeopleIcon = lineIcon(
   <>
     <circle cx="9" cy="8" r="3.5" />
     <path d="M2.5 20a6.5 6.5 0 0 1 13 0" />
     <path d="M16 4.5a3.5 3.5 0 0 1 0 7M18 14a6.5 6.5 0 0 1 3.5 6" />
   </>,
 );
-export const FolderIcon = line(<path d="M3 6a1 1 0 0 1 1-1h5l2 2h9a1 1 0 0 1 1 1v10a1 1 0 0 1-1 1H4a1 1 0 0 1-1-1V6z" />);
-export const CoinsIcon = line(
+export const FolderIcon = lineIcon(<path d="M3 6a1 1 0 0 1 1-1h5l2 2h9a1 1 0 0 1 1 1v10a1 1 0 0 1-1 1H4a1 1 0 0 1-1-1V6z" />);
+export const CoinsIcon = lineIcon(
   <>
     <ellipse cx="9" cy="7" rx="6" ry="3" />
     <path d="M3 7v5c0 1.7 2.7 3 6 3s6-1.3 6-3V7" />
     <path d="M9 15v2c0 1.7 2.7 3 6 3s6-1.3 6-3v-5c0-1.7-2.7-3-6-3" />
   </>,
 );
-export const SparklesIcon = line(
+export const SparklesIcon = lineIcon(
   <>
     <path d="M12 3l1.8 5.2L19 10l-5.2 1.8L12 17l-1.8-5.2L5 10l5.2-1.8L12 3z" />
     <path d="M19 15l.8 2.2L22 18l-2.2.8L19 21l-.8-2.2L16 18l2.2-.8L19 15z" />
   </>,
 );
-export const GearIcon = line(
+export const GearIcon = lineIcon(
   <>
     <circle cx="12" cy="12" r="3" />
     <path d="M19.4 15a1.7 1.7 0 0 0 .3 1.8l.1.1a2 2 0 1 1-2.8 2.8l-.1-.1a1.7 1.7 0 0 0-1.8-.3 1.7 1.7 0 0 0-1 1.5V21a2 2 0 1 1-4 0v-.1a1.7 1.7 0 0 0-1.1-1.5 1.7 1.7 0 0 0-1.8.3l-.1.1a2 2 0 1 1-2.8-2.8l.1-.1a1.7 1.7 0 0 0 .3-1.8 1.7 1.7 0 0 0-1.5-1H3a2 2 0 1 1 0-4h.1a1.7 1.7 0 0 0 1.5-1.1 1.7 1.7 0 0 0-.3-1.8l-.1-.1a2 2 0 1 1 2.8-2.8l.1.1a1.7 1.7 0 0 0 1.8.3H9a1.7 1.7 0 0 0 1-1.5V3a2 2 0 1 1 4 0v.1a1.7 1.7 0 0 0 1 1.5 1.7 1.7 0 0 0 1.8-.3l.1-.1a2 2 0 1 1 2.8 2.8l-.1.1a1.7 1.7 0 0 0-.3 1.8V9a1.7 1.7 0 0 0 1.5 1H21a2 2 0 1 1 0 4h-.1a1.7 1.7 0 0 0-1.5 1z" />
   </>,
 );
-export const ChevronRightIcon = line(<path d="M9 6l6 6-6 6" />);
-export const ChevronDownIcon = line(<path d="M6 9l6 6 6-6" />);
-export const CheckIcon = line(<path d="M5 12.5l4.5 4.5L19 7.5" />);
-export const CloseIcon = line(<path d="M6 6l12 12M18 6L6 18" />);
-export const ArrowRightIcon = line(<path d="M5 12h14M13 6l6 6-6 6" />);
-export const ArrowUpRightIcon = line(<path d="M7 17L17 7M8 7h9v9" />);
-export const ArrowDownRightIcon = line(<path d="M7 7l10 10M17 8v9H8" />);
-export const PauseIcon = line(<path d="M8 5v14M16 5v14" />);
-export const MailIcon = line(
+export const ChevronRightIcon = lineIcon(<path d="M9 6l6 6-6 6" />);
+export const ChevronDownIcon = lineIcon(<path d="M6 9l6 6 6-6" />);
+export const CheckIcon = lineIcon(<path d="M5 12.5l4.5 4.5L19 7.5" />);
+export const CloseIcon = lineIcon(<path d="M6 6l12 12M18 6L6 18" />);
+export const ArrowRightIcon = lineIcon(<path d="M5 12h14M13 6l6 6-6 6" />);
+export const ArrowUpRightIcon = lineIcon(<path d="M7 17L17 7M8 7h9v9" />);
+export const ArrowDownRightIcon = lineIcon(<path d="M7 7l10 10M17 8v9H8" />);
+export const PauseIcon = lineIcon(<path d="M8 5v14M16 5v14" />);
+export const MailIcon = lineIcon(
   <>
     <rect x="3" y="5" width="18" height="14" rx="2" />
     <path d="M3 7l9 6 9-6" />
   </>,
 );
-export const UserIcon = line(
+export const UserIcon = lineIcon(
   <>
     <circle cx="12" cy="8" r="4" />
     <path d="M4 21a8 8 0 0 1 16 0" />
   </>,
 );
-export const AlertIcon = line(
+export const AlertIcon = lineIcon(
   <>
     <circle cx="12" cy="12" r="9" />
     <path d="M12 7.5v5.5M12 16.5v.01" />
   </>,
 );
-export const MoreIcon = line(
+export const MoreIcon = lineIcon(
   <>
     <circle cx="5" cy="12" r="1" />
     <circle cx="12" cy="12" r="1" />

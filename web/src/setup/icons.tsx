@@ -1,88 +1,66 @@
-import type { ReactNode, SVGProps } from 'react';
+import { lineIcon } from '../components/icons';
 
 // Line icons of the setup screens and the permission lists, drawn in the current colour.
-type IconProps = SVGProps<SVGSVGElement>;
-
-function line(children: ReactNode) {
-  return function Icon(props: IconProps) {
-    return (
-      <svg
-        viewBox="0 0 24 24"
-        fill="none"
-        stroke="currentColor"
-        strokeWidth={2}
-        strokeLinecap="round"
-        strokeLinejoin="round"
-        aria-hidden="true"
-        focusable="false"
-        {...props}
-      >
-        {children}
-      </svg>
-    );
-  };
-}
-
-export const ArrowLeftIcon = line(<path d="M19 12H5M11 18l-6-6 6-6" />);
-export const AtSignIcon = line(
+export const ArrowLeftIcon = lineIcon(<path d="M19 12H5M11 18l-6-6 6-6" />);
+export const AtSignIcon = lineIcon(
   <>
     <circle cx="12" cy="12" r="4" />
     <path d="M16 8v5a3 3 0 0 0 6 0v-1a10 10 0 1 0-4 8" />
   </>,
 );
-export const LockIcon = line(
+export const LockIcon = lineIcon(
   <>
     <rect x="4" y="11" width="16" height="10" rx="2" />
     <path d="M8 11V7a4 4 0 0 1 8 0v4" />
   </>,
 );
-export const LaptopIcon = line(
+export const LaptopIcon = lineIcon(
   <>
     <rect x="4" y="5" width="16" height="11" rx="1.5" />
     <path d="M2 19h20" />
   </>,
 );
-export const TeamIcon = line(
+export const TeamIcon = lineIcon(
   <>
     <circle cx="9" cy="8" r="3.5" />
     <path d="M2.5 20a6.5 6.5 0 0 1 13 0M16 4.6a3.5 3.5 0 0 1 0 6.8M18.5 14.5A6.5 6.5 0 0 1 21.5 20" />
   </>,
 );
-export const MonitorIcon = line(
+export const MonitorIcon = lineIcon(
   <>
     <rect x="3" y="4" width="18" height="12" rx="2" />
     <path d="M8 20h8M12 16v4" />
   </>,
 );
-export const RefreshIcon = line(<path d="M20 11a8 8 0 0 0-14.7-4.3L3 9M3 4v5h5M4 13a8 8 0 0 0 14.7 4.3L21 15M21 20v-5h-5" />);
-export const KeyboardIcon = line(
+export const RefreshIcon = lineIcon(<path d="M20 11a8 8 0 0 0-14.7-4.3L3 9M3 4v5h5M4 13a8 8 0 0 0 14.7 4.3L21 15M21 20v-5h-5" />);
+export const KeyboardIcon = lineIcon(
   <>
     <rect x="2" y="6" width="20" height="12" rx="2" />
     <path d="M6 10h.01M10 10h.01M14 10h.01M18 10h.01M7 14h10" />
   </>,
 );
-export const ClockIcon = line(
+export const ClockIcon = lineIcon(
   <>
     <circle cx="12" cy="12" r="9" />
     <path d="M12 7v5l3 2" />
   </>,
 );
-export const EyeIcon = line(
+export const EyeIcon = lineIcon(
   <>
     <path d="M2 12s3.6-7 10-7 10 7 10 7-3.6 7-10 7S2 12 2 12z" />
     <circle cx="12" cy="12" r="3" />
   </>,
 );
-export const TimerIcon = line(
+export const TimerIcon = lineIcon(
   <>
     <circle cx="12" cy="13" r="8" />
     <path d="M12 9v4M9 2h6" />
   </>,
 );
-export const ArchiveIcon = line(
+export const ArchiveIcon = lineIcon(
   <>
     <rect x="3" y="4" width="18" height="4" rx="1" />
     <path d="M5 8v11a1 1 0 0 0 1 1h12a1 1 0 0 0 1-1V8M10 12h4" />
   </>,
 );
-export const MoonIcon = line(<path d="M20 14.5A8 8 0 1 1 9.5 4a6.5 6.5 0 0 0 10.5 10.5z" />);
+export const MoonIcon = lineIcon(<path d="M20 14.5A8 8 0 1 1 9.5 4a6.5 6.5 0 0 0 10.5 10.5z" />);
