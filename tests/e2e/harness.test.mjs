@@ -141,3 +141,21 @@ test('Harness.ConsoleErrorsPageErrorsAndUnscriptedDialogsAreFaults', { timeout }
     h.pageErrors.length = 0;
     h.bridge.problems.length = 0;
   }));
+
+test('Harness.RelayedRoutesAreAnsweredByTheTestsOwnModel', { timeout }, () =>
+  withApp({ settings: { local_only: true } }, async (h) => {
+    const seen = [];
+    await h.service.handle('POST', { prefix: '/v1/work/' }, async (request) => {
+      seen.push(JSON.parse(request.body).n);
+      if (request.path.endsWith('/broken')) throw new Error('model refused');
+      return { status: 201, json: { path: request.path, count: seen.length } };
+    });
+    const post = (path, n) =>
+      fetch(h.service.baseUrl + path, { method: 'POST', body: JSON.stringify({ n }) }).then(async (r) => [r.status, await r.json()]);
+
+    const answers = await Promise.all([post('/v1/work/a', 1), post('/v1/work/b', 2)]);
+    assert.deepEqual(answers.map(([status, body]) => [status, body.path]), [[201, '/v1/work/a'], [201, '/v1/work/b']]);
+    assert.deepEqual(seen.sort(), [1, 2]);
+    assert.deepEqual(await post('/v1/work/broken', 3), [500, { error: 'model refused' }]);
+    assert.equal((await h.service.requests()).length, 3);
+  }));

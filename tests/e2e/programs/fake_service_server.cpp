@@ -7,11 +7,19 @@
 //    "headers": [[name, value], ...], "delay_ms", "chunk_delay_ms", "dropped", "raw"}}
 //   {"id": 2, "op": "requests"}                              → every request so far, in order
 //   {"id": 3, "op": "wait_requests", "count": n, "timeout_ms": t} → true once n have arrived
+//   {"id": 4, "op": "handle", "route": r, "method": "GET", "path": ...} → requests there are relayed
+//                                                                         to the test, tagged with r
+//   {"id": 5, "op": "reply", "call": n, "response": {...}}      → answers relayed request n
 //
 // Answers are {"id", "ok": true, "value"} or {"id", "ok": false, "error"}. The first line out is
-// {"ready": true, "base_url": "http://127.0.0.1:<port>"}; end of stdin stops the server.
+// {"ready": true, "base_url": "http://127.0.0.1:<port>"}; end of stdin stops the server. A relayed
+// request goes out as {"call": n, "route": r, "request": {...}} and waits for its reply (a 504 after a
+// minute, so a test that forgets one fails instead of hanging).
 #include <chrono>
+#include <future>
 #include <iostream>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "support/fake_service.h"
@@ -66,6 +74,61 @@ util::Result<FakeResponse> response_from(const json& spec) {
   return response;
 }
 
+// Lines from the server threads and the main loop must not interleave.
+void write_line(const json& line) {
+  static std::mutex mutex;
+  const std::lock_guard lock(mutex);
+  std::cout << line.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
+}
+
+// Requests relayed to the test, each waiting for the test's reply.
+class Relay {
+ public:
+  // Blocks the calling server thread until reply() gives call n its answer.
+  FakeResponse forward(const json& route, json request) {
+    std::future<json> reply;
+    std::int64_t call = 0;
+    {
+      const std::lock_guard lock(mutex_);
+      if (closed_) return FakeResponse::dropped();
+      call = next_++;
+      reply = waiting_[call].get_future();
+    }
+    write_line({{"call", call}, {"route", route}, {"request", std::move(request)}});
+    if (reply.wait_for(std::chrono::minutes(1)) != std::future_status::ready) {
+      const std::lock_guard lock(mutex_);
+      waiting_.erase(call);
+      return FakeResponse::json(504, {{"error", "the test gave no reply"}});
+    }
+    auto response = response_from(reply.get());
+    return response ? std::move(*response) : FakeResponse::json(500, {{"error", response.error()}});
+  }
+
+  util::Result<json> reply(std::int64_t call, json response) {
+    const std::lock_guard lock(mutex_);
+    auto found = waiting_.find(call);
+    if (found == waiting_.end())
+      return util::err("no relayed request " + std::to_string(call) + " is waiting");
+    found->second.set_value(std::move(response));
+    waiting_.erase(found);
+    return json();
+  }
+
+  // The test has gone: every waiting request is dropped, so the server can stop.
+  void close() {
+    const std::lock_guard lock(mutex_);
+    closed_ = true;
+    for (auto& [call, reply] : waiting_) reply.set_value({{"dropped", true}});
+    waiting_.clear();
+  }
+
+ private:
+  std::mutex mutex_;
+  bool closed_ = false;
+  std::int64_t next_ = 1;
+  std::map<std::int64_t, std::promise<json>> waiting_;
+};
+
 json pairs(const support::NameValues& values) {
   auto out = json::array();
   for (const auto& [name, value] : values) out.push_back({name, value});
@@ -93,7 +156,7 @@ json request_json(const support::RecordedRequest& request, std::chrono::steady_c
            std::chrono::duration_cast<std::chrono::milliseconds>(request.received_at - started).count()}};
 }
 
-util::Result<json> handle(support::FakeService& service, const json& request,
+util::Result<json> handle(support::FakeService& service, Relay& relay, const json& request,
                           std::chrono::steady_clock::time_point started) {
   const auto op = request.value("op", std::string());
   if (op == "respond") {
@@ -109,6 +172,18 @@ util::Result<json> handle(support::FakeService& service, const json& request,
     }
     return json();
   }
+  if (op == "handle") {
+    auto path = path_match(request.value("path", json()));
+    if (!path) return std::move(path).take_error();
+    service.respond_with(
+        request.value("method", std::string("*")), std::move(*path),
+        [&relay, started, route = request.value("route", json())](const support::RecordedRequest& recorded) {
+          return relay.forward(route, request_json(recorded, started));
+        });
+    return json();
+  }
+  if (op == "reply")
+    return relay.reply(request.value("call", std::int64_t{0}), request.value("response", json()));
   if (op == "requests") {
     auto all = json::array();
     for (const auto& recorded : service.requests()) all.push_back(request_json(recorded, started));
@@ -124,15 +199,16 @@ util::Result<json> handle(support::FakeService& service, const json& request,
 void answer(const json& id, const util::Result<json>& result) {
   json line = result ? json{{"id", id}, {"ok", true}, {"value", *result}}
                      : json{{"id", id}, {"ok", false}, {"error", result.error()}};
-  std::cout << line.dump(-1, ' ', false, json::error_handler_t::replace) << std::endl;
+  write_line(line);
 }
 
 }  // namespace
 
 int main() {
+  Relay relay;  // outlives the service, whose threads may still be waiting in it
   support::FakeService service;
   const auto started = std::chrono::steady_clock::now();
-  std::cout << json{{"ready", true}, {"base_url", service.base_url()}}.dump() << std::endl;
+  write_line({{"ready", true}, {"base_url", service.base_url()}});
   std::string line;
   while (std::getline(std::cin, line)) {
     if (line.empty()) continue;
@@ -142,10 +218,11 @@ int main() {
       continue;
     }
     try {
-      answer(request.value("id", json()), handle(service, request, started));
+      answer(request.value("id", json()), handle(service, relay, request, started));
     } catch (const std::exception& e) {  // a member of the wrong type
       answer(request.value("id", json()), util::err(e.what()));
     }
   }
+  relay.close();
   return 0;
 }

@@ -14,6 +14,7 @@ export class FakeService {
       service.process.exit.then(() => reject(new Error(`fake service exited: ${service.process.tail()}`)));
     });
     service.baseUrl = (await ready).base_url;
+    service.process.onMessage = (message) => service.#relayed(message);
     return service;
   }
 
@@ -33,6 +34,27 @@ export class FakeService {
   }
   json(method, path, status, json, options) {
     return this.respond(method, path, { status, json }, options);
+  }
+
+  // Requests to `path` are answered by `answer(request)` (sync or async), which returns a response
+  // as for `respond`. A handler that throws answers 500 with the error's message; the test fails
+  // through the page if that matters. Routes registered earlier win, as for `respond`.
+  handle(method, path, answer) {
+    const route = this.#handlers.push(answer) - 1;
+    return this.#op({ op: 'handle', route, method, path });
+  }
+
+  #handlers = [];
+
+  async #relayed(message) {
+    if (!message || typeof message.call !== 'number') return;
+    let response;
+    try {
+      response = await this.#handlers[message.route](message.request);
+    } catch (error) {
+      response = { status: 500, json: { error: String(error?.message ?? error) } };
+    }
+    await this.#op({ op: 'reply', call: message.call, response: response ?? { status: 204, body: '' } }).catch(() => {});
   }
 
   // Every request so far: { method, path, raw_path, raw_query, query, headers, body, parts, received_ms }.
