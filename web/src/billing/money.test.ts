@@ -1,0 +1,85 @@
+import { describe, expect, it } from 'vitest';
+import { centsToText, formatMoney, parseMoneyCents } from './money';
+
+describe('parseMoneyCents', () => {
+  it.each([
+    ['45', 4500],
+    ['45.50', 4550],
+    ['45,5', 4550],
+    ['1 200', 120000],
+    [' 1\u00a0200,5 ', 120050],
+    ['0.285', 29],
+    ['1.005', 101],
+    ['1.015', 102],
+    ['0.125', 13],
+    ['0.124999', 12],
+    ['8.345', 835],
+    ['.5', 50],
+    ['5.', 500],
+    ['0', 0],
+    ['007.10', 710],
+    ['90071992547409.91', 9007199254740991],
+  ])('reads %j as %d cents', (text, cents) => {
+    expect(parseMoneyCents(text)).toBe(cents);
+  });
+
+  it.each([
+    [''],
+    ['   '],
+    ['.'],
+    ['abc'],
+    ['-5'],
+    ['+5'],
+    ['1e3'],
+    ['0x10'],
+    ['Infinity'],
+    ['1,200,50'],
+    ['1.2.3'],
+    ['12abc'],
+    ['90071992547409.92'],
+    ['99999999999999999999'],
+  ])('refuses %j', (text) => {
+    expect(parseMoneyCents(text)).toBeNull();
+  });
+});
+
+describe('centsToText', () => {
+  it.each([
+    [4550, '45.5'],
+    [4500, '45'],
+    [5, '0.05'],
+    [0, '0'],
+    [100, '1'],
+    [101, '1.01'],
+    [120000, '1200'],
+    [-250, '-2.5'],
+    [9007199254740991, '90071992547409.91'],
+    [1e21, '10000000000000000000'],
+    [0.5, '0.005'],
+    [null, ''],
+    [undefined, ''],
+    [Number.NaN, ''],
+  ])('writes %s cents as %j', (cents, text) => {
+    expect(centsToText(cents)).toBe(text);
+  });
+
+  it('round-trips what it writes', () => {
+    for (const cents of [1, 29, 101, 4550, 123456789, 9007199254740991]) {
+      expect(parseMoneyCents(centsToText(cents))).toBe(cents);
+    }
+  });
+});
+
+describe('formatMoney', () => {
+  it('uses the currency format when the code is accepted', () => {
+    expect(formatMoney(4550, 'USD')).toBe('$45.50');
+  });
+
+  it.each([
+    [1250, 'XX', '12.50 XX'],
+    [5, '', '0.05 '],
+    [-1250, 'X1', '-12.50 X1'],
+  ])('falls back to two decimals for %d in %j', (cents, code, text) => {
+    expect(formatMoney(cents, code)).toBe(text);
+  });
+});

@@ -1,0 +1,46 @@
+import { useCallback, useEffect, useRef, useState } from 'react';
+import { type BillingApi, billingApi } from './billingApi';
+
+type Loaded<T> = { businessId: string; data: T | null; loading: boolean; failure: unknown };
+
+// Loads a screen's lists for one business. Only the latest load is applied, and never to another
+// business: what is shown always belongs to the business passed now. A failed load keeps the
+// lists of the last good one.
+export function useBillingLoad<T>(businessId: string, fetch: (api: BillingApi) => Promise<T>) {
+  const [state, setState] = useState<Loaded<T>>({ businessId, data: null, loading: true, failure: null });
+  const latest = useRef(0);
+  const fetchRef = useRef(fetch);
+  fetchRef.current = fetch;
+
+  const reload = useCallback(() => {
+    const ticket = ++latest.current;
+    setState((s) =>
+      s.businessId === businessId
+        ? { ...s, loading: true }
+        : { businessId, data: null, loading: true, failure: null },
+    );
+    fetchRef
+      .current(billingApi(businessId))
+      .then((data) => {
+        if (ticket === latest.current) setState({ businessId, data, loading: false, failure: null });
+      })
+      .catch((failure: unknown) => {
+        if (ticket === latest.current) setState((s) => ({ ...s, businessId, loading: false, failure }));
+      });
+  }, [businessId]);
+
+  useEffect(() => {
+    reload();
+    return () => {
+      latest.current++;
+    };
+  }, [reload]);
+
+  const current = state.businessId === businessId;
+  return {
+    data: current ? state.data : null,
+    loading: current ? state.loading : true,
+    failure: current ? state.failure : null,
+    reload,
+  };
+}
