@@ -3,10 +3,10 @@ import { errorText } from '../bridge/errorText';
 
 // A screen's alert: the service's message, else the whole failure, else the offline text.
 export function screenFailure(failure: unknown, t: TFunction<'tasks'>): string {
-  return errorText(failure, '') || t('offline');
+  return errorText(failure, '') || t('tasks:offline');
 }
 
 // A dialog's error: the same, with the offline text for a network failure.
 export function dialogFailure(failure: unknown, t: TFunction<'tasks'>): string {
-  return errorText(failure, t('offline'));
+  return errorText(failure, t('tasks:offline'));
 }

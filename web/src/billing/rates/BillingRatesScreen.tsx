@@ -117,6 +117,6 @@ function RateTable(p: {
 
 function roleText(role: string, t: ReturnType<typeof useTranslation<'tasks'>>['t']): string {
   if (role === 'admin') return t('common:nav.Admin');
-  if (role === 'owner') return t('admin.rates.roleOwner');
-  return t('admin.rates.roleEmployee');
+  if (role === 'owner') return t('tasks:admin.rates.roleOwner');
+  return t('tasks:admin.rates.roleEmployee');
 }

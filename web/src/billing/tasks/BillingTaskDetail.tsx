@@ -126,7 +126,7 @@ function DetailBody({ detail }: { detail: TaskDetail }) {
 }
 
 function statusText(status: string, t: ReturnType<typeof useTranslation<'tasks'>>['t']): string {
-  return status === 'done' ? t('admin.tasks.status_done') : t('admin.tasks.status_open');
+  return status === 'done' ? t('tasks:admin.tasks.status_done') : t('tasks:admin.tasks.status_open');
 }
 
 // The answer with its lists present, so a short answer shows as empty rather than breaking.
