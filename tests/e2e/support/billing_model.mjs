@@ -15,7 +15,7 @@ export class BillingModel {
   // Registers the model on the service; call from `prepare` or before the screen loads.
   async install(service) {
     for (const method of ['GET', 'POST', 'PUT', 'DELETE'])
-      await service.handle(method, { regex: '^/v1/businesses/[^/]+/billing/' }, (request) => this.answer(request));
+      await service.handle(method, { regex: '/v1/businesses/[^/]+/billing/.*' }, (request) => this.answer(request));
     return this;
   }
 
@@ -48,7 +48,8 @@ export class BillingModel {
 
   async answer(request) {
     const [, business, rest] = ROOT.exec(request.raw_path ?? request.path) ?? [];
-    const path = rest.split('/').map(decodeURIComponent).join('/');
+    const segments = rest.split('/').map(decodeURIComponent);
+    const path = segments.join('/');
     const query = Object.fromEntries(request.query ?? []);
     const body = request.body ? JSON.parse(request.body) : null;
     const seen = { method: request.method, business: decodeURIComponent(business), path, query, body };
@@ -62,12 +63,13 @@ export class BillingModel {
       rule.reached();
       await rule.gate;
     }
-    return this.#route(seen);
+    return this.#route(seen, segments);
   }
 
-  #route({ method, business, path, query, body }) {
+  #route({ method, business, path, query, body }, segments) {
     const b = this.business(business);
-    const [kind, id, sub] = path.split('/');
+    const [kind, id, sub, ...more] = segments;
+    if (more.length) return refuse(404, `no route ${method} ${path}`);
     const key = `${method} ${kind}${id === undefined ? '' : '/:id'}${sub ? `/${sub}` : ''}`;
     switch (key) {
       case 'GET settings':
@@ -166,7 +168,8 @@ export class BillingModel {
     const at = list.findIndex((x) => x.id === id);
     if (at < 0) return refuse(404, `no such ${what}`);
     list.splice(at, 1);
-    return { status: 204, body: '' };
+    // JSON, as billing_request reads every 2xx answer as JSON (a bare 204 would fail there).
+    return ok({});
   }
 
   #listed(b, task) {

@@ -46,6 +46,7 @@ export function ProjectDialog({ businessId, project, currency, members, onClose,
       member_ids: picked,
     };
     setBusy(true);
+    setError('');
     billingApi(businessId)
       .saveProject(body)
       .then(onSaved)
