@@ -97,6 +97,21 @@ describe('billing screens under a business switch', () => {
     expect(host.querySelector('.vemto-dlg')).toBeNull();
   });
 
+  it('keeps the new business list when a save made under the old one ends after the switch', async () => {
+    await render(<BillingTasksScreen businessId="a" businessName="Alpha" />);
+    await answer('a', { tasks: { tasks: [{ id: 't1', title: 'Alpha task', status: 'open', logged_s: 60 }] } });
+    await act(async () => host.querySelectorAll<HTMLButtonElement>('tbody button')[1].click());
+    await act(async () => host.querySelector<HTMLFormElement>('.vemto-dlg form')!.requestSubmit());
+    const save = pending.find((c) => c.path === 'tasks/t1')!;
+    pending = pending.filter((c) => c !== save);
+
+    await render(<BillingTasksScreen businessId="b" businessName="Beta" />);
+    await answer('b', { tasks: { tasks: [{ id: 't9', title: 'Beta task', status: 'open', logged_s: 0 }] } });
+    await act(async () => save.resolve({}));
+    expect(pending).toEqual([]);
+    expect(rows()).toEqual(['Beta task']);
+  });
+
   it('puts identifiers into one path segment', async () => {
     await render(<BillingTasksScreen businessId="a" businessName="Alpha" />);
     await answer('a', { tasks: { tasks: [{ id: '../x?y', title: 'Odd', status: 'open', logged_s: 0 }] } });

@@ -11,8 +11,13 @@ export function useBillingLoad<T>(businessId: string, fetch: (api: BillingApi) =
   const latest = useRef(0);
   const fetchRef = useRef(fetch);
   fetchRef.current = fetch;
+  const shownBusiness = useRef(businessId);
+  shownBusiness.current = businessId;
 
+  // A save that ends after a switch of business calls the reload of the business it was made
+  // under: that call is ignored, so it cannot blank the business now shown.
   const reload = useCallback(() => {
+    if (businessId !== shownBusiness.current) return;
     const ticket = ++latest.current;
     setState((s) =>
       s.businessId === businessId
