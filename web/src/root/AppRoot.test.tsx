@@ -102,6 +102,19 @@ describe('shell', () => {
     expect(host.querySelector('.vm-trackpill')?.className).toContain('is-paused');
   });
 
+  it('a late answer to the first state read does not undo a pause made meanwhile', async () => {
+    let answerRead: (state: string) => void = () => undefined;
+    serve(null, settingsFixture({ local_only: true }), {
+      tracking_state: () => new Promise((resolve) => (answerRead = resolve)),
+      set_paused: () => null,
+    });
+    await mount();
+    await act(async () => host.querySelector<HTMLButtonElement>('button.vm-trackpill')!.click());
+    await act(async () => answerRead('tracking'));
+    await settle();
+    expect(host.querySelector('.vm-trackpill')?.className).toContain('is-paused');
+  });
+
   it('navigation picks a screen and titles it', async () => {
     serve(null, settingsFixture({ local_only: true }));
     await mount();

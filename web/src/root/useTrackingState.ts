@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { invokeCommand } from '../bridge/invoke';
 import type { TrackingState } from '../bridge/records';
 import { useProcessEvent } from './useProcessEvent';
@@ -9,15 +9,22 @@ function isTrackingState(value: unknown): value is TrackingState {
   return typeof value === 'string' && STATES.includes(value);
 }
 
-// The process's recording state while ready: read once, then followed by its events.
+// The process's recording state while ready: read once, then followed by its events. The read's
+// answer is older than any event or pause switch that came after it was sent, so it yields to them.
 export function useTrackingState(ready: boolean) {
   const [state, setState] = useState<TrackingState>('tracking');
+  const changes = useRef(0);
+  const change = useCallback((next: TrackingState) => {
+    changes.current += 1;
+    setState(next);
+  }, []);
   useEffect(() => {
     if (!ready) return;
     let current = true;
+    const sentAt = changes.current;
     invokeCommand<unknown>('tracking_state')
       .then((answer) => {
-        if (current && isTrackingState(answer)) setState(answer);
+        if (current && changes.current === sentAt && isTrackingState(answer)) setState(answer);
       })
       .catch(() => undefined);
     return () => {
@@ -27,9 +34,9 @@ export function useTrackingState(ready: boolean) {
   useProcessEvent<unknown>(
     'tracking-state',
     (payload) => {
-      if (isTrackingState(payload)) setState(payload);
+      if (isTrackingState(payload)) change(payload);
     },
     ready,
   );
-  return [state, setState] as const;
+  return [state, change] as const;
 }
