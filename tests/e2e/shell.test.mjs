@@ -1,6 +1,7 @@
 // The application root and the shell against the real binary: the gates from real files, the
-// navigation, default screen and title per mode and role, focus and policy refreshes, a workspace
-// lost on the service, language and theme, the setup flag, sign-out and the storage notice.
+// navigation, default screen and title per mode and role, the pause pill with the tray, focus and
+// policy refreshes, a workspace lost on the service, language and theme, the setup flag, sign-out
+// and the storage notice.
 import assert from 'node:assert/strict';
 import { readFileSync, rmSync } from 'node:fs';
 import { test } from 'node:test';
@@ -46,7 +47,7 @@ test('Shell.PersonalModeOpensOnTheDashboardAndSendsNothing', () =>
     assert.deepEqual(await h.service.requests(), []);
   }));
 
-test('Shell.FamilyMemberGetsTheGroupedNavigationAndTheWorkspacePicker', () =>
+test('Shell.FamilyMemberGetsTheGroupedNavigationAndAWorkingPausePill', () =>
   withApp(
     {
       settings: done,
@@ -59,6 +60,27 @@ test('Shell.FamilyMemberGetsTheGroupedNavigationAndTheWorkspacePicker', () =>
       // More than one workspace: the compact picker sits in the account box.
       assert.equal(await h.page.locator('.account-workspace select').inputValue(), FAMILY);
 
+      // Recording starts once the page reports that setup is over.
+      await h.page.locator('button.vm-trackpill.is-tracking').waitFor();
+      await h.page.locator('button.vm-trackpill').click();
+      await h.bridge.waitForCall('set_paused');
+      await h.page.locator('button.vm-trackpill.is-paused').waitFor();
+      await h.screenshot('shell-family-paused');
+
+      // The tray follows the pause once it has rendered: its Start item resumes, and the process's
+      // "tracking-state" event reaches the pill.
+      assert.equal(await h.app.value('tracking_state'), 'paused');
+      let start;
+      for (let tries = 0; !start?.enabled; tries++) {
+        assert.ok(tries < 100, 'the tray never offered Start');
+        if (tries) await new Promise((resolve) => setTimeout(resolve, 100));
+        const tray = await h.app.value('test:tray');
+        start = tray.items.find((i) => i.label === 'Start');
+        assert.equal(tray.items.find((i) => i.label === 'Stop')?.enabled, !start?.enabled, JSON.stringify(tray.items));
+      }
+      await h.app.value('test:tray_click', { id: start.id });
+      await h.page.locator('button.vm-trackpill.is-tracking').waitFor();
+      assert.notEqual(await h.app.value('tracking_state'), 'paused');
     },
   ));
 

@@ -11,9 +11,30 @@ export const BRIDGE_INIT_SCRIPT = `(() => {
   const relay = window.__orvaluneRelay;
   const listeners = new Map();
   let nextId = 1;
+  // Answers and events reach this page by two routes, so an event can overtake the answer of a
+  // call the binary handled before it (a listen, say). Events wait for those answers, as the
+  // window's single route guarantees; the wait ends after the answer's own continuations ran.
+  const inFlight = new Set();
+  const queued = [];
+  const dispatch = (name, payload) => {
+    for (const handler of (listeners.get(name)?.values() ?? [])) {
+      try { handler({ event: name, payload }); } catch (e) { console.error(e); }
+    }
+  };
+  const flush = () => {
+    while (queued.length && queued[0].after.every((id) => !inFlight.has(id))) {
+      const { name, payload } = queued.shift();
+      dispatch(name, payload);
+    }
+  };
   const send = (cmd, args) => {
     const id = nextId++;
-    return relay({ id, cmd, args: args ?? {} }).then((answer) =>
+    inFlight.add(id);
+    const settled = () => {
+      inFlight.delete(id);
+      setTimeout(flush, 0);
+    };
+    return relay({ id, cmd, args: args ?? {} }).finally(settled).then((answer) =>
       answer.ok ? answer.value : Promise.reject(answer.error));
   };
   const listen = async (event, handler) => {
@@ -26,10 +47,10 @@ export const BRIDGE_INIT_SCRIPT = `(() => {
     };
   };
   const native = {
-    event(name, payload) {
-      for (const handler of (listeners.get(name)?.values() ?? [])) {
-        try { handler({ event: name, payload }); } catch (e) { console.error(e); }
-      }
+    // after: ids of this page's calls that the binary answered before it sent the event.
+    event(name, payload, after = []) {
+      queued.push({ name, payload, after });
+      flush();
     },
   };
   document.addEventListener("click", (e) => {
@@ -100,17 +121,29 @@ export class BridgeRelay {
       answer = { ok: false, error: `not scripted by the test: ${cmd}` };
     } else {
       const reply = await this.app.call(cmd, args);
+      this.#answered(id);
       answer = reply.ok ? { ok: true, value: reply.value } : { ok: false, error: reply.error };
     }
     Object.assign(call, answer, { done: true });
     return answer;
   }
 
+  // The page's ids of the latest calls the binary answered, in the order of its answers.
+  #recent = [];
+  #answered(id) {
+    this.#recent.push(id);
+    if (this.#recent.length > 64) this.#recent.shift();
+  }
+
   #push(message) {
     if (!this.page || message.event === 'ipc-ready') return;
-    this.page
-      .evaluate(([name, payload]) => window.__ORVALUNE_NATIVE__?.event(name, payload), [message.event, message.payload])
-      .catch(() => undefined); // a page between loads misses it, as in the window
+    // After the answer lines read before this event have run their continuations (#answered).
+    setImmediate(() => {
+      const after = [...this.#recent];
+      this.page
+        .evaluate(([name, payload, ids]) => window.__ORVALUNE_NATIVE__?.event(name, payload, ids), [message.event, message.payload, after])
+        .catch(() => undefined); // a page between loads misses it, as in the window
+    });
   }
 
   // Calls of that command (all calls without one), in call order.
