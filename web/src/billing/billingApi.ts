@@ -1,4 +1,5 @@
 import { invokeCommand } from '../bridge/invoke';
+import type { ScreenshotMetaRow } from '../bridge/records';
 
 export type BillingMember = {
   id: string;
@@ -67,21 +68,12 @@ export type TimeEntry = {
   invoice_number?: string | null;
 };
 
-export type TaskShot = {
-  client_uuid: string;
-  ts: number;
-  width: number | null;
-  height: number | null;
-  display_id: number | null;
-  byte_size: number;
-};
-
 export type TaskDetail = {
   task: BillingTask;
   stats: MemberStat[];
   shot_total: number;
   entries: TimeEntry[];
-  screenshots: TaskShot[];
+  screenshots: ScreenshotMetaRow[];
 };
 
 type Method = 'GET' | 'PUT' | 'POST' | 'DELETE';
