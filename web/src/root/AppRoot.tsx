@@ -7,6 +7,7 @@ import { isWindowsUserAgent } from '../bridge/platform';
 import { useLocaleReporting } from '../i18n';
 import type { CaptureManaged, RosterEntry, SessionView, Settings } from '../bridge/records';
 import { appVersion } from '../bridge/window';
+import { BusinessSwitcher } from '../admin/shared/BusinessSwitcher';
 import { ADMIN_SCREENS, type NavId, currentScreen } from '../shell/nav';
 import { Shell } from '../shell/Shell';
 import { derive, gateOf, hasBusiness } from './derive';
@@ -196,6 +197,18 @@ export function AppRoot() {
         viewEmployee: setSelectedEmployee,
         repliesSeen: () => setUnread(0),
       })}
+      businessSwitcher={
+        admin.businesses.length > 0 ? (
+          <BusinessSwitcher
+            businesses={admin.businesses}
+            bizId={admin.selected}
+            onSelect={(id) => {
+              admin.setSelected(id);
+              setSelectedEmployee(null);
+            }}
+          />
+        ) : null
+      }
       onPick={pick}
       onToggleTracking={toggleTracking}
       onTheme={(theme) => void updateSettings({ theme })}

@@ -1,4 +1,4 @@
-import { Suspense } from 'react';
+import { type ReactNode, Suspense } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { SessionView, TrackingState } from '../bridge/records';
 import { startWindowDrag } from '../bridge/window';
@@ -31,6 +31,7 @@ export type ShellProps = {
   signOutPending: boolean;
   notices: Omit<Parameters<typeof ContentNotices>[0], 'onPermissions' | 'onOpenPermissions'>;
   screenProps: Record<string, unknown>;
+  businessSwitcher?: ReactNode;
   onPick: (id: NavId) => void;
   onToggleTracking: () => void;
   onTheme: (theme: string) => void;
@@ -83,6 +84,7 @@ export function Shell(p: ShellProps) {
           <div className="header">
             <h1>{p.title}</h1>
             <div className="header-right">
+              {ADMIN_SCREENS.has(p.current) ? p.businessSwitcher : null}
               {!p.compact ? <LanguageSwitcher compact /> : null}
               {!p.compact || p.current === 'Settings' ? <ThemeControl theme={p.theme} onChange={p.onTheme} /> : null}
               <StatusPill

@@ -7,6 +7,7 @@ export type ScreenComponent = LazyExoticComponent<ComponentType<any>>;
 
 export const SCREENS: Partial<Record<NavId, ScreenComponent>> = {
   Permissions: lazy(() => import('../personal/permissions/PermissionsScreen')),
+  TeamOverview: lazy(() => import('../admin/overview/TeamOverviewScreen')),
   BillingProjects: lazy(() => import('../billing/projects/BillingProjectsScreen')),
   BillingTasks: lazy(() => import('../billing/tasks/BillingTasksScreen')),
   BillingRates: lazy(() => import('../billing/rates/BillingRatesScreen')),
