@@ -11,4 +11,5 @@ export const SCREENS: Partial<Record<NavId, ScreenComponent>> = {
   BillingProjects: lazy(() => import('../billing/projects/BillingProjectsScreen')),
   BillingTasks: lazy(() => import('../billing/tasks/BillingTasksScreen')),
   BillingRates: lazy(() => import('../billing/rates/BillingRatesScreen')),
+  Members: lazy(() => import('../admin/members/MembersScreen')),
 };

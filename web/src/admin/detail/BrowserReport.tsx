@@ -1,0 +1,45 @@
+import { useTranslation } from 'react-i18next';
+import type { BrowserVisitRow } from '../../bridge/records';
+import { formatClock, formatReportDuration, hostColor, hostOf } from './reportFormat';
+
+// Every visit of the period, longest first.
+export function BrowserReport({ visits }: { visits: BrowserVisitRow[] }) {
+  const { t } = useTranslation('screens');
+  if (visits.length === 0) return <p className="muted">{t('detail.browser.empty')}</p>;
+  const ordered = [...visits].sort((a, b) => b.duration_s - a.duration_s);
+  return (
+    <div className="card vm-empbrowser">
+      <h3 className="vm-panel__title">{t('detail.browser.title')}</h3>
+      <table className="vm-tbl">
+        <thead>
+          <tr>
+            <th>{t('detail.browser.domain')}</th>
+            <th>{t('detail.browser.time')}</th>
+            <th className="r">{t('detail.browser.duration')}</th>
+            <th>{t('detail.browser.browserCol')}</th>
+          </tr>
+        </thead>
+        <tbody>
+          {ordered.map((visit, i) => {
+            const host = hostOf(visit.url);
+            return (
+              <tr key={`${visit.ts}-${i}`}>
+                <td>
+                  <span className="vm-tbl__site" title={visit.page_title || visit.url}>
+                    <span className="vm-tbl__letter" style={{ background: hostColor(host) }}>
+                      {host.charAt(0).toUpperCase()}
+                    </span>
+                    {host}
+                  </span>
+                </td>
+                <td className="vm-tbl__time">{formatClock(visit.ts)}</td>
+                <td className="r vm-tbl__dur">{formatReportDuration(visit.duration_s)}</td>
+                <td>{visit.browser || '—'}</td>
+              </tr>
+            );
+          })}
+        </tbody>
+      </table>
+    </div>
+  );
+}
