@@ -12,4 +12,5 @@ export const SCREENS: Partial<Record<NavId, ScreenComponent>> = {
   BillingTasks: lazy(() => import('../billing/tasks/BillingTasksScreen')),
   BillingRates: lazy(() => import('../billing/rates/BillingRatesScreen')),
   Members: lazy(() => import('../admin/members/MembersScreen')),
+  Teams: lazy(() => import('../admin/teams/TeamsScreen')),
 };
