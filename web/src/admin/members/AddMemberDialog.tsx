@@ -129,7 +129,7 @@ export function AddMemberDialog({ businessId, onClose }: Props) {
           name="member_login"
           autoComplete="off"
           spellCheck={false}
-          placeholder="jane_doe"
+          placeholder={t('admin.loginPlaceholder')}
           value={login}
           onChange={(e) => setLogin(e.target.value)}
         />

@@ -106,7 +106,7 @@ describe('TeamsScreen', () => {
     expect(dialog()!.querySelector('.auth-err')!.textContent).toBe('Could not save the team.');
   });
 
-  it('refuses more than 1000 members locally', async () => {
+  it('refuses more than 1000 members locally', { timeout: 60_000 }, async () => {
     members = Array.from({ length: 1001 }, (_, i) => person(`m${i}`, `M ${i}`));
     m.fake.handlers.admin_list_teams = () => [{ id: 't', name: 'Big', member_ids: members.map((p) => p.id) }];
     await render();

@@ -461,6 +461,7 @@ const en: LanguageTable = {
       addMember: 'Add member',
       memberName: 'Display name',
       memberLogin: 'Username or email',
+      loginPlaceholder: 'jane_doe',
       memberPassword: 'Temporary password',
       generate: 'Generate',
       create: 'Create',

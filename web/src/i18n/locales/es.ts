@@ -461,6 +461,7 @@ const es: LanguageTable = {
       addMember: 'Añadir miembro',
       memberName: 'Nombre visible',
       memberLogin: 'Usuario o correo',
+      loginPlaceholder: 'maria_garcia',
       memberPassword: 'Contraseña temporal',
       generate: 'Generar',
       create: 'Crear',

@@ -461,6 +461,7 @@ const fr: LanguageTable = {
       addMember: 'Ajouter un membre',
       memberName: 'Nom affiché',
       memberLogin: 'Nom d’utilisateur ou e-mail',
+      loginPlaceholder: 'marie_dupont',
       memberPassword: 'Mot de passe temporaire',
       generate: 'Générer',
       create: 'Créer',

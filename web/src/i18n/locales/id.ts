@@ -461,6 +461,7 @@ const id: LanguageTable = {
       addMember: 'Tambah anggota',
       memberName: 'Nama tampilan',
       memberLogin: 'Nama pengguna atau email',
+      loginPlaceholder: 'budi_santoso',
       memberPassword: 'Kata sandi sementara',
       generate: 'Buat',
       create: 'Buat',

@@ -461,6 +461,7 @@ const ja: LanguageTable = {
       addMember: 'メンバーを追加',
       memberName: '表示名',
       memberLogin: 'ユーザー名またはメールアドレス',
+      loginPlaceholder: 'taro_yamada',
       memberPassword: '仮パスワード',
       generate: '生成',
       create: '作成',

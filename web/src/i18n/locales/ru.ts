@@ -463,6 +463,7 @@ const ru: LanguageTable = {
       addMember: 'Добавить участника',
       memberName: 'Отображаемое имя',
       memberLogin: 'Имя пользователя или e-mail',
+      loginPlaceholder: 'ivan_petrov',
       memberPassword: 'Временный пароль',
       generate: 'Создать',
       create: 'Создать',

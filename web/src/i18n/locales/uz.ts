@@ -461,6 +461,7 @@ const uz: LanguageTable = {
       addMember: 'A’zo qo‘shish',
       memberName: 'Ko‘rsatiladigan ism',
       memberLogin: 'Foydalanuvchi nomi yoki e-pochta',
+      loginPlaceholder: 'aziz_karimov',
       memberPassword: 'Vaqtinchalik parol',
       generate: 'Yaratish',
       create: 'Yaratish',

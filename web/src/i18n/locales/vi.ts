@@ -461,6 +461,7 @@ const vi: LanguageTable = {
       addMember: 'Thêm thành viên',
       memberName: 'Tên hiển thị',
       memberLogin: 'Tên đăng nhập hoặc email',
+      loginPlaceholder: 'an_nguyen',
       memberPassword: 'Mật khẩu tạm thời',
       generate: 'Tạo',
       create: 'Tạo',

@@ -461,6 +461,7 @@ const zh: LanguageTable = {
       addMember: '添加成员',
       memberName: '显示名称',
       memberLogin: '用户名或邮箱',
+      loginPlaceholder: 'wei_zhang',
       memberPassword: '临时密码',
       generate: '生成',
       create: '创建',
