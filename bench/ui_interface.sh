@@ -8,3 +8,4 @@ export ORV_BUILD_DIR=$build
 node bench/ui/first_screen_size.mjs
 xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" node bench/ui/first_paint.mjs
 xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" node bench/ui/idle_cpu.mjs
+node bench/ui/admin_screens.mjs

@@ -58,6 +58,7 @@ export class AdminModel {
       screenshots_yesterday: 0,
       focus_pct_today: null,
       ...fields,
+      id,
     };
   }
 
