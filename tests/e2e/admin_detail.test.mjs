@@ -94,6 +94,9 @@ test('AdminDetail.PeriodsInThePageTimeZoneAndInvalidDates', OPTIONS, () =>
     assert.equal(range.to, String(Date.UTC(2024, 1, 2, 5) / 1000));
     assert.equal(range.from, String(Date.UTC(2024, 0, 31, 5) / 1000));
 
+    for (const cmd of ['admin_employee_activity', 'admin_employee_keystrokes', 'admin_employee_browser', 'admin_employee_screenshots']) {
+      await callsAnswered(h, cmd);
+    }
     const sent = model.log.length;
     await h.page.locator('input[name="from"]').fill('2024-02-03');
     await h.page.getByRole('alert').filter({ hasText: 'Start date is after end date.' }).waitFor();
@@ -189,7 +192,8 @@ test('AdminDetail.ScreenshotPagesThumbnailsAndTheViewer', OPTIONS, () =>
     await pageSettled(h);
     assert.equal(await tiles.nth(1).locator('img').count(), 0);
     assert.equal(await tiles.nth(2).locator('img').count(), 0);
-    assert.equal(await tiles.nth(0).getAttribute('style'), null);
+    const styles = await tiles.evaluateAll((els) => els.map((e) => e.getAttribute('style') ?? ''));
+    assert.ok(styles.every((style) => !style.includes('url(')), 'no tile draws through a CSS url()');
     await h.screenshot('admin-detail-screenshots');
 
     await h.page.getByRole('button', { name: 'Load more' }).click();
@@ -201,11 +205,10 @@ test('AdminDetail.ScreenshotPagesThumbnailsAndTheViewer', OPTIONS, () =>
     await tiles.nth(54).locator('img').waitFor();
 
     // The viewer: the first picture comes from the cache; the keys step within bounds.
-    const before = fetched();
     await tiles.nth(0).click();
     const viewer = h.page.locator('.vm-lightbox');
     await viewer.locator('img').waitFor();
-    assert.equal(fetched(), before);
+    assert.equal(model.requestsTo('GET', new RegExp(`^/v1/screenshots/${uuids[0]}$`)).length, 1);
     assert.match(await viewer.locator('.vm-lightbox__cap').last().innerText(), /^1 \/ 55 · 09:00:00 · 1280×800 · Display 0 · \d+ K?B$/);
     assert.equal(await viewer.getByRole('button', { name: 'Previous' }).count(), 0);
     await h.page.keyboard.press('ArrowLeft');
@@ -223,7 +226,7 @@ test('AdminDetail.ScreenshotPagesThumbnailsAndTheViewer', OPTIONS, () =>
 
     // Back to the members table without reloading the roster.
     const rosters = model.requestsTo('GET', /^\/v1\/reports\/employees$/).length;
-    await h.page.getByRole('button', { name: 'Back' }).click();
+    await h.page.getByRole('button', { name: 'Back', exact: true }).click();
     await h.page.locator('.vm-members').waitFor();
     assert.equal(await h.page.locator('.app-titlebar-title').innerText(), 'VemtoTracking — Members');
     assert.equal(model.requestsTo('GET', /^\/v1\/reports\/employees$/).length, rosters);

@@ -46,9 +46,10 @@ export function screenProps(id: NavId, s: ScreenInputs): Record<string, unknown>
       return {
         ...admin,
         currentUserId: s.session?.user_id,
+        // Navigating clears the chosen employee, so choose after going.
         onViewEmployee: (e: RosterEntry) => {
-          s.viewEmployee(e);
           s.go('Members');
+          s.viewEmployee(e);
         },
       };
     case 'Members':
