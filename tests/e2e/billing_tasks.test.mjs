@@ -3,6 +3,7 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { answered, dialog, member, openScreen, tableRows, timeout, withBilling } from './support/billing_app.mjs';
+import { solidPng } from './support/png.mjs';
 
 const project = (id, name, patch = {}) => ({
   id,
@@ -31,6 +32,15 @@ const seeded = (b) => {
     task('t4', 'Port the old app', { project_id: 'old', assignee_id: 'bob', logged_s: 59 }),
   ];
 };
+
+const SHOTS = [0, 1, 2].map((i) => ({
+  client_uuid: `0b6c6a4e-1d2f-4a3b-9c8d-7e6f5a4b3c2${i}`,
+  ts: Date.UTC(2026, 2, 9, 9, i * 5) / 1000,
+  width: 1280,
+  height: 800,
+  display_id: i,
+  byte_size: 48_000,
+}));
 
 const select = (h, name) => h.page.locator('.vm-task-filters').getByLabel(name);
 const titles = async (h) => (await tableRows(h)).map((row) => row[0]);
@@ -156,6 +166,7 @@ test('BillingTasks.TheDetailShowsFiguresPerMemberAndEveryEntry', { timeout }, ()
           { user_id: 'bob', user_name: '<b>Bob</b>', seconds: 900, keystrokes: 0, keystrokes_day: 0, shots: 0 },
         ],
         shot_total: 4,
+        screenshots: SHOTS,
         entries: [
           {
             id: 'e1',
@@ -203,8 +214,31 @@ test('BillingTasks.TheDetailShowsFiguresPerMemberAndEveryEntry', { timeout }, ()
       assert.equal(model.requestsOf('GET', 'tasks/t1/detail')[0].query.tz, '0');
       await h.screenshot('billing-task-detail');
 
+      // The screenshots of the task in the employee report's grid, without "Load more".
+      const tiles = h.page.locator('.vm-shot');
+      assert.equal(await tiles.count(), 3);
+      assert.equal(await h.page.getByRole('button', { name: 'Load more' }).count(), 0);
+      await tiles.last().scrollIntoViewIfNeeded();
+      await tiles.locator('img').nth(2).waitFor();
+      await h.screenshot('billing-task-detail-screenshots');
+      await tiles.nth(1).click();
+      const viewer = h.page.locator('.vm-lightbox');
+      await viewer.locator('img').waitFor();
+      assert.match(await viewer.innerText(), /2 \/ 3 · 09:05:00 · 1280×800 · Display 1/);
+      await h.screenshot('billing-task-detail-viewer');
+      await h.page.keyboard.press('Escape');
+      await viewer.waitFor({ state: 'detached' });
+
       await h.page.getByRole('button', { name: 'All tasks' }).click();
       await h.page.getByRole('button', { name: 'New task' }).waitFor();
+    },
+    {
+      prepare: (h) =>
+        h.service.respond('GET', { prefix: '/v1/screenshots/' }, {
+          status: 200,
+          content_type: 'image/png',
+          body_base64: solidPng(160, 100, [90, 120, 220]).toString('base64'),
+        }),
     },
   ));
 

@@ -4,6 +4,7 @@ import { BillingModel } from './billing_model.mjs';
 import { USER_ID } from './profile.mjs';
 
 export const BIZ = '9c4e8a10-5d2b-4f6e-8a7c-1b2d3e4f5a60';
+export const OTHER_BIZ = '9c4e8a10-5d2b-4f6e-8a7c-1b2d3e4f5a61';
 export const OWNER = USER_ID;
 export const timeout = 120_000;
 
@@ -19,7 +20,8 @@ export function withBilling(seed, body, options = {}) {
       session: { business_id: BIZ, workspaces: [{ id: BIZ, name: 'Acme', kind: 'team', role: 'owner' }] },
       ...options,
       prepare: async (h) => {
-        await h.service.json('GET', '/v1/businesses/mine', 200, { businesses: [{ id: BIZ, name: 'Acme', kind: 'team' }] });
+        const businesses = [{ id: BIZ, name: 'Acme', kind: 'team' }, ...(options.moreBusinesses ?? [])];
+        await h.service.json('GET', '/v1/businesses/mine', 200, { businesses });
         await model.install(h.service);
         await options.prepare?.(h, model);
       },
@@ -48,10 +50,18 @@ export async function tableRows(h, scope = h.page) {
 
 export const dialog = (h) => h.page.locator('.vemto-dlg');
 
-// Resolves once the page has had the answer to its billing request for `path`.
-export async function answered(h, path, timeoutMs = 15_000) {
+export async function switchBusiness(h, name) {
+  await h.page.locator('.vm-adshell__btn').click();
+  await h.page.getByRole('menuitemradio', { name }).click();
+}
+
+// Resolves once the page has had the answer to its billing request for `path` (of `business`).
+export async function answered(h, path, business = undefined, timeoutMs = 15_000) {
   const deadline = Date.now() + timeoutMs;
-  const done = () => h.bridge.callsOf('billing_request').some((c) => c.args.path === path && c.done);
+  const done = () =>
+    h.bridge
+      .callsOf('billing_request')
+      .some((c) => c.args.path === path && (!business || c.args.businessId === business) && c.done);
   while (!done()) {
     if (Date.now() > deadline) throw new Error(`no answer to ${path}`);
     await new Promise((resolve) => setTimeout(resolve, 50));

@@ -1,6 +1,7 @@
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { CameraIcon, ChevronRightIcon, ListCheckIcon } from '../../components/icons';
+import { ScreenshotReport } from '../../admin/screenshots';
 import { StatTile } from '../../components/StatTile';
 import { ClockIcon, KeyboardIcon } from '../../setup/icons';
 import { type BillingMember, type BillingTask, type TaskDetail, billingApi } from '../billingApi';
@@ -121,9 +122,15 @@ function DetailBody({ detail }: { detail: TaskDetail }) {
         )}
       </div>
       <TaskEntries entries={detail.entries} />
+      {detail.screenshots.length > 0 ? (
+        <ScreenshotReport screenshots={detail.screenshots} hasMore={false} loadingMore={false} onLoadMore={noMore} />
+      ) : null}
     </>
   );
 }
+
+// The task's screenshots come in one answer: there is no further page to load.
+const noMore = () => undefined;
 
 function statusText(status: string, t: ReturnType<typeof useTranslation<'tasks'>>['t']): string {
   return status === 'done' ? t('tasks:admin.tasks.status_done') : t('tasks:admin.tasks.status_open');
