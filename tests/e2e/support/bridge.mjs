@@ -75,7 +75,8 @@ export class BridgeRelay {
   constructor(app) {
     this.app = app;
     this.calls = [];    // { seq, id, cmd, args, ok, value | error, scripted, done }
-    this.scripts = new Map();
+    // Every page checks for updates at start: by default no update is found.
+    this.scripts = new Map([['plugin:updater|check', () => null]]);
     this.problems = []; // calls the test should have scripted
     this.seq = 0;
   }
@@ -126,6 +127,12 @@ export class BridgeRelay {
     }
     Object.assign(call, answer, { done: true });
     return answer;
+  }
+
+  // Pushes an event of the test's own into the page as the shell would (e.g. the updater's
+  // download progress); resolves once the page has it.
+  emit(event, payload) {
+    return this.page.evaluate(([name, data]) => window.__ORVALUNE_NATIVE__?.event(name, data), [event, payload]);
   }
 
   // The page's ids of the latest calls the binary answered, in the order of its answers.

@@ -7,6 +7,12 @@ const click = (selector) => `document.querySelector(${JSON.stringify(selector)})
 export const SMOKE_SCREENS = [
   { name: 'shell', settings: personalDone, ready: '.app .nav-item' },
   {
+    name: 'settings',
+    settings: personalDone,
+    ready: '.app .nav-item',
+    steps: [{ run: click('.nav-group--app .nav-item:last-child'), until: '[data-app-version="1.7.22"]' }],
+  },
+  {
     name: 'setup',
     ready: '.persona-card.focal',
     steps: [

@@ -16,6 +16,7 @@ import { screenProps } from './screenProps';
 import { SetupGate } from './SetupGate';
 import { useTheme } from './theme';
 import { useAdminBusinesses } from './useAdminBusinesses';
+import { useAutoUpdate } from './useAutoUpdate';
 import { useIdentityRefresh } from './useIdentityRefresh';
 import { usePermissionNotice } from './usePermissionNotice';
 import { useReportingGate } from './useReportingGate';
@@ -74,6 +75,7 @@ export function AppRoot() {
   const current = currentScreen(chosen, d?.compactNav ?? false);
 
   useTheme(settings?.theme || 'System');
+  useAutoUpdate();
   useLocaleReporting();
   useReportingGate(userId, businessId, localOnly);
   useIdentityRefresh(userId, businessId, localOnly, { setSession, setPolicy, setSettings });

@@ -13,4 +13,5 @@ export const SCREENS: Partial<Record<NavId, ScreenComponent>> = {
   BillingRates: lazy(() => import('../billing/rates/BillingRatesScreen')),
   Members: lazy(() => import('../admin/members/MembersScreen')),
   Teams: lazy(() => import('../admin/teams/TeamsScreen')),
+  Settings: lazy(() => import('../settings/SettingsScreen')),
 };

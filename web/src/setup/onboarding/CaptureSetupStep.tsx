@@ -3,6 +3,7 @@ import { useTranslation } from 'react-i18next';
 import type { CaptureManaged, Settings } from '../../bridge/records';
 import { BrandMark } from '../../components/BrandMark';
 import { CameraIcon } from '../../components/icons';
+import { IntervalValue, intervalText } from '../../components/IntervalValue';
 import { ArchiveIcon, KeyboardIcon, MoonIcon, TimerIcon } from '../icons';
 
 type Props = {
@@ -31,7 +32,7 @@ export function CaptureSetupStep({ settings, policy, onChange }: Props) {
   const { t } = useTranslation('settings');
   const minutes = (count: number) => t('minUnit', { count });
   const seconds = (count: number) => t('secUnit', { count });
-  const duration = (s: number) => (s % 60 === 0 ? minutes(s / 60) : seconds(s));
+  const duration = (s: number) => intervalText(t, s);
 
   const switchFor = (label: string, on: boolean, key: 'capture_screenshots' | 'count_keystrokes') => (
     <button
@@ -64,7 +65,6 @@ export function CaptureSetupStep({ settings, policy, onChange }: Props) {
   };
 
   const shots = settings.capture_screenshots === true;
-  const interval = policy?.screenshot_interval_s ?? null;
   return (
     <>
       <BrandMark />
@@ -90,9 +90,7 @@ export function CaptureSetupStep({ settings, policy, onChange }: Props) {
             </Row>
           ) : (
             <Row icon={<TimerIcon />} label={t('screenshotInterval')} note={t('screenshotIntervalManaged')}>
-              <span className="vm-readonly">
-                {interval === null ? t('screenshotIntervalUnavailable') : duration(interval)}
-              </span>
+              <IntervalValue seconds={policy?.screenshot_interval_s} />
             </Row>
           )
         ) : null}

@@ -1,0 +1,68 @@
+import { useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { invokeCommand } from '../bridge/invoke';
+import { nativeBridge } from '../bridge/native';
+import type { ExportSummary } from '../bridge/records';
+import { SettingsRow, SettingsSection } from './controls';
+import { BracesIcon, SheetIcon } from './icons';
+
+type Kind = 'csv' | 'json';
+
+function errText(err: unknown): string {
+  return err instanceof Error ? err.message : String(err);
+}
+
+// Exports the whole local record into a folder the user picks.
+export function ExportSection() {
+  const { t } = useTranslation('settings');
+  const [busy, setBusy] = useState(false);
+  const [status, setStatus] = useState('');
+
+  const run = async (kind: Kind) => {
+    setStatus('');
+    let dir: unknown;
+    try {
+      dir = await nativeBridge().invoke('plugin:dialog|open', {
+        title: t('chooseExportFolder'),
+        directory: true,
+        multiple: false,
+      });
+    } catch {
+      return;
+    }
+    if (typeof dir !== 'string') return;
+    setBusy(true);
+    try {
+      const toTs = Math.floor(Date.now() / 1000) + 86_400;
+      const summary = await invokeCommand<ExportSummary>(`export_${kind}`, { dir, fromTs: 0, toTs });
+      const rows = summary.files.reduce((sum, f) => sum + f.rows, 0);
+      setStatus(t('exportSuccess', { files: summary.files.length, rows, dir: summary.dir }));
+    } catch (err) {
+      setStatus(t('exportFailed', { error: errText(err) }));
+    } finally {
+      setBusy(false);
+    }
+  };
+
+  return (
+    <div>
+      <SettingsSection title={t('export')}>
+        <SettingsRow title={t('export')}>
+          <button type="button" className="vemto-btn vemto-btn--sm vemto-btn--secondary" disabled={busy} onClick={() => void run('csv')}>
+            <SheetIcon className="vm-exp-ic" />
+            {busy ? t('exporting') : t('exportCsv')}
+          </button>
+          <button type="button" className="vemto-btn vemto-btn--sm vemto-btn--secondary" disabled={busy} onClick={() => void run('json')}>
+            <BracesIcon className="vm-exp-ic" />
+            {t('exportJson')}
+          </button>
+        </SettingsRow>
+      </SettingsSection>
+      {status ? (
+        <p className="muted vm-set__status service-text" role="status">
+          {status}
+        </p>
+      ) : null}
+    </div>
+  );
+}
