@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useState } from 'react';
+import { Suspense, lazy, useCallback, useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { closeWebAnalytics } from '../analytics/gate';
 import { setReportingAllowed } from '../bridge/errorReporting';
@@ -26,6 +26,8 @@ import { useSetupReset } from './useSetupReset';
 import { useStoragePoll } from './useStoragePoll';
 import { useTrackingState } from './useTrackingState';
 import { useUnreadReplies } from './useUnreadReplies';
+
+const MessageHost = lazy(() => import('../messages/MessageHost'));
 
 // The one component the page mounts: it loads the session and the settings, decides between the
 // setup screens and the shell, and keeps the page in step with the process.
@@ -155,71 +157,76 @@ export function AppRoot() {
     d.taskMode ? null : d.keyboardConsentNeeded ? 'keyboard' : d.captureOff ? 'captureOff' : null;
 
   return (
-    <Shell
-      session={session ?? null}
-      version={version}
-      theme={settings.theme || 'System'}
-      current={current}
-      title={title}
-      compact={d.compactNav}
-      taskMode={d.taskMode}
-      conditions={d}
-      adminBusinessSelected={!ADMIN_SCREENS.has(current) || adminBusiness !== undefined}
-      unread={unread}
-      trackingState={trackingState}
-      shownStatus={d.shownStatus}
-      statusClass={d.statusClass}
-      statusTooltip={t(d.statusTooltipKey)}
-      pickerLocked={false}
-      signOutPending={signOutPending}
-      notices={{
-        signOutFailed,
-        storageUnavailable,
-        consentNotice,
-        consentReviewFailed,
-        onReviewConsent: () => {
-          setConsentReviewFailed(false);
-          void updateSettings({ onboarding_completed: false }).then((ok) => setConsentReviewFailed(!ok));
-        },
-        permissionNotice: !d.taskMode && permissionNotice.shown,
-        onDismissPermissions: permissionNotice.dismiss,
-      }}
-      screenProps={screenProps(current, {
-        session: session ?? null,
-        settings,
-        policy,
-        taskMode: d.taskMode,
-        compact: d.compactNav,
-        version,
-        signedInForFeedback: d.signedInForFeedback,
-        adminBusiness,
-        selectedEmployee,
-        updateSettings,
-        go: pick,
-        viewEmployee: setSelectedEmployee,
-        repliesSeen: () => setUnread(0),
-      })}
-      businessSwitcher={
-        admin.businesses.length > 0 ? (
-          <BusinessSwitcher
-            businesses={admin.businesses}
-            bizId={admin.selected}
-            onSelect={(id) => {
-              admin.setSelected(id);
-              setSelectedEmployee(null);
-            }}
-          />
-        ) : null
-      }
-      onPick={pick}
-      onToggleTracking={toggleTracking}
-      onTheme={(theme) => void updateSettings({ theme })}
-      onSelectWorkspace={selectWorkspace}
-      onSignOut={() => void signOut()}
-      onSetUpAccount={() => {
-        setSignInRequested(true);
-        void updateSettings({ local_only: false });
-      }}
-    />
+    <>
+      <Shell
+        session={session ?? null}
+        version={version}
+        theme={settings.theme || 'System'}
+        current={current}
+        title={title}
+        compact={d.compactNav}
+        taskMode={d.taskMode}
+        conditions={d}
+        adminBusinessSelected={!ADMIN_SCREENS.has(current) || adminBusiness !== undefined}
+        unread={unread}
+        trackingState={trackingState}
+        shownStatus={d.shownStatus}
+        statusClass={d.statusClass}
+        statusTooltip={t(d.statusTooltipKey)}
+        pickerLocked={false}
+        signOutPending={signOutPending}
+        notices={{
+          signOutFailed,
+          storageUnavailable,
+          consentNotice,
+          consentReviewFailed,
+          onReviewConsent: () => {
+            setConsentReviewFailed(false);
+            void updateSettings({ onboarding_completed: false }).then((ok) => setConsentReviewFailed(!ok));
+          },
+          permissionNotice: !d.taskMode && permissionNotice.shown,
+          onDismissPermissions: permissionNotice.dismiss,
+        }}
+        screenProps={screenProps(current, {
+          session: session ?? null,
+          settings,
+          policy,
+          taskMode: d.taskMode,
+          compact: d.compactNav,
+          version,
+          signedInForFeedback: d.signedInForFeedback,
+          adminBusiness,
+          selectedEmployee,
+          updateSettings,
+          go: pick,
+          viewEmployee: setSelectedEmployee,
+          repliesSeen: () => setUnread(0),
+        })}
+        businessSwitcher={
+          admin.businesses.length > 0 ? (
+            <BusinessSwitcher
+              businesses={admin.businesses}
+              bizId={admin.selected}
+              onSelect={(id) => {
+                admin.setSelected(id);
+                setSelectedEmployee(null);
+              }}
+            />
+          ) : null
+        }
+        onPick={pick}
+        onToggleTracking={toggleTracking}
+        onTheme={(theme) => void updateSettings({ theme })}
+        onSelectWorkspace={selectWorkspace}
+        onSignOut={() => void signOut()}
+        onSetUpAccount={() => {
+          setSignInRequested(true);
+          void updateSettings({ local_only: false });
+        }}
+      />
+      <Suspense fallback={null}>
+        <MessageHost user={d.signedInForFeedback ? (session?.email ?? null) : null} version={version} />
+      </Suspense>
+    </>
   );
 }

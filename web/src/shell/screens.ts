@@ -14,4 +14,5 @@ export const SCREENS: Partial<Record<NavId, ScreenComponent>> = {
   Members: lazy(() => import('../admin/members/MembersScreen')),
   Teams: lazy(() => import('../admin/teams/TeamsScreen')),
   Settings: lazy(() => import('../settings/SettingsScreen')),
+  WhatsNew: lazy(() => import('../whatsnew/WhatsNewScreen')),
 };

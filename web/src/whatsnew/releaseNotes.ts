@@ -1,0 +1,286 @@
+// What changed in each released version, in every interface language (same items, same order).
+type Items = readonly string[];
+export type ReleaseNotes = Record<string, Record<string, Items>>;
+
+export const releaseNotes: ReleaseNotes = {
+  '1.7.10': {
+    en: ['A broken screenshot is no longer uploaded again and again in the background, which wasted battery and data'],
+    vi: ['Ảnh chụp màn hình bị hỏng không còn bị tải lên lặp đi lặp lại ở chế độ nền, gây tốn pin và dữ liệu'],
+    zh: ['损坏的截图不再在后台反复上传，避免浪费电量和流量'],
+    ja: ['壊れたスクリーンショットがバックグラウンドで何度も送信され、電池と通信量を無駄にする問題を修正しました'],
+    id: ['Tangkapan layar yang rusak tidak lagi diunggah berulang kali di latar belakang sehingga boros baterai dan data'],
+    fr: ['Une capture d’écran abîmée n’est plus renvoyée sans fin en arrière-plan, ce qui gaspillait batterie et données'],
+    es: ['Una captura dañada ya no se vuelve a subir una y otra vez en segundo plano, gastando batería y datos'],
+    uz: ['Buzilgan skrinshot endi fonda qayta-qayta yuklanmaydi va batareya hamda trafikni isrof qilmaydi'],
+    ru: ['Повреждённый снимок экрана больше не отправляется снова и снова в фоне, тратя заряд и трафик'],
+  },
+  '1.7.3': {
+    en: [
+      'On the Members screen you can now correct a member’s name, login or password, or remove them from the workspace',
+      'Replies to your feedback now appear on the What’s new page, and a badge tells you when one arrives',
+      'A project can be limited to the people working on it, so your task list shows only your own',
+      'A project’s rate now applies only to people without a rate of their own, instead of replacing everyone’s',
+      'The app now opens even when its saved data is damaged or locked, or the disk is full',
+    ],
+    vi: [
+      'Trên màn hình Thành viên, giờ bạn có thể sửa tên, tên đăng nhập hoặc mật khẩu của thành viên, hoặc xóa họ khỏi không gian làm việc',
+      'Phản hồi cho góp ý của bạn giờ hiện trên trang Có gì mới, kèm huy hiệu khi có phản hồi mới',
+      'Dự án có thể chỉ dành cho những người làm trong đó, nên danh sách công việc chỉ hiện việc của bạn',
+      'Mức giá của dự án giờ chỉ áp dụng cho người chưa có mức giá riêng, thay vì ghi đè lên mọi người',
+      'Ứng dụng giờ vẫn mở được khi dữ liệu đã lưu bị hỏng hoặc bị khóa, hay khi ổ đĩa đầy',
+    ],
+    zh: [
+      '现在可以在“成员”页面修改成员的姓名、登录名或密码，或将其移出工作区',
+      '对你反馈的回复现在会显示在“新功能”页面，收到新回复时会有徽标提示',
+      '项目可以只对参与的人开放，你的任务列表只显示你自己的任务',
+      '项目费率现在只用于没有个人费率的人，不再覆盖所有人的费率',
+      '即使保存的数据损坏、被锁定或磁盘已满，应用现在也能正常打开',
+    ],
+    ja: [
+      'メンバー画面でメンバーの名前・ログイン名・パスワードを直したり、ワークスペースから外したりできるようになりました',
+      'フィードバックへの返信が「新機能」ページに表示され、届いたときはバッジでお知らせします',
+      'プロジェクトを担当者だけに限定できるようになり、タスク一覧には自分のタスクだけが表示されます',
+      'プロジェクトの単価は、個人の単価がない人にだけ適用され、全員の単価を上書きしなくなりました',
+      '保存データが壊れている・ロックされている、またはディスクがいっぱいでもアプリが開くようになりました',
+    ],
+    id: [
+      'Di layar Anggota kini Anda dapat memperbaiki nama, login, atau kata sandi anggota, atau mengeluarkannya dari ruang kerja',
+      'Balasan atas masukan Anda kini muncul di halaman Yang baru, dengan lencana saat ada balasan masuk',
+      'Proyek dapat dibatasi untuk orang yang mengerjakannya, sehingga daftar tugas hanya menampilkan tugas Anda',
+      'Tarif proyek kini hanya berlaku bagi orang yang belum punya tarif sendiri, bukan menggantikan tarif semua orang',
+      'Aplikasi kini tetap terbuka meski data tersimpannya rusak atau terkunci, atau disk penuh',
+    ],
+    fr: [
+      'Sur l’écran Membres, vous pouvez corriger le nom, l’identifiant ou le mot de passe d’un membre, ou le retirer de l’espace de travail',
+      'Les réponses à vos retours s’affichent sur la page Nouveautés, avec un badge quand une réponse arrive',
+      'Un projet peut être réservé aux personnes qui y travaillent : votre liste ne montre que vos tâches',
+      'Le taux d’un projet ne s’applique plus qu’aux personnes sans taux personnel, au lieu de remplacer celui de tous',
+      'L’application s’ouvre désormais même si ses données sont abîmées ou verrouillées, ou si le disque est plein',
+    ],
+    es: [
+      'En la pantalla Miembros ahora puedes corregir el nombre, usuario o contraseña de un miembro, o quitarlo del espacio de trabajo',
+      'Las respuestas a tus comentarios aparecen en la página Novedades, con una insignia cuando llega una',
+      'Un proyecto puede limitarse a quienes trabajan en él, así tu lista de tareas muestra solo las tuyas',
+      'La tarifa de un proyecto ahora solo se aplica a quien no tiene tarifa propia, en lugar de reemplazar la de todos',
+      'La aplicación ahora se abre aunque sus datos guardados estén dañados o bloqueados, o el disco esté lleno',
+    ],
+    uz: [
+      'A’zolar ekranida endi a’zoning ismi, logini yoki parolini tuzatish yoki uni ish maydonidan chiqarish mumkin',
+      'Fikringizga berilgan javoblar endi Yangiliklar sahifasida chiqadi, yangi javob kelganda belgi ko‘rinadi',
+      'Loyihani faqat unda ishlaydiganlarga cheklash mumkin, shunda vazifalar ro‘yxatida faqat siznikilar ko‘rinadi',
+      'Loyiha stavkasi endi faqat o‘z stavkasi bo‘lmaganlarga qo‘llanadi, hammanikini almashtirmaydi',
+      'Saqlangan ma’lumotlar buzilgan yoki qulflangan bo‘lsa yoki disk to‘lsa ham ilova endi ochiladi',
+    ],
+    ru: [
+      'На экране «Участники» теперь можно исправить имя, логин или пароль участника или удалить его из рабочего пространства',
+      'Ответы на ваши отзывы теперь появляются на странице «Что нового», а о новом ответе сообщает значок',
+      'Проект можно ограничить теми, кто над ним работает, — в списке задач остаются только ваши',
+      'Ставка проекта теперь действует только для тех, у кого нет своей ставки, и не заменяет ставки всех',
+      'Приложение теперь открывается, даже если сохранённые данные повреждены или заблокированы или диск заполнен',
+    ],
+  },
+  '1.7.1': {
+    en: [
+      'A task no longer needs a project — choose “No project” in the new task window',
+      'A project you just created now shows up on the Tasks screen right away',
+    ],
+    vi: [
+      'Công việc không còn bắt buộc có dự án — chọn “Không có dự án” trong cửa sổ tạo công việc',
+      'Dự án vừa tạo giờ hiện ngay trên màn hình Công việc',
+    ],
+    zh: ['任务不再必须属于项目——在新建任务窗口中选择“无项目”即可', '刚创建的项目现在会立即出现在“任务”页面'],
+    ja: [
+      'タスクにプロジェクトは必須ではなくなりました。新規タスク画面で「プロジェクトなし」を選べます',
+      '作成したばかりのプロジェクトがすぐにタスク画面に表示されるようになりました',
+    ],
+    id: [
+      'Tugas tidak lagi wajib punya proyek — pilih “Tanpa proyek” di jendela tugas baru',
+      'Proyek yang baru dibuat kini langsung muncul di layar Tugas',
+    ],
+    fr: [
+      'Une tâche n’a plus besoin de projet — choisissez « Sans projet » dans la fenêtre de nouvelle tâche',
+      'Un projet tout juste créé apparaît désormais tout de suite sur l’écran Tâches',
+    ],
+    es: [
+      'Una tarea ya no necesita proyecto: elige “Sin proyecto” en la ventana de nueva tarea',
+      'Un proyecto recién creado ahora aparece enseguida en la pantalla Tareas',
+    ],
+    uz: [
+      'Vazifaga endi loyiha shart emas — yangi vazifa oynasida “Loyihasiz”ni tanlang',
+      'Yangi yaratilgan loyiha endi Vazifalar ekranida darhol ko‘rinadi',
+    ],
+    ru: [
+      'Задаче больше не нужен проект — выберите «Без проекта» в окне новой задачи',
+      'Только что созданный проект теперь сразу появляется на экране «Задачи»',
+    ],
+  },
+  '1.7.0': {
+    en: [
+      'Track time on tasks and projects with a timer you start and stop from the tray',
+      'Send your workspace an invoice for the hours you logged, and see all your invoices in the app',
+      'VemtoTracking now starts when you log in — switch that off, or start it minimized, in Settings',
+      "A new What's new page with earlier release notes, and a feedback form to reach us from the app",
+    ],
+    vi: [
+      'Theo dõi thời gian theo công việc và dự án với bộ hẹn giờ bật, tắt ngay từ khay hệ thống',
+      'Gửi hóa đơn cho không gian làm việc theo số giờ đã ghi và xem mọi hóa đơn trong ứng dụng',
+      'VemtoTracking giờ tự khởi động khi bạn đăng nhập — tắt tính năng này hoặc khởi động thu nhỏ trong Cài đặt',
+      'Trang Có gì mới với các ghi chú phát hành trước đây, cùng biểu mẫu góp ý để liên hệ với chúng tôi ngay trong ứng dụng',
+    ],
+    zh: [
+      '按任务和项目记录时间，计时器可在托盘中启动和停止',
+      '按记录的工时向工作区发送发票，并在应用中查看所有发票',
+      'VemtoTracking 现在会在登录时自动启动——可在“设置”中关闭，或设为最小化启动',
+      '全新的“新功能”页面收录以往的更新说明，还有反馈表单可直接联系我们',
+    ],
+    ja: [
+      'タスクやプロジェクトごとに時間を記録できます。タイマーはトレイから開始・停止できます',
+      '記録した時間の請求書をワークスペースに送り、アプリですべての請求書を確認できます',
+      'VemtoTracking はログイン時に起動するようになりました。設定でオフにしたり、最小化で起動したりできます',
+      '過去のリリースノートを載せた「新機能」ページと、アプリから連絡できるフィードバックフォームを追加しました',
+    ],
+    id: [
+      'Catat waktu untuk tugas dan proyek dengan timer yang dimulai dan dihentikan dari baki sistem',
+      'Kirim faktur ke ruang kerja untuk jam yang Anda catat, dan lihat semua faktur di aplikasi',
+      'VemtoTracking kini berjalan saat Anda masuk — matikan, atau jalankan dalam keadaan diperkecil, di Pengaturan',
+      'Halaman Yang baru dengan catatan rilis sebelumnya, serta formulir masukan untuk menghubungi kami dari aplikasi',
+    ],
+    fr: [
+      'Suivez le temps par tâche et par projet avec un minuteur que vous lancez et arrêtez depuis la zone de notification',
+      'Envoyez à votre espace de travail une facture des heures saisies et retrouvez toutes vos factures dans l’application',
+      'VemtoTracking démarre désormais à l’ouverture de session — désactivez-le ou démarrez-le réduit dans les Réglages',
+      'Une nouvelle page Nouveautés avec les notes des versions précédentes, et un formulaire pour nous écrire depuis l’application',
+    ],
+    es: [
+      'Registra el tiempo por tareas y proyectos con un temporizador que inicias y detienes desde la bandeja',
+      'Envía a tu espacio de trabajo una factura por las horas registradas y consulta todas tus facturas en la aplicación',
+      'VemtoTracking ahora se abre al iniciar sesión: desactívalo, o ábrelo minimizado, en Ajustes',
+      'Una nueva página de Novedades con notas de versiones anteriores y un formulario para escribirnos desde la aplicación',
+    ],
+    uz: [
+      'Vazifa va loyihalar bo‘yicha vaqtni tizim tepsisidan boshlanadigan va to‘xtatiladigan taymer bilan hisoblang',
+      'Qayd etilgan soatlar uchun ish maydoniga hisob-faktura yuboring va barcha hisob-fakturalarni ilovada ko‘ring',
+      'VemtoTracking endi tizimga kirganingizda ishga tushadi — buni Sozlamalarda o‘chiring yoki yig‘ilgan holda ishga tushiring',
+      'Avvalgi versiyalar eslatmalari bilan yangi Yangiliklar sahifasi va ilovadan biz bilan bog‘lanish uchun fikr-mulohaza shakli',
+    ],
+    ru: [
+      'Учитывайте время по задачам и проектам с таймером, который запускается и останавливается из трея',
+      'Отправляйте рабочему пространству счёт за учтённые часы и смотрите все свои счета в приложении',
+      'VemtoTracking теперь запускается при входе в систему — отключите это или включите запуск свёрнутым в настройках',
+      'Новая страница «Что нового» с примечаниями к прошлым версиям и форма отзыва, чтобы написать нам из приложения',
+    ],
+  },
+  '1.6.0': {
+    en: [
+      'Reports and screenshots of everyone you track are now right in the desktop app — no web dashboard needed',
+      'All your screenshots can now be browsed, not just the latest 60',
+      'The web dashboard no longer appears blank or broken in some browsers or with ad blockers on',
+      'Some admin screens showed placeholder values instead of real data; they now show the real figures',
+    ],
+    vi: [
+      'Báo cáo và ảnh chụp màn hình của mọi người bạn theo dõi giờ có ngay trong ứng dụng máy tính — không cần bảng điều khiển web',
+      'Giờ bạn có thể xem toàn bộ ảnh chụp màn hình, không chỉ 60 ảnh mới nhất',
+      'Bảng điều khiển web không còn trống hoặc lỗi trên một số trình duyệt hay khi bật trình chặn quảng cáo',
+      'Một số màn hình quản trị từng hiện giá trị giữ chỗ thay vì dữ liệu thật; giờ đã hiện số liệu thật',
+    ],
+    zh: [
+      '你跟踪的所有人的报告和截图现在都在桌面应用中——无需网页控制台',
+      '现在可以浏览全部截图，而不只是最近的 60 张',
+      '网页控制台在部分浏览器或开启广告拦截时不再显示空白或错乱',
+      '部分管理页面曾显示占位值而非真实数据，现在显示真实数字',
+    ],
+    ja: [
+      '記録対象の全員のレポートとスクリーンショットをデスクトップアプリで直接見られます。Web ダッシュボードは不要です',
+      '最新の 60 枚だけでなく、すべてのスクリーンショットを閲覧できるようになりました',
+      '一部のブラウザーや広告ブロッカー使用時に Web ダッシュボードが空白や崩れて表示される問題を修正しました',
+      '一部の管理画面で実データの代わりに仮の値が表示されていた問題を修正しました',
+    ],
+    id: [
+      'Laporan dan tangkapan layar semua orang yang Anda lacak kini ada langsung di aplikasi desktop — tanpa dasbor web',
+      'Semua tangkapan layar kini dapat dilihat, bukan hanya 60 yang terbaru',
+      'Dasbor web tidak lagi tampil kosong atau rusak di beberapa peramban atau saat pemblokir iklan aktif',
+      'Beberapa layar admin menampilkan nilai contoh alih-alih data asli; kini menampilkan angka yang sebenarnya',
+    ],
+    fr: [
+      'Les rapports et captures de toutes les personnes suivies sont maintenant dans l’application de bureau — plus besoin du tableau de bord web',
+      'Toutes vos captures d’écran sont désormais consultables, pas seulement les 60 dernières',
+      'Le tableau de bord web ne s’affiche plus vide ou cassé dans certains navigateurs ou avec un bloqueur de publicité',
+      'Certains écrans d’administration montraient des valeurs factices au lieu des vraies données ; ils montrent maintenant les vrais chiffres',
+    ],
+    es: [
+      'Los informes y capturas de todas las personas que registras ahora están en la aplicación de escritorio, sin necesidad del panel web',
+      'Ahora puedes ver todas tus capturas, no solo las 60 más recientes',
+      'El panel web ya no aparece vacío o roto en algunos navegadores ni con bloqueadores de anuncios',
+      'Algunas pantallas de administración mostraban valores de ejemplo en lugar de datos reales; ahora muestran las cifras reales',
+    ],
+    uz: [
+      'Kuzatilayotgan barcha odamlarning hisobotlari va skrinshotlari endi to‘g‘ridan-to‘g‘ri ish stoli ilovasida — veb panel kerak emas',
+      'Endi faqat so‘nggi 60 tasi emas, barcha skrinshotlarni ko‘rish mumkin',
+      'Veb panel ba’zi brauzerlarda yoki reklama blokerlari yoqilganda endi bo‘sh yoki buzilgan ko‘rinmaydi',
+      'Ba’zi admin ekranlarida haqiqiy ma’lumot o‘rniga namunaviy qiymatlar chiqardi; endi haqiqiy raqamlar ko‘rinadi',
+    ],
+    ru: [
+      'Отчёты и снимки экрана всех, кого вы отслеживаете, теперь прямо в настольном приложении — веб-панель не нужна',
+      'Теперь можно просматривать все снимки экрана, а не только последние 60',
+      'Веб-панель больше не выглядит пустой или сломанной в некоторых браузерах или с блокировщиком рекламы',
+      'Некоторые экраны администратора показывали заглушки вместо настоящих данных; теперь там реальные цифры',
+    ],
+  },
+  '1.5.1': {
+    en: [
+      'Screenshot privacy mode: capture only the window in front, and skip the apps you choose.',
+      'Dashboard fixes and a new full-screen screenshot viewer.',
+    ],
+    vi: [
+      'Chế độ riêng tư cho ảnh chụp màn hình: chỉ chụp cửa sổ đang dùng và bỏ qua các ứng dụng bạn chọn.',
+      'Sửa lỗi bảng điều khiển và trình xem ảnh chụp màn hình toàn màn hình mới.',
+    ],
+    zh: ['截图隐私模式：只截取当前窗口，并跳过你选择的应用。', '仪表盘修复，并新增全屏截图查看器。'],
+    ja: [
+      'スクリーンショットのプライバシーモード：前面のウィンドウだけを撮影し、選んだアプリは撮影しません。',
+      'ダッシュボードの修正と、新しい全画面スクリーンショットビューアー。',
+    ],
+    id: [
+      'Mode privasi tangkapan layar: hanya jendela di depan yang diambil, dan aplikasi pilihan Anda dilewati.',
+      'Perbaikan dasbor dan penampil tangkapan layar layar penuh yang baru.',
+    ],
+    fr: [
+      'Mode confidentialité des captures : seule la fenêtre au premier plan est capturée, et les applications choisies sont ignorées.',
+      'Corrections du tableau de bord et nouvelle visionneuse de captures en plein écran.',
+    ],
+    es: [
+      'Modo privado de capturas: solo se captura la ventana en primer plano y se omiten las aplicaciones que elijas.',
+      'Correcciones del panel y un nuevo visor de capturas a pantalla completa.',
+    ],
+    uz: [
+      'Skrinshot maxfiylik rejimi: faqat oldingi oyna suratga olinadi, siz tanlagan ilovalar o‘tkazib yuboriladi.',
+      'Boshqaruv paneli tuzatishlari va yangi to‘liq ekranli skrinshot ko‘ruvchisi.',
+    ],
+    ru: [
+      'Режим приватности снимков: снимается только активное окно, а выбранные вами приложения пропускаются.',
+      'Исправления панели и новый полноэкранный просмотр снимков.',
+    ],
+  },
+};
+
+// Newest first: parts split at ".", "+" and "-", each read as a leading whole number (0 when it
+// starts with no digit), a missing part counting as 0; equal versions keep the table's order.
+export function sortReleaseVersions(notes: ReleaseNotes = releaseNotes): string[] {
+  const parts = (v: string) => v.split(/[.+-]/).map((p) => (/^\d/.test(p) ? parseInt(p, 10) : 0));
+  const compare = (a: string, b: string) => {
+    const pa = parts(a);
+    const pb = parts(b);
+    for (let i = 0; i < Math.max(pa.length, pb.length); i++) {
+      const d = (pb[i] ?? 0) - (pa[i] ?? 0);
+      if (d !== 0) return d;
+    }
+    return 0;
+  };
+  return Object.keys(notes).sort(compare);
+}
+
+// The items of a version in the language, else in English, else none.
+export function releaseNotesFor(version: string, language: string, notes: ReleaseNotes = releaseNotes): Items | null {
+  const entry = notes[version];
+  return entry?.[language] ?? entry?.en ?? null;
+}

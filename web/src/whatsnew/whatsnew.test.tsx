@@ -1,0 +1,133 @@
+import { act } from 'react';
+import { createRoot, type Root } from 'react-dom/client';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { type FakeBridge, installFakeBridge } from '../bridge/fakeBridge';
+import { LANGUAGE_CODES } from '../i18n';
+import i18n from '../i18n';
+import { formatFeedbackTime } from './MyFeedbackList';
+import { releaseNotes, sortReleaseVersions } from './releaseNotes';
+import WhatsNewScreen from './WhatsNewScreen';
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+let host: HTMLElement;
+let root: Root;
+let fake: FakeBridge;
+
+beforeEach(async () => {
+  fake = installFakeBridge();
+  vi.spyOn(console, 'info').mockImplementation(() => undefined);
+  vi.spyOn(console, 'warn').mockImplementation(() => undefined);
+  host = document.body.appendChild(document.createElement('div'));
+  root = createRoot(host);
+  await act(async () => i18n.changeLanguage('en'));
+});
+
+afterEach(() => {
+  act(() => root.unmount());
+  host.remove();
+  vi.restoreAllMocks();
+});
+
+const show = (props: Partial<Parameters<typeof WhatsNewScreen>[0]> = {}) =>
+  act(async () =>
+    root.render(<WhatsNewScreen version="1.7.22" email="" signedIn={false} onRepliesSeen={() => undefined} {...props} />),
+  );
+const button = (name: string) => [...host.querySelectorAll('button')].find((b) => b.textContent === name)!;
+const textarea = () => host.querySelector('textarea')!;
+function type(el: HTMLTextAreaElement | HTMLInputElement, value: string) {
+  const setter = Object.getOwnPropertyDescriptor(Object.getPrototypeOf(el), 'value')!.set!;
+  setter.call(el, value);
+  el.dispatchEvent(new Event('input', { bubbles: true }));
+}
+
+describe('Release notes', () => {
+  it('ReleaseNotes.SortNewestFirstByNumberedParts', () => {
+    expect(sortReleaseVersions()).toEqual(['1.7.10', '1.7.3', '1.7.1', '1.7.0', '1.6.0', '1.5.1']);
+    expect(sortReleaseVersions({ 'x.2': { en: [] }, '0.2': { en: [] }, '1.0.0-beta': { en: [] }, '1': { en: [] } })).toEqual([
+      '1',
+      '1.0.0-beta',
+      'x.2',
+      '0.2',
+    ]);
+  });
+
+  it('ReleaseNotes.EveryLanguageHasTheSameNumberOfItems', () => {
+    for (const [version, byLanguage] of Object.entries(releaseNotes)) {
+      for (const code of LANGUAGE_CODES) expect([version, code, byLanguage[code]?.length]).toEqual([version, code, byLanguage.en.length]);
+    }
+  });
+
+  it('ReleaseNotes.TimesThatDoNotParseStayAsReceived', () => {
+    expect(formatFeedbackTime('yesterday', 'en')).toBe('yesterday');
+    expect(formatFeedbackTime('2026-03-04T10:05:00Z', 'en')).toMatch(/Mar/);
+  });
+});
+
+describe('WhatsNewScreen', () => {
+  it('WhatsNew.NoInstalledBadgeForAVersionWithoutNotes', async () => {
+    await show();
+    expect(host.querySelectorAll('.vm-whatsnew__installed')).toHaveLength(0);
+    await show({ version: '1.7.3' });
+    expect(host.querySelector('.vm-whatsnew__installed')?.closest('[data-version]')?.getAttribute('data-version')).toBe('1.7.3');
+  });
+
+  it('WhatsNew.ABlankMessageSendsNothing', async () => {
+    await show();
+    type(textarea(), '   ');
+    await act(async () => button('Send feedback').click());
+    expect(host.querySelector('[role=alert]')?.textContent).toBe('Please write a message first.');
+    expect(fake.count('feedback_submit')).toBe(0);
+  });
+
+  it('WhatsNew.SendsOnceWhileSendingAndKeepsTextOnFailure', async () => {
+    let answer!: (v: unknown) => void;
+    fake.handlers.feedback_submit = () => new Promise((resolve) => (answer = resolve));
+    await show({ email: 'ana@example.com' });
+    type(textarea(), '  It crashed \n');
+    await act(async () => button('Send feedback').click());
+    expect(button('Sending…').disabled).toBe(true);
+    await act(async () => button('Sending…').click());
+    expect(fake.count('feedback_submit')).toBe(1);
+    expect(fake.calls.find((c) => c.cmd === 'feedback_submit')!.args).toEqual({
+      kind: 'idea',
+      message: 'It crashed',
+      email: 'ana@example.com',
+      platform: 'linux',
+      version: '1.7.22',
+      locale: 'en',
+    });
+    await act(async () => answer(null));
+    expect(host.querySelector('[role=status]')?.textContent).toContain('Thanks');
+    expect(fake.count('track_event')).toBe(1);
+
+    fake.handlers.feedback_submit = () => Promise.reject('network error: refused');
+    await act(async () => button('Send another').click());
+    type(textarea(), 'again');
+    await act(async () => button('Send feedback').click());
+    expect(host.querySelector('[role=alert]')?.textContent).toBe("Couldn't send. Check your connection and try again.");
+    expect(textarea().value).toBe('again');
+  });
+
+  it('WhatsNew.UnreadRepliesAreMarkedSeenAtOnce', async () => {
+    const seen = vi.fn();
+    fake.handlers.feedback_mine = () => ({
+      unread: 1,
+      feedback: [{ id: 'f1', kind: 'bug', message: 'a\nb', created_at: 'x', unread: true, reply: '<b>hi</b>', replied_at: 'y' }],
+    });
+    fake.handlers.feedback_seen = () => new Promise(() => undefined);
+    await show({ signedIn: true, onRepliesSeen: seen });
+    expect(seen).toHaveBeenCalledTimes(1);
+    expect(fake.count('feedback_seen')).toBe(1);
+    expect(host.querySelector('.vm-myfb__reply p')?.textContent).toBe('<b>hi</b>');
+    expect(host.querySelector('.vm-myfb__reply b')).toBeNull();
+  });
+
+  it('WhatsNew.AnAnswerWithoutAListShowsNothingAndMarksNothing', async () => {
+    fake.handlers.feedback_mine = () => ({ unread: 0 });
+    await show({ signedIn: true });
+    expect(host.querySelector('.vm-myfb')).toBeNull();
+    expect(fake.count('feedback_seen')).toBe(0);
+    await show({ signedIn: false });
+  });
+});
