@@ -44,7 +44,10 @@ test('Shell.PersonalModeOpensOnTheDashboardAndSendsNothing', () =>
     await h.page.getByRole('button', { name: 'Dashboard' }).click();
     await h.screenshot('shell-personal');
     assert.deepEqual(h.outsideRequests, []);
-    assert.deepEqual(await h.service.requests(), []);
+    // Settings reads the public privacy-app list, the one request personal mode makes.
+    const requests = await h.service.requests();
+    assert.deepEqual(requests.filter((r) => r.path !== '/v1/public/screenshot-privacy-apps'), []);
+    assert.ok(requests.every((r) => !r.headers.some(([name]) => /^authorization$/i.test(name))));
   }));
 
 test('Shell.FamilyMemberGetsTheGroupedNavigationAndAWorkingPausePill', () =>
