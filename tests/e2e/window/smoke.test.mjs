@@ -5,9 +5,10 @@ import { test } from 'node:test';
 import { FakeService } from '../support/fake_service.mjs';
 import { Profile } from '../support/profile.mjs';
 import { WindowApp } from '../support/window_app.mjs';
+import { ADMIN_SMOKE_SCREENS } from './admin_screens.mjs';
 import { SMOKE_SCREENS } from './screens.mjs';
 
-for (const screen of SMOKE_SCREENS) {
+for (const screen of [...SMOKE_SCREENS, ...ADMIN_SMOKE_SCREENS]) {
   test(`WindowSmoke.${screen.name}`, { timeout: 120_000 }, async () => {
     const profile = new Profile();
     const service = await FakeService.start();
@@ -15,12 +16,14 @@ for (const screen of SMOKE_SCREENS) {
     try {
       if (screen.settings) profile.writeSettings(screen.settings);
       if (screen.session) profile.writeSession(service.baseUrl, screen.session === true ? {} : screen.session);
+      await screen.prepare?.(service);
       app = await WindowApp.start(profile, service.baseUrl);
       await app.waitFor(screen.ready);
       for (const step of screen.steps ?? []) {
         await app.evaluate(step.run);
         await app.waitFor(step.until);
       }
+      await screen.check?.(app);
       assert.equal(await app.evaluate('return location.origin;'), 'app://localhost');
       await app.screenshot(`smoke-${screen.name}`);
       assert.deepEqual(app.consoleErrors(), [], app.stderr);

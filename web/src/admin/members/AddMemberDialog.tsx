@@ -77,7 +77,12 @@ export function AddMemberDialog({ businessId, onClose }: Props) {
         onClose={close}
         footer={
           <>
-            <button type="button" className="vemto-btn vemto-btn--ghost" onClick={() => void copy()}>
+            <button
+              type="button"
+              className="vemto-btn vemto-btn--ghost"
+              data-copied={copied || undefined}
+              onClick={() => void copy()}
+            >
               <CopyIcon width={16} height={16} /> {copied ? t('admin.copied') : t('admin.copy')}
             </button>
             <button type="button" className="vemto-btn vemto-btn--primary" onClick={close}>

@@ -78,7 +78,7 @@ export default function MembersScreen({ businessId, businessName, currentUserId,
                 return (
                   <tr key={entry.id}>
                     <td>
-                      <MemberName entry={entry} index={index} you={entry.id === currentUserId} />
+                      <MemberName entry={entry} index={index} youLabel={entry.id === currentUserId ? t('admin.you') : undefined} />
                     </td>
                     <td>{loginOf(entry)}</td>
                     <td>

@@ -100,7 +100,7 @@ export default function TeamOverviewScreen({ businessId, businessName, currentUs
               {roster.map((entry, index) => (
                 <tr key={entry.id}>
                   <td>
-                    <MemberName entry={entry} index={index} you={entry.id === currentUserId} />
+                    <MemberName entry={entry} index={index} youLabel={entry.id === currentUserId ? t('admin.you') : undefined} />
                   </td>
                   <td>{loginOf(entry)}</td>
                   <td>{formatRelativeTime(entry.last_seen, i18n.language, t('admin.never'))}</td>

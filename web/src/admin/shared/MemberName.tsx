@@ -1,10 +1,9 @@
-import { useTranslation } from 'react-i18next';
 import type { RosterEntry } from '../../bridge/records';
 import { initialsOf, paletteOf, presenceOf } from './adminFunctions';
 
-// The name cell of a roster row: avatar with initials and presence dot, the name, and "You".
-export function MemberName({ entry, index, you }: { entry: RosterEntry; index: number; you: boolean }) {
-  const { t } = useTranslation('screens');
+// The name cell of a roster row: avatar with initials and presence dot, the name, and the
+// "You" badge when `youLabel` is given (the caller looks it up once for the whole table).
+export function MemberName({ entry, index, youLabel }: { entry: RosterEntry; index: number; youLabel?: string }) {
   const colours = paletteOf(index);
   return (
     <div className="vm-adminboard__name">
@@ -15,9 +14,9 @@ export function MemberName({ entry, index, you }: { entry: RosterEntry; index: n
       <span className="vm-adminboard__label" title={entry.display_name}>
         {entry.display_name}
       </span>
-      {you ? (
+      {youLabel ? (
         <span className="vemto-badge" style={{ background: colours.bg, color: colours.fg }}>
-          {t('admin.you')}
+          {youLabel}
         </span>
       ) : null}
     </div>
