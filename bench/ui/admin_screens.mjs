@@ -6,7 +6,7 @@
 // thumbnails a screenshot page of 50 fetched before scrolling.
 import { ACME, withAdmin } from '../../tests/e2e/admin_support.mjs';
 
-const PEOPLE = 1000;
+const PEOPLE = Number(process.env.ADMIN_BENCH_PEOPLE ?? 1000);
 const WEEK_START = Date.UTC(2024, 2, 4) / 1000;
 const EMPLOYEE = '3a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d';
 
@@ -38,6 +38,12 @@ function seed(model) {
   });
 }
 
+async function measure(results, what, target, h, action) {
+  const ms = await mainThreadMs(h, action);
+  console.log(`${what}: ${ms.toFixed(1)} ms main thread (target < ${target} ms)`);
+  results.push(ms);
+}
+
 async function mainThreadMs(h, action) {
   const cdp = await h.context.newCDPSession(h.page);
   await cdp.send('Performance.enable');
@@ -53,23 +59,23 @@ async function mainThreadMs(h, action) {
 await withAdmin({}, seed, async (h, model) => {
   await h.page.locator('.nav-group--admin').waitFor();
   const results = [];
-  results.push(['Team overview, 1,000 people', await mainThreadMs(h, async () => {
+  await measure(results, `Team overview, ${PEOPLE} people`, 100, h, async () => {
     await h.page.locator('.nav-group--admin .nav-item', { hasText: 'Team overview' }).click();
     await h.page.locator('.vm-adminboard__table tbody tr').nth(PEOPLE - 1).waitFor();
-  }), 100]);
-  results.push(['Members, 1,000 people', await mainThreadMs(h, async () => {
+  });
+  await measure(results, `Members, ${PEOPLE} people`, 100, h, async () => {
     await h.page.locator('.nav-group--admin .nav-item', { hasText: 'Members' }).click();
     await h.page.locator('.vm-members tbody tr').nth(PEOPLE - 1).waitFor();
-  }), 100]);
+  });
   await h.page.locator('.vm-members tbody tr').first().getByRole('button', { name: 'View' }).click();
   await h.page.locator('.vm-empdetail').waitFor();
   await h.page.getByRole('tab', { name: 'Date range' }).click();
   await h.page.locator('input[name="from"]').fill('2024-03-04');
-  results.push(['Employee detail, a week of minute samples', await mainThreadMs(h, async () => {
+  await measure(results, 'Employee detail, a week of minute samples', 100, h, async () => {
     await h.page.locator('input[name="to"]').fill('2024-03-10');
     await h.page.locator('.vm-empact-seg').first().waitFor();
     await h.page.getByText('Loading reports…').waitFor({ state: 'detached' });
-  }), 100]);
+  });
   const segments = await h.page.locator('.vm-empact-seg').count();
   await h.page.getByRole('tab', { name: 'Screenshots' }).click();
   await h.page.locator('.vm-shot img').first().waitFor();
@@ -78,12 +84,11 @@ await withAdmin({}, seed, async (h, model) => {
   await h.page.locator('.nav-group--admin .nav-item', { hasText: 'Teams' }).click();
   await h.page.getByRole('button', { name: 'Create team' }).click();
   const search = h.page.locator('input[name="member_search"]');
-  await search.fill('person_99');
-  results.push(['Team editor search, one keystroke over 1,000', await mainThreadMs(h, async () => {
-    await search.press('9');
-    await h.page.locator('.vm-team-member').filter({ hasText: 'person_999' }).first().waitFor();
-  }), 16]);
-
-  for (const [what, ms, target] of results) console.log(`${what}: ${ms.toFixed(1)} ms main thread (target < ${target} ms)`);
+  const last = `person_${PEOPLE - 1}`;
+  await search.fill(last.slice(0, -1));
+  await measure(results, `Team editor search, one keystroke over ${PEOPLE}`, 16, h, async () => {
+    await search.press(last.slice(-1));
+    await h.page.locator('.vm-team-member').filter({ hasText: last }).first().waitFor();
+  });
   console.log(`timeline segments drawn: ${segments}; thumbnails fetched of 50 before scrolling: ${thumbnails}`);
 });

@@ -1,7 +1,6 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { RosterEntry } from '../../bridge/records';
-import { ArrowRightIcon } from '../../components/icons';
 import { EmployeeDetailView } from '../detail/EmployeeDetailView';
 import { canEditMember, paletteOf } from '../shared/adminFunctions';
 import { PencilIcon, PlusIcon } from '../shared/adminIcons';
@@ -94,7 +93,7 @@ export default function MembersScreen({ businessId, businessName, currentUserId,
                           </button>
                         ) : null}
                         <button type="button" className="vm-adminboard__view" onClick={() => onView(entry)}>
-                          {t('admin.view')} <ArrowRightIcon width={13} height={13} />
+                          {t('admin.view')} <span aria-hidden="true">→</span>
                         </button>
                       </div>
                     </td>

@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { RosterEntry } from '../../bridge/records';
-import { ArrowRightIcon, CameraIcon, PeopleIcon } from '../../components/icons';
+import { CameraIcon, PeopleIcon } from '../../components/icons';
 import { StatTile } from '../../components/StatTile';
 import {
   canEditMember,
@@ -124,7 +124,7 @@ export default function TeamOverviewScreen({ businessId, businessName, currentUs
                         </button>
                       ) : null}
                       <button type="button" className="vm-adminboard__view" onClick={() => onViewEmployee(entry)}>
-                        {t('admin.view')} <ArrowRightIcon width={13} height={13} />
+                        {t('admin.view')} <span aria-hidden="true">→</span>
                       </button>
                     </div>
                   </td>

@@ -41,8 +41,14 @@ export async function type(input: HTMLInputElement, value: string) {
   });
 }
 
+// The button whose visible text (without parts hidden from assistive technology) is `text`.
 export function buttonByText(root: ParentNode, text: string): HTMLButtonElement | undefined {
-  return [...root.querySelectorAll('button')].find((b) => b.textContent?.trim() === text);
+  const spoken = (b: HTMLButtonElement) => {
+    const copy = b.cloneNode(true) as HTMLElement;
+    copy.querySelectorAll('[aria-hidden="true"]').forEach((e) => e.remove());
+    return copy.textContent?.trim();
+  };
+  return [...root.querySelectorAll('button')].find((b) => spoken(b) === text);
 }
 
 export function entry(patch: Partial<RosterEntry> = {}): RosterEntry {
