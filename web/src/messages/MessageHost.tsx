@@ -3,7 +3,6 @@ import { useTranslation } from 'react-i18next';
 import { CLIENT_PLATFORM, clientLocale } from '../bridge/clientInfo';
 import { invokeCommand } from '../bridge/invoke';
 import { useProcessEvent } from '../root/useProcessEvent';
-import { releaseNotesFor } from '../whatsnew/releaseNotes';
 import {
   type CloseResult,
   FETCH_SPACING_MS,
@@ -52,7 +51,8 @@ export default function MessageHost({ user, version }: Props) {
       const seen = readStored(WHATS_NEW_SEEN_KEY);
       if (seen !== running) {
         writeStored(WHATS_NEW_SEEN_KEY, running);
-        const items = seen === null ? null : releaseNotesFor(running, lang);
+        // The notes load only when a new version is seen, not with every first screen.
+        const items = seen === null ? null : (await import('../whatsnew/releaseNotes')).releaseNotesFor(running, lang);
         if (items?.length) {
           show({ kind: 'whatsnew', version: running, items });
           sendMessageEvent(`whatsnew-${running}`, 'shown', running);

@@ -42,7 +42,10 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-const mount = (user: string | null, version = '1.7.22') => act(async () => root.render(<MessageHost user={user} version={version} />));
+async function mount(user: string | null, version = '1.7.22') {
+  await act(async () => root.render(<MessageHost user={user} version={version} />));
+  await act(async () => vi.dynamicImportSettled());
+}
 const focus = () => act(async () => window.dispatchEvent(new Event('focus')));
 const at = (ms: number) => vi.setSystemTime(T0 + ms);
 const button = (name: string) =>
