@@ -107,6 +107,8 @@ void Application::create_state() {
                                             .settings = state_.settings,
                                             .tracker = state_.control,
                                             .auth = state_.auth});
+  updater_.emplace(update::UpdaterConfig::built_in(), dir / "updates", build_config::kConfigVersion, events_);
+  updater_operations_.emplace(*updater_);
   analytics_->track_app_started(loaded_settings_.locale, state_.analytics_session_id,
                                 analytics::queue_dir_in(dir));
 }

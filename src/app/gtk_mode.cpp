@@ -44,7 +44,7 @@ int run_gtk(int argc, char** argv) {
     return 1;
   }
   application.tray().attach(indicator->get());
-  commands::ShellOperations shell_operations(platform);
+  commands::ShellOperations shell_operations(platform, &application.updater_operations());
   shell::WebBridge bridge(window.web_view(), loop, application.dispatcher(), shell_operations);
   application.events().attach(bridge);
   window.set_hide_dock(application.settings().hide_dock);

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,19 @@ std::vector<std::string>& command_line() {
   return arguments;
 }
 
+// The program's path as it was at start: an installed update renames a new file over it, and
+// "/proc/self/exe" would still name the old, replaced one.
+std::string& executable_path() {
+  static std::string path;
+  return path;
+}
+
 }  // namespace
 
 void remember_command_line(int argc, char** argv) {
   command_line().assign(argv, argv + argc);
+  std::error_code ec;
+  executable_path() = std::filesystem::read_symlink("/proc/self/exe", ec).string();
 }
 
 bool launched_at_login() {
@@ -33,7 +43,8 @@ util::Status exec_self() {
   std::vector<char*> argv;
   for (auto& argument : command_line()) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  ::execv("/proc/self/exe", argv.data());
+  const auto& path = executable_path();
+  ::execv(path.empty() ? "/proc/self/exe" : path.c_str(), argv.data());
   return util::err(std::string("restart failed: ") + std::strerror(errno));
 }
 

@@ -33,7 +33,7 @@ int run_stdio() {
     application.release_profile_lock();
     return exec_self();
   });
-  commands::ShellOperations shell(platform);
+  commands::ShellOperations shell(platform, &application.updater_operations());
   IpcStdio ipc(out, application.dispatcher(), shell);
   add_test_controls(ipc, application, *probes);
   StdinReader reader(

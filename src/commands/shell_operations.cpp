@@ -15,6 +15,8 @@ constexpr std::array kGranted = {
     std::string_view("plugin:event|unlisten"),  std::string_view("plugin:window|start_dragging"),
     std::string_view("plugin:dialog|open"),     std::string_view("plugin:dialog|message"),
     std::string_view("plugin:opener|open_url"), std::string_view("plugin:process|restart"),
+    std::string_view("plugin:updater|check"),   std::string_view("plugin:updater|download"),
+    std::string_view("plugin:updater|install"),
 };
 
 bool granted(std::string_view name) {
@@ -44,6 +46,14 @@ void ShellOperations::call(const std::string& name, const nlohmann::ordered_json
                            std::string_view window_label, Reply reply) {
   if (window_label != "main" || !granted(name)) {
     reply(util::err(fmt::format("{} not allowed for window {}", name, window_label)));
+    return;
+  }
+  if (UpdaterOperations::is_updater_operation(name)) {
+    if (!updater_) {
+      reply(util::err("the updater is not available"));
+    } else {
+      updater_->call(name, args, std::move(reply));
+    }
     return;
   }
   if (name == "plugin:dialog|open") {

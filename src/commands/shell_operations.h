@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/dispatcher.h"
+#include "commands/updater_operations.h"
 
 namespace commands {
 
@@ -32,8 +33,9 @@ bool opener_url_allowed(std::string_view url);
 
 class ShellOperations {
  public:
-  // `platform` must outlive this object.
-  explicit ShellOperations(ShellPlatform& platform) : platform_(platform) {}
+  // `platform` and `updater` must outlive this object; without an updater its calls fail.
+  explicit ShellOperations(ShellPlatform& platform, UpdaterOperations* updater = nullptr)
+      : platform_(platform), updater_(updater) {}
 
   static bool is_shell_operation(std::string_view name) { return name.starts_with("plugin:"); }
 
@@ -45,6 +47,7 @@ class ShellOperations {
   Answer run_now(const std::string& name, const nlohmann::ordered_json& args);
 
   ShellPlatform& platform_;
+  UpdaterOperations* updater_;
   long next_listener_id_ = 1;
 };
 

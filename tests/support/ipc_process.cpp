@@ -6,7 +6,9 @@ namespace support {
 namespace {
 
 std::vector<std::string> ipc_argv(const IpcEnvironment& environment) {
-  std::vector<std::string> argv{orvalune_binary(), "--ipc-stdio"};
+  std::vector<std::string> argv = environment.command_prefix;
+  argv.push_back(environment.binary.empty() ? orvalune_binary() : environment.binary);
+  argv.push_back("--ipc-stdio");
   argv.insert(argv.end(), environment.args.begin(), environment.args.end());
   return argv;
 }

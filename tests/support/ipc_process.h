@@ -20,6 +20,9 @@ struct IpcEnvironment {
   std::string backend_url = "http://127.0.0.1:9";
   std::map<std::string, std::string> extra;
   std::vector<std::string> args;  // besides --ipc-stdio
+  std::string binary;             // empty: the built executable
+  // Put before the program, e.g. setpriv to run it as another user.
+  std::vector<std::string> command_prefix;
 };
 
 class IpcProcess {

@@ -1,0 +1,34 @@
+#pragma once
+// One HTTPS GET for the updater, streamed to a sink: https only (redirects too), the certificate
+// and host name checked, a size cap, and a cancel flag checked while bytes flow.
+#include <atomic>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "util/result.h"
+
+namespace update {
+
+struct FetchTarget {
+  std::string url;
+  std::string ca_file;  // empty: the system's trusted certificates
+  std::uint64_t max_bytes = 0;
+  const std::atomic<bool>* cancelled = nullptr;  // may be null
+};
+
+class FetchSink {
+ public:
+  virtual ~FetchSink() = default;
+  // Once, before the first chunk (also for an empty body); the length when the host announced it.
+  virtual void started(std::optional<std::uint64_t> content_length) = 0;
+  // An error stops the transfer and becomes its result.
+  virtual util::Status chunk(std::string_view bytes) = 0;
+};
+
+// Fails on any HTTP error status, a body over the cap or shorter than announced, and a stall of
+// a minute without a byte.
+util::Status https_fetch(const FetchTarget& target, FetchSink& sink);
+
+}  // namespace update
