@@ -21,16 +21,16 @@ TestAuthority TestAuthority::make(const std::filesystem::path& dir) {
   (void)util::write_file_atomic(extensions, "subjectAltName=IP:127.0.0.1,DNS:localhost\n");
   const std::vector<std::string> ec_key{"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
                                         "-nodes"};
-  std::vector<std::string> ca{"openssl", "req", "-x509"};
+  std::vector<std::string> ca{"/usr/bin/openssl", "req", "-x509"};
   ca.insert(ca.end(), ec_key.begin(), ec_key.end());
   ca.insert(ca.end(),
             {"-keyout", ca_key, "-out", made.ca_file, "-days", "2", "-subj", "/CN=orvalune test CA"});
   run_tool(ca);
-  std::vector<std::string> server{"openssl", "req"};
+  std::vector<std::string> server{"/usr/bin/openssl", "req"};
   server.insert(server.end(), ec_key.begin(), ec_key.end());
   server.insert(server.end(), {"-keyout", made.server_key, "-out", request, "-subj", "/CN=127.0.0.1"});
   run_tool(server);
-  run_tool({"openssl", "x509", "-req", "-in", request, "-CA", made.ca_file, "-CAkey", ca_key,
+  run_tool({"/usr/bin/openssl", "x509", "-req", "-in", request, "-CA", made.ca_file, "-CAkey", ca_key,
             "-CAcreateserial", "-out", made.server_cert, "-days", "2", "-extfile", extensions});
   return made;
 }
