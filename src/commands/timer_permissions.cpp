@@ -58,6 +58,8 @@ std::string_view to_string(TimerStartBlocker blocker) {
       return "chrome_not_running";
     case TimerStartBlocker::chrome_automation:
       return "chrome_automation";
+    case TimerStartBlocker::browser_unsupported:
+      return "browser_unsupported";
   }
   return "policy_unavailable";
 }
@@ -84,7 +86,10 @@ std::vector<TimerStartBlocker> RequiredCapture::blockers(platform::Probes& probe
     }
   }
   if (browser_urls_required) {
-    if (!browser_urls_consented) {
+    // Without a sampler neither a consent nor Chrome's state can meet the requirement.
+    if (!probes.samples_native_browser()) {
+      found.push_back(TimerStartBlocker::browser_unsupported);
+    } else if (!browser_urls_consented) {
       found.push_back(TimerStartBlocker::browser_tracking);
     } else {
       switch (probes.browser_automation_status(false)) {

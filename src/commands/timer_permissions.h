@@ -29,6 +29,7 @@ enum class TimerStartBlocker : std::uint8_t {
   chrome_not_installed,
   chrome_not_running,
   chrome_automation,
+  browser_unsupported,
 };
 
 std::string_view to_string(TimerStartBlocker blocker);

@@ -64,7 +64,7 @@ std::filesystem::path fake_chrome_dir(const support::TempDir& dir) {
 
 }  // namespace
 
-TEST(TimerStart, BlockersFromConsentsAndChrome) {
+TEST(TimerStart, BlockersFromConsentsAndTheMissingTabSampler) {
   support::TempDir tools;
   const auto with_chrome = fake_chrome_dir(tools).string();
   const auto without_chrome = (tools.path() / "empty").string();
@@ -79,9 +79,9 @@ TEST(TimerStart, BlockersFromConsentsAndChrome) {
       {false,
        policy(true, true, true),
        with_chrome,
-       {"screen_capture_consent", "browser_tracking", "activity_counts_consent"}},
-      {true, policy(true, true, true), with_chrome, {"chrome_not_running"}},
-      {true, policy(false, true, false), without_chrome, {"chrome_not_installed"}},
+       {"screen_capture_consent", "browser_unsupported", "activity_counts_consent"}},
+      {true, policy(true, true, true), with_chrome, {"browser_unsupported"}},
+      {true, policy(false, true, false), without_chrome, {"browser_unsupported"}},
       {false, policy(false, false, false), without_chrome, json::array()},
   };
   for (const auto& c : cases) {

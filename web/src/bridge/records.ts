@@ -83,7 +83,8 @@ export type TimerStartBlocker =
   | 'browser_tracking'
   | 'chrome_not_installed'
   | 'chrome_not_running'
-  | 'chrome_automation';
+  | 'chrome_automation'
+  | 'browser_unsupported';
 export type TimerStartPermissions = { blockers: TimerStartBlocker[]; started_at_ms: number | null };
 export type StoppedTaskCapture = { ended_at_ms: number; total_active_s: number };
 

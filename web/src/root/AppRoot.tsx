@@ -26,6 +26,10 @@ import { useSetupReset } from './useSetupReset';
 import { useStoragePoll } from './useStoragePoll';
 import { useTrackingState } from './useTrackingState';
 import { useUnreadReplies } from './useUnreadReplies';
+import { HeaderTaskTimer } from '../work/timer/HeaderTaskTimer';
+import { StatusIndicator } from '../work/timer/StatusIndicator';
+import { TimerStartGate } from '../work/timer/TimerStartGate';
+import { useTaskTimer } from '../work/timer/useTaskTimer';
 
 const MessageHost = lazy(() => import('../messages/MessageHost'));
 
@@ -62,13 +66,24 @@ export function AppRoot() {
   const [trackingState, setTrackingState] = useTrackingState(
     loaded && (businessId !== null || localOnly),
   );
+  const timerEnabled =
+    businessId !== null &&
+    settings?.local_only === false &&
+    settings.onboarding_completed === true &&
+    session?.workspaces.find((w) => w.id === businessId)?.kind !== 'family';
+  const tt = useTaskTimer({
+    identity: session?.email || session?.username || '',
+    enabled: loaded && timerEnabled,
+    businessId,
+    userId: userId ?? '',
+  });
   const d = settings
     ? derive({
         session: session ?? null,
         settings,
         adminBusinessCount: admin.businesses.length,
-        timerRunning: false,
-        workContextRole: null,
+        timerRunning: tt.timer !== null,
+        workContextRole: tt.ctx?.role ?? null,
         trackingState,
         isWindows: isWindowsUserAgent,
       })
@@ -104,17 +119,20 @@ export function AppRoot() {
   };
 
   const selectWorkspace = async (id: string) => {
+    tt.closePermissions();
     const next = await invokeCommand<SessionView>('select_capture_workspace', { businessId: id });
     setPolicy(null);
     setSession(next);
   };
 
   const signOut = async () => {
+    tt.closePermissions();
     setSignOutPending(true);
     setSignOutFailed(false);
     setReportingAllowed(false);
     closeWebAnalytics();
     try {
+      if (tt.timer && !(await tt.stop())) throw new Error('the task timer did not stop');
       await invokeCommand('logout');
       setSession(null);
       setPolicy(null);
@@ -156,6 +174,8 @@ export function AppRoot() {
   const consentNotice =
     d.taskMode ? null : d.keyboardConsentNeeded ? 'keyboard' : d.captureOff ? 'captureOff' : null;
 
+  const openTasks = () => pick('Tasks');
+  const request = tt.permissionRequest;
   return (
     <>
       <Shell
@@ -173,7 +193,7 @@ export function AppRoot() {
         shownStatus={d.shownStatus}
         statusClass={d.statusClass}
         statusTooltip={t(d.statusTooltipKey)}
-        pickerLocked={false}
+        pickerLocked={d.taskMode && tt.timer !== null}
         signOutPending={signOutPending}
         notices={{
           signOutFailed,
@@ -201,6 +221,7 @@ export function AppRoot() {
           go: pick,
           viewEmployee: setSelectedEmployee,
           repliesSeen: () => setUnread(0),
+          tt,
         })}
         businessSwitcher={
           admin.businesses.length > 0 ? (
@@ -213,6 +234,21 @@ export function AppRoot() {
               }}
             />
           ) : null
+        }
+        titleBarEnd={
+          <>
+            {tt.timer && (current !== 'Tasks' || !tt.ctx) ? (
+              <HeaderTaskTimer timer={tt.timer} onOpen={current === 'Tasks' ? undefined : openTasks} />
+            ) : null}
+            <StatusIndicator
+              status={d.shownStatus}
+              onToggleTracking={toggleTracking}
+              workspaceTracking={d.taskMode}
+              timerRunning={tt.timer !== null}
+              onOpenTasks={openTasks}
+              onStopTimer={() => void tt.stop()}
+            />
+          </>
         }
         onPick={pick}
         onToggleTracking={toggleTracking}
@@ -227,6 +263,19 @@ export function AppRoot() {
       <Suspense fallback={null}>
         <MessageHost user={d.signedInForFeedback ? (session?.email ?? null) : null} version={version} />
       </Suspense>
+      {request && request.blockers ? (
+        <TimerStartGate
+          blockers={request.blockers}
+          checking={request.checking}
+          workspaceName={d.currentWorkspace?.name ?? ''}
+          onConsentScreenshots={() => updateSettings({ screenshot_consented: true })}
+          onConsentActivityCounts={() => updateSettings({ activity_counts_consented: true })}
+          onEnableBrowser={() => updateSettings({ workspace_browser_consented: true })}
+          onRecheck={tt.recheckPermissions}
+          onStart={tt.retryStart}
+          onClose={tt.closePermissions}
+        />
+      ) : null}
     </>
   );
 }

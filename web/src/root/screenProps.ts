@@ -1,5 +1,6 @@
 import type { CaptureManaged, OwnerBusiness, RosterEntry, SessionView, Settings } from '../bridge/records';
 import type { NavId } from '../shell/nav';
+import type { TaskTimer } from '../work/timer/useTaskTimer';
 
 export type ScreenInputs = {
   session: SessionView | null;
@@ -15,6 +16,7 @@ export type ScreenInputs = {
   go: (id: NavId) => void;
   viewEmployee: (employee: RosterEntry | null) => void;
   repliesSeen: () => void;
+  tt: TaskTimer;
 };
 
 // The properties the root hands the current screen.
@@ -41,7 +43,9 @@ export function screenProps(id: NavId, s: ScreenInputs): Record<string, unknown>
     case 'Permissions':
       return { workspaceTracking: s.taskMode };
     case 'Tasks':
-      return { compact: s.compact };
+      return { tt: s.tt, compact: s.compact };
+    case 'Invoices':
+      return { tt: s.tt };
     case 'TeamOverview':
       return {
         ...admin,

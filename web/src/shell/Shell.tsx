@@ -32,6 +32,7 @@ export type ShellProps = {
   notices: Omit<Parameters<typeof ContentNotices>[0], 'onPermissions' | 'onOpenPermissions'>;
   screenProps: Record<string, unknown>;
   businessSwitcher?: ReactNode;
+  titleBarEnd?: ReactNode; // the running task and the status menu
   onPick: (id: NavId) => void;
   onToggleTracking: () => void;
   onTheme: (theme: string) => void;
@@ -49,6 +50,7 @@ export function Shell(p: ShellProps) {
         <div className="app-titlebar-title">
           {t('appName')} — {p.title}
         </div>
+        {p.titleBarEnd}
       </header>
       <div className="app-body">
         <aside className="sidebar">

@@ -15,4 +15,6 @@ export const SCREENS: Partial<Record<NavId, ScreenComponent>> = {
   Teams: lazy(() => import('../admin/teams/TeamsScreen')),
   Settings: lazy(() => import('../settings/SettingsScreen')),
   WhatsNew: lazy(() => import('../whatsnew/WhatsNewScreen')),
+  Tasks: lazy(() => import('../work/tasks/TasksScreen')),
+  Invoices: lazy(() => import('../work/invoices/InvoicesScreen')),
 };

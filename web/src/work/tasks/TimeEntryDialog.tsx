@@ -1,0 +1,96 @@
+import { useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { errorText } from '../../bridge/errorText';
+import { FormDialog, FormField } from '../../components/FormDialog';
+import { localDay } from '../dates';
+import type { TimeEntry, WorkTask } from '../records';
+import { ClockIcon } from '../timer/icons';
+import { workApi } from '../workApi';
+import { durationInputText, parseDuration, taskLabel } from './durations';
+
+type Props = { openTasks: WorkTask[]; entry: TimeEntry | null; onClose: () => void; onSaved: () => void };
+
+// Log time by hand, or edit or delete an entry of this week.
+export function TimeEntryDialog({ openTasks, entry, onClose, onSaved }: Props) {
+  const { t } = useTranslation('tasks');
+  const choices =
+    entry && !openTasks.some((task) => task.id === entry.task_id)
+      ? [{ id: entry.task_id, title: entry.task_title, project_name: entry.project_name }, ...openTasks]
+      : openTasks;
+  const [taskId, setTaskId] = useState(entry?.task_id ?? choices[0]?.id ?? '');
+  const [day, setDay] = useState(entry?.day ?? localDay());
+  const [duration, setDuration] = useState(entry ? durationInputText(entry.duration_s) : '');
+  const [note, setNote] = useState(entry?.note ?? '');
+  const [busy, setBusy] = useState(false);
+  const [error, setError] = useState('');
+
+  const submit = async () => {
+    if (busy) return;
+    const seconds = parseDuration(duration);
+    if (seconds === null) {
+      setError(t('badDuration'));
+      return;
+    }
+    setBusy(true);
+    setError('');
+    const body = { task_id: taskId, day, duration_s: seconds, note };
+    try {
+      if (entry) await workApi('PUT', `entries/${entry.id}`, { body });
+      else await workApi('POST', 'entries', { body });
+      onSaved();
+    } catch (failure) {
+      setError(errorText(failure, t('offline')));
+      setBusy(false);
+    }
+  };
+
+  const remove = async () => {
+    if (!entry || !window.confirm(t('confirmDelete'))) return;
+    try {
+      await workApi('DELETE', `entries/${entry.id}`);
+      onSaved();
+    } catch (failure) {
+      setError(errorText(failure, t('offline')));
+    }
+  };
+
+  return (
+    <FormDialog
+      icon={<ClockIcon width={22} height={22} />}
+      title={entry ? t('editTime') : t('logTime')}
+      onClose={onClose}
+      onSubmit={() => void submit()}
+      error={error}
+      busy={busy}
+      submitLabel={t('save')}
+      footerExtra={
+        entry ? (
+          <button type="button" className="vemto-btn vemto-btn--ghost" onClick={() => void remove()}>
+            {t('delete')}
+          </button>
+        ) : null
+      }
+    >
+      <FormField label={t('col.task')}>
+        <select value={taskId} onChange={(e) => setTaskId(e.target.value)}>
+          {choices.map((task) => (
+            <option key={task.id} value={task.id}>
+              {taskLabel(task)}
+            </option>
+          ))}
+        </select>
+      </FormField>
+      <div className="vm-task-row2">
+        <FormField label={t('col.day')}>
+          <input type="date" required value={day} max={localDay()} onChange={(e) => setDay(e.target.value)} />
+        </FormField>
+        <FormField label={t('col.duration')}>
+          <input value={duration} placeholder="1:30" onChange={(e) => setDuration(e.target.value)} />
+        </FormField>
+      </div>
+      <FormField label={t('note')}>
+        <input value={note ?? ''} placeholder={t('notePlaceholder')} onChange={(e) => setNote(e.target.value)} />
+      </FormField>
+    </FormDialog>
+  );
+}

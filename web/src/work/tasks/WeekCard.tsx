@@ -1,0 +1,57 @@
+import { useTranslation } from 'react-i18next';
+import type { TimeEntry } from '../records';
+import { formatDuration } from './durations';
+
+// This week's entries; billed ones cannot be edited here.
+export function WeekCard({ entries, onEdit }: { entries: TimeEntry[]; onEdit: (entry: TimeEntry) => void }) {
+  const { t } = useTranslation('tasks');
+  return (
+    <div className="card">
+      <h3>{t('thisWeek')}</h3>
+      {entries.length === 0 ? (
+        <p className="muted">{t('noTime')}</p>
+      ) : (
+        <table>
+          <thead>
+            <tr>
+              <th>{t('col.day')}</th>
+              <th>{t('col.task')}</th>
+              <th style={{ textAlign: 'right' }}>{t('col.duration')}</th>
+              <th />
+            </tr>
+          </thead>
+          <tbody>
+            {entries.map((entry) => {
+              const sub = [entry.project_name, entry.note, entry.source === 'timer' ? t('fromTimer') : '']
+                .filter((part) => part)
+                .join(' · ');
+              return (
+                <tr key={entry.id} data-entry={entry.id}>
+                  <td className="num">{entry.day}</td>
+                  <td>
+                    {entry.task_title}
+                    {sub ? <div className="vm-task-sub">{sub}</div> : null}
+                  </td>
+                  <td className="num" style={{ textAlign: 'right' }}>
+                    {formatDuration(entry.duration_s ?? 0)}
+                  </td>
+                  <td>
+                    {entry.invoice_id ? (
+                      <span className="pill pill-success">{t('billed')}</span>
+                    ) : (
+                      <div className="vm-task-actions">
+                        <button type="button" onClick={() => onEdit(entry)}>
+                          {t('edit')}
+                        </button>
+                      </div>
+                    )}
+                  </td>
+                </tr>
+              );
+            })}
+          </tbody>
+        </table>
+      )}
+    </div>
+  );
+}
