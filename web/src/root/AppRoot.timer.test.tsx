@@ -2,7 +2,7 @@ import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import '../i18n';
-import { type FakeBridge, installFakeBridge } from '../bridge/fakeBridge';
+import { installFakeBridge } from '../bridge/fakeBridge';
 import type { SessionView, Settings } from '../bridge/records';
 import { serveWork, task } from '../work/fakeWork';
 import { AppRoot } from './AppRoot';

@@ -1,0 +1,53 @@
+import { describe, expect, it } from 'vitest';
+import i18n from '../../i18n';
+import { formatInvoiceHours, formatMoney, parseTaxBasisPoints } from './money';
+
+describe('parseTaxBasisPoints', () => {
+  it.each([
+    ['', 0],
+    ['  ', 0],
+    ['0', 0],
+    ['7,5', 750],
+    ['7.5', 750],
+    ['100', 10_000],
+    ['0.125', 13],
+    ['1.005', 101], // float products give 100
+    ['0.285', 29], // float products give 28
+    ['8.345', 835],
+    ['99.995', 10_000],
+    ['.5', 50],
+    ['5.', 500],
+    ['+5', 500],
+    ['-0', 0],
+    ['1e2', 10_000],
+    ['0x10', 1600],
+    ['0.004', 0],
+    ['0.005', 1],
+  ])('%j gives %j', (text, expected) => expect(parseTaxBasisPoints(text)).toBe(expected));
+
+  it.each(['100.5', '100.0000001', '-1', '-0.5', '5%', 'abc', '1e3', '1,5,5', '.', 'Infinity', '1e999999', '0x65'])(
+    '%j is invalid',
+    (text) => expect(parseTaxBasisPoints(text)).toBeNull(),
+  );
+});
+
+describe('formatInvoiceHours', () => {
+  it.each([
+    [5400, '1:30'],
+    [3599, '1:00'],
+    [29, '0:00'],
+    [30, '0:01'],
+  ])('%i s reads %s', (s, text) => expect(formatInvoiceHours(s)).toBe(text));
+});
+
+describe('formatMoney', () => {
+  it('formats in the interface language and falls back for refused codes', async () => {
+    await i18n.changeLanguage('en');
+    expect(formatMoney(123_456, 'USD')).toBe('$1,234.56');
+    expect(formatMoney(1250, 'XX')).toBe('12.50 XX');
+    expect(formatMoney(1250, '')).toBe('12.50 ');
+    await i18n.changeLanguage('fr');
+    expect(formatMoney(123_456, 'EUR').replace(/\s/g, ' ')).toBe('1 234,56 €');
+    await i18n.changeLanguage('en');
+  });
+});
