@@ -1,8 +1,44 @@
+import { WorkModel } from '../support/work_model.mjs';
+
 // One line per screen group for the smoke test of the real window: how its profile is prepared
 // (settings, a signed-in session), a selector that matches once the group's screen shows, and
 // optional steps (a script to run, then the selector to wait for).
 const personalDone = { local_only: true, onboarding_completed: true, capture_consent_version: 1, consented: true };
 const click = (selector) => `document.querySelector(${JSON.stringify(selector)}).click();`;
+
+// A team member on Tasks: start the first task, see the header clock tick elsewhere, stop it.
+const TEAM = '3c9b1f0e-8a7d-4e6c-9b5a-1d2e3f4a5b71';
+const pickFirstTask = `const s = document.querySelector('.vm-timer select');
+  s.value = s.options[1].value;
+  s.dispatchEvent(new Event('change', { bubbles: true }));`;
+const waitForTick = `const clock = document.querySelector('.header-task-timer__elapsed');
+  const first = clock.textContent;
+  await new Promise((resolve) => {
+    const poll = setInterval(() => {
+      if (clock.textContent !== first) resolve(clearInterval(poll));
+    }, 100);
+  });
+  document.body.dataset.ticked = 'yes';`;
+const tasksLine = {
+  name: 'tasks',
+  settings: { onboarding_completed: true, capture_consent_version: 1, consented: true },
+  session: { business_id: TEAM, workspaces: [{ id: TEAM, name: 'Acme', kind: 'team', role: 'employee' }] },
+  prepare: async (service) => {
+    const model = new WorkModel({ businessId: TEAM });
+    model.task('Homepage');
+    await service.json('GET', '/v1/policy', 200, { managed: true, kind: 'team', screenshot_interval_s: 300 });
+    await model.install(service);
+  },
+  ready: '.vm-timer select option:nth-child(2)',
+  steps: [
+    { run: pickFirstTask, until: '.vm-timer button:not([disabled])' },
+    { run: click('.vm-timer button'), until: '.vm-timer.is-running' },
+    { run: click('.nav .nav-group > .nav-item:nth-child(2)'), until: '.header-task-timer' },
+    { run: waitForTick, until: 'body[data-ticked]' },
+    { run: click('.tray-trigger'), until: '.tray-item:nth-child(4)' },
+    { run: click('.tray-item:nth-child(4)'), until: '.tray-trigger[aria-label="Status: Timer stopped"]' },
+  ],
+};
 
 export const SMOKE_SCREENS = [
   { name: 'shell', settings: personalDone, ready: '.app .nav-item' },
@@ -22,6 +58,7 @@ export const SMOKE_SCREENS = [
       { run: click('.capture-next'), until: '.app .nav-item' },
     ],
   },
+  tasksLine,
 ];
 
 // What the benchmarks open: the first screen a user who finished setting up sees.
