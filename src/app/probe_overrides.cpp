@@ -69,15 +69,6 @@ platform::BrowserAutomationState ProbeOverrides::browser_automation_status(bool 
   return inner_->browser_automation_status(ask);
 }
 
-// A test that hands in a native tab stands in for a sampler.
-bool ProbeOverrides::samples_native_browser() {
-  {
-    std::lock_guard lock(mutex_);
-    if (native_tab_) return true;
-  }
-  return inner_->samples_native_browser();
-}
-
 std::optional<platform::NativeBrowserTab> ProbeOverrides::sample_native_browser() {
   {
     std::lock_guard lock(mutex_);

@@ -37,7 +37,6 @@ class ProbeOverrides final : public platform::Probes {
     return inner_->open_settings_pane(pane);
   }
   platform::BrowserAutomationState browser_automation_status(bool ask) override;
-  bool samples_native_browser() override;
   std::optional<platform::NativeBrowserTab> sample_native_browser() override;
 
  private:

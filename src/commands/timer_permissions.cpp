@@ -76,7 +76,7 @@ ordered_json to_json(const StoppedTaskCapture& stopped) {
   return ordered_json{{"ended_at_ms", stopped.ended_at_ms}, {"total_active_s", stopped.total_active_s}};
 }
 
-std::vector<TimerStartBlocker> RequiredCapture::blockers(platform::Probes& probes) const {
+std::vector<TimerStartBlocker> RequiredCapture::blockers(platform::Probes& probes, bool tab_sampler) const {
   std::vector<TimerStartBlocker> found;
   if (screenshots_required) {
     if (!screenshots_consented) {
@@ -86,8 +86,7 @@ std::vector<TimerStartBlocker> RequiredCapture::blockers(platform::Probes& probe
     }
   }
   if (browser_urls_required) {
-    // Without a sampler neither a consent nor Chrome's state can meet the requirement.
-    if (!probes.samples_native_browser()) {
+    if (!tab_sampler) {
       found.push_back(TimerStartBlocker::browser_unsupported);
     } else if (!browser_urls_consented) {
       found.push_back(TimerStartBlocker::browser_tracking);

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/app_state.h"
+#include "platform/native_tab_sampler.h"
 #include "util/result.h"
 
 namespace commands {
@@ -60,8 +61,10 @@ struct RequiredCapture {
 
   bool operator==(const RequiredCapture&) const = default;
 
-  // Asks the probes (which may block); never prompts the user.
-  std::vector<TimerStartBlocker> blockers(platform::Probes& probes) const;
+  // Asks the probes (which may block); never prompts the user. Without a tab sampler a browser
+  // URL requirement is "browser_unsupported", as neither a consent nor Chrome can meet it.
+  std::vector<TimerStartBlocker> blockers(platform::Probes& probes,
+                                          bool tab_sampler = platform::kNativeTabSampler) const;
 };
 
 // Who the caller believes is recording.

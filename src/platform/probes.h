@@ -86,9 +86,6 @@ class Probes {
   // Starts the desktop's settings at the pane and does not wait; an error when nothing started.
   virtual util::Status open_settings_pane(SettingsPane pane) = 0;
   virtual BrowserAutomationState browser_automation_status(bool ask) = 0;
-  // Whether this platform can read the front Chrome tab at all; without it no workspace that
-  // requires browser URLs can be served, whatever Chrome's state.
-  virtual bool samples_native_browser() = 0;
   virtual std::optional<NativeBrowserTab> sample_native_browser() = 0;
 };
 

@@ -49,7 +49,6 @@ class HookedProbes final : public platform::Probes {
   platform::BrowserAutomationState browser_automation_status(bool ask) override {
     return inner_->browser_automation_status(ask);
   }
-  bool samples_native_browser() override { return inner_->samples_native_browser(); }
   std::optional<platform::NativeBrowserTab> sample_native_browser() override {
     return inner_->sample_native_browser();
   }
@@ -166,24 +165,24 @@ TEST_F(TimerPermissions, BlockersInTheirOrder) {
   for (const auto& c : cases) {
     probes_->set_screen_capture_allowed(c.screen_allowed);
     probes_->set_browser_status(c.chrome);
-    EXPECT_EQ(c.required.blockers(*probes_), c.expected) << platform::to_string(c.chrome);
+    EXPECT_EQ(c.required.blockers(*probes_, true), c.expected) << platform::to_string(c.chrome);
   }
 }
 
 TEST_F(TimerPermissions, WithoutATabSamplerBrowserUrlsAreUnsupported) {
   using S = platform::BrowserAutomationState;
-  probes_->set_samples_native_browser(false);
   const commands::RequiredCapture urls_only{false, false, true, false, false, false};
   const commands::RequiredCapture everything{true, true, true, true, true, false};
   for (auto chrome : {S::granted, S::not_installed, S::not_running, S::denied}) {
     probes_->set_browser_status(chrome);
-    EXPECT_EQ(urls_only.blockers(*probes_), std::vector{B::browser_unsupported});
-    EXPECT_EQ(everything.blockers(*probes_),
+    EXPECT_EQ(urls_only.blockers(*probes_, false), std::vector{B::browser_unsupported});
+    EXPECT_EQ(everything.blockers(*probes_, false),
               (std::vector{B::browser_unsupported, B::activity_counts_consent}));
   }
   const commands::RequiredCapture no_urls{true, true, false, false, false, false};
-  EXPECT_EQ(no_urls.blockers(*probes_), std::vector<TimerStartBlocker>{});
+  EXPECT_EQ(no_urls.blockers(*probes_, false), std::vector<TimerStartBlocker>{});
   EXPECT_EQ(commands::to_string(B::browser_unsupported), "browser_unsupported");
+  EXPECT_FALSE(platform::kNativeTabSampler);
 }
 
 TEST_F(TimerPermissions, BlockersKeepTheTimerStopped) {

@@ -81,11 +81,6 @@ BrowserAutomationState FakeProbes::browser_automation_status(bool /*ask*/) {
   return browser_status_;
 }
 
-bool FakeProbes::samples_native_browser() {
-  std::lock_guard lock(mutex_);
-  return samples_native_browser_;
-}
-
 std::optional<NativeBrowserTab> FakeProbes::sample_native_browser() {
   std::lock_guard lock(mutex_);
   return browser_tab_;
@@ -153,11 +148,6 @@ void FakeProbes::set_browser_status(BrowserAutomationState state) {
 void FakeProbes::set_browser_tab(std::optional<NativeBrowserTab> tab) {
   std::lock_guard lock(mutex_);
   browser_tab_ = std::move(tab);
-}
-
-void FakeProbes::set_samples_native_browser(bool samples) {
-  std::lock_guard lock(mutex_);
-  samples_native_browser_ = samples;
 }
 
 std::vector<std::string> FakeProbes::captured_displays() const {

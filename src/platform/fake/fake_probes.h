@@ -37,7 +37,6 @@ class FakeProbes final : public Probes {
   util::Result<RgbaImage> capture_window(std::uint64_t window_id) override;
   util::Status open_settings_pane(SettingsPane pane) override;
   BrowserAutomationState browser_automation_status(bool ask) override;
-  bool samples_native_browser() override;
   std::optional<NativeBrowserTab> sample_native_browser() override;
 
   void set_idle_seconds(std::optional<double> seconds);
@@ -53,7 +52,6 @@ class FakeProbes final : public Probes {
   void set_settings_pane_result(util::Status result);
   void set_browser_status(BrowserAutomationState state);
   void set_browser_tab(std::optional<NativeBrowserTab> tab);
-  void set_samples_native_browser(bool samples);
 
   // What was asked for, in order: display names and window ids captured, panes opened.
   std::vector<std::string> captured_displays() const;
@@ -73,7 +71,6 @@ class FakeProbes final : public Probes {
   util::Status settings_pane_result_;
   BrowserAutomationState browser_status_ = BrowserAutomationState::not_installed;
   std::optional<NativeBrowserTab> browser_tab_;
-  bool samples_native_browser_ = true;
   std::vector<std::string> captured_displays_;
   std::vector<std::uint64_t> captured_windows_;
   std::vector<SettingsPane> opened_panes_;
