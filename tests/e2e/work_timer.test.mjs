@@ -42,7 +42,18 @@ async function start(options, body) {
 }
 
 const tray = (h) => h.app.value('test:tray');
-const trayIds = async (h) => JSON.stringify((await tray(h)).items);
+// The tray menu once it holds `text` (it is rebuilt by the tray's own updater).
+async function trayMenuWith(h, text) {
+  const deadline = Date.now() + 20_000;
+  for (;;) {
+    const menu = JSON.stringify((await tray(h)).items);
+    if (menu.includes(text)) return JSON.parse(menu);
+    if (Date.now() > deadline) throw new Error(`the tray menu never held ${text}: ${menu}`);
+    await new Promise((r) => setTimeout(r, 200));
+  }
+}
+const itemId = (menu, suffix) =>
+  menu.flatMap((item) => [item, ...(item.children ?? [])]).find((item) => item.id?.endsWith(suffix)).id;
 const stored = (h, key) => h.page.evaluate((k) => JSON.parse(localStorage.getItem(k) ?? 'null'), key);
 
 async function pickAndStart(h, title) {
@@ -86,15 +97,11 @@ test('Work.AStartMirrorsToTheTrayAndATrayPickStartsOrBringsTheWindow', { timeout
   start({}, async (h, { homepage }) => {
     await h.page.locator('.vm-timer select').waitFor();
     await h.bridge.waitForCall('set_tray_tasks');
-    let menu = '';
-    for (let i = 0; i < 50 && !menu.includes(homepage.id); i++) menu = await trayIds(h);
-    assert.match(menu, new RegExp(`timer:start:\\d+:${homepage.id}`));
-    const id = JSON.parse(menu).flatMap((item) => [item, ...(item.children ?? [])]).find((item) => item.id?.endsWith(homepage.id)).id;
+    const id = itemId(await trayMenuWith(h, homepage.id), homepage.id);
+    assert.match(id, /^timer:start:\d+:/);
     await h.app.value('test:tray_click', { id });
     await h.page.locator('.vm-timer.is-running').waitFor();
-    let view = await tray(h);
-    for (let i = 0; i < 50 && !JSON.stringify(view.items).includes('timer:stop'); i++) view = await tray(h);
-    assert.match(JSON.stringify(view.items), /timer:stop/);
+    await trayMenuWith(h, 'timer:stop');
     await h.screenshot('work-tasks-running');
 
     await h.page.locator('.tray-trigger').click();
@@ -108,9 +115,7 @@ test('Work.AStartMirrorsToTheTrayAndATrayPickStartsOrBringsTheWindow', { timeout
 test('Work.AStartFromTheTrayThatMeetsBlockersShowsTheWindowAndTheGate', { timeout }, () =>
   start({ policy: { require_screenshots: true } }, async (h, { homepage }) => {
     await h.page.locator('.vm-timer select').waitFor();
-    let menu = '';
-    for (let i = 0; i < 50 && !menu.includes(homepage.id); i++) menu = await trayIds(h);
-    const id = JSON.parse(menu).flatMap((item) => [item, ...(item.children ?? [])]).find((item) => item.id?.endsWith(homepage.id)).id;
+    const id = itemId(await trayMenuWith(h, homepage.id), homepage.id);
     await h.app.value('test:window_event', { event: 'close' });
     assert.equal((await h.app.value('test:window')).visible, false);
     await h.app.value('test:tray_click', { id });
