@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# The interface's benchmarks: first-screen JS+CSS size (Chromium, headless), then first paint and
+# The interface's benchmarks: first-screen JS+CSS size and the task clock's tick (Chromium, headless), then first paint and
 # idle CPU of the real window under xvfb-run. Usage: bench/ui_interface.sh <build dir>
 set -euo pipefail
 build=$(realpath "$1")
 cd "$(dirname "$0")/.."
 export ORV_BUILD_DIR=$build
 node bench/ui/first_screen_size.mjs
+node bench/ui/timer_tick.mjs
 xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" node bench/ui/first_paint.mjs
 xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" node bench/ui/idle_cpu.mjs
 node bench/ui/admin_screens.mjs

@@ -1,7 +1,7 @@
 // Main-thread time of the page per tick of the running task clock, with Tasks showing 500 tasks
-// and 300 entries: Chromium's own task and script durations over 20 s of a running timer, divided
-// by the ticks. Target < 2 ms per tick; also counts the page's command calls meanwhile (none
-// expected besides the screen's own polls, and no set_tray_tasks).
+// and 300 entries: Chromium's own script, style and layout durations over 20 s with the timer
+// running, less the same over 20 s idle on the same screen, divided by the ticks. Target < 2 ms
+// per tick; also lists the page's command calls meanwhile (no set_tray_tasks expected).
 import { withApp } from '../../tests/e2e/support/harness.mjs';
 import { WorkModel } from '../../tests/e2e/support/work_model.mjs';
 
@@ -26,22 +26,28 @@ await withApp(
   },
   async (h) => {
     await h.page.locator('tr[data-entry]').nth(299).waitFor();
-    await h.page.locator('.vm-timer select').selectOption({ index: 1 });
-    await h.page.locator('.vm-timer').getByRole('button', { name: 'Start' }).click();
-    await h.page.locator('.vm-timer.is-running').waitFor();
     const cdp = await h.context.newCDPSession(h.page);
     await cdp.send('Performance.enable');
     const metrics = async () => Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+    const busy = (a, b) => (b.ScriptDuration + b.RecalcStyleDuration + b.LayoutDuration - a.ScriptDuration - a.RecalcStyleDuration - a.LayoutDuration) * 1000;
+    const parts = (a, b) => ['ScriptDuration', 'RecalcStyleDuration', 'LayoutDuration'].map((k) => `${k} ${(((b[k] - a[k]) * 1000) / SECONDS).toFixed(2)}`).join(', ');
+    const window = async () => {
+      const before = await metrics();
+      await new Promise((r) => setTimeout(r, SECONDS * 1000));
+      const after = await metrics();
+      console.log(`  ${parts(before, after)} ms/s`);
+      return busy(before, after);
+    };
+    const idle = await window();
+    await h.page.locator('.vm-timer select').selectOption({ index: 1 });
+    await h.page.locator('.vm-timer').getByRole('button', { name: 'Start' }).click();
+    await h.page.locator('.vm-timer.is-running').waitFor();
+    await new Promise((r) => setTimeout(r, 1500));
     const seqBefore = h.bridge.seq;
-    const before = await metrics();
-    await new Promise((r) => setTimeout(r, SECONDS * 1000));
-    const after = await metrics();
+    const running = await window();
     const calls = h.bridge.calls.filter((c) => c.seq > seqBefore).map((c) => c.cmd);
-    const task = ((after.TaskDuration - before.TaskDuration) * 1000) / SECONDS;
-    const script = ((after.ScriptDuration - before.ScriptDuration) * 1000) / SECONDS;
-    const layout = ((after.LayoutDuration - before.LayoutDuration) * 1000) / SECONDS;
-    console.log(`timer tick with 500 tasks and 300 entries: ${task.toFixed(2)} ms main-thread per tick ` +
-      `(script ${script.toFixed(2)} ms, layout ${layout.toFixed(2)} ms); target < 2 ms`);
+    console.log(`timer tick with 500 tasks and 300 entries: ${((running - idle) / SECONDS).toFixed(2)} ms main-thread ` +
+      `per tick (script+style+layout ${(running / SECONDS).toFixed(2)} ms/s running, ${(idle / SECONDS).toFixed(2)} ms/s idle); target < 2 ms`);
     console.log(`commands called during ${SECONDS} s: ${calls.length ? calls.join(', ') : 'none'}`);
   },
 );
