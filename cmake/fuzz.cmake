@@ -28,7 +28,7 @@ if(ORV_FUZZ)
     ${CMAKE_SOURCE_DIR}/fuzz/ingest_fuzz.cpp
     ${CMAKE_SOURCE_DIR}/src/server/benign_errors.cpp
     ${CMAKE_SOURCE_DIR}/src/server/json_body.cpp
-    ${CMAKE_SOURCE_DIR}/src/server/origin_only.cpp
+    ${CMAKE_SOURCE_DIR}/src/util/origin_only.cpp
     ${CMAKE_SOURCE_DIR}/src/util/json_reader.cpp
     ${CMAKE_SOURCE_DIR}/src/util/record_codec.cpp
     ${CMAKE_SOURCE_DIR}/src/util/url.cpp

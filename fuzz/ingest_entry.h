@@ -15,7 +15,7 @@
 #include "server/benign_errors.h"
 #include "server/extension_bodies.h"
 #include "server/json_body.h"
-#include "server/origin_only.h"
+#include "util/origin_only.h"
 #include "util/record_codec.h"
 
 namespace fuzz {
@@ -35,10 +35,10 @@ bool body_holds(std::string_view text, const T*& accepted, std::variant<T, serve
 }
 
 inline bool origin_holds(std::string_view url) {
-  const auto origin = server::origin_only(url);
+  const auto origin = util::origin_only(url);
   if (!origin) return true;
   const bool web = origin->starts_with("http://") || origin->starts_with("https://");
-  return web && server::origin_only(*origin) == origin;
+  return web && util::origin_only(*origin) == origin;
 }
 
 // False when body parsing broke one of its promises on this input.

@@ -9,9 +9,9 @@
 
 #include "auth/auth_state.h"
 #include "platform/probes.h"
+#include "platform/window_model.h"
 #include "server/browser_link.h"
 #include "settings/settings_state.h"
-#include "shell/window_model.h"
 #include "storage/capture_store.h"
 #include "sync/sync_status.h"
 #include "trackers/tracker_control.h"
@@ -34,7 +34,7 @@ struct AppState {
   util::TaskLoop* loop = nullptr;
   util::EventSink* events = nullptr;
   util::WorkerPool* pool = nullptr;
-  shell::WindowModel* window = nullptr;
+  platform::WindowModel* window = nullptr;
 
   // Managed state.
   std::shared_ptr<auth::AuthState> auth;

@@ -1,5 +1,5 @@
-#include "server/origin_only.h"
 #include "server/routes.h"
+#include "util/origin_only.h"
 
 namespace server {
 namespace {
@@ -34,7 +34,7 @@ std::optional<storage::BrowserVisit> row_for(const trackers::TrackerControl& con
   if (!control.activity_scope(capture)) return std::nullopt;
   if (visit.ts < control.resume_floor.load()) return std::nullopt;
   if (control.domain_only.load()) {
-    auto origin = origin_only(visit.url);
+    auto origin = util::origin_only(visit.url);
     if (!origin) return std::nullopt;
     row.url = std::move(*origin);
     row.page_title.reset();

@@ -88,7 +88,7 @@ struct MainWindowSignals {
   }
 };
 
-MainWindow::MainWindow(WindowModel& model, const std::filesystem::path& data_dir,
+MainWindow::MainWindow(platform::WindowModel& model, const std::filesystem::path& data_dir,
                        std::function<void()> on_quit)
     : model_(model), on_quit_(std::move(on_quit)) {
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);

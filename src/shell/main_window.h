@@ -4,18 +4,19 @@
 #include <filesystem>
 #include <functional>
 
-#include "shell/window_model.h"
+#include "platform/window_model.h"
 
 typedef struct _GtkWidget GtkWidget;
 typedef struct _WebKitWebView WebKitWebView;
 
 namespace shell {
 
-class MainWindow final : public WindowBackend {
+class MainWindow final : public platform::WindowBackend {
  public:
   // `model` must outlive the window. The web view keeps its data (local storage) under
   // `data_dir`. `on_quit` runs for Ctrl+Q, the application menu's Quit.
-  MainWindow(WindowModel& model, const std::filesystem::path& data_dir, std::function<void()> on_quit);
+  MainWindow(platform::WindowModel& model, const std::filesystem::path& data_dir,
+             std::function<void()> on_quit);
   ~MainWindow() override;
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
@@ -36,7 +37,7 @@ class MainWindow final : public WindowBackend {
  private:
   friend struct MainWindowSignals;
 
-  WindowModel& model_;
+  platform::WindowModel& model_;
   std::function<void()> on_quit_;
   GtkWidget* window_ = nullptr;  // owned by GTK once created; destroyed in the destructor
   WebKitWebView* view_ = nullptr;

@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "auth/auth_state.h"
+#include "platform/window_model.h"
 #include "settings/settings_state.h"
-#include "shell/window_model.h"
 #include "trackers/tracker_control.h"
 #include "tray/tray_labels.h"
 #include "tray/tray_texts.h"

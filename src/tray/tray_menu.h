@@ -29,11 +29,11 @@
 namespace auth {
 class AuthState;
 }
+namespace platform {
+class WindowModel;
+}
 namespace settings {
 class SettingsState;
-}
-namespace shell {
-class WindowModel;
 }
 namespace util {
 class EventSink;
@@ -52,7 +52,7 @@ struct TrayDeps {
   std::shared_ptr<platform::Probes> probes;
   util::EventSink* events = nullptr;
   util::TaskLoop* loop = nullptr;
-  shell::WindowModel* window = nullptr;
+  platform::WindowModel* window = nullptr;
   const util::Clock* clock = &util::system_clock();
   std::function<void()> quit;  // ends the process with exit code 0
   std::string version;         // the package version shown in the menu

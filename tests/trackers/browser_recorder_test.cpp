@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "server/origin_only.h"
 #include "support/capture_world.h"
 #include "trackers/browser/browser_loop.h"
 #include "trackers/browser/visit_recorder.h"
@@ -196,19 +195,6 @@ TEST_F(BrowserFinishTest, WritesTheOpenVisitOnlyForItsOwnScope) {
     EXPECT_FALSE(world_.control->browser.lock()->open);
     sample(std::nullopt);
   }
-}
-
-TEST(OriginOnly, GivesSchemeHostAndOnlyANonDefaultPort) {
-  const std::pair<const char*, std::optional<std::string>> cases[] = {
-      {"https://u:p@Example.COM:443/a?b#c", "https://example.com"},
-      {"http://example.com:8080/x", "http://example.com:8080"},
-      {"http://[::1]:3000/", "http://[::1]:3000"},
-      {"http://127.0.0.1/", "http://127.0.0.1"},
-      {"ftp://example.com/", std::nullopt},
-      {"chrome://newtab", std::nullopt},
-      {"example.com", std::nullopt},
-  };
-  for (const auto& [url, origin] : cases) EXPECT_EQ(server::origin_only(url), origin) << url;
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 
 #include "auth/auth_state.h"
 #include "platform/fake/fake_probes.h"
+#include "platform/window_model.h"
 #include "settings/settings_state.h"
-#include "shell/window_model.h"
 #include "support/temp_dir.h"
 #include "trackers/tracker_control.h"
 #include "util/event_sink.h"
@@ -110,7 +110,7 @@ class TrayMenuTest : public ::testing::Test {
   std::shared_ptr<platform::FakeProbes> probes_ = std::make_shared<platform::FakeProbes>();
   RecordedEvents events_;
   PostCounter loop_;
-  shell::WindowModel window_;
+  platform::WindowModel window_;
   int quits_ = 0;
   std::unique_ptr<tray::TrayMenu> tray_;
 };

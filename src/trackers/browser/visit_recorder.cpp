@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "obs/log.h"
-#include "server/origin_only.h"
+#include "util/origin_only.h"
 #include "util/url.h"
 
 namespace trackers::browser {
@@ -29,7 +29,7 @@ std::optional<Page> page_of(const std::optional<BrowserScope>& scope,
                             const std::optional<platform::NativeBrowserTab>& tab) {
   if (!scope || !tab) return std::nullopt;
   if (scope->domain_only) {
-    auto origin = server::origin_only(tab->url);
+    auto origin = util::origin_only(tab->url);
     if (!origin) return std::nullopt;
     return Page{std::move(*origin), std::nullopt};
   }

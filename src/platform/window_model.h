@@ -3,7 +3,7 @@
 // display; under --ipc-stdio it stands alone and tests drive it.
 #include <functional>
 
-namespace shell {
+namespace platform {
 
 // What the toolkit window does when the process shows or hides it.
 class WindowBackend {
@@ -46,4 +46,4 @@ class WindowModel {
   std::function<void()> on_focus_;
 };
 
-}  // namespace shell
+}  // namespace platform

@@ -1,8 +1,8 @@
-#include "server/origin_only.h"
+#include "util/origin_only.h"
 
 #include "util/url.h"
 
-namespace server {
+namespace util {
 
 std::optional<std::string> origin_only(std::string_view url) {
   auto parsed = util::parse_url(url);
@@ -13,4 +13,4 @@ std::optional<std::string> origin_only(std::string_view url) {
   return origin;
 }
 
-}  // namespace server
+}  // namespace util

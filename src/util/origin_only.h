@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-namespace server {
+namespace util {
 
 // "scheme://host[:port]" of an absolute http or https URL (host in lower case, IPv6 in brackets,
 // the port only when it is not the scheme's default); none for any other text.
 std::optional<std::string> origin_only(std::string_view url);
 
-}  // namespace server
+}  // namespace util
