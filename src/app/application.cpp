@@ -21,8 +21,6 @@
 #include "platform/autostart.h"
 #include "platform/make_probes.h"
 #include "server/loopback_server.h"
-#include "settings/app_paths.h"
-#include "settings/endpoint.h"
 #include "settings/launch_at_login.h"
 #include "settings/settings_file.h"
 #include "trackers/activity_tracker.h"
@@ -31,7 +29,9 @@
 #include "trackers/key_count_gate.h"
 #include "trackers/keystroke_counter.h"
 #include "trackers/screenshot_loop.h"
+#include "util/app_paths.h"
 #include "util/clock.h"
+#include "util/endpoint.h"
 #include "util/uuid.h"
 
 namespace app {
@@ -45,7 +45,7 @@ Application::Application(util::TaskLoop& loop, bool launched_at_login)
 }
 
 std::optional<int> Application::setup() {
-  state_.app_data_dir = settings::app_data_dir();
+  state_.app_data_dir = util::app_data_dir();
   if (!state_.app_data_dir.is_absolute()) {
     obs::log(obs::Level::error, "startup", "resolve app data dir: no home directory");
     return 1;
@@ -58,7 +58,7 @@ std::optional<int> Application::setup() {
   if (!lock->has_value()) return 0;  // another process owns this profile: leave quietly
   profile_lock_ = std::move(**lock);
 
-  if (auto made = settings::ensure_private_dir(state_.app_data_dir); !made) {
+  if (auto made = util::ensure_private_dir(state_.app_data_dir); !made) {
     obs::log(obs::Level::warning, "startup", "could not create app data dir: " + made.error());
   }
   create_state();
@@ -71,7 +71,7 @@ void Application::create_state() {
   const auto& dir = state_.app_data_dir;
   state_.control = std::make_shared<trackers::TrackerControl>();
   loaded_settings_ = settings::load_with_device_id(dir / "settings.json");
-  state_.backend_url = settings::without_trailing_slashes(settings::backend_base_url());
+  state_.backend_url = util::without_trailing_slashes(util::backend_base_url());
   state_.auth = auth::AuthState::load(dir / "session.json", loaded_settings_.local_only, state_.backend_url);
   state_.captures = std::make_shared<storage::CaptureStore>(dir, state_.auth);
   settings::apply_settings(loaded_settings_, *state_.control, records::CaptureManaged::unmanaged());
@@ -99,7 +99,7 @@ void Application::create_state() {
       trackers::start_screenshots({state_.auth, state_.captures, state_.control, state_.probes}));
   cleanup_thread_.emplace(trackers::start_cleanup(state_.settings, state_.captures));
   state_.browser_link = server::start(state_.captures, state_.control, loaded_settings_.device_id,
-                                      settings::browser_environment(state_.backend_url));
+                                      util::browser_environment(state_.backend_url));
   state_.sync_status = std::make_shared<syncing::SyncStatus>();
   sync_worker_.emplace(syncing::SyncContext{.events = &events_,
                                             .store = state_.captures,

@@ -2,8 +2,8 @@
 
 #include "auth/session_file.h"
 #include "obs/telemetry.h"
-#include "settings/endpoint.h"
 #include "trackers/key_count_gate.h"
+#include "util/endpoint.h"
 #include "util/uuid.h"
 
 namespace auth {
@@ -20,7 +20,7 @@ AuthState::AuthState(std::filesystem::path path, AuthStateOptions options)
 
 std::shared_ptr<AuthState> AuthState::load(std::filesystem::path path, bool personal,
                                            std::string_view backend_url, AuthStateOptions options) {
-  if (!options.hosted_backend) options.hosted_backend = settings::hosted_backend;
+  if (!options.hosted_backend) options.hosted_backend = util::hosted_backend;
   if (!options.key_gate) options.key_gate = &trackers::KEY_COUNTER;
   std::shared_ptr<AuthState> state(new AuthState(std::move(path), std::move(options)));
 

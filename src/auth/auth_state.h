@@ -50,7 +50,7 @@ struct CaptureIdentitySnapshot {
 struct AuthStateOptions {
   const util::Clock* clock = &util::system_clock();
   // Whether the configured backend is the hosted production service.
-  std::function<bool()> hosted_backend;        // empty: settings::hosted_backend
+  std::function<bool()> hosted_backend;        // empty: util::hosted_backend
   trackers::KeyCountGate* key_gate = nullptr;  // empty: the process-wide gate
 };
 

@@ -43,7 +43,7 @@ Answer feedback_submit(const AppState& state, const Args& args) {
                              {"platform", (*read)["platform"]}, {"version", (*read)["version"]}};
   std::optional<std::string> token;
   if (auto session = state.auth->session()) token = std::move(session->access_token);
-  return null_or_error(syncing::submit_feedback(settings::backend_base_url(), token, body));
+  return null_or_error(syncing::submit_feedback(util::backend_base_url(), token, body));
 }
 
 Answer feedback_mine(const AppState& state) {

@@ -1,8 +1,8 @@
 #include "commands/privacy_commands.h"
 
-#include "settings/endpoint.h"
 #include "sync/public_requests.h"
 #include "trackers/privacy_apps.h"
+#include "util/endpoint.h"
 #include "util/record_codec.h"
 
 namespace commands {
@@ -19,7 +19,7 @@ std::vector<records::PrivacyAppCategory> baked_privacy_apps() {
 
 std::vector<records::PrivacyAppCategory> fetch_privacy_apps_or_baked() {
   // Why the fetch failed does not matter to the settings screen: it gets the built-in list.
-  auto fetched = syncing::fetch_privacy_apps(settings::backend_base_url());
+  auto fetched = syncing::fetch_privacy_apps(util::backend_base_url());
   if (!fetched || fetched->empty()) return baked_privacy_apps();
   return std::move(*fetched);
 }

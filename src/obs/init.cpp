@@ -4,8 +4,8 @@
 #include "obs/crash_handler.h"
 #include "obs/hub.h"
 #include "obs/spool_sender.h"
-#include "settings/app_paths.h"
-#include "settings/endpoint.h"
+#include "util/app_paths.h"
+#include "util/endpoint.h"
 
 namespace obs {
 
@@ -42,7 +42,7 @@ std::optional<ReportingHandle> start_reporting(ReportingOptions options) {
       std::make_shared<Client>(ClientOptions{.dsn = *dsn, .transport = std::move(options.transport)});
   bind_client(state->client);
   if (!options.spool_dir.empty()) {
-    if (auto ready = settings::ensure_private_dir(options.spool_dir); !ready) {
+    if (auto ready = util::ensure_private_dir(options.spool_dir); !ready) {
       log(Level::warning, "startup", "crash reports are off: " + ready.error());
     } else {
       if (options.install_crash_handlers)
@@ -54,9 +54,9 @@ std::optional<ReportingHandle> start_reporting(ReportingOptions options) {
 }
 
 std::optional<ReportingHandle> init() {
-  if (!settings::hosted_backend()) return std::nullopt;
+  if (!util::hosted_backend()) return std::nullopt;
   // The app data directory is made private first, so the spool folder never creates it wider.
-  auto app_data = settings::ensure_app_data_dir();
+  auto app_data = util::ensure_app_data_dir();
   std::filesystem::path spool_dir;
   if (app_data)
     spool_dir = *app_data / "crash-reports";

@@ -1,4 +1,4 @@
-#include "settings/endpoint.h"
+#include "util/endpoint.h"
 
 #include <cstdlib>
 
@@ -6,7 +6,7 @@
 #include "util/url.h"
 #include "util/utf8.h"
 
-namespace settings {
+namespace util {
 
 std::string backend_base_url() {
   const char* value = std::getenv("KORVANE_BACKEND_URL");
@@ -34,4 +34,4 @@ std::string_view browser_environment(std::string_view url) {
   return "self-hosted";
 }
 
-}  // namespace settings
+}  // namespace util

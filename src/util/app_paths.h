@@ -4,7 +4,7 @@
 
 #include "util/result.h"
 
-namespace settings {
+namespace util {
 
 // "$XDG_DATA_HOME/com.halvoric.vemtotracking", or "~/.local/share/..." when XDG_DATA_HOME is
 // unset, empty or relative (as the XDG base-directory rules say).
@@ -17,4 +17,4 @@ util::Status ensure_private_dir(const std::filesystem::path& dir);
 // ensure_private_dir(app_data_dir()), returning the directory.
 util::Result<std::filesystem::path> ensure_app_data_dir();
 
-}  // namespace settings
+}  // namespace util

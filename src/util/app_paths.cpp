@@ -1,4 +1,4 @@
-#include "settings/app_paths.h"
+#include "util/app_paths.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace settings {
+namespace util {
 namespace {
 
 constexpr const char* kBundleIdentifier = "com.halvoric.vemtotracking";
@@ -50,4 +50,4 @@ util::Result<std::filesystem::path> ensure_app_data_dir() {
   return dir;
 }
 
-}  // namespace settings
+}  // namespace util

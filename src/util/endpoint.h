@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace settings {
+namespace util {
 
 // "KORVANE_BACKEND_URL" when set, valid UTF-8 and not empty (unchanged, not trimmed);
 // otherwise the built-in default backend.
@@ -19,4 +19,4 @@ std::string_view browser_environment(std::string_view url);
 // `url` without any trailing "/".
 std::string_view without_trailing_slashes(std::string_view url);
 
-}  // namespace settings
+}  // namespace util

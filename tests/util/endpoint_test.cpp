@@ -1,4 +1,4 @@
-#include "settings/endpoint.h"
+#include "util/endpoint.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +13,19 @@ const std::string kStaging = build_config::kStagingBackendUrl;
 TEST(Endpoint, BaseUrlFromEnvironmentOrDefault) {
   {
     support::ScopedEnv env("KORVANE_BACKEND_URL", std::nullopt);
-    EXPECT_EQ(settings::backend_base_url(), build_config::kDefaultBackendUrl);
+    EXPECT_EQ(util::backend_base_url(), build_config::kDefaultBackendUrl);
   }
   {
     support::ScopedEnv env("KORVANE_BACKEND_URL", "");
-    EXPECT_EQ(settings::backend_base_url(), build_config::kDefaultBackendUrl);
+    EXPECT_EQ(util::backend_base_url(), build_config::kDefaultBackendUrl);
   }
   {
     support::ScopedEnv env("KORVANE_BACKEND_URL", " http://127.0.0.1:9/ ");
-    EXPECT_EQ(settings::backend_base_url(), " http://127.0.0.1:9/ ");  // not trimmed
+    EXPECT_EQ(util::backend_base_url(), " http://127.0.0.1:9/ ");  // not trimmed
   }
   {
     support::ScopedEnv env("KORVANE_BACKEND_URL", "http://bad\xff");
-    EXPECT_EQ(settings::backend_base_url(), build_config::kDefaultBackendUrl);
+    EXPECT_EQ(util::backend_base_url(), build_config::kDefaultBackendUrl);
   }
 }
 
@@ -38,7 +38,7 @@ TEST(Endpoint, HostedOnlyForProductionWithTrailingSlashes) {
   };
   for (const auto& [value, hosted] : cases) {
     support::ScopedEnv env("KORVANE_BACKEND_URL", value);
-    EXPECT_EQ(settings::hosted_backend(), hosted) << value.value_or("(unset)");
+    EXPECT_EQ(util::hosted_backend(), hosted) << value.value_or("(unset)");
   }
 }
 
@@ -51,5 +51,5 @@ TEST(Endpoint, BrowserEnvironmentNames) {
       {"http://127.0.0.2", "self-hosted"}, {"https://tracker.example.org", "self-hosted"},
       {"not a url", "self-hosted"},        {"mailto:me@localhost", "self-hosted"},
   };
-  for (const auto& [url, name] : cases) EXPECT_EQ(settings::browser_environment(url), name) << url;
+  for (const auto& [url, name] : cases) EXPECT_EQ(util::browser_environment(url), name) << url;
 }
