@@ -17,6 +17,7 @@ if(ORV_FUZZ)
     ${CMAKE_SOURCE_DIR}/src/sync/curl_request.cpp
     ${CMAKE_SOURCE_DIR}/src/util/json_reader.cpp
     ${CMAKE_SOURCE_DIR}/src/util/record_codec.cpp
+    ${CMAKE_SOURCE_DIR}/src/storage/policy.cpp
     ${CMAKE_SOURCE_DIR}/src/util/utf8.cpp
     ${RECORD_SOURCES})
   target_include_directories(record_codec_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/src)

@@ -10,9 +10,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "storage/policy.h"
 #include "sync/records/auth_records.h"
 #include "sync/records/employee_records.h"
-#include "sync/records/policy.h"
 #include "sync/records/report_records.h"
 #include "sync/records/screenshot_records.h"
 #include "sync/records/team_records.h"
@@ -41,8 +41,8 @@ bool record_holds(std::string_view text) {
 inline bool record_codec_one(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
   const auto prepared = records::decode_prepared(text);
-  return (!prepared || is_json(text)) && record_holds<records::Policy>(text) &&
-         record_holds<records::CaptureManaged>(text) && record_holds<records::LoginResp>(text) &&
+  return (!prepared || is_json(text)) && record_holds<storage::Policy>(text) &&
+         record_holds<storage::CaptureManaged>(text) && record_holds<records::LoginResp>(text) &&
          record_holds<records::PrivacyAppsResp>(text) && record_holds<records::ReportPeriod>(text) &&
          record_holds<records::RosterResp>(text) && record_holds<records::EmployeeActivity>(text) &&
          record_holds<records::KeystrokesResp>(text) && record_holds<records::BrowserResp>(text) &&

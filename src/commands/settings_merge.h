@@ -2,14 +2,14 @@
 // Which fields of a settings record sent by the interface are taken, and which keep their stored
 // value, for the mode the user is in.
 #include "settings/settings.h"
-#include "sync/records/policy.h"
+#include "storage/policy.h"
 
 namespace commands {
 
 struct SaveMode {
   bool personal = false;
   bool non_family_workspace = false;  // task-timer mode: the workspace decides capture
-  records::CaptureManaged policy;     // the policy status of the identity epoch
+  storage::CaptureManaged policy;     // the policy status of the identity epoch
 };
 
 // The record to save: `sent`, except the device id and language (always kept), the screenshot

@@ -15,11 +15,11 @@ namespace {
 constexpr std::int64_t kRecentlyConfirmedS = 5;
 constexpr std::string_view kWorkspaceRefused = "rejected: backend returned 403";
 
-util::Result<records::Policy> fetch_policy(syncing::BackendClient& client, const std::string& business_id) {
+util::Result<storage::Policy> fetch_policy(syncing::BackendClient& client, const std::string& business_id) {
   auto response =
       client.authenticated_request(syncing::HttpMethod::Get, "/v1/policy", {{"business_id", business_id}});
   if (!response) return std::move(response).take_error();
-  return util::record::decode<records::Policy>(response->body);
+  return util::record::decode<storage::Policy>(response->body);
 }
 
 class Refresh {
@@ -65,13 +65,13 @@ class Refresh {
     });
   }
 
-  util::Result<PolicyRefresh> apply_fetched(records::Policy policy) {
+  util::Result<PolicyRefresh> apply_fetched(storage::Policy policy) {
     if (!policy.managed || policy.screenshot_interval_s.value_or(0) == 0) {
       (void)clear_confirmation();
       return util::err("workspace screenshot interval is unavailable");
     }
     const std::int64_t confirmed_at = now();
-    const records::CaptureManaged status = policy.status();
+    const storage::CaptureManaged status = policy.status();
     return auth_->when_current(epoch(), [&] {
       const bool changed = settings_.apply_policy(epoch(), policy, tracker_);
       if (changed) {
@@ -108,7 +108,7 @@ class Refresh {
     if (tracker_.policy_stamp_epoch.load() == epoch()) return keep_status();
     auto cached = capture_.cached_policy();
     if (!cached) return util::err(std::move(error));
-    const records::CaptureManaged status = cached->status();
+    const storage::CaptureManaged status = cached->status();
     return auth_->when_current(epoch(), [&] {
       return PolicyRefresh{status, settings_.apply_policy(epoch(), std::move(*cached), tracker_)};
     });

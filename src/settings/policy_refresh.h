@@ -15,14 +15,14 @@
 #include "auth/auth_state.h"
 #include "settings/settings_state.h"
 #include "storage/capture_store.h"
-#include "sync/records/policy.h"
+#include "storage/policy.h"
 #include "trackers/tracker_control.h"
 #include "util/result.h"
 
 namespace settings {
 
 struct PolicyRefresh {
-  records::CaptureManaged status;  // of the policy in force for the capture's epoch afterwards
+  storage::CaptureManaged status;  // of the policy in force for the capture's epoch afterwards
   bool changed = false;            // this call brought something new into force
 };
 

@@ -8,11 +8,11 @@ namespace {
 constexpr std::uint64_t kMinScreenshotIntervalS = 5;
 
 // A managed, non-family policy decides the capture switches; otherwise the local settings do.
-bool enforced(const records::CaptureManaged& status) {
+bool enforced(const storage::CaptureManaged& status) {
   return status.managed && !status.family;
 }
 
-void lay_policy_over(Settings& s, const records::Policy& policy) {
+void lay_policy_over(Settings& s, const storage::Policy& policy) {
   if (!policy.managed) return;
   if (policy.screenshot_interval_s && *policy.screenshot_interval_s != 0)
     s.screenshot_interval_s = std::max(*policy.screenshot_interval_s, kMinScreenshotIntervalS);
@@ -33,13 +33,13 @@ Settings SettingsState::effective(std::uint64_t epoch) const {
   return out;
 }
 
-records::CaptureManaged SettingsState::policy_status(std::uint64_t epoch) const {
+storage::CaptureManaged SettingsState::policy_status(std::uint64_t epoch) const {
   auto stored = policy_.lock();
   if (*stored && (*stored)->first == epoch) return (*stored)->second.status();
-  return records::CaptureManaged::unmanaged();
+  return storage::CaptureManaged::unmanaged();
 }
 
-bool SettingsState::apply_policy(std::uint64_t epoch, records::Policy policy,
+bool SettingsState::apply_policy(std::uint64_t epoch, storage::Policy policy,
                                  trackers::TrackerControl& tracker) {
   {
     auto stored = policy_.lock();
@@ -54,7 +54,7 @@ bool SettingsState::apply_policy(std::uint64_t epoch, records::Policy policy,
 }
 
 void apply_settings(const Settings& s, trackers::TrackerControl& tracker,
-                    const records::CaptureManaged& status) {
+                    const storage::CaptureManaged& status) {
   const bool enforce = enforced(status);
   const bool onboarded = s.onboarding_completed;
   const auto v = s.capture_consent_version;

@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "settings/settings.h"
-#include "sync/records/policy.h"
+#include "storage/policy.h"
 #include "trackers/tracker_control.h"
 #include "util/guarded.h"
 
@@ -35,18 +35,18 @@ class SettingsState {
   // The local settings with the policy of `epoch` laid over them (if one is stored for it).
   Settings effective(std::uint64_t epoch) const;
   // The status of the policy of `epoch`, else the unmanaged status.
-  records::CaptureManaged policy_status(std::uint64_t epoch) const;
+  storage::CaptureManaged policy_status(std::uint64_t epoch) const;
   // Stores the policy for `epoch` and applies the effective settings to the tracker; false (and
   // nothing done) when the same policy is already stored for that epoch. Run it inside
   // AuthState::when_current(epoch, ...).
-  bool apply_policy(std::uint64_t epoch, records::Policy policy, trackers::TrackerControl& tracker);
+  bool apply_policy(std::uint64_t epoch, storage::Policy policy, trackers::TrackerControl& tracker);
 
   // The local settings as last saved; savers hold this lock across settings::save.
   mutable util::Guarded<Settings> settings;
   mutable std::mutex refresh_lock;
 
  private:
-  using StoredPolicy = std::optional<std::pair<std::uint64_t, records::Policy>>;
+  using StoredPolicy = std::optional<std::pair<std::uint64_t, storage::Policy>>;
 
   const std::filesystem::path path_;
   mutable util::Guarded<StoredPolicy> policy_;
@@ -55,6 +55,6 @@ class SettingsState {
 // Writes the capture switches and thresholds of `s` (effective settings) into the tracker's
 // settings snapshot and the key-count gate. `status` is the policy status belonging to `s`.
 void apply_settings(const Settings& s, trackers::TrackerControl& tracker,
-                    const records::CaptureManaged& status);
+                    const storage::CaptureManaged& status);
 
 }  // namespace settings

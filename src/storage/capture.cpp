@@ -14,15 +14,15 @@ std::filesystem::path retention_file(const std::filesystem::path& capture_dir) {
   return capture_dir / "retention-days";
 }
 
-std::optional<records::Policy> read_cached_policy(const std::filesystem::path& capture_dir) {
+std::optional<Policy> read_cached_policy(const std::filesystem::path& capture_dir) {
   auto text = util::read_file(policy_file(capture_dir));
   if (!text) return std::nullopt;
-  auto policy = util::record::decode<records::Policy>(*text);
+  auto policy = util::record::decode<Policy>(*text);
   if (!policy) return std::nullopt;
   return std::move(policy).value();
 }
 
-util::Status Capture::cache_policy(const records::Policy& policy) const {
+util::Status Capture::cache_policy(const Policy& policy) const {
   auto dir = directory();
   // A name of its own per write, so two writers never share a temporary file.
   return util::write_file_atomic(
@@ -30,7 +30,7 @@ util::Status Capture::cache_policy(const records::Policy& policy) const {
       {.temp_path = dir / ("policy." + util::Uuid::v4().str() + ".tmp"), .flush_file = false});
 }
 
-std::optional<records::Policy> Capture::cached_policy() const {
+std::optional<Policy> Capture::cached_policy() const {
   return read_cached_policy(directory());
 }
 

@@ -33,9 +33,9 @@ TEST(SettingsMerge, KeepsWhatTheModeDoesNotLetTheUserChange) {
   sent.screenshot_consented = false;
   sent.activity_counts_consented = true;
 
-  records::CaptureManaged managed{.managed = true};
-  records::CaptureManaged family_override{.managed = true, .allow_employee_override = true, .family = true};
-  records::CaptureManaged family{.managed = true, .family = true};
+  storage::CaptureManaged managed{.managed = true};
+  storage::CaptureManaged family_override{.managed = true, .allow_employee_override = true, .family = true};
+  storage::CaptureManaged family{.managed = true, .family = true};
   struct Case {
     const char* name;
     commands::SaveMode mode;
@@ -141,7 +141,7 @@ TEST_F(SettingsCommandHandlers, AManagedPolicyKeepsThresholdsUnlessAFamilyMayOve
   start(/*personal=*/false);
   sign_in(support::kFamily);
   auto apply = [this](bool override) {
-    records::Policy policy{
+    storage::Policy policy{
         .managed = true, .allow_employee_override = override, .screenshot_interval_s = 600, .kind = "family"};
     auto epoch = state_.auth->epoch();
     ASSERT_TRUE(state_.auth->when_current(
@@ -280,7 +280,7 @@ TEST_F(SettingsCommandHandlers, PermissionRowFollowsTheScreenshotChoice) {
   EXPECT_EQ(value("permissions_status").size(), 0u);  // no policy requires screenshots yet
   set([](Settings& s) { s.capture_screenshots = false; });
   auto epoch = state_.auth->epoch();
-  records::Policy policy{
+  storage::Policy policy{
       .managed = true, .screenshot_interval_s = 300, .kind = "team", .require_screenshots = false};
   ASSERT_TRUE(state_.auth->when_current(
       epoch, [&] { state_.settings->apply_policy(epoch, policy, *state_.control); }));

@@ -71,7 +71,7 @@ class TimerPermissions : public trackers_test::RecorderFixture {
   }
 
   // A team workspace under a managed policy confirmed now.
-  void managed_team(records::Policy policy = {.managed = true}) {
+  void managed_team(storage::Policy policy = {.managed = true}) {
     sign_in_team();
     settings_->apply_policy(auth_->epoch(), policy, *control_);
     confirm_policy();

@@ -111,7 +111,7 @@ TEST_F(PolicyRefreshTest, UnreachableServiceFallsBackWithoutConfirming) {
   EXPECT_TRUE(none.error().starts_with("network error: ")) << none.error();
 
   // Only "policy.json": applied, but not fresh.
-  ASSERT_TRUE(capture().cache_policy(*util::record::decode<records::Policy>(managed_policy(90).dump())));
+  ASSERT_TRUE(capture().cache_policy(*util::record::decode<storage::Policy>(managed_policy(90).dump())));
   service.respond_once("GET", kPolicyPath, unreachable);
   auto cached = refresh();
   ASSERT_TRUE(cached) << cached.error();

@@ -6,10 +6,10 @@
 
 namespace {
 
-using records::CaptureManaged;
-using records::Policy;
 using settings::Settings;
 using settings::SettingsState;
+using storage::CaptureManaged;
+using storage::Policy;
 using trackers::KeyCountGate;
 
 constexpr std::int64_t kNow = 1'700'000'000;

@@ -248,7 +248,7 @@ TEST_F(CaptureStoreTest, PolicyCacheRoundTrip) {
   auto capture = current(*store);
   EXPECT_FALSE(capture.cached_policy());
 
-  records::Policy policy{.managed = true,
+  storage::Policy policy{.managed = true,
                          .screenshot_interval_s = 120,
                          .kind = "team",
                          .screenshot_skip_apps = std::vector<std::string>{"Vault", "Chat"},
@@ -270,7 +270,7 @@ TEST_F(CaptureStoreTest, FailedPolicyCacheLeavesNoTemporaryFile) {
   auto capture = current(*store);
   fs::create_directories(capture.directory() / "policy.json" / "occupied");
 
-  EXPECT_FALSE(capture.cache_policy(records::Policy{.managed = true}));
+  EXPECT_FALSE(capture.cache_policy(storage::Policy{.managed = true}));
   EXPECT_TRUE(fs::is_directory(capture.directory() / "policy.json" / "occupied"));
   int temporaries = 0;
   for (const auto& entry : fs::directory_iterator(capture.directory()))

@@ -10,7 +10,7 @@
 
 #include "util/record_codec.h"
 
-namespace records {
+namespace storage {
 
 // The managed-capture status the interface shows and the capture switches read.
 struct CaptureManaged {
@@ -83,4 +83,4 @@ struct Policy {
   }
 };
 
-}  // namespace records
+}  // namespace storage
