@@ -24,6 +24,7 @@
 #include "settings/launch_at_login.h"
 #include "settings/settings_file.h"
 #include "trackers/activity_tracker.h"
+#include "trackers/apply_settings.h"
 #include "trackers/browser/browser_loop.h"
 #include "trackers/cleanup_loop.h"
 #include "trackers/key_count_gate.h"
@@ -74,7 +75,7 @@ void Application::create_state() {
   state_.backend_url = util::without_trailing_slashes(util::backend_base_url());
   state_.auth = auth::AuthState::load(dir / "session.json", loaded_settings_.local_only, state_.backend_url);
   state_.captures = std::make_shared<storage::CaptureStore>(dir, state_.auth);
-  settings::apply_settings(loaded_settings_, *state_.control, storage::CaptureManaged::unmanaged());
+  trackers::apply_settings(loaded_settings_, *state_.control, storage::CaptureManaged::unmanaged());
 
   start_hidden_ = loaded_settings_.launch_minimized && launched_at_login_;
   obs::log(obs::Level::info, "startup",

@@ -1,7 +1,7 @@
 #include "commands/privacy_commands.h"
 
+#include "settings/privacy_apps.h"
 #include "sync/public_requests.h"
-#include "trackers/privacy_apps.h"
 #include "util/endpoint.h"
 #include "util/record_codec.h"
 
@@ -10,7 +10,7 @@ namespace {
 
 std::vector<records::PrivacyAppCategory> baked_privacy_apps() {
   std::vector<records::PrivacyAppCategory> out;
-  for (const auto& category : trackers::DEFAULT_PRIVACY_APPS)
+  for (const auto& category : settings::DEFAULT_PRIVACY_APPS)
     out.push_back({std::string(category.key), {category.apps.begin(), category.apps.end()}});
   return out;
 }

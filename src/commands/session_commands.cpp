@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <mutex>
 
-#include "settings/policy_refresh.h"
 #include "sync/backend_client.h"
+#include "sync/policy_refresh.h"
 #include "sync/records/auth_records.h"
 #include "tray/tray_menu.h"
 #include "util/record_codec.h"
@@ -140,8 +140,8 @@ Answer capture_storage_unavailable(const AppState& state) {
 
 // Without an expected epoch: a refresh right after a confirmation sends nothing.
 Answer apply_org_policy(const AppState& state) {
-  auto refreshed = settings::refresh_workspace_policy(*state.settings, *state.captures, *state.control,
-                                                      state.auth, std::nullopt);
+  auto refreshed = syncing::refresh_workspace_policy(*state.settings, *state.captures, *state.control,
+                                                     state.auth, std::nullopt);
   if (!refreshed) return std::move(refreshed).take_error();
   return util::record::to_json(refreshed->status);
 }

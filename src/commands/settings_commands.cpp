@@ -6,6 +6,7 @@
 #include "platform/capability_rows.h"
 #include "settings/launch_at_login.h"
 #include "settings/settings_file.h"
+#include "trackers/apply_settings.h"
 
 namespace commands {
 
@@ -34,7 +35,7 @@ bool screenshots_wanted(const settings::Settings& s) {
 void apply_for_epoch(const AppState& state, std::uint64_t epoch,
                      const std::optional<storage::Capture>& capture) {
   auto effective = state.settings->effective(epoch);
-  settings::apply_settings(effective, *state.control, state.settings->policy_status(epoch));
+  trackers::apply_settings(effective, *state.control, state.settings->policy_status(epoch));
   if (!capture || capture->epoch != epoch) return;
   if (auto kept = state.captures->remember_retention(*capture, effective.screenshot_retention_days); !kept)
     obs::log(obs::Level::warning, "cleanup", "could not persist profile retention: " + kept.error());

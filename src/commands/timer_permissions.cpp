@@ -4,7 +4,7 @@
 
 #include "commands/current_capture.h"
 #include "commands/error_text.h"
-#include "settings/policy_refresh.h"
+#include "sync/policy_refresh.h"
 #include "util/uuid.h"
 
 namespace commands {
@@ -146,7 +146,7 @@ util::Result<TimerStartPermissions> check_timer_start_permissions(const AppState
     epoch = capture->epoch;
   }
   auto refreshed =
-      settings::refresh_workspace_policy(*state.settings, *state.captures, *state.control, state.auth, epoch);
+      syncing::refresh_workspace_policy(*state.settings, *state.captures, *state.control, state.auth, epoch);
   if ((refreshed && refreshed->changed) || state.auth->epoch() != epoch) {
     if (state.events) state.events->emit("capture-policy-updated", nullptr);
   }

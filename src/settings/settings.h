@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "trackers/privacy_apps.h"
+#include "settings/privacy_apps.h"
 #include "util/result.h"
 
 namespace settings {
@@ -32,7 +32,7 @@ struct Settings {
   bool hide_dock = false;
   bool capture_screenshots = true;
   std::string screenshot_mode = default_screenshot_mode();
-  std::vector<std::string> screenshot_skip_apps = trackers::default_privacy_apps_flat();
+  std::vector<std::string> screenshot_skip_apps = default_privacy_apps_flat();
   bool count_keystrokes = true;
   bool consented = false;
   bool screenshot_consented = false;

@@ -1,8 +1,8 @@
 #pragma once
-// SettingsState: the local settings in memory together with the workspace policy last applied,
-// tagged with the identity epoch it belongs to. `effective` lays that policy over the settings,
-// `policy_status` condenses it for the interface, and `apply_policy` brings a new policy into force
-// in the recorders (settings::apply_settings).
+// SettingsState: the local settings in memory together with the workspace policy last stored,
+// tagged with the identity epoch it belongs to. `effective` lays that policy over the settings and
+// `policy_status` condenses it for the interface; the recorders bring it into force
+// (trackers::apply_policy).
 //
 // Created once at start-up and shared as std::shared_ptr. Locks: `settings` and the policy lock are
 // never held together; both come after the session lock and before TrackerControl's locks.
@@ -15,7 +15,6 @@
 
 #include "settings/settings.h"
 #include "storage/policy.h"
-#include "trackers/tracker_control.h"
 #include "util/guarded.h"
 
 namespace settings {
@@ -36,10 +35,9 @@ class SettingsState {
   Settings effective(std::uint64_t epoch) const;
   // The status of the policy of `epoch`, else the unmanaged status.
   storage::CaptureManaged policy_status(std::uint64_t epoch) const;
-  // Stores the policy for `epoch` and applies the effective settings to the tracker; false (and
-  // nothing done) when the same policy is already stored for that epoch. Run it inside
-  // AuthState::when_current(epoch, ...).
-  bool apply_policy(std::uint64_t epoch, storage::Policy policy, trackers::TrackerControl& tracker);
+  // Stores the policy for `epoch`; false (and nothing stored) when the same policy is already
+  // stored for that epoch.
+  bool store_policy(std::uint64_t epoch, storage::Policy policy);
 
   // The local settings as last saved; savers hold this lock across settings::save.
   mutable util::Guarded<Settings> settings;
@@ -51,10 +49,5 @@ class SettingsState {
   const std::filesystem::path path_;
   mutable util::Guarded<StoredPolicy> policy_;
 };
-
-// Writes the capture switches and thresholds of `s` (effective settings) into the tracker's
-// settings snapshot and the key-count gate. `status` is the policy status belonging to `s`.
-void apply_settings(const Settings& s, trackers::TrackerControl& tracker,
-                    const storage::CaptureManaged& status);
 
 }  // namespace settings

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "trackers/privacy_apps.h"
+#include "settings/privacy_apps.h"
 
 namespace trackers {
 namespace {
@@ -23,7 +23,7 @@ std::int64_t saturating_sub(std::int64_t a, std::int64_t b) {
 TrackerControl::TrackerControl(TrackerControlOptions options)
     : resume_floor(options.clock->now_unix() + 1),
       options_(options),
-      skip_apps_(default_privacy_apps_flat()) {}
+      skip_apps_(settings::default_privacy_apps_flat()) {}
 
 std::optional<ActivityScope> TrackerControl::activity_scope(const storage::Capture& capture) const {
   auto changed_at = static_cast<std::int64_t>(capture.changed_at);

@@ -4,6 +4,7 @@
 #include "commands/settings_merge.h"
 #include "settings/settings_file.h"
 #include "storage/capture.h"
+#include "trackers/apply_settings.h"
 #include "util/atomic_file.h"
 
 namespace {
@@ -145,7 +146,7 @@ TEST_F(SettingsCommandHandlers, AManagedPolicyKeepsThresholdsUnlessAFamilyMayOve
         .managed = true, .allow_employee_override = override, .screenshot_interval_s = 600, .kind = "family"};
     auto epoch = state_.auth->epoch();
     ASSERT_TRUE(state_.auth->when_current(
-        epoch, [&] { state_.settings->apply_policy(epoch, policy, *state_.control); }));
+        epoch, [&] { trackers::apply_policy(*state_.settings, epoch, policy, *state_.control); }));
   };
   auto s = state_.settings->local();
   s.idle_threshold_s = 120;
@@ -283,11 +284,11 @@ TEST_F(SettingsCommandHandlers, PermissionRowFollowsTheScreenshotChoice) {
   storage::Policy policy{
       .managed = true, .screenshot_interval_s = 300, .kind = "team", .require_screenshots = false};
   ASSERT_TRUE(state_.auth->when_current(
-      epoch, [&] { state_.settings->apply_policy(epoch, policy, *state_.control); }));
+      epoch, [&] { trackers::apply_policy(*state_.settings, epoch, policy, *state_.control); }));
   EXPECT_EQ(value("permissions_status").size(), 0u);
   policy.require_screenshots = true;
   ASSERT_TRUE(state_.auth->when_current(
-      epoch, [&] { state_.settings->apply_policy(epoch, policy, *state_.control); }));
+      epoch, [&] { trackers::apply_policy(*state_.settings, epoch, policy, *state_.control); }));
   EXPECT_EQ(value("permissions_status").size(), 1u);
 }
 

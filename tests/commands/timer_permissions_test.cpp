@@ -7,6 +7,7 @@
 
 #include "settings/settings_state.h"
 #include "support/fake_service.h"
+#include "trackers/apply_settings.h"
 #include "trackers/recorder_fixture.h"
 #include "util/event_sink.h"
 
@@ -73,7 +74,7 @@ class TimerPermissions : public trackers_test::RecorderFixture {
   // A team workspace under a managed policy confirmed now.
   void managed_team(storage::Policy policy = {.managed = true}) {
     sign_in_team();
-    settings_->apply_policy(auth_->epoch(), policy, *control_);
+    trackers::apply_policy(*settings_, auth_->epoch(), policy, *control_);
     confirm_policy();
   }
   void consent(bool screenshots, bool browser, bool counts) {
@@ -132,9 +133,9 @@ TEST_F(TimerPermissions, RequirementsNeedAManagedPolicyConfirmedWithin120s) {
   EXPECT_EQ(*start(), kPolicyUnavailable);
   settings_->settings.lock()->onboarding_completed = true;
 
-  settings_->apply_policy(epoch, {.managed = false}, *control_);
+  trackers::apply_policy(*settings_, epoch, {.managed = false}, *control_);
   EXPECT_EQ(*start(), kPolicyUnavailable);
-  settings_->apply_policy(epoch, {.managed = true, .kind = "family"}, *control_);
+  trackers::apply_policy(*settings_, epoch, {.managed = true, .kind = "family"}, *control_);
   EXPECT_EQ(*start(), kPolicyUnavailable);
   EXPECT_FALSE(control_->current_activity_timer(epoch));
 }

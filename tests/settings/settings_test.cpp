@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "trackers/privacy_apps.h"
+#include "settings/privacy_apps.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ TEST(Settings, DefaultsAreTheTwentyTwoKeysInOrder) {
     "workspace_browser_consented": false, "capture_consent_version": 0, "local_only": false,
     "onboarding_completed": false, "device_id": "", "launch_on_login": true,
     "launch_minimized": false, "locale": "en"})");
-  expected["screenshot_skip_apps"] = trackers::default_privacy_apps_flat();
+  expected["screenshot_skip_apps"] = settings::default_privacy_apps_flat();
 
   auto written = settings::settings_to_json(settings::Settings{});
   // dump() compares order and JSON types (integers stay integers) as well as values.

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "auth/auth_state.h"
+#include "settings/privacy_apps.h"
 #include "support/temp_dir.h"
-#include "trackers/privacy_apps.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ TEST_F(TrackerControlTest, StartsPausedWithTheDefaultSnapshot) {
   EXPECT_TRUE(control_.paused);
   EXPECT_EQ(control_.resume_floor, kNow + 1);
   EXPECT_EQ(control_.policy_stamp_epoch, UINT64_MAX);
-  EXPECT_EQ(control_.skip_apps(), trackers::default_privacy_apps_flat());
+  EXPECT_EQ(control_.skip_apps(), settings::default_privacy_apps_flat());
   EXPECT_EQ(control_.skip_apps().size(), 60u);
   EXPECT_FALSE(control_.current_activity_timer(0));
   EXPECT_EQ(control_.activity_timer_generation(), 0u);

@@ -1,4 +1,4 @@
-#include "trackers/privacy_apps.h"
+#include "settings/privacy_apps.h"
 
 #include <gtest/gtest.h>
 
@@ -7,15 +7,15 @@
 TEST(PrivacyApps, CategoriesInTableOrder) {
   const std::pair<std::string_view, std::size_t> expected[] = {
       {"Chat", 20}, {"Security", 21}, {"Work", 10}, {"Mail", 9}};
-  ASSERT_EQ(trackers::DEFAULT_PRIVACY_APPS.size(), std::size(expected));
+  ASSERT_EQ(settings::DEFAULT_PRIVACY_APPS.size(), std::size(expected));
   for (std::size_t i = 0; i < std::size(expected); ++i) {
-    EXPECT_EQ(trackers::DEFAULT_PRIVACY_APPS[i].key, expected[i].first);
-    EXPECT_EQ(trackers::DEFAULT_PRIVACY_APPS[i].apps.size(), expected[i].second) << expected[i].first;
+    EXPECT_EQ(settings::DEFAULT_PRIVACY_APPS[i].key, expected[i].first);
+    EXPECT_EQ(settings::DEFAULT_PRIVACY_APPS[i].apps.size(), expected[i].second) << expected[i].first;
   }
 }
 
 TEST(PrivacyApps, FlatListIsEveryCategoryInOrderWithoutRepeats) {
-  auto flat = trackers::default_privacy_apps_flat();
+  auto flat = settings::default_privacy_apps_flat();
   ASSERT_EQ(flat.size(), 60u);
   EXPECT_EQ(flat.front(), "Zalo");
   EXPECT_EQ(flat[20], "1Password");  // first of "Security"

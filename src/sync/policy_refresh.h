@@ -19,7 +19,7 @@
 #include "trackers/tracker_control.h"
 #include "util/result.h"
 
-namespace settings {
+namespace syncing {
 
 struct PolicyRefresh {
   storage::CaptureManaged status;  // of the policy in force for the capture's epoch afterwards
@@ -28,9 +28,10 @@ struct PolicyRefresh {
 
 // `auth` is the session holder of `captures`. With `expected_epoch`, a capture of another epoch
 // gives "capture workspace changed" and every failed fetch is returned as it is.
-util::Result<PolicyRefresh> refresh_workspace_policy(SettingsState& settings, storage::CaptureStore& captures,
+util::Result<PolicyRefresh> refresh_workspace_policy(settings::SettingsState& settings,
+                                                     storage::CaptureStore& captures,
                                                      trackers::TrackerControl& tracker,
                                                      const std::shared_ptr<auth::AuthState>& auth,
                                                      std::optional<std::uint64_t> expected_epoch);
 
-}  // namespace settings
+}  // namespace syncing

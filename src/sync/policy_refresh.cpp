@@ -1,4 +1,4 @@
-#include "settings/policy_refresh.h"
+#include "sync/policy_refresh.h"
 
 #include <algorithm>
 #include <mutex>
@@ -7,25 +7,25 @@
 
 #include "obs/log.h"
 #include "sync/backend_client.h"
+#include "trackers/apply_settings.h"
 #include "util/record_codec.h"
 
-namespace settings {
+namespace syncing {
 namespace {
 
 constexpr std::int64_t kRecentlyConfirmedS = 5;
 constexpr std::string_view kWorkspaceRefused = "rejected: backend returned 403";
 
-util::Result<storage::Policy> fetch_policy(syncing::BackendClient& client, const std::string& business_id) {
-  auto response =
-      client.authenticated_request(syncing::HttpMethod::Get, "/v1/policy", {{"business_id", business_id}});
+util::Result<storage::Policy> fetch_policy(BackendClient& client, const std::string& business_id) {
+  auto response = client.authenticated_request(HttpMethod::Get, "/v1/policy", {{"business_id", business_id}});
   if (!response) return std::move(response).take_error();
   return util::record::decode<storage::Policy>(response->body);
 }
 
 class Refresh {
  public:
-  Refresh(SettingsState& settings, storage::CaptureStore& captures, trackers::TrackerControl& tracker,
-          const std::shared_ptr<auth::AuthState>& auth)
+  Refresh(settings::SettingsState& settings, storage::CaptureStore& captures,
+          trackers::TrackerControl& tracker, const std::shared_ptr<auth::AuthState>& auth)
       : settings_(settings), captures_(captures), tracker_(tracker), auth_(auth) {}
 
   util::Result<PolicyRefresh> run(std::optional<std::uint64_t> expected) {
@@ -39,7 +39,7 @@ class Refresh {
 
     auto session = auth_->session_at(capture_.epoch);
     if (!session) return util::err(auth::kSessionChanged);
-    syncing::BackendClient client(session->backend_url, auth_);
+    BackendClient client(session->backend_url, auth_);
     if (client.epoch() != capture_.epoch) return util::err(auth::kSessionChanged);
 
     auto policy = fetch_policy(client, *capture_.business_id);
@@ -73,7 +73,7 @@ class Refresh {
     const std::int64_t confirmed_at = now();
     const storage::CaptureManaged status = policy.status();
     return auth_->when_current(epoch(), [&] {
-      const bool changed = settings_.apply_policy(epoch(), policy, tracker_);
+      const bool changed = trackers::apply_policy(settings_, epoch(), policy, tracker_);
       if (changed) {
         if (auto cached = capture_.cache_policy(policy); !cached)
           obs::log(obs::Level::warning, "policy", "could not cache workspace policy: " + cached.error());
@@ -110,11 +110,11 @@ class Refresh {
     if (!cached) return util::err(std::move(error));
     const storage::CaptureManaged status = cached->status();
     return auth_->when_current(epoch(), [&] {
-      return PolicyRefresh{status, settings_.apply_policy(epoch(), std::move(*cached), tracker_)};
+      return PolicyRefresh{status, trackers::apply_policy(settings_, epoch(), std::move(*cached), tracker_)};
     });
   }
 
-  SettingsState& settings_;
+  settings::SettingsState& settings_;
   storage::CaptureStore& captures_;
   trackers::TrackerControl& tracker_;
   const std::shared_ptr<auth::AuthState>& auth_;
@@ -123,7 +123,8 @@ class Refresh {
 
 }  // namespace
 
-util::Result<PolicyRefresh> refresh_workspace_policy(SettingsState& settings, storage::CaptureStore& captures,
+util::Result<PolicyRefresh> refresh_workspace_policy(settings::SettingsState& settings,
+                                                     storage::CaptureStore& captures,
                                                      trackers::TrackerControl& tracker,
                                                      const std::shared_ptr<auth::AuthState>& auth,
                                                      std::optional<std::uint64_t> expected_epoch) {
@@ -131,4 +132,4 @@ util::Result<PolicyRefresh> refresh_workspace_policy(SettingsState& settings, st
   return Refresh(settings, captures, tracker, auth).run(expected_epoch);
 }
 
-}  // namespace settings
+}  // namespace syncing

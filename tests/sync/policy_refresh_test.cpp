@@ -1,4 +1,4 @@
-#include "settings/policy_refresh.h"
+#include "sync/policy_refresh.h"
 
 #include <gtest/gtest.h>
 
@@ -23,8 +23,8 @@ nlohmann::json managed_policy(std::uint64_t interval = 120, std::uint64_t retent
 struct PolicyRefreshTest : testing_sync::SyncWorld, ::testing::Test {
   PolicyRefreshTest() { sign_in(); }
 
-  util::Result<settings::PolicyRefresh> refresh(std::optional<std::uint64_t> expected = std::nullopt) {
-    return settings::refresh_workspace_policy(*settings, *captures, *tracker, auth, expected);
+  util::Result<syncing::PolicyRefresh> refresh(std::optional<std::uint64_t> expected = std::nullopt) {
+    return syncing::refresh_workspace_policy(*settings, *captures, *tracker, auth, expected);
   }
   std::filesystem::path policy_json() { return capture().directory() / "policy.json"; }
   std::filesystem::path retention_days() { return capture().directory() / "retention-days"; }

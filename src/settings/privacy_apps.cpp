@@ -1,6 +1,6 @@
-#include "trackers/privacy_apps.h"
+#include "settings/privacy_apps.h"
 
-namespace trackers {
+namespace settings {
 namespace {
 
 constexpr std::string_view kChat[] = {
@@ -42,4 +42,4 @@ std::vector<std::string> default_privacy_apps_flat() {
   return names;
 }
 
-}  // namespace trackers
+}  // namespace settings

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace trackers {
+namespace settings {
 
 // One category of the built-in list; the names point into static storage.
 struct PrivacyAppCategoryView {
@@ -21,4 +21,4 @@ extern const std::array<PrivacyAppCategoryView, 4> DEFAULT_PRIVACY_APPS;
 // All names in table order, category by category, as owned copies.
 std::vector<std::string> default_privacy_apps_flat();
 
-}  // namespace trackers
+}  // namespace settings
