@@ -124,8 +124,9 @@ int run_recorders(int seconds, double budget_percent) {
   std::shared_ptr<platform::Probes> x11(&probes(), [](platform::Probes*) {});
   gate.set_counter_source([x11] { return x11->key_down_count(); });
   gate.set(trackers::KeyCountGate::kEnabledBit, true);
-  auto auth = auth::AuthState::load(profile.path() / "session.json", /*personal=*/true, "http://127.0.0.1:9",
-                                    {.hosted_backend = [] { return false; }, .key_gate = &gate});
+  auto auth = auth::AuthState::load(
+      profile.path() / "session.json", /*personal=*/true, "http://127.0.0.1:9",
+      {.hosted_backend = [] { return false; }, .on_identity_change = gate.identity_listener()});
   auto captures = std::make_shared<storage::CaptureStore>(profile.path(), auth);
   auto control =
       std::make_shared<trackers::TrackerControl>(trackers::TrackerControlOptions{.key_gate = &gate});

@@ -73,7 +73,8 @@ void Application::create_state() {
   state_.control = std::make_shared<trackers::TrackerControl>();
   loaded_settings_ = settings::load_with_device_id(dir / "settings.json");
   state_.backend_url = util::without_trailing_slashes(util::backend_base_url());
-  state_.auth = auth::AuthState::load(dir / "session.json", loaded_settings_.local_only, state_.backend_url);
+  state_.auth = auth::AuthState::load(dir / "session.json", loaded_settings_.local_only, state_.backend_url,
+                                      {.on_identity_change = trackers::KEY_COUNTER.identity_listener()});
   state_.captures = std::make_shared<storage::CaptureStore>(dir, state_.auth);
   trackers::apply_settings(loaded_settings_, *state_.control, storage::CaptureManaged::unmanaged());
 

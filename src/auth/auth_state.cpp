@@ -2,7 +2,6 @@
 
 #include "auth/session_file.h"
 #include "obs/telemetry.h"
-#include "trackers/key_count_gate.h"
 #include "util/endpoint.h"
 #include "util/uuid.h"
 
@@ -21,7 +20,6 @@ AuthState::AuthState(std::filesystem::path path, AuthStateOptions options)
 std::shared_ptr<AuthState> AuthState::load(std::filesystem::path path, bool personal,
                                            std::string_view backend_url, AuthStateOptions options) {
   if (!options.hosted_backend) options.hosted_backend = util::hosted_backend;
-  if (!options.key_gate) options.key_gate = &trackers::KEY_COUNTER;
   std::shared_ptr<AuthState> state(new AuthState(std::move(path), std::move(options)));
 
   std::optional<Session> session;
@@ -139,8 +137,7 @@ bool AuthState::visible_locked() const {
 void AuthState::raise_epoch_locked() {
   current_.epoch += 1;
   current_.changed_at = static_cast<std::uint64_t>(options_.clock->now_unix()) + 1;
-  // Key counting stops until the recorders find a fresh scope for the new identity.
-  options_.key_gate->set(trackers::KeyCountGate::kFreshBit, false);
+  if (options_.on_identity_change) options_.on_identity_change();
 }
 
 void AuthState::set_telemetry_locked(bool session_with_workspace) {

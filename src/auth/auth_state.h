@@ -20,10 +20,6 @@
 #include "util/clock.h"
 #include "util/result.h"
 
-namespace trackers {
-class KeyCountGate;
-}
-
 namespace auth {
 
 inline constexpr const char* kSessionChanged = "session changed";
@@ -50,8 +46,10 @@ struct CaptureIdentitySnapshot {
 struct AuthStateOptions {
   const util::Clock* clock = &util::system_clock();
   // Whether the configured backend is the hosted production service.
-  std::function<bool()> hosted_backend;        // empty: util::hosted_backend
-  trackers::KeyCountGate* key_gate = nullptr;  // empty: the process-wide gate
+  std::function<bool()> hosted_backend;  // empty: util::hosted_backend
+  // Told of every identity change, under the session lock: it must not call back into AuthState
+  // and may take only the innermost lock (the key-count gate's). Empty: nobody is told.
+  std::function<void()> on_identity_change;
 };
 
 class AuthState {

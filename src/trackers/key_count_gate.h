@@ -40,6 +40,12 @@ class KeyCountGate {
 
   std::uint64_t gate() const;
 
+  // The listener of identity changes (AuthStateOptions::on_identity_change): key counting stops
+  // until the recorders find a fresh scope for the new identity. The gate must outlive it.
+  std::function<void()> identity_listener() {
+    return [this] { set(kFreshBit, false); };
+  }
+
  private:
   void take_baseline_locked();
 

@@ -33,9 +33,10 @@ struct AuthStateTest : ::testing::Test {
   ~AuthStateTest() override { obs::TELEMETRY_ALLOWED = false; }
 
   std::shared_ptr<auth::AuthState> load(bool personal = false, std::string_view backend = kBackend) {
-    return auth::AuthState::load(
-        path, personal, backend,
-        {.clock = &clock, .hosted_backend = [this] { return hosted; }, .key_gate = &gate});
+    return auth::AuthState::load(path, personal, backend,
+                                 {.clock = &clock,
+                                  .hosted_backend = [this] { return hosted; },
+                                  .on_identity_change = gate.identity_listener()});
   }
   void fill_gate() {
     for (auto bit : {KeyCountGate::kEnabledBit, KeyCountGate::kScopeBit, KeyCountGate::kFreshBit})

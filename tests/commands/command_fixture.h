@@ -43,9 +43,10 @@ class CommandFixture : public ::testing::Test {
       std::function<storage::DbResult<storage::Db::Handle>(const std::filesystem::path&)> open_db = {}) {
     loaded.local_only = personal;
     state_.app_data_dir = dir_.path();
-    state_.auth =
-        auth::AuthState::load(dir_.path() / "session.json", personal, kBackend,
-                              {.clock = &clock_, .hosted_backend = [] { return false; }, .key_gate = &gate_});
+    state_.auth = auth::AuthState::load(dir_.path() / "session.json", personal, kBackend,
+                                        {.clock = &clock_,
+                                         .hosted_backend = [] { return false; },
+                                         .on_identity_change = gate_.identity_listener()});
     state_.captures = std::make_shared<storage::CaptureStore>(
         dir_.path(), state_.auth,
         storage::CaptureStoreOptions{.clock = &clock_, .open_db = std::move(open_db)});

@@ -29,9 +29,10 @@ struct IdleLoop final : util::TaskLoop {
 class TrayCommandsTest : public ::testing::Test {
  protected:
   TrayCommandsTest() {
-    state_.auth =
-        auth::AuthState::load(dir_.path() / "session.json", false, kBackend,
-                              {.clock = &clock_, .hosted_backend = [] { return false; }, .key_gate = &gate_});
+    state_.auth = auth::AuthState::load(dir_.path() / "session.json", false, kBackend,
+                                        {.clock = &clock_,
+                                         .hosted_backend = [] { return false; },
+                                         .on_identity_change = gate_.identity_listener()});
     state_.control = std::make_shared<trackers::TrackerControl>(
         trackers::TrackerControlOptions{.clock = &clock_, .key_gate = &gate_});
     state_.settings =

@@ -127,7 +127,9 @@ class ServerTest : public ::testing::Test {
   trackers::KeyCountGate gate_{clock_};
   std::shared_ptr<auth::AuthState> auth_ =
       auth::AuthState::load(dir_.path() / "session.json", false, kBackend,
-                            {.clock = &clock_, .hosted_backend = [] { return false; }, .key_gate = &gate_});
+                            {.clock = &clock_,
+                             .hosted_backend = [] { return false; },
+                             .on_identity_change = gate_.identity_listener()});
   std::shared_ptr<trackers::TrackerControl> control_ = std::make_shared<trackers::TrackerControl>(
       trackers::TrackerControlOptions{.clock = &clock_, .key_gate = &gate_});
   std::shared_ptr<storage::CaptureStore> store_;

@@ -74,9 +74,10 @@ class CapturePrune : public ::testing::Test {
   }
 
   void prune(std::uint64_t default_days) {
-    auto auth =
-        auth::AuthState::load(dir_.path() / "session.json", true, "https://api.example.test",
-                              {.clock = &clock_, .hosted_backend = [] { return false; }, .key_gate = &gate_});
+    auto auth = auth::AuthState::load(dir_.path() / "session.json", true, "https://api.example.test",
+                                      {.clock = &clock_,
+                                       .hosted_backend = [] { return false; },
+                                       .on_identity_change = gate_.identity_listener()});
     storage::CaptureStore store(dir_.path(), auth, {.clock = &clock_});
     store.prune_screenshots(default_days);
   }

@@ -35,9 +35,10 @@ auth::Session session(std::string user_id, std::optional<std::string> business_i
 class CaptureStoreTest : public ::testing::Test {
  protected:
   std::shared_ptr<auth::AuthState> load_auth(bool personal = false) {
-    return auth::AuthState::load(
-        dir_.path() / "session.json", personal, kBackend,
-        {.clock = &clock_, .hosted_backend = [] { return false; }, .key_gate = &gate_});
+    return auth::AuthState::load(dir_.path() / "session.json", personal, kBackend,
+                                 {.clock = &clock_,
+                                  .hosted_backend = [] { return false; },
+                                  .on_identity_change = gate_.identity_listener()});
   }
   void sign_in(auth::Session s) { ASSERT_TRUE(auth_->store(auth_->epoch(), std::move(s))); }
 

@@ -61,7 +61,9 @@ class CaptureWorld {
   trackers::KeyCountGate gate{clock};
   std::shared_ptr<auth::AuthState> auth =
       auth::AuthState::load(dir.path() / "session.json", true, kWorldBackend,
-                            {.clock = &clock, .hosted_backend = [] { return false; }, .key_gate = &gate});
+                            {.clock = &clock,
+                             .hosted_backend = [] { return false; },
+                             .on_identity_change = gate.identity_listener()});
   std::shared_ptr<storage::CaptureStore> captures = std::make_shared<storage::CaptureStore>(
       dir.path(), auth, storage::CaptureStoreOptions{.clock = &clock});
   std::shared_ptr<trackers::TrackerControl> control = std::make_shared<trackers::TrackerControl>(

@@ -98,7 +98,9 @@ class RecorderFixture : public ::testing::Test {
   std::shared_ptr<platform::FakeProbes> probes_ = std::make_shared<platform::FakeProbes>();
   std::shared_ptr<auth::AuthState> auth_ =
       auth::AuthState::load(dir_.path() / "session.json", /*personal=*/true, kBackend,
-                            {.clock = &clock_, .hosted_backend = [] { return false; }, .key_gate = &gate_});
+                            {.clock = &clock_,
+                             .hosted_backend = [] { return false; },
+                             .on_identity_change = gate_.identity_listener()});
   std::shared_ptr<storage::CaptureStore> captures_ = std::make_shared<storage::CaptureStore>(
       dir_.path(), auth_, storage::CaptureStoreOptions{.clock = &clock_});
   std::shared_ptr<trackers::TrackerControl> control_ = std::make_shared<trackers::TrackerControl>(

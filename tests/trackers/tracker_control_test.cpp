@@ -147,9 +147,10 @@ TEST_F(TrackerControlTest, ScreenshotScope) {
 
 TEST_F(TrackerControlTest, WorkspaceSwitchRefusedWhileTimerRuns) {
   support::TempDir dir;
-  auto auth =
-      auth::AuthState::load(dir.path() / "session.json", false, "https://api.example.test",
-                            {.clock = &clock_, .hosted_backend = [] { return false; }, .key_gate = &gate_});
+  auto auth = auth::AuthState::load(dir.path() / "session.json", false, "https://api.example.test",
+                                    {.clock = &clock_,
+                                     .hosted_backend = [] { return false; },
+                                     .on_identity_change = gate_.identity_listener()});
   auth::Session session{.access_token = "a",
                         .refresh_token = "r",
                         .view = {.business_id = "b1", .user_id = "6f1c2d3e-4b5a-4978-8a6b-5c4d3e2f1a0b"},
