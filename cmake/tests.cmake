@@ -32,3 +32,7 @@ target_link_libraries(unit_tests PRIVATE test_support test_code_flags GTest::gte
 # flags); the other test programs reuse it.
 gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit
   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+
+# Dependencies in src/ point downwards; the order is a table in the script and in the README.
+add_test(NAME Layers.IncludesPointDownwards COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-layers ${CMAKE_SOURCE_DIR}/src)
+set_tests_properties(Layers.IncludesPointDownwards PROPERTIES LABELS "unit;lint")
