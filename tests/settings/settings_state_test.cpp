@@ -4,6 +4,8 @@
 
 #include "util/record_codec.h"
 
+#include "support/settings_fixtures.h"
+
 namespace {
 
 using settings::Settings;
@@ -11,27 +13,8 @@ using settings::SettingsState;
 using storage::CaptureManaged;
 using storage::Policy;
 
-Settings local_settings() {
-  Settings s;
-  s.idle_threshold_s = 90;
-  s.screenshot_interval_s = 600;
-  s.screenshot_retention_days = 14;
-  s.screenshot_mode = "normal";
-  s.screenshot_skip_apps = {"Mine"};
-  s.onboarding_completed = true;
-  return s;
-}
-
-Policy full_policy(std::optional<std::string> kind = "team", bool allow_override = false) {
-  return {.managed = true,
-          .allow_employee_override = allow_override,
-          .screenshot_interval_s = 2,
-          .idle_threshold_s = 0,
-          .screenshot_retention_days = 7,
-          .kind = std::move(kind),
-          .screenshot_mode = "privacy",
-          .screenshot_skip_apps = std::vector<std::string>{"Vault"}};
-}
+using support::full_policy;
+using support::local_settings;
 
 class SettingsStateTest : public ::testing::Test {
  protected:
