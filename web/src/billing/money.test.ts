@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { centsToText, formatMoney, parseMoneyCents } from './money';
+import { centsToText, parseMoneyCents } from './money';
 
 describe('parseMoneyCents', () => {
   it.each([
@@ -84,19 +84,5 @@ describe('centsToText', () => {
     for (const cents of [1, 29, 101, 4550, 123456789, 9007199254740991]) {
       expect(parseMoneyCents(centsToText(cents))).toBe(cents);
     }
-  });
-});
-
-describe('formatMoney', () => {
-  it('uses the currency format when the code is accepted', () => {
-    expect(formatMoney(4550, 'USD')).toBe('$45.50');
-  });
-
-  it.each([
-    [1250, 'XX', '12.50 XX'],
-    [5, '', '0.05 '],
-    [-1250, 'X1', '-12.50 X1'],
-  ])('falls back to two decimals for %d in %j', (cents, code, text) => {
-    expect(formatMoney(cents, code)).toBe(text);
   });
 });

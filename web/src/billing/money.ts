@@ -1,5 +1,3 @@
-import { currentLanguage } from '../i18n';
-
 // Money as integer cents. Parsing and printing work on the decimal digits, never on binary
 // fractions, so 0.285 is 29 cents and 1.005 is 101 cents.
 
@@ -60,20 +58,4 @@ function plainDecimal(digits: string, exponent: number): string {
   const whole = padded.slice(0, exponent);
   const fraction = padded.slice(exponent).replace(/0+$/, '');
   return fraction ? `${whole}.${fraction}` : whole;
-}
-
-// An amount in a currency, in the conventions of the interface language; a code the formatter
-// refuses gives the amount with two decimals and the code.
-export function formatMoney(cents: number, currency: string): string {
-  try {
-    return new Intl.NumberFormat(currentLanguage() || 'en', { style: 'currency', currency }).format(cents / 100);
-  } catch {
-    return `${twoDecimals(cents)} ${currency}`;
-  }
-}
-
-function twoDecimals(cents: number): string {
-  const text = centsToText(Math.round(cents));
-  const [whole, fraction = ''] = text.split('.');
-  return `${whole}.${fraction.padEnd(2, '0')}`;
 }

@@ -2,7 +2,7 @@ import { useTranslation } from 'react-i18next';
 import { CoinsIcon } from '../../components/icons';
 import { type BillingMember, type RateRecord, utcDay } from '../billingApi';
 import { screenFailure } from '../failureText';
-import { formatMoney } from '../money';
+import { formatMoney } from '../../format/money';
 import { CardHead, ScreenAlert, ScreenHead } from '../ScreenHead';
 import { useBillingLoad } from '../useBillingLoad';
 import { useBusinessScoped } from '../useBusinessScoped';

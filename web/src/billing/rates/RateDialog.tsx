@@ -4,7 +4,8 @@ import { CoinsIcon } from '../../components/icons';
 import { FormDialog, FormField } from '../../components/FormDialog';
 import { type BillingMember, type RateRecord, billingApi, utcDay } from '../billingApi';
 import { dialogFailure } from '../failureText';
-import { centsToText, formatMoney, parseMoneyCents } from '../money';
+import { formatMoney } from '../../format/money';
+import { centsToText, parseMoneyCents } from '../money';
 
 export const RATE_CURRENCIES = ['UZS', 'USD', 'EUR', 'RUB', 'KZT'] as const;
 

@@ -4,7 +4,8 @@ import { errorText } from '../../bridge/errorText';
 import { localDay } from '../dates';
 import { InvoiceStatusPill } from './InvoiceStatusPill';
 import { type BillTo, type InvoiceDocument, invoicesApi, isOverdue } from './invoicesApi';
-import { DEFAULT_CURRENCY, formatInvoiceHours, formatMoney } from './money';
+import { formatMoney } from '../../format/money';
+import { DEFAULT_CURRENCY, formatInvoiceHours } from './money';
 
 // One invoice as printed, with Send and Delete while it is a draft.
 export function InvoiceView({ id, onBack }: { id: string; onBack: () => void }) {

@@ -9,7 +9,8 @@ import { PlusIcon } from '../timer/icons';
 import { InvoiceStatusPill } from './InvoiceStatusPill';
 import { InvoiceView } from './InvoiceView';
 import { type InvoiceSummary, invoicesApi, isOverdue, sumsByCurrency } from './invoicesApi';
-import { DEFAULT_CURRENCY, formatMoney } from './money';
+import { formatMoney } from '../../format/money';
+import { DEFAULT_CURRENCY } from './money';
 import { MyDetailsDialog } from './MyDetailsDialog';
 import { NewInvoiceDialog } from './NewInvoiceDialog';
 

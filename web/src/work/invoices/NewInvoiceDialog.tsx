@@ -5,7 +5,8 @@ import { ReceiptIcon } from '../../components/icons';
 import { FormDialog, FormField } from '../../components/FormDialog';
 import { daysAhead, firstOfMonth, localDay } from '../dates';
 import { type InvoicePreview, invoicesApi } from './invoicesApi';
-import { formatInvoiceHours, formatMoney, parseTaxBasisPoints } from './money';
+import { formatMoney } from '../../format/money';
+import { formatInvoiceHours, parseTaxBasisPoints } from './money';
 
 type Props = { defaultCurrency: string; onClose: () => void; onCreated: (id: string) => void };
 type Kept = { previewKey: string; periodKey: string; preview: InvoicePreview };

@@ -1,6 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import i18n from '../../i18n';
-import { formatInvoiceHours, formatMoney, parseTaxBasisPoints } from './money';
+import { formatInvoiceHours, parseTaxBasisPoints } from './money';
 
 describe('parseTaxBasisPoints', () => {
   it.each([
@@ -38,16 +37,4 @@ describe('formatInvoiceHours', () => {
     [29, '0:00'],
     [30, '0:01'],
   ])('%i s reads %s', (s, text) => expect(formatInvoiceHours(s)).toBe(text));
-});
-
-describe('formatMoney', () => {
-  it('formats in the interface language and falls back for refused codes', async () => {
-    await i18n.changeLanguage('en');
-    expect(formatMoney(123_456, 'USD')).toBe('$1,234.56');
-    expect(formatMoney(1250, 'XX')).toBe('12.50 XX');
-    expect(formatMoney(1250, '')).toBe('12.50 ');
-    await i18n.changeLanguage('fr');
-    expect(formatMoney(123_456, 'EUR').replace(/\s/g, ' ')).toBe('1 234,56 €');
-    await i18n.changeLanguage('en');
-  });
 });

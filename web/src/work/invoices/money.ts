@@ -1,19 +1,6 @@
-import { currentLanguage } from '../../i18n';
 import { timesRounded } from '../decimal';
 
 export const DEFAULT_CURRENCY = 'UZS';
-
-// Cents in a currency, in the conventions of the interface language; a code the formatter
-// refuses gives the amount with two decimals and the code (1,250 in XX reads "12.50 XX").
-export function formatMoney(cents: number, currency: string): string {
-  try {
-    return new Intl.NumberFormat(currentLanguage() || 'en', { style: 'currency', currency }).format(cents / 100);
-  } catch {
-    const whole = Math.trunc(Math.abs(cents));
-    const sign = cents < 0 ? '-' : '';
-    return `${sign}${Math.floor(whole / 100)}.${String(whole % 100).padStart(2, '0')} ${currency}`;
-  }
-}
 
 // Seconds as hours:minutes to the nearest minute: 5,400 reads "1:30", 3,599 "1:00".
 export function formatInvoiceHours(seconds: number): string {
