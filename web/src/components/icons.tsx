@@ -129,3 +129,17 @@ export const MoreIcon = lineIcon(
     <circle cx="19" cy="12" r="1" />
   </>,
 );
+export const ClockIcon = lineIcon(
+  <>
+    <circle cx="12" cy="12" r="9" />
+    <path d="M12 7v5l3 2" />
+  </>,
+);
+export const KeyboardIcon = lineIcon(
+  <>
+    <rect x="2" y="6" width="20" height="12" rx="2" />
+    <path d="M6 10h.01M10 10h.01M14 10h.01M18 10h.01M7 14h10" />
+  </>,
+);
+export const ArrowLeftIcon = lineIcon(<path d="M19 12H5M11 18l-6-6 6-6" />);
+export const PlusIcon = lineIcon(<path d="M12 5v14M5 12h14" />);

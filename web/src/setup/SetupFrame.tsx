@@ -2,7 +2,7 @@ import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import { BrandMark } from '../components/BrandMark';
 import { LanguageSwitcher } from '../components/LanguageSwitcher';
-import { ArrowLeftIcon } from './icons';
+import { ArrowLeftIcon } from '../components/icons';
 import { WelcomeTitleBar } from './WelcomeTitleBar';
 
 type Props = {

@@ -1,7 +1,6 @@
 import { lineIcon } from '../components/icons';
 
 // Line icons of the setup screens and the permission lists, drawn in the current colour.
-export const ArrowLeftIcon = lineIcon(<path d="M19 12H5M11 18l-6-6 6-6" />);
 export const AtSignIcon = lineIcon(
   <>
     <circle cx="12" cy="12" r="4" />
@@ -33,18 +32,6 @@ export const MonitorIcon = lineIcon(
   </>,
 );
 export const RefreshIcon = lineIcon(<path d="M20 11a8 8 0 0 0-14.7-4.3L3 9M3 4v5h5M4 13a8 8 0 0 0 14.7 4.3L21 15M21 20v-5h-5" />);
-export const KeyboardIcon = lineIcon(
-  <>
-    <rect x="2" y="6" width="20" height="12" rx="2" />
-    <path d="M6 10h.01M10 10h.01M14 10h.01M18 10h.01M7 14h10" />
-  </>,
-);
-export const ClockIcon = lineIcon(
-  <>
-    <circle cx="12" cy="12" r="9" />
-    <path d="M12 7v5l3 2" />
-  </>,
-);
 export const EyeIcon = lineIcon(
   <>
     <path d="M2 12s3.6-7 10-7 10 7 10 7-3.6 7-10 7S2 12 2 12z" />

@@ -1,11 +1,11 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { RosterEntry } from '../../bridge/records';
-import { CameraIcon, ChevronRightIcon } from '../../components/icons';
+import { ArrowLeftIcon, CameraIcon, ChevronRightIcon, ClockIcon, KeyboardIcon } from '../../components/icons';
 import { StatTile } from '../../components/StatTile';
 import { ScreenshotReport } from '../screenshots/ScreenshotReport';
 import { initialsOf, localDate, presenceOf } from '../shared/adminFunctions';
-import { AppWindowIcon, ArrowLeftIcon, CalendarIcon, ClockIcon, KeyboardIcon } from '../shared/adminIcons';
+import { AppWindowIcon, CalendarIcon } from '../shared/adminIcons';
 import { orderedBreakdown } from './activityLayout';
 import { ActivityReport } from './ActivityReport';
 import { BrowserReport } from './BrowserReport';

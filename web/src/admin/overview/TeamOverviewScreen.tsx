@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { RosterEntry } from '../../bridge/records';
-import { CameraIcon, PeopleIcon } from '../../components/icons';
+import { CameraIcon, ClockIcon, PeopleIcon } from '../../components/icons';
 import { StatTile } from '../../components/StatTile';
 import {
   canEditMember,
@@ -11,7 +11,7 @@ import {
   formatRelativeTime,
   percentChange,
 } from '../shared/adminFunctions';
-import { ClockIcon, PencilIcon, TargetIcon } from '../shared/adminIcons';
+import { PencilIcon, TargetIcon } from '../shared/adminIcons';
 import { EditMemberDialog } from '../shared/EditMemberDialog';
 import { loginOf, MemberName } from '../shared/MemberName';
 import { useRoster } from '../shared/useRoster';

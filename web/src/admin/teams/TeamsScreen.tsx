@@ -3,7 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { invokeCommand } from '../../bridge/invoke';
 import type { WorkspaceTeam, WorkspaceTeamMember } from '../../bridge/records';
 import { currentLanguage } from '../../i18n';
-import { PlusIcon } from '../shared/adminIcons';
+import { PlusIcon } from '../../components/icons';
 import { loadTeamMembers } from './loadTeamMembers';
 import { TeamEditorDialog } from './TeamEditorDialog';
 import { sortTeams } from './teamRules';

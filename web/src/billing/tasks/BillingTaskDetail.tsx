@@ -1,9 +1,8 @@
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { CameraIcon, ChevronRightIcon, ListCheckIcon } from '../../components/icons';
+import { CameraIcon, ChevronRightIcon, ClockIcon, KeyboardIcon, ListCheckIcon } from '../../components/icons';
 import { ScreenshotReport } from '../../admin/screenshots';
 import { StatTile } from '../../components/StatTile';
-import { ClockIcon, KeyboardIcon } from '../../setup/icons';
 import { type BillingMember, type BillingTask, type TaskDetail, billingApi } from '../billingApi';
 import { screenFailure } from '../failureText';
 import { CardHead, ScreenAlert } from '../ScreenHead';

@@ -2,9 +2,9 @@ import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { CaptureManaged, Settings } from '../../bridge/records';
 import { BrandMark } from '../../components/BrandMark';
-import { CameraIcon } from '../../components/icons';
+import { CameraIcon, KeyboardIcon } from '../../components/icons';
 import { IntervalValue, intervalText } from '../../components/IntervalValue';
-import { ArchiveIcon, KeyboardIcon, MoonIcon, TimerIcon } from '../icons';
+import { ArchiveIcon, MoonIcon, TimerIcon } from '../icons';
 
 type Props = {
   settings: Settings;

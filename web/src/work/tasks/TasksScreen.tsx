@@ -1,10 +1,9 @@
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { CloseIcon } from '../../components/icons';
+import { CloseIcon, PlusIcon } from '../../components/icons';
 import { localDay } from '../dates';
 import { type TimeEntry, type WorkTask, myOpenTasks } from '../records';
 import type { TaskTimer } from '../timer/useTaskTimer';
-import { PlusIcon } from '../timer/icons';
 import { formatDuration } from './durations';
 import { NewTaskDialog } from './NewTaskDialog';
 import { TaskList } from './TaskList';

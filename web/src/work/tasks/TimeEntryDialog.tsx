@@ -4,7 +4,7 @@ import { errorText } from '../../bridge/errorText';
 import { FormDialog, FormField } from '../../components/FormDialog';
 import { localDay } from '../dates';
 import type { TimeEntry, WorkTask } from '../records';
-import { ClockIcon } from '../timer/icons';
+import { ClockIcon } from '../../components/icons';
 import { workApi } from '../workApi';
 import { durationInputText, parseDuration, taskLabel } from './durations';
 

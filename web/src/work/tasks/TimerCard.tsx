@@ -1,7 +1,8 @@
 import { useTranslation } from 'react-i18next';
 import type { StoredTimer, WorkTask } from '../records';
 import { ElapsedClock } from '../timer/ElapsedClock';
-import { ClockIcon, PlayIcon, StopIcon } from '../timer/icons';
+import { ClockIcon } from '../../components/icons';
+import { PlayIcon, StopIcon } from '../timer/icons';
 import { taskLabel } from './durations';
 
 type Props = {

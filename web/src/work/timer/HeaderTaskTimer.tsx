@@ -1,7 +1,7 @@
 import { useId } from 'react';
 import { useTranslation } from 'react-i18next';
 import { ElapsedClock } from './ElapsedClock';
-import { ClockIcon } from './icons';
+import { ClockIcon } from '../../components/icons';
 
 type Props = { timer: { title: string; startedAt: number }; onOpen?: () => void };
 

@@ -1,14 +1,7 @@
 import { lineIcon } from '../../components/icons';
 
-export const ClockIcon = lineIcon(
-  <>
-    <circle cx="12" cy="12" r="9" />
-    <path d="M12 7v5l3 2" />
-  </>,
-);
 export const PlayIcon = lineIcon(<path d="M8 5.5v13l10-6.5z" />);
 export const StopIcon = lineIcon(<rect x="6" y="6" width="12" height="12" rx="2.5" />);
-export const PlusIcon = lineIcon(<path d="M12 5v14M5 12h14" />);
 export const TrackingIcon = lineIcon(
   <>
     <circle cx="12" cy="12" r="9" />
