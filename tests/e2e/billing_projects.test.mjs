@@ -2,27 +2,15 @@
 // and the project dialog's checks and bodies.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { BIZ, dialog, member, openScreen, tableRows, timeout, withBilling } from './support/billing_app.mjs';
-
-const project = (id, patch) => ({
-  id,
-  name: id,
-  billable: true,
-  rate_cents: null,
-  rate_overrides_members: false,
-  archived: false,
-  restricted: false,
-  member_ids: [],
-  ...patch,
-});
+import { BIZ, dialog, member, openScreen, tableRows, timeout, withBilling, project } from './support/billing_app.mjs';
 
 const seeded = (b) => {
   b.currency = 'EUR';
   b.members = [member('own', 'Olga Owner', 'owner'), member('ann', 'Ann Lee'), member('bob', 'Bob Stone', 'admin')];
   b.projects = [
-    project('p1', { name: 'Website', rate_cents: 4550 }),
-    project('p2', { name: 'Support', rate_cents: 9000, rate_overrides_members: true, restricted: true, member_ids: ['ann'] }),
-    project('p3', { name: '<i>Old</i> app', archived: true, restricted: true, member_ids: ['ann', 'bob'] }),
+    project('p1', 'Website', { rate_cents: 4550 }),
+    project('p2', 'Support', { rate_cents: 9000, rate_overrides_members: true, restricted: true, member_ids: ['ann'] }),
+    project('p3', '<i>Old</i> app', { archived: true, restricted: true, member_ids: ['ann', 'bob'] }),
   ];
 };
 
@@ -100,7 +88,7 @@ test('BillingProjects.EditSavesByPutAndNoStaffHasItsHint', { timeout }, () =>
     (b) => {
       b.currency = 'KZT';
       b.members = [member('own', 'Olga Owner', 'owner')];
-      b.projects = [project('p/1', { name: 'Website', rate_cents: 1 })];
+      b.projects = [project('p/1', 'Website', { rate_cents: 1 })];
     },
     async (h, model) => {
       await openScreen(h, 'Projects');

@@ -2,18 +2,7 @@
 // the figures shown always belong to the business named in the switcher.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { BIZ, OTHER_BIZ, answered, member, openScreen, switchBusiness, tableRows, timeout, withBilling } from './support/billing_app.mjs';
-
-const project = (id, name) => ({
-  id,
-  name,
-  billable: true,
-  rate_cents: null,
-  rate_overrides_members: false,
-  archived: false,
-  restricted: false,
-  member_ids: [],
-});
+import { BIZ, OTHER_BIZ, answered, member, openScreen, switchBusiness, tableRows, timeout, withBilling, project } from './support/billing_app.mjs';
 
 const seed = (model) => {
   Object.assign(model.business(BIZ), { members: [member('own', 'Olga Owner', 'owner')], projects: [project('a1', 'Acme site')] });

@@ -2,20 +2,8 @@
 // restricted projects, deleting only without logged time, and the task detail.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { answered, dialog, member, openScreen, tableRows, timeout, withBilling } from './support/billing_app.mjs';
+import { answered, dialog, member, openScreen, tableRows, timeout, withBilling, project } from './support/billing_app.mjs';
 import { solidPng } from './support/png.mjs';
-
-const project = (id, name, patch = {}) => ({
-  id,
-  name,
-  billable: true,
-  rate_cents: null,
-  rate_overrides_members: false,
-  archived: false,
-  restricted: false,
-  member_ids: [],
-  ...patch,
-});
 const task = (id, title, patch = {}) => ({ id, title, project_id: null, assignee_id: null, logged_s: 0, status: 'open', ...patch });
 
 const seeded = (b) => {

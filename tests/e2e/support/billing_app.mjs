@@ -37,6 +37,18 @@ export async function openScreen(h, label) {
 }
 
 export const member = (id, name, role = 'employee') => ({ id, name, login: `${id}@acme.test`, role });
+// A billable, open project without rates or access limits, as the service stores one.
+export const project = (id, name, patch = {}) => ({
+  id,
+  name,
+  billable: true,
+  rate_cents: null,
+  rate_overrides_members: false,
+  archived: false,
+  restricted: false,
+  member_ids: [],
+  ...patch,
+});
 
 export const utcToday = () => new Date().toISOString().slice(0, 10);
 export const utcDayOffset = (days) => new Date(Date.now() + days * 86_400_000).toISOString().slice(0, 10);
