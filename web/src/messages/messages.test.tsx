@@ -1,13 +1,11 @@
 import { act } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
+import type { Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { mountRoot, unmountRoot } from '../testing/mount';
 import { type FakeBridge, installFakeBridge } from '../bridge/fakeBridge';
-import i18n from '../i18n';
 import { DAY_MS, closedEntry, readRecord } from './displayRecord';
 import MessageHost from './MessageHost';
 import type { ServiceMessage } from './types';
-
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
 let host: HTMLElement;
 let root: Root;
@@ -30,14 +28,11 @@ beforeEach(async () => {
   fake = installFakeBridge();
   vi.spyOn(console, 'info').mockImplementation(() => undefined);
   vi.spyOn(console, 'warn').mockImplementation(() => undefined);
-  host = document.body.appendChild(document.createElement('div'));
-  root = createRoot(host);
-  await act(async () => i18n.changeLanguage('en'));
+  ({ host, root } = await mountRoot());
 });
 
 afterEach(() => {
-  act(() => root.unmount());
-  host.remove();
+  unmountRoot({ host, root });
   vi.useRealTimers();
   vi.restoreAllMocks();
 });

@@ -1,15 +1,13 @@
 import { act } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
+import type { Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { mountRoot, unmountRoot } from '../testing/mount';
 import { type FakeBridge, installFakeBridge } from '../bridge/fakeBridge';
 import type { CaptureManaged, Settings } from '../bridge/records';
-import i18n from '../i18n';
 import { settingsFixture } from '../root/fixtures';
 import { normalizeScreenshotMode } from './controls';
 import SettingsScreen from './SettingsScreen';
 import { customEntries, toggled, withAll, withTyped, without } from './skipList';
-
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
 let host: HTMLElement;
 let root: Root;
@@ -39,14 +37,11 @@ beforeEach(async () => {
     privacy_apps: () => CATEGORIES,
   });
   patches = [];
-  host = document.body.appendChild(document.createElement('div'));
-  root = createRoot(host);
-  await act(async () => i18n.changeLanguage('en'));
+  ({ host, root } = await mountRoot());
 });
 
 afterEach(() => {
-  act(() => root.unmount());
-  host.remove();
+  unmountRoot({ host, root });
 });
 
 async function show(settings: Partial<Settings>, props: { captureManaged?: CaptureManaged | null; workspaceTracking?: boolean } = {}) {

@@ -1,14 +1,12 @@
 import { act } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
+import type { Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { mountRoot, unmountRoot } from '../testing/mount';
 import { type FakeBridge, installFakeBridge } from '../bridge/fakeBridge';
 import { LANGUAGE_CODES } from '../i18n';
-import i18n from '../i18n';
 import { formatFeedbackTime } from './MyFeedbackList';
 import { releaseNotes, sortReleaseVersions } from './releaseNotes';
 import WhatsNewScreen from './WhatsNewScreen';
-
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
 let host: HTMLElement;
 let root: Root;
@@ -18,14 +16,11 @@ beforeEach(async () => {
   fake = installFakeBridge();
   vi.spyOn(console, 'info').mockImplementation(() => undefined);
   vi.spyOn(console, 'warn').mockImplementation(() => undefined);
-  host = document.body.appendChild(document.createElement('div'));
-  root = createRoot(host);
-  await act(async () => i18n.changeLanguage('en'));
+  ({ host, root } = await mountRoot());
 });
 
 afterEach(() => {
-  act(() => root.unmount());
-  host.remove();
+  unmountRoot({ host, root });
   vi.restoreAllMocks();
 });
 

@@ -1,15 +1,13 @@
 import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import i18n from '../i18n';
+import { mountRoot, unmountRoot } from '../testing/mount';
 import { type FakeBridge, installFakeBridge } from '../bridge/fakeBridge';
 import { localDay, mondayOf } from './dates';
 import { type WorkFake, serveWork, task } from './fakeWork';
 import InvoicesScreen from './invoices/InvoicesScreen';
 import TasksScreen from './tasks/TasksScreen';
 import { type TaskTimer, useTaskTimer } from './timer/useTaskTimer';
-
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
 let host: HTMLElement;
 let root: Root;
@@ -64,14 +62,11 @@ beforeEach(async () => {
     ],
     projects: [{ id: 'p-1', name: 'Web' }],
   });
-  host = document.body.appendChild(document.createElement('div'));
-  root = createRoot(host);
-  await act(async () => i18n.changeLanguage('en'));
+  ({ host, root } = await mountRoot());
 });
 
 afterEach(() => {
-  act(() => root.unmount());
-  host.remove();
+  unmountRoot({ host, root });
   vi.restoreAllMocks();
 });
 

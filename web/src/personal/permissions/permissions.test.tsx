@@ -1,12 +1,10 @@
 import { act } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
+import type { Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import i18n from '../../i18n';
+import { mountRoot, unmountRoot } from '../../testing/mount';
 import { type FakeBridge, installFakeBridge } from '../../bridge/fakeBridge';
 import type { CapabilityRow } from '../../bridge/records';
 import PermissionsScreen from './PermissionsScreen';
-
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
 let host: HTMLElement;
 let root: Root;
@@ -26,14 +24,11 @@ const row = (patch: Partial<CapabilityRow> = {}): CapabilityRow => ({
 beforeEach(async () => {
   window.localStorage.clear();
   fake = installFakeBridge();
-  host = document.body.appendChild(document.createElement('div'));
-  root = createRoot(host);
-  await act(async () => i18n.changeLanguage('en'));
+  ({ host, root } = await mountRoot());
 });
 
 afterEach(() => {
-  act(() => root.unmount());
-  host.remove();
+  unmountRoot({ host, root });
 });
 
 const render = (node: React.ReactNode) => act(async () => root.render(node));

@@ -1,15 +1,13 @@
 import * as React from 'react';
 import { act } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
+import type { Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import i18n from '../../i18n';
+import { mountRoot, unmountRoot } from '../../testing/mount';
 import { installFakeBridge } from '../../bridge/fakeBridge';
 import type { CaptureManaged, Settings } from '../../bridge/records';
 import { settingsFixture } from '../../root/fixtures';
 import OnboardingFlow from './OnboardingFlow';
 import { stepList } from './steps';
-
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
 let host: HTMLElement;
 let root: Root;
@@ -28,14 +26,11 @@ const policy = (patch: Partial<CaptureManaged> = {}): CaptureManaged => ({
 
 beforeEach(async () => {
   installFakeBridge({ permissions_status: () => [] });
-  host = document.body.appendChild(document.createElement('div'));
-  root = createRoot(host);
-  await act(async () => i18n.changeLanguage('en'));
+  ({ host, root } = await mountRoot());
 });
 
 afterEach(() => {
-  act(() => root.unmount());
-  host.remove();
+  unmountRoot({ host, root });
 });
 
 const $ = <T extends Element = HTMLElement>(selector: string) => host.querySelector<T & HTMLElement>(selector);

@@ -1,7 +1,7 @@
 import { act } from 'react';
-import { createRoot, type Root } from 'react-dom/client';
+import type { Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import i18n from '../../i18n';
+import { mountRoot, unmountRoot } from '../../testing/mount';
 import { type FakeBridge, installFakeBridge } from '../../bridge/fakeBridge';
 import type { TimerStartBlocker, TrackingState } from '../../bridge/records';
 import { elapsedText } from './ElapsedClock';
@@ -9,22 +9,17 @@ import { HeaderTaskTimer } from './HeaderTaskTimer';
 import { StatusIndicator } from './StatusIndicator';
 import { TimerStartGate } from './TimerStartGate';
 
-(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
-
 let host: HTMLElement;
 let root: Root;
 let fake: FakeBridge;
 
 beforeEach(async () => {
   fake = installFakeBridge();
-  host = document.body.appendChild(document.createElement('div'));
-  root = createRoot(host);
-  await act(async () => i18n.changeLanguage('en'));
+  ({ host, root } = await mountRoot());
 });
 
 afterEach(() => {
-  act(() => root.unmount());
-  host.remove();
+  unmountRoot({ host, root });
   vi.useRealTimers();
 });
 
