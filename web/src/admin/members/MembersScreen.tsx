@@ -2,10 +2,11 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { RosterEntry } from '../../bridge/records';
 import { EmployeeDetailView } from '../detail/EmployeeDetailView';
-import { canEditMember, paletteOf } from '../shared/adminFunctions';
+import { paletteOf } from '../shared/adminFunctions';
 import { PlusIcon } from '../../components/icons';
-import { PencilIcon } from '../shared/adminIcons';
 import { EditMemberDialog } from '../shared/EditMemberDialog';
+import { MemberActions } from '../shared/MemberActions';
+import { RosterCard } from '../shared/RosterCard';
 import { loginOf, MemberName } from '../shared/MemberName';
 import { useRoster } from '../shared/useRoster';
 import { AddMemberDialog } from './AddMemberDialog';
@@ -57,12 +58,8 @@ export default function MembersScreen({ businessId, businessName, currentUserId,
           {error}
         </div>
       ) : null}
-      <div className="card vm-adminboard__table">
-        {roster === null ? (
-          <p className="muted vm-adminboard__msg vm-card-pad">{t('common:loading')}</p>
-        ) : roster.length === 0 ? (
-          <p className="muted vm-card-pad">{t('admin.empty')}</p>
-        ) : (
+      <RosterCard roster={roster}>
+        {(rows) => (
           <table>
             <thead>
               <tr>
@@ -73,7 +70,7 @@ export default function MembersScreen({ businessId, businessName, currentUserId,
               </tr>
             </thead>
             <tbody>
-              {roster.map((entry, index) => {
+              {rows.map((entry, index) => {
                 const colours = paletteOf(index);
                 return (
                   <tr key={entry.id}>
@@ -87,16 +84,7 @@ export default function MembersScreen({ businessId, businessName, currentUserId,
                       </span>
                     </td>
                     <td>
-                      <div className="vm-adminboard__actions" style={{ justifyContent: 'flex-end' }}>
-                        {canEditMember(entry, currentUserId) ? (
-                          <button type="button" className="vm-adminboard__view" onClick={() => setEditing(entry)}>
-                            <PencilIcon width={13} height={13} /> {t('admin.memberEdit')}
-                          </button>
-                        ) : null}
-                        <button type="button" className="vm-adminboard__view" onClick={() => onView(entry)}>
-                          {t('admin.view')} <span aria-hidden="true">→</span>
-                        </button>
-                      </div>
+                      <MemberActions entry={entry} currentUserId={currentUserId} onEdit={setEditing} onView={onView} />
                     </td>
                   </tr>
                 );
@@ -104,7 +92,7 @@ export default function MembersScreen({ businessId, businessName, currentUserId,
             </tbody>
           </table>
         )}
-      </div>
+      </RosterCard>
       {adding ? (
         <AddMemberDialog
           businessId={businessId}

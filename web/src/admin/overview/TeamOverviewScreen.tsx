@@ -4,15 +4,16 @@ import type { RosterEntry } from '../../bridge/records';
 import { CameraIcon, ClockIcon, PeopleIcon } from '../../components/icons';
 import { StatTile } from '../../components/StatTile';
 import {
-  canEditMember,
   countChange,
   focusColor,
   formatActiveTime,
   formatRelativeTime,
   percentChange,
 } from '../shared/adminFunctions';
-import { PencilIcon, TargetIcon } from '../shared/adminIcons';
+import { TargetIcon } from '../shared/adminIcons';
 import { EditMemberDialog } from '../shared/EditMemberDialog';
+import { MemberActions } from '../shared/MemberActions';
+import { RosterCard } from '../shared/RosterCard';
 import { loginOf, MemberName } from '../shared/MemberName';
 import { useRoster } from '../shared/useRoster';
 import { rosterTotals } from './rosterTotals';
@@ -79,12 +80,8 @@ export default function TeamOverviewScreen({ businessId, businessName, currentUs
           sub={today}
         />
       </div>
-      <div className="card vm-adminboard__table">
-        {roster === null ? (
-          <p className="muted vm-adminboard__msg vm-card-pad">{t('common:loading')}</p>
-        ) : roster.length === 0 ? (
-          <p className="muted vm-card-pad">{t('admin.empty')}</p>
-        ) : (
+      <RosterCard roster={roster}>
+        {(rows) => (
           <table>
             <thead>
               <tr>
@@ -97,7 +94,7 @@ export default function TeamOverviewScreen({ businessId, businessName, currentUs
               </tr>
             </thead>
             <tbody>
-              {roster.map((entry, index) => (
+              {rows.map((entry, index) => (
                 <tr key={entry.id}>
                   <td>
                     <MemberName entry={entry} index={index} youLabel={entry.id === currentUserId ? t('admin.you') : undefined} />
@@ -117,23 +114,14 @@ export default function TeamOverviewScreen({ businessId, businessName, currentUs
                     )}
                   </td>
                   <td>
-                    <div className="vm-adminboard__actions" style={{ justifyContent: 'flex-end' }}>
-                      {canEditMember(entry, currentUserId) ? (
-                        <button type="button" className="vm-adminboard__view" onClick={() => setEditing(entry)}>
-                          <PencilIcon width={13} height={13} /> {t('admin.memberEdit')}
-                        </button>
-                      ) : null}
-                      <button type="button" className="vm-adminboard__view" onClick={() => onViewEmployee(entry)}>
-                        {t('admin.view')} <span aria-hidden="true">→</span>
-                      </button>
-                    </div>
+                    <MemberActions entry={entry} currentUserId={currentUserId} onEdit={setEditing} onView={onViewEmployee} />
                   </td>
                 </tr>
               ))}
             </tbody>
           </table>
         )}
-      </div>
+      </RosterCard>
       {editing ? (
         <EditMemberDialog
           businessId={businessId}
