@@ -16,10 +16,15 @@ endif()
 set(ORV_WEB_ANALYTICS_ID "" CACHE STRING "Web-analytics measurement id (G- and ten capitals or digits); empty loads no tag")
 set(ORV_WEB_ANALYTICS_TAG_URL "" CACHE STRING "Address of the web-analytics tag script; empty for the default")
 set(ORV_WEB_ERROR_DSN "" CACHE STRING "Error-reporting address of the page; empty sends no reports")
+set(ORV_EXTENSION_PAGE_URL "https://vemtotracking.example/extension" CACHE STRING
+    "Page of the browser extension that the Browser screen opens (https only)")
+if(NOT ORV_EXTENSION_PAGE_URL MATCHES "^https://[A-Za-z0-9.-]+(:[0-9]+)?(/[^ \"<>]*)?$")
+  message(FATAL_ERROR "ORV_EXTENSION_PAGE_URL must be an https address, not '${ORV_EXTENSION_PAGE_URL}'")
+endif()
 # Rebuild the interface when a build-time setting changes.
 set(WEB_SETTINGS_STAMP ${CMAKE_BINARY_DIR}/generated/web_settings.txt)
 file(CONFIGURE OUTPUT ${WEB_SETTINGS_STAMP}
-  CONTENT "${ORV_WEB_ANALYTICS_ID}\n${ORV_WEB_ANALYTICS_TAG_URL}\n${ORV_WEB_ERROR_DSN}\n")
+  CONTENT "${ORV_WEB_ANALYTICS_ID}\n${ORV_WEB_ANALYTICS_TAG_URL}\n${ORV_WEB_ERROR_DSN}\n${ORV_EXTENSION_PAGE_URL}\n")
 
 file(GLOB_RECURSE WEB_INPUTS CONFIGURE_DEPENDS ${WEB_DIR}/src/* ${WEB_DIR}/public/*)
 list(APPEND WEB_INPUTS
@@ -32,7 +37,7 @@ add_custom_command(
   OUTPUT ${WEB_TABLE_CPP} ${WEB_DIST_DIR}/index.html
   COMMAND ${CMAKE_COMMAND} -E env ORV_WEB_OUT_DIR=${WEB_DIST_DIR} ORV_WEB_CSP_FILE=${WEB_CSP_FILE}
           VITE_ANALYTICS_ID=${ORV_WEB_ANALYTICS_ID} VITE_ANALYTICS_TAG_URL=${ORV_WEB_ANALYTICS_TAG_URL}
-          VITE_ERROR_DSN=${ORV_WEB_ERROR_DSN}
+          VITE_ERROR_DSN=${ORV_WEB_ERROR_DSN} VITE_EXTENSION_PAGE_URL=${ORV_EXTENSION_PAGE_URL}
           ${NPM_EXECUTABLE} run --silent build
   COMMAND ${NODE_EXECUTABLE} scripts/gen-asset-table.mjs ${WEB_DIST_DIR} ${WEB_TABLE_CPP} ${WEB_CSP_FILE}
   DEPENDS ${WEB_INPUTS}

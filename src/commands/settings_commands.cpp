@@ -4,6 +4,7 @@
 #include "obs/log.h"
 #include "platform/autostart.h"
 #include "platform/capability_rows.h"
+#include "platform/native_tab_sampler.h"
 #include "settings/launch_at_login.h"
 #include "settings/settings_file.h"
 #include "trackers/apply_settings.h"
@@ -123,7 +124,9 @@ Answer request_browser_automation(const AppState& state, const Args& args) {
   return ordered_json(platform::to_string(state.probes->browser_automation_status(true)));
 }
 
+// Null where nothing can read the browser's tabs: there is no automation to offer.
 Answer native_browser_status(const AppState& state) {
+  if (!platform::kNativeTabSampler) return ordered_json(nullptr);
   auto status = state.probes->browser_automation_status(false);
   ordered_json row;
   row["key"] = "chrome";

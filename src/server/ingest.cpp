@@ -51,7 +51,8 @@ void write_visits(const AppState& state, const storage::Capture& capture,
   (void)state.capture_store->auth()->when_current(capture.epoch, [&] {
     std::lock_guard update(control.update_lock);
     // The application samples the browser itself: the extension's visits would be counted twice.
-    if (control.native_browser_tracking.load()) return;
+    // Where nothing can sample it, the switch records nothing and the extension's visits stay.
+    if (control.native_browser_tracking.load() && state.tab_sampler) return;
     std::vector<storage::BrowserVisit> rows;
     std::vector<std::size_t> row_owners;
     for (auto owner : owners) {

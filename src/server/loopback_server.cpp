@@ -230,6 +230,7 @@ BrowserLink LoopbackServer::launch(ServerConfig config) {
   impl->state.installation_id = std::move(config.installation_id);
   impl->state.environment = config.environment;
   impl->state.tracker_control = std::move(config.tracker_control);
+  impl->state.tab_sampler = config.tab_sampler;
   impl->state.clock = config.clock;
   impl->state.report =
       config.report

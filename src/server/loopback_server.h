@@ -34,6 +34,7 @@ struct ConnectionLimits {
 struct ServerConfig {
   std::shared_ptr<storage::CaptureStore> capture_store;
   std::shared_ptr<trackers::TrackerControl> tracker_control;
+  bool tab_sampler = platform::kNativeTabSampler;  // tests of the other platforms' behaviour set it
   std::string installation_id;
   std::string_view environment;  // static text
   std::vector<std::uint16_t> ports{kCandidatePorts.begin(), kCandidatePorts.end()};

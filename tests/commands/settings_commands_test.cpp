@@ -310,8 +310,7 @@ TEST_F(SettingsCommandHandlers, PanesAndBrowserAutomation) {
   EXPECT_EQ(error("request_browser_automation", {{"browser", "Chrome"}}), "unsupported browser");
   probes_->set_browser_status(platform::BrowserAutomationState::not_running);
   EXPECT_EQ(value("request_browser_automation", {{"browser", "chrome"}}), "not_running");
-  EXPECT_EQ(value("native_browser_status").dump(),
-            R"([{"key":"chrome","label":"Google Chrome","status":"not_running"}])");
+  EXPECT_TRUE(value("native_browser_status").is_null()) << "nothing reads browser tabs here";
 }
 
 }  // namespace

@@ -138,13 +138,10 @@ TEST_F(LocalDataIpc, PermissionAndAutomationRowsFromDetection) {
             "unknown permission: camera");
   EXPECT_EQ(app.call("request_browser_automation", {{"browser", "Chrome"}})["error"], "unsupported browser");
 
-  auto rows = app.call("native_browser_status")["value"];
-  ASSERT_EQ(rows.size(), 1u);
-  EXPECT_EQ(rows[0]["key"], "chrome");
-  EXPECT_EQ(rows[0]["label"], "Google Chrome");
-  EXPECT_THAT(rows[0]["status"].get<std::string>(),
+  // X11 cannot read Chrome's tabs: no automation rows, while a request still reports detection.
+  EXPECT_TRUE(app.call("native_browser_status")["value"].is_null());
+  EXPECT_THAT(app.call("request_browser_automation", {{"browser", "chrome"}})["value"].get<std::string>(),
               ::testing::AnyOf("not_installed", "not_running", "unavailable"));
-  EXPECT_EQ(app.call("request_browser_automation", {{"browser", "chrome"}})["value"], rows[0]["status"]);
 }
 
 }  // namespace

@@ -48,7 +48,7 @@ TEST(TestControls, ProbeOverridesReachTheCommandsAndNullGivesTheRealAnswerBack) 
             true);
   EXPECT_EQ(app.call("request_screen_recording")["value"], false);
   EXPECT_EQ(app.call("request_browser_automation", {{"browser", "chrome"}})["value"], "denied");
-  EXPECT_EQ(app.call("native_browser_status")["value"][0]["status"], "denied");
+  EXPECT_TRUE(app.call("native_browser_status")["value"].is_null()) << "no tab sampler on this platform";
 
   ASSERT_EQ(app.call("test:probe_override", {{"browser_automation", nullptr}})["ok"], true);
   EXPECT_EQ(app.call("request_browser_automation", {{"browser", "chrome"}})["value"], real_automation);

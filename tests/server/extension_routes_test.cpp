@@ -90,6 +90,14 @@ TEST_F(IngestTest, NothingIsWrittenWhileTheAppSamplesTheBrowserItself) {
   EXPECT_TRUE(stored_visits().empty());
 }
 
+TEST_F(IngestTest, WithoutATabSamplerTheSwitchDropsNoVisits) {
+  tab_sampler_ = false;
+  start({server_test::free_port()});
+  control_->native_browser_tracking = true;
+  EXPECT_EQ(post("/ingest", visit("https://a.example/")), 200);
+  EXPECT_EQ(stored_visits().size(), 1u);
+}
+
 TEST_F(IngestTest, VisitsFromBeforeTheIdentityChangeAreDropped) {
   const std::int64_t changed_at = 1'700'000'001;  // the fake clock's second + 1
   EXPECT_EQ(post("/ingest", visit("user_turn_on_in_browser", changed_at - 1)), 204);

@@ -71,6 +71,7 @@ class ServerTest : public ::testing::Test {
     link_ = server::LoopbackServer::launch(
         {.capture_store = store_,
          .tracker_control = control_,
+         .tab_sampler = tab_sampler_,
          .installation_id = "install-1",
          .environment = "local",
          .ports = std::move(ports),
@@ -130,6 +131,7 @@ class ServerTest : public ::testing::Test {
                             {.clock = &clock_,
                              .hosted_backend = [] { return false; },
                              .on_identity_change = gate_.identity_listener()});
+  bool tab_sampler_ = true;  // as where the application reads browser tabs itself
   std::shared_ptr<trackers::TrackerControl> control_ = std::make_shared<trackers::TrackerControl>(
       trackers::TrackerControlOptions{.clock = &clock_, .key_gate = &gate_});
   std::shared_ptr<storage::CaptureStore> store_;

@@ -1,7 +1,7 @@
 import { WorkModel } from '../support/work_model.mjs';
 
 // One line per screen group for the smoke test of the real window: how its profile is prepared
-// (settings, a signed-in session), a selector that matches once the group's screen shows, and
+// (settings, a signed-in session, rows to seed), a selector that matches once the group's screen shows, and
 // optional steps (a script to run, then the selector to wait for).
 const personalDone = { local_only: true, onboarding_completed: true, capture_consent_version: 1, consented: true };
 const click = (selector) => `document.querySelector(${JSON.stringify(selector)}).click();`;
@@ -39,9 +39,38 @@ const tasksLine = {
     { run: click('.tray-item:nth-child(4)'), until: '.tray-trigger[aria-label="Status: Timer stopped"]' },
   ],
 };
+const openNav = (label) =>
+  `[...document.querySelectorAll('.nav-item')].find((b) => b.textContent === ${JSON.stringify(label)}).click();`;
+
+// A little of everything recorded in the last minutes, so the personal screens show data.
+function recentRows() {
+  const now = Math.floor(Date.now() / 1000);
+  return {
+    capture: null,
+    activity: [
+      { ts: now - 300, app_name: 'Code', window_title: 'Code', pid: 1, duration_s: 120 },
+      { ts: now - 150, app_name: 'Firefox', window_title: 'Firefox', pid: 2, duration_s: 60 },
+    ],
+    keystrokes: [{ ts_bucket: now - 60, count: 420 }],
+    visits: [{ ts: now - 90, url: 'https://www.example.com/', page_title: 'Example', browser: 'Chrome', duration_s: 80 }],
+    screenshots: [{ ts: now - 30, width: 320, height: 200, display_id: 0, rgb: [80, 110, 200] }],
+  };
+}
+
+const personalScreen = (name, label, ready) => ({
+  name,
+  settings: personalDone,
+  seed: recentRows,
+  ready: label ? '.app .nav-item' : ready,
+  steps: label ? [{ run: openNav(label), until: ready }] : [],
+});
 
 export const SMOKE_SCREENS = [
   { name: 'shell', settings: personalDone, ready: '.app .nav-item' },
+  personalScreen('dashboard', null, '.vm-byapp__row'),
+  personalScreen('activity', 'Activity', '.vm-act-bar'),
+  personalScreen('screenshots', 'Screenshots', '.vm-shot img'),
+  personalScreen('browser', 'Browser', '.vm-tbl tbody tr'),
   {
     name: 'settings',
     settings: personalDone,

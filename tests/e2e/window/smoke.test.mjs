@@ -17,6 +17,7 @@ for (const screen of [...SMOKE_SCREENS, ...ADMIN_SMOKE_SCREENS]) {
       if (screen.settings) profile.writeSettings(screen.settings);
       if (screen.session) profile.writeSession(service.baseUrl, screen.session === true ? {} : screen.session);
       await screen.prepare?.(service);
+      if (screen.seed) await profile.seed(screen.seed());
       app = await WindowApp.start(profile, service.baseUrl);
       await app.waitFor(screen.ready);
       for (const step of screen.steps ?? []) {

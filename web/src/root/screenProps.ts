@@ -27,14 +27,14 @@ export function screenProps(id: NavId, s: ScreenInputs): Record<string, unknown>
       return {
         intervalSeconds: s.taskMode ? (s.policy?.screenshot_interval_s ?? null) : s.settings.screenshot_interval_s,
         workspaceTracking: s.taskMode,
-        workspaceScreenshotsEnabled: s.policy?.require_screenshots ?? false,
+        workspaceScreenshotsEnabled: s.policy?.require_screenshots, // absent until loaded
         onOpenPermissions: () => s.go('Permissions'),
       };
     case 'Browser':
       return {
         nativeEnabled: s.taskMode ? s.settings.workspace_browser_consented : s.settings.native_browser_tracking,
         workspaceTracking: s.taskMode,
-        workspaceBrowserEnabled: s.policy?.require_browser_urls ?? false,
+        workspaceBrowserEnabled: s.policy?.require_browser_urls, // absent until loaded
         onNativeChange: (on: boolean) =>
           s.taskMode
             ? s.updateSettings({ workspace_browser_consented: true })

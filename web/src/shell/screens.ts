@@ -6,6 +6,10 @@ import type { NavId } from './nav';
 export type ScreenComponent = LazyExoticComponent<ComponentType<any>>;
 
 export const SCREENS: Partial<Record<NavId, ScreenComponent>> = {
+  Dashboard: lazy(() => import('../personal/dashboard/DashboardScreen')),
+  Activity: lazy(() => import('../personal/activity/ActivityScreen')),
+  Screenshots: lazy(() => import('../personal/screenshots/ScreenshotsScreen')),
+  Browser: lazy(() => import('../personal/browser/BrowserScreen')),
   Permissions: lazy(() => import('../personal/permissions/PermissionsScreen')),
   TeamOverview: lazy(() => import('../admin/overview/TeamOverviewScreen')),
   BillingProjects: lazy(() => import('../billing/projects/BillingProjectsScreen')),

@@ -1,0 +1,75 @@
+import { useState } from 'react';
+import { useTranslation } from 'react-i18next';
+import { invokeCommand } from '../../bridge/invoke';
+import { Card } from '../../components/Card';
+import { listAnswer } from '../common/answers';
+import { clockTime, formatCount } from '../common/format';
+import { LiveBadge } from '../common/LiveBadge';
+import { nowSecond, startOfToday } from '../common/localDay';
+import { useLatestPoll } from '../common/useLatestPoll';
+import { useLanguage } from '../common/useLanguage';
+import { BAR_S, type Bars, type Bucket, derive, toBars } from './bars';
+import { FlameIcon, InfoIcon } from './icons';
+import { KeyChart } from './KeyChart';
+
+const POLL_MS = 5000;
+
+async function readBars(): Promise<Bars> {
+  const fromTs = startOfToday();
+  const toTs = nowSecond();
+  const answer = await invokeCommand('keystroke_buckets', { fromTs, toTs });
+  return toBars(listAnswer<Bucket>(answer, 'keystroke_buckets'), fromTs, toTs);
+}
+
+// Key presses per half hour of today; only counts exist.
+export default function ActivityScreen() {
+  const { t } = useTranslation('screens');
+  const language = useLanguage();
+  const [bars, setBars] = useState<Bars>(() => ({ values: [], total: 0, dayStart: startOfToday() }));
+  const [chosen, setChosen] = useState<number>();
+  useLatestPoll({ read: readBars, onAnswer: setBars, intervalMs: POLL_MS });
+
+  const derived = derive(bars.values, chosen);
+  const timeOf = (index: number) => clockTime(bars.dayStart + index * BAR_S, language);
+  const selectedValue = bars.values[derived.selected] ?? 0;
+
+  return (
+    <div className="vm-act">
+      <Card>
+        <div className="vm-panel__head">
+          <div>
+            <h2 className="vm-panel__title">{t('activity.chartTitle')}</h2>
+            <p className="vm-panel__sub">{t('activity.chartSub')}</p>
+          </div>
+          <LiveBadge text={t('activity.live')} />
+        </div>
+        {bars.total === 0 ? (
+          <p className="muted" style={{ fontSize: 12 }}>
+            {t('activity.empty')}
+          </p>
+        ) : (
+          <>
+            <div className="vm-act-total">
+              <span className="vm-act-total__num num">{formatCount(bars.total, language)}</span>
+              <span className="vm-act-total__lbl">{t('activity.totalLabel')}</span>
+              <span className="vm-act-badge">
+                <FlameIcon width={14} height={14} />
+                {t('activity.busiest', { time: timeOf(derived.busiest) })}
+              </span>
+            </div>
+            <KeyChart values={bars.values} dayStart={bars.dayStart} derived={derived} onChoose={setChosen} />
+            <p className="vm-note">
+              <InfoIcon width={14} height={14} />
+              {t('activity.slotDetail', {
+                time: timeOf(derived.selected),
+                count: selectedValue,
+                formattedCount: formatCount(selectedValue, language),
+              })}
+            </p>
+            <p className="vm-act-privacy">{t('activity.privacy')}</p>
+          </>
+        )}
+      </Card>
+    </div>
+  );
+}

@@ -1,0 +1,85 @@
+import { useEffect, useRef } from 'react';
+import { useTranslation } from 'react-i18next';
+import { clockTime, formatCount } from '../common/format';
+import { useLanguage } from '../common/useLanguage';
+import { BAR_S, BAR_W, BASELINE, CHART_H, barHeight, barX, chartWidth, type Derived } from './bars';
+
+type Props = { values: number[]; dayStart: number; derived: Derived; onChoose: (index: number) => void };
+
+// The bars from the first half hour with keys to the current one, the slot buttons below, and the
+// selected bar kept in the middle of the scrolling chart.
+export function KeyChart({ values, dayStart, derived, onChoose }: Props) {
+  const { t } = useTranslation('screens');
+  const language = useLanguage();
+  const scroller = useRef<HTMLDivElement>(null);
+  const { max, selected, firstShown } = derived;
+  const shown = values.slice(firstShown).map((value, r) => ({ value, index: firstShown + r, r }));
+  const timeOf = (index: number) => clockTime(dayStart + index * BAR_S, language);
+
+  useEffect(() => {
+    const box = scroller.current;
+    if (!box || selected < firstShown) return;
+    const centre = barX(selected - firstShown) + BAR_W / 2;
+    box.scrollTo({ left: Math.max(0, centre - box.clientWidth / 2), behavior: 'smooth' });
+  }, [selected, firstShown]);
+
+  const width = chartWidth(shown.length);
+  return (
+    <>
+      <div className="vm-act-chart" ref={scroller}>
+        <svg
+          width={width}
+          height={CHART_H}
+          viewBox={`0 0 ${width} ${CHART_H}`}
+          style={{ display: 'block', overflow: 'visible' }}
+          role="img"
+          aria-label={t('activity.chartTitle')}
+        >
+          {shown.map(({ value, index, r }) => {
+            const x = barX(r);
+            const h = barHeight(value, max);
+            return (
+              <g key={index}>
+                <rect
+                  className={index === selected ? 'vm-act-bar is-active' : 'vm-act-bar'}
+                  x={x}
+                  y={BASELINE - h}
+                  width={BAR_W}
+                  height={h}
+                  rx={7}
+                >
+                  <title>{`${timeOf(index)} · ${t('activity.keysTooltip', { count: value })}`}</title>
+                </rect>
+                {index % 2 === 0 ? (
+                  <text className="vm-act-axislbl" x={x + BAR_W / 2} y={258} textAnchor="middle" fontSize={11} fontWeight={600}>
+                    {String(Math.floor(index / 2)).padStart(2, '0')}
+                  </text>
+                ) : null}
+                {index === selected ? (
+                  <g className="vm-act-tip" transform={`translate(${x + BAR_W / 2} ${Math.max(24, BASELINE - h)})`}>
+                    <rect className="vm-act-tip__bg" x={-28} y={-26} width={56} height={22} rx={8} />
+                    <text className="vm-act-tip__txt" y={-11} textAnchor="middle" fontSize={12} fontWeight={700}>
+                      {formatCount(value, language)}
+                    </text>
+                  </g>
+                ) : null}
+              </g>
+            );
+          })}
+        </svg>
+      </div>
+      <div className="vm-act-slots">
+        {shown.map(({ index }) => (
+          <button
+            type="button"
+            key={index}
+            className={index === selected ? 'vm-act-slot is-active' : 'vm-act-slot'}
+            onClick={() => onChoose(index)}
+          >
+            {timeOf(index)}
+          </button>
+        ))}
+      </div>
+    </>
+  );
+}

@@ -1,0 +1,8 @@
+import { useTranslation } from 'react-i18next';
+import { resolvedLanguageOf } from '../../i18n/createI18n';
+
+// The shown language, for numbers and dates; a change of language renders again.
+export function useLanguage(): string {
+  const { i18n } = useTranslation();
+  return resolvedLanguageOf(i18n);
+}

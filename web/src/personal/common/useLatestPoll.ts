@@ -1,0 +1,53 @@
+import { useCallback, useEffect, useRef } from 'react';
+
+type Options<T> = {
+  read: () => Promise<T>;
+  onAnswer: (value: T) => void;
+  onError?: (err: unknown) => void;
+  intervalMs: number;
+};
+
+// Reads on mount and then every `intervalMs` while mounted. A tick is skipped while an earlier
+// read is still out, so a slow store never piles up calls; an answer (or failure) older than the
+// last one applied is dropped, and nothing is applied after unmount. `reload` reads at once,
+// whatever is out, and resolves when its answer has been applied or dropped.
+export function useLatestPoll<T>({ read, onAnswer, onError, intervalMs }: Options<T>): () => Promise<void> {
+  const latest = useRef({ read, onAnswer, onError });
+  latest.current = { read, onAnswer, onError };
+  const state = useRef({ alive: false, issued: 0, applied: 0, outstanding: 0 });
+
+  const run = useCallback(async () => {
+    const s = state.current;
+    const seq = ++s.issued;
+    s.outstanding += 1;
+    try {
+      const value = await latest.current.read();
+      if (s.alive && seq > s.applied) {
+        s.applied = seq;
+        latest.current.onAnswer(value);
+      }
+    } catch (err) {
+      if (s.alive && seq > s.applied) {
+        s.applied = seq;
+        latest.current.onError?.(err);
+      }
+    } finally {
+      s.outstanding -= 1;
+    }
+  }, []);
+
+  useEffect(() => {
+    const s = state.current;
+    s.alive = true;
+    void run();
+    const timer = window.setInterval(() => {
+      if (s.outstanding === 0) void run();
+    }, intervalMs);
+    return () => {
+      s.alive = false;
+      window.clearInterval(timer);
+    };
+  }, [run, intervalMs]);
+
+  return run;
+}
