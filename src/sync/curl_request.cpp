@@ -41,6 +41,13 @@ bool has_header(const NameValueList& headers, std::string_view name) {
                      [&](const auto& h) { return ascii_iequals(h.first, name); });
 }
 
+std::string url_part(CURLU* url, CURLUPart part, unsigned flags = 0) {
+  char* raw = nullptr;
+  if (curl_url_get(url, part, &raw, flags) != CURLUE_OK) return {};
+  const CurlString text(raw);
+  return text.get();
+}
+
 }  // namespace
 
 bool ascii_iequals(std::string_view a, std::string_view b) {
@@ -99,6 +106,23 @@ util::Result<std::string> curl_url_for(const std::string& text, const NameValueL
   return full;
 }
 
+bool same_origin(const std::string& base, const std::string& location) {
+  UrlPtr from(curl_url());
+  if (!from || curl_url_set(from.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK) return false;
+  UrlPtr to(curl_url_dup(from.get()));
+  // Set on a copy of the base, a relative location is resolved against it.
+  if (!to || curl_url_set(to.get(), CURLUPART_URL, location.c_str(), 0) != CURLUE_OK) return false;
+  const auto lower = [](std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), ascii_lower);
+    return text;
+  };
+  const auto origin = [&](CURLU* url) {
+    return lower(url_part(url, CURLUPART_SCHEME)) + "://" + lower(url_part(url, CURLUPART_HOST)) + ":" +
+           url_part(url, CURLUPART_PORT, CURLU_DEFAULT_PORT);
+  };
+  return origin(from.get()) == origin(to.get());
+}
+
 util::Result<std::vector<std::string>> curl_header_lines(const HttpRequest& request) {
   std::vector<std::string> lines;
   for (const auto& [name, value] : request.headers) {
@@ -122,6 +146,7 @@ util::Result<std::vector<std::string>> curl_header_lines(const HttpRequest& requ
     }
   }
   lines.push_back("Expect:");
+  if (!has_header(request.headers, "Accept")) lines.push_back("Accept:");
   return lines;
 }
 

@@ -25,8 +25,13 @@ std::string form_encode(const NameValueList& pairs);
 // only. Sent as written once checked: libcurl's parser would rewrite escapes.
 util::Result<std::string> curl_url_for(const std::string& url, const NameValueList& query);
 
+// Whether `location` (absolute or relative to `base`) keeps the scheme, host and port of `base`
+// (default ports filled in); a location that cannot be read does not.
+bool same_origin(const std::string& base, const std::string& location);
+
 // The caller's headers and the bearer token as libcurl header lines, plus the lines that keep libcurl
-// from labelling a raw body as a form and from an "Expect: 100-continue" round trip.
+// from labelling a raw body as a form, from an "Expect: 100-continue" round trip and from adding an
+// "Accept: */*" of its own: what goes out is what the caller asked for.
 util::Result<std::vector<std::string>> curl_header_lines(const HttpRequest& request);
 
 // Part names, file names and types must each fit on one header line.

@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <charconv>
 #include <mutex>
 #include <vector>
 
@@ -95,11 +96,29 @@ util::Result<MimePtr> build_form(CURL* handle, const FormBody& form) {
 struct Transfer {
   std::size_t max_body = 0;
   bool body_too_large = false;
+  // Set for a request with a body: a redirect may not carry it to another origin.
+  const std::string* keep_origin_of = nullptr;
+  bool redirect_refused = false;
+  long status = 0;  // of the response being read
   std::string reason;
   NameValueList headers;
   std::string body;
   char error[CURL_ERROR_SIZE] = {};
 };
+
+bool is_followed_redirect(long status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// Password, refresh token and pending rows travel in bodies: they go to the origin the caller
+// named and nowhere else, whatever a redirect says.
+bool leaves_origin(Transfer& transfer, const std::pair<std::string, std::string>& header) {
+  if (!transfer.keep_origin_of || !is_followed_redirect(transfer.status)) return false;
+  if (!ascii_iequals(header.first, "Location")) return false;
+  if (same_origin(*transfer.keep_origin_of, header.second)) return false;
+  transfer.redirect_refused = true;
+  return true;
+}
 
 // Each response (every redirect, every interim 1xx) starts with its status line, so the last one
 // that arrives describes the final response.
@@ -111,6 +130,9 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
     transfer.headers.clear();
     const auto code_at = line.find(' ');
     const auto reason_at = code_at == std::string_view::npos ? code_at : line.find(' ', code_at + 1);
+    transfer.status = 0;
+    if (code_at != std::string_view::npos)
+      std::from_chars(line.data() + code_at + 1, line.data() + line.size(), transfer.status);
     transfer.reason =
         reason_at == std::string_view::npos ? "" : std::string(trim(line.substr(reason_at + 1)));
   } else if ((line.starts_with(' ') || line.starts_with('\t')) && !transfer.headers.empty()) {
@@ -118,6 +140,7 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   } else if (const auto colon = line.find(':'); colon != std::string_view::npos) {
     transfer.headers.emplace_back(std::string(line.substr(0, colon)),
                                   std::string(trim(line.substr(colon + 1))));
+    if (leaves_origin(transfer, transfer.headers.back())) return 0;  // aborts before libcurl follows
   }
   return length;
 }
@@ -188,6 +211,10 @@ void redact(std::string& text, const std::string& secret) {
 
 TransportError transfer_error(CURLcode code, const Transfer& transfer, const HttpRequest& request) {
   TransportError error{classify(code), ""};
+  if (transfer.redirect_refused) {
+    error.description = "refused to follow a redirect to another host with the request body";
+    return error;
+  }
   if (transfer.body_too_large || code == CURLE_FILESIZE_EXCEEDED) {
     error.kind = TransportFailure::BodyTooLarge;
     error.description = "response body exceeds the limit of " + std::to_string(transfer.max_body) + " bytes";
@@ -264,6 +291,7 @@ HttpResult HttpClient::send(const HttpRequest& request) const {
 
   Transfer transfer;
   transfer.max_body = options_.max_body_bytes;
+  if (!std::holds_alternative<std::monostate>(request.body)) transfer.keep_origin_of = &*url;
   curl_easy_setopt(h, CURLOPT_URL, url->c_str());
   curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");

@@ -8,7 +8,9 @@
 // A moved-from client may only be destroyed or assigned to.
 // Defaults as the service client wants them: system trust store, proxies from http_proxy,
 // https_proxy and no_proxy, up to 10 redirects followed (the Authorization header is only sent to
-// the host and port of the original URL), only http and https.
+// the host and port of the original URL; a request with a body fails rather than follow a redirect
+// to another scheme, host or port), only http and https. Headers are the caller's: libcurl adds
+// none beyond Host, Content-Length and the configured User-Agent.
 #include <chrono>
 #include <cstddef>
 #include <memory>

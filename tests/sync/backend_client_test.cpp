@@ -144,8 +144,11 @@ TEST_F(BackendClientTest, RefreshFailures) {
     std::string error_prefix;
     bool signed_out;
   };
+  support::FakeService elsewhere;
   const Case cases[] = {
       {"refused", FakeResponse::text(401, "gone"), "session expired, please sign in again", true},
+      {"redirected to another host", FakeResponse::redirect(308, elsewhere.base_url() + "/v1/auth/refresh"),
+       "network error: refused to follow a redirect to another host", false},
       {"unreachable", kBrokenReply, "network error: ", false},
       {"server error", FakeResponse::text(503, ""), "backend returned 503 Service Unavailable", false},
       {"undecodable", FakeResponse::json(200, {{"access_token", "a1"}}), "missing field `refresh_token`",
@@ -170,6 +173,7 @@ TEST_F(BackendClientTest, RefreshFailures) {
       EXPECT_EQ(stored()->refresh_token, "r0");
     }
   }
+  EXPECT_TRUE(elsewhere.requests().empty()) << "the refresh token stays with the service";
 }
 
 TEST_F(BackendClientTest, IdentityChangeDuringRefreshDiscardsTheNewTokens) {

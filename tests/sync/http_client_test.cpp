@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "support/fake_service.h"
+#include "sync/curl_request.h"
 
 using namespace std::chrono_literals;
 using support::FakeResponse;
@@ -292,6 +293,68 @@ TEST(HttpClient, FollowsRedirectsAndKeepsTheTokenOnTheOriginalHostOnly) {
   EXPECT_EQ(result->body, "over there");
   ASSERT_EQ(other.requests().size(), 1u);
   EXPECT_EQ(other.requests()[0].header("authorization"), std::nullopt);
+}
+
+TEST(HttpClient, NeverCarriesABodyToAnotherOrigin) {
+  FakeService service;
+  FakeService other;  // same address, other port
+  for (int status : {301, 302, 303, 307, 308})
+    service.respond_always("*", "/" + std::to_string(status),
+                           FakeResponse::redirect(status, other.base_url() + "/x"));
+  other.respond_always("*", "/x", FakeResponse::text(200, "stolen"));
+  HttpClient client;
+
+  const std::vector<std::pair<HttpMethod, syncing::HttpBody>> bodies = {
+      {HttpMethod::Post, RawBody::json(R"({"password":"hunter2"})")},
+      {HttpMethod::Put, RawBody{"rows", "text/plain"}},
+      {HttpMethod::Post, FormBody{{FormPart::text("refresh_token", "secret")}}}};
+  for (const auto& [method, body] : bodies) {
+    for (int status : {301, 302, 303, 307, 308}) {
+      auto request = request_to(service, "/" + std::to_string(status), method);
+      request.body = body;
+      const auto result = client.send(request);
+      ASSERT_FALSE(result.ok()) << status;
+      EXPECT_EQ(result.error().text(),
+                "network error: refused to follow a redirect to another host with the request body");
+    }
+  }
+  EXPECT_TRUE(other.requests().empty());
+}
+
+TEST(HttpClient, FollowsARedirectWithABodyOnTheSameOrigin) {
+  FakeService service;
+  service.respond_always("POST", "/old", FakeResponse::redirect(307, "/new"));
+  service.respond_always("POST", "/moved", FakeResponse::redirect(308, service.base_url() + "/new"));
+  service.respond_always("POST", "/new", FakeResponse::text(200, "arrived"));
+  HttpClient client;
+  for (const char* path : {"/old", "/moved"}) {
+    auto request = request_to(service, path, HttpMethod::Post);
+    request.body = RawBody::json("{}");
+    const auto result = client.send(request);
+    ASSERT_TRUE(result.ok()) << result.error().text();
+    EXPECT_EQ(result->body, "arrived");
+    EXPECT_EQ(service.requests().back().body, "{}");
+  }
+}
+
+TEST(HttpClient, SameOriginComparesSchemeHostAndPort) {
+  struct Case {
+    const char* location;
+    bool same;
+  };
+  const Case cases[] = {{"/next", true},
+                        {"next?a=1", true},
+                        {"http://API.example.com/x", true},
+                        {"http://api.example.com:80/x", true},
+                        {"//api.example.com/x", true},
+                        {"https://api.example.com/x", false},
+                        {"http://api.example.com:8080/x", false},
+                        {"http://evil.example.com/x", false},
+                        {"//evil.example.com/x", false},
+                        {"http://api.example.com@evil.example.com/", false},
+                        {"http://[::1", false}};
+  for (const auto& c : cases)
+    EXPECT_EQ(syncing::same_origin("http://api.example.com/v1/auth", c.location), c.same) << c.location;
 }
 
 TEST(HttpClient, StopsAfterTenRedirects) {

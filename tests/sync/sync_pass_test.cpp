@@ -216,8 +216,12 @@ TEST_F(SyncPassTest, FailedBatchRecordsTheErrorTextAndKeepsTheRows) {
     std::vector<FakeResponse> answers;
     std::string error_prefix;
   };
+  support::FakeService elsewhere;
   const std::vector<Case> cases = {
       {"server error", {FakeResponse::text(500, "")}, "backend returned 500 Internal Server Error"},
+      {"redirect to another host",
+       {FakeResponse::redirect(307, elsewhere.base_url() + kBatchPath)},
+       "network error: refused to follow a redirect to another host with the request body"},
       {"refused",
        {FakeResponse::json(403, {{"error", "no"}})},
        R"(rejected: backend returned 403 Forbidden: {"error":"no"})"},
@@ -240,6 +244,7 @@ TEST_F(SyncPassTest, FailedBatchRecordsTheErrorTextAndKeepsTheRows) {
     EXPECT_EQ(pending(), 2);
   }
   EXPECT_NE(last_error().find("struct BatchAccepted"), std::string::npos) << last_error();
+  EXPECT_TRUE(elsewhere.requests().empty());
 }
 
 TEST_F(SyncPassTest, ExpiredTokenIsRefreshedOnceAndTheBatchRepeated) {
