@@ -3,13 +3,20 @@
 #include <algorithm>
 #include <cctype>
 
+#include "util/bounded_json.h"
+
 namespace app {
 
 void IpcStdio::handle_line(const std::string& line) {
   if (std::all_of(line.begin(), line.end(), [](unsigned char c) { return std::isspace(c); })) return;
-  auto request = nlohmann::ordered_json::parse(line, nullptr, false);
+  auto parsed = util::parse_bounded_json(line);
+  auto& request = parsed.value;
   nlohmann::ordered_json id =
       request.is_object() && request.contains("id") ? request["id"] : nlohmann::ordered_json();
+  if (parsed.too_deep) {
+    out_.answer(id, util::err(util::too_deep_text()));
+    return;
+  }
   if (!request.is_object() || !request.contains("cmd") || !request["cmd"].is_string()) {
     out_.answer(id, util::err("invalid request: expected an object with a string \"cmd\""));
     return;

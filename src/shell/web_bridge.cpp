@@ -5,7 +5,9 @@
 
 #include "obs/log.h"
 #include "shell/app_scheme.h"
+#include "shell/bridge_message.h"
 #include "shell/bridge_script.h"
+#include "util/bounded_json.h"
 #include "util/crypto.h"
 
 namespace shell {
@@ -74,25 +76,25 @@ void WebBridge::renew_secret() {
 }
 
 void WebBridge::handle(const std::string& text) {
-  auto message = nlohmann::ordered_json::parse(text, nullptr, false);
-  if (!message.is_object() || !message["secret"].is_string() || !message["id"].is_number_integer() ||
-      !message["cmd"].is_string() || !message["args"].is_object() ||
-      !same_secret(message["secret"].get<std::string>(), secret_) || !on_app_origin(view_)) {
+  auto message = parse_bridge_message(text);
+  if (!message || !same_secret(message->secret, secret_) || !on_app_origin(view_)) {
     obs::log(obs::Level::warning, "startup",
              "refused a bridge message that did not come from the app's page");
     return;
   }
-  long id = message["id"].get<long>();
-  std::string name = message["cmd"].get<std::string>();
   // A page that loaded since has its own calls under the same ids: late answers are dropped.
-  auto reply = [this, id, load = load_](commands::Answer a) {
+  auto reply = [this, id = message->id, load = load_](commands::Answer a) {
     loop_.post([this, id, load, a = std::move(a)] {
       if (load == load_) answer(id, a);
     });
   };
+  if (message->too_deep) {
+    reply(util::err(util::too_deep_text()));
+    return;
+  }
   // The script is put around an encoded answer on the thread that made it; the main loop only
   // hands the bytes to the page.
-  auto encoded_reply = [this, id, load = load_, reply](commands::EncodedAnswer a) {
+  auto encoded_reply = [this, id = message->id, load = load_, reply](commands::EncodedAnswer a) {
     if (!a) {
       reply(std::move(a).take_error());
       return;
@@ -104,12 +106,12 @@ void WebBridge::handle(const std::string& text) {
       if (load == load_) run_script(script->text());
     });
   };
-  if (commands::ShellOperations::is_shell_operation(name)) {
-    shell_.call(name, message["args"], "main", std::move(reply));
+  if (commands::ShellOperations::is_shell_operation(message->cmd)) {
+    shell_.call(message->cmd, message->args, "main", std::move(reply));
     return;
   }
-  commands::CommandCall call{name, std::move(message["args"]), reply, std::move(encoded_reply)};
-  if (!dispatcher_.dispatch(call)) reply(util::err(commands::Dispatcher::not_found_text(name)));
+  commands::CommandCall call{message->cmd, std::move(message->args), reply, std::move(encoded_reply)};
+  if (!dispatcher_.dispatch(call)) reply(util::err(commands::Dispatcher::not_found_text(message->cmd)));
 }
 
 void WebBridge::answer(long id, const commands::Answer& answer) {

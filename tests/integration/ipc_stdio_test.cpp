@@ -51,6 +51,23 @@ TEST(IpcStdio, UnknownAndMalformedRequestsGetClearErrors) {
   EXPECT_EQ(app.call("ping")["value"], "korvane: ok");
 }
 
+TEST(IpcStdio, RefusesARequestNestedTooDeep) {
+  support::TempDir dir;
+  IpcProcess app({.root = dir.path()});
+  // The request object and "args" are two levels; `inner` more go inside.
+  const auto line = [](const char* id, std::size_t inner) {
+    return std::string(R"({"id":")") + id + R"(","cmd":"ping","args":{"a":)" + std::string(inner, '[') +
+           std::string(inner, ']') + "}}";
+  };
+  app.send_line(line("deepest", 50'000));
+  EXPECT_EQ(app.wait_answer("deepest")["error"], "invalid request: nested deeper than 256 levels");
+  app.send_line(line("deeper", 255));
+  EXPECT_EQ(app.wait_answer("deeper")["error"], "invalid request: nested deeper than 256 levels");
+  app.send_line(line("deep", 254));
+  EXPECT_EQ(app.wait_answer("deep")["value"], "korvane: ok");
+  EXPECT_EQ(app.close_and_wait(), 0);
+}
+
 TEST(IpcStdio, SecondInstanceExitsQuietlyAndFirstKeepsRunning) {
   support::TempDir dir;
   IpcProcess first({.root = dir.path()});
