@@ -87,8 +87,17 @@ ordered_json to_json(const ExportSummary& summary) {
   return {{"dir", summary.dir}, {"files", std::move(files)}};
 }
 
+util::Status check_export_dir(const std::string& dir) {
+  if (dir.empty()) return util::err("invalid export folder: the path is empty");
+  if (dir.find('\0') != std::string::npos)
+    return util::err("invalid export folder: the path holds a NUL byte");
+  if (dir.front() != '/') return util::err("invalid export folder: the path must be absolute");
+  return {};
+}
+
 util::Result<ExportSummary> export_to_dir(storage::Db& db, const std::string& dir, std::int64_t from,
                                           std::int64_t to) {
+  if (auto checked = check_export_dir(dir); !checked) return std::move(checked).take_error();
   ExportSummary summary{dir, {}};
   if (auto s = export_table(db.activity_between(from, to), "activity_sample.csv", summary); !s)
     return std::move(s).take_error();
@@ -103,6 +112,7 @@ util::Result<ExportSummary> export_to_dir(storage::Db& db, const std::string& di
 
 util::Result<ExportSummary> export_json_to_dir(storage::Db& db, const std::string& dir, std::int64_t from,
                                                std::int64_t to) {
+  if (auto checked = check_export_dir(dir); !checked) return std::move(checked).take_error();
   auto activity = db.activity_between(from, to);
   if (!activity) return err(activity.error());
   auto keys = db.keystrokes_between(from, to);

@@ -29,13 +29,19 @@ struct ExportSummary {
 
 nlohmann::ordered_json to_json(const ExportSummary& summary);
 
+// The folder must be an absolute path without NUL bytes: an empty or relative one would land
+// wherever the process happens to run, and a NUL would cut the name short.
+util::Status check_export_dir(const std::string& dir);
+
 // "activity_sample.csv", "keystroke_bucket.csv", "screenshot.csv", "browser_visit.csv" in this
-// order. The first failure ends the export; files written before it stay. The folder is not made.
+// order. A folder refused by check_export_dir gets nothing. The first failure ends the export; files written
+// before it stay. The folder is not made.
 util::Result<ExportSummary> export_to_dir(storage::Db& db, const std::string& dir, std::int64_t from,
                                           std::int64_t to);
 
 // "orvalune_export.json": the four tables under their names, keys sorted at every level, two-space
-// indentation, no final line feed. Nothing is written when a table cannot be read.
+// indentation, no final line feed. Nothing is written when a table cannot be read or the folder is
+// refused by check_export_dir.
 util::Result<ExportSummary> export_json_to_dir(storage::Db& db, const std::string& dir, std::int64_t from,
                                                std::int64_t to);
 

@@ -31,6 +31,11 @@ int write_all(int fd, std::string_view bytes) {
   return 0;
 }
 
+// The system would read the name only up to the NUL and write to the file named before it.
+bool holds_nul(const std::filesystem::path& path) {
+  return path.native().find('\0') != std::string::npos;
+}
+
 }  // namespace
 
 Status flush_directory(const std::filesystem::path& dir) {
@@ -42,6 +47,7 @@ Status flush_directory(const std::filesystem::path& dir) {
 Status write_file_atomic(const std::filesystem::path& target, std::string_view bytes,
                          const AtomicWriteOptions& options) {
   auto temp = options.temp_path.empty() ? std::filesystem::path(target.string() + ".tmp") : options.temp_path;
+  if (holds_nul(target) || holds_nul(temp)) return err("invalid path: it holds a NUL byte");
   mode_t create_mode = options.mode.value_or(0644);
   UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, create_mode));
   if (!fd.valid()) return os_error("create", temp, errno);

@@ -20,9 +20,10 @@ struct AtomicWriteOptions {
   bool flush_directory = false;  // fsync the directory after the rename
 };
 
-// On failure the target is untouched and the temporary file is removed; the error text names
-// the step and the system's reason. Only a failed directory flush comes after the rename: its
-// error then means the new content is in place but may not survive a power loss.
+// A path holding a NUL byte is refused before anything is opened. On failure the target is untouched and the
+// temporary file is removed; the error text names the step and the system's reason. Only a failed directory
+// flush comes after the rename: its error then means the new content is in place but may not survive a power
+// loss.
 Status write_file_atomic(const std::filesystem::path& target, std::string_view bytes,
                          const AtomicWriteOptions& options = {});
 

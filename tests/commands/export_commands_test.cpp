@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include "command_fixture.h"
+#include "support/unprivileged_rerun.h"
 #include "util/atomic_file.h"
 
 namespace {
@@ -147,14 +148,42 @@ TEST_F(ExportCommands, AFolderThatCannotTakeTheFilesEndsTheExport) {
 }
 
 TEST_F(ExportCommands, AReadOnlyFolderGetsNothing) {
+  if (::geteuid() == 0) {
+    const auto rerun = support::rerun_current_test_unprivileged();
+    EXPECT_EQ(rerun.exit_status, 0) << rerun.output;
+    EXPECT_NE(rerun.output.find("[  PASSED  ] 1 test"), std::string::npos) << rerun.output;
+    return;
+  }
   fill();
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
   ::chmod(out_.c_str(), 0555);
   for (const char* name : {"export_csv", "export_json"}) {
     EXPECT_NE(error(name, args()).find("Permission denied"), std::string::npos) << name;
   }
   ::chmod(out_.c_str(), 0755);
   EXPECT_TRUE(listing().empty());
+}
+
+TEST_F(ExportCommands, RefusesAFolderThatIsNotAWholeAbsolutePath) {
+  fill();
+  const auto victim = out_ / "victim";
+  ASSERT_TRUE(util::write_file_atomic(victim, "kept"));
+  const struct {
+    std::string dir;
+    std::string error;
+  } cases[] = {
+      {victim.string() + std::string("\0", 1), "invalid export folder: the path holds a NUL byte"},
+      {"", "invalid export folder: the path is empty"},
+      {".", "invalid export folder: the path must be absolute"},
+      {"..", "invalid export folder: the path must be absolute"},
+      {"export", "invalid export folder: the path must be absolute"},
+  };
+  for (const auto& c : cases) {
+    auto hostile = args();
+    hostile["dir"] = c.dir;
+    for (const char* name : {"export_csv", "export_json"}) EXPECT_EQ(error(name, hostile), c.error) << name;
+  }
+  EXPECT_EQ(read("victim"), "kept");
+  EXPECT_EQ(listing(), std::vector<std::string>{"victim"});
 }
 
 TEST_F(ExportCommands, SignedOutThereIsNothingToExport) {

@@ -43,3 +43,18 @@ TEST(AtomicFile, ReadReportsMissingFile) {
   EXPECT_FALSE(read);
   EXPECT_EQ(error_number, ENOENT);
 }
+
+TEST(AtomicFile, RefusesAPathHoldingNul) {
+  support::TempDir dir;
+  const auto victim = dir.path() / "victim";
+  ASSERT_TRUE(util::write_file_atomic(victim, "kept"));
+  const std::string cut = victim.string() + std::string("\0/export.csv", 12);
+  for (const auto& [target, temp] : {std::pair{std::filesystem::path(cut), std::filesystem::path()},
+                                     std::pair{dir.path() / "a", std::filesystem::path(cut)}}) {
+    const auto status = util::write_file_atomic(target, "overwritten", {.temp_path = temp});
+    ASSERT_FALSE(status);
+    EXPECT_EQ(status.error(), "invalid path: it holds a NUL byte");
+  }
+  EXPECT_EQ(*util::read_file(victim), "kept");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "a"));
+}
