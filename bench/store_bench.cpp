@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "storage/db.h"
+#include "storage/integrity_check.h"
 #include "support/temp_dir.h"
 #include "util/uuid.h"
 #include "year_of_activity.h"
@@ -32,7 +33,6 @@ struct YearStore {
     if (!opened) die(opened.error().text());
     db = std::move(*opened);
   }
-
 };
 
 YearStore& year_store() {
@@ -90,6 +90,18 @@ void BM_YearPlainSqlGroupBy(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_YearPlainSqlGroupBy)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The integrity check that runs in the background after every opening, over the whole year.
+void BM_YearQuickCheck(benchmark::State& state) {
+  auto& store = year_store();
+  const auto path = store.dir.path() / "data.db";
+  for (auto _ : state) {
+    auto health = std::make_shared<storage::StoreHealth>(path);
+    if (!storage::run_quick_check(path, health) || health->damaged()) die("quick check failed");
+  }
+  state.counters["MiB"] = static_cast<double>(fs::file_size(path)) / (1024 * 1024);
+}
+BENCHMARK(BM_YearQuickCheck)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_InsertSingleRow(benchmark::State& state) {
   support::TempDir dir;

@@ -27,15 +27,17 @@ DbResult<Connection> Connection::open(const std::filesystem::path& path, int fla
 }
 
 DbStatus Connection::exec(const char* sql) {
+  if (refused()) return StoreHealth::refusal();
   int rc = sqlite3_exec(connection_.get(), sql, nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return error(rc);
   return {};
 }
 
 DbResult<Statement> Connection::prepare(std::string_view sql) {
+  if (refused()) return StoreHealth::refusal();
   sqlite3_stmt* raw = nullptr;
   int rc = sqlite3_prepare_v2(connection_.get(), sql.data(), static_cast<int>(sql.size()), &raw, nullptr);
-  Statement statement(raw);
+  Statement statement(raw, health_.get());
   if (rc != SQLITE_OK) return error(rc);
   return statement;
 }
@@ -51,7 +53,13 @@ std::int64_t Connection::last_insert_rowid() const {
 }
 
 DbError Connection::error(int code) const {
-  return DbError::sqlite(code, sqlite3_errmsg(connection_.get()));
+  auto error = DbError::sqlite(code, sqlite3_errmsg(connection_.get()));
+  if (health_) health_->note(error);
+  return error;
+}
+
+void Connection::interrupt() {
+  sqlite3_interrupt(connection_.get());
 }
 
 }  // namespace storage

@@ -9,6 +9,7 @@
 
 #include "storage/db_result.h"
 #include "storage/statement.h"
+#include "storage/store_health.h"
 
 struct sqlite3;
 
@@ -19,6 +20,10 @@ class Connection {
   // `flags` are sqlite3_open_v2 flags. A path holding a NUL byte fails before SQLite is called.
   static DbResult<Connection> open(const std::filesystem::path& path, int flags);
 
+  // From now on every failure of this connection and its statements is noted in `health`, and once
+  // the store is damaged nothing more is run.
+  void watch(std::shared_ptr<StoreHealth> health) { health_ = std::move(health); }
+
   // Runs one or more statements that take no parameters.
   DbStatus exec(const char* sql);
   DbResult<Statement> prepare(std::string_view sql);
@@ -28,6 +33,10 @@ class Connection {
   // `code` with the connection's current message.
   DbError error(int code) const;
 
+  // Makes the statement running now fail with SQLITE_INTERRUPT as soon as it can. Any thread, as
+  // long as the connection lives.
+  void interrupt();
+
  private:
   struct Close {
     void operator()(sqlite3* connection) const;
@@ -35,7 +44,10 @@ class Connection {
 
   explicit Connection(sqlite3* connection) : connection_(connection) {}
 
+  bool refused() const { return health_ && health_->damaged(); }
+
   std::unique_ptr<sqlite3, Close> connection_;
+  std::shared_ptr<StoreHealth> health_;
 };
 
 }  // namespace storage

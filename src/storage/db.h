@@ -17,6 +17,7 @@
 
 #include "storage/connection.h"
 #include "storage/db_result.h"
+#include "storage/integrity_check.h"
 #include "storage/rows.h"
 
 namespace storage {
@@ -35,16 +36,21 @@ class Db {
  public:
   using Handle = std::shared_ptr<Db>;
 
-  // Opens or creates the store, configures the connection (busy timeout, WAL, foreign keys) and
-  // brings the schema to the current version. No retry, no recovery, no logging.
+  // Opens or creates the store, configures the connection (busy timeout, WAL, foreign keys,
+  // synchronous FULL) and brings the schema to the current version. No retry, no recovery, no logging.
   static DbResult<Handle> open(const std::filesystem::path& path, const OpenOptions& options = {});
   // `open` with up to three attempts while the file is busy or locked.
   static DbResult<Handle> open_with_retry(const std::filesystem::path& path, const OpenOptions& options = {});
   // `open_with_retry`; a corrupt file (or not a database) is moved to "<path>.corrupt" and a fresh
-  // store created; a final failure is logged and, unless expected, reported.
+  // store created; a final failure is logged and, unless expected, reported. So is a file that an
+  // earlier run found damaged. The store opened is watched for damage (see StoreHealth), and a quick
+  // integrity check of it runs in the background.
   static DbResult<Handle> open_or_recover(const std::filesystem::path& path, const OpenOptions& options = {});
 
   static DbResult<bool> has_column(Connection& connection, std::string_view table, std::string_view column);
+
+  // The connection's PRAGMA synchronous: 2 (FULL) once opened, so each row is durable on return.
+  DbResult<std::int64_t> synchronous_level();
 
   Db(Passkey, Connection connection) : connection_(std::move(connection)) {}
   Db(const Db&) = delete;
@@ -96,8 +102,11 @@ class Db {
   DbStatus prune_screenshots(std::int64_t cutoff, const std::filesystem::path& screenshots_dir);
 
  private:
+  void watch_health(const std::filesystem::path& path);
+
   std::mutex mutex_;
-  Connection connection_;  // guarded by mutex_
+  Connection connection_;                  // guarded by mutex_
+  std::unique_ptr<IntegrityCheck> check_;  // stopped before the connection closes
 };
 
 }  // namespace storage

@@ -11,6 +11,7 @@
 #include "storage/db.h"
 #include "storage/schema.h"
 #include "storage/sidecar.h"
+#include "storage/store_health.h"
 
 namespace storage {
 
@@ -59,7 +60,17 @@ DbResult<Db::Handle> start_fresh(const std::filesystem::path& path, const OpenOp
   }
   warn(fmt::format("moved unusable database to {}", moved.string()));
   move_side_files(path, moved);
+  std::filesystem::remove(StoreHealth::mark_of(path), error);
   return Db::open_with_retry(path, options);
+}
+
+// The mark of a damaged store counts only while the store it was left for is still there.
+bool marked_damaged(const std::filesystem::path& path) {
+  std::error_code error;
+  if (!std::filesystem::exists(StoreHealth::mark_of(path), error)) return false;
+  if (std::filesystem::exists(path, error)) return true;
+  std::filesystem::remove(StoreHealth::mark_of(path), error);
+  return false;
 }
 
 }  // namespace
@@ -73,6 +84,8 @@ DbResult<Db::Handle> Db::open(const std::filesystem::path& path, const OpenOptio
   // answer "stored" on it.
   if (auto set = connection->exec("PRAGMA synchronous = FULL"); !set) return set.error();
   if (auto set = connection->exec("PRAGMA foreign_keys = ON"); !set) return set.error();
+  // A row is on disk when its insert returns, whatever SQLite's build makes the default.
+  if (auto set = connection->exec("PRAGMA synchronous = FULL"); !set) return set.error();
 
   auto db = std::make_shared<Db>(Passkey{}, std::move(*connection));
   {
@@ -92,9 +105,14 @@ DbResult<Db::Handle> Db::open_with_retry(const std::filesystem::path& path, cons
 }
 
 DbResult<Db::Handle> Db::open_or_recover(const std::filesystem::path& path, const OpenOptions& options) {
-  auto db = open_with_retry(path, options);
-  if (!db && is_unusable_file(db.error())) db = start_fresh(path, options, db.error());
-  if (db) return db;
+  const bool found_damaged = marked_damaged(path);
+  auto db =
+      found_damaged ? start_fresh(path, options, StoreHealth::refusal()) : open_with_retry(path, options);
+  if (!db && !found_damaged && is_unusable_file(db.error())) db = start_fresh(path, options, db.error());
+  if (db) {
+    (*db)->watch_health(path);
+    return db;
+  }
 
   const DbError& failure = db.error();
   warn(fmt::format("cannot open durable database ({})", failure.text()));
@@ -104,6 +122,22 @@ DbResult<Db::Handle> Db::open_or_recover(const std::filesystem::path& path, cons
                          failure.text(), obs::Level::error);
   }
   return db;
+}
+
+void Db::watch_health(const std::filesystem::path& path) {
+  auto health = std::make_shared<StoreHealth>(path);
+  {
+    std::lock_guard lock(mutex_);
+    connection_.watch(health);
+  }
+  check_ = std::make_unique<IntegrityCheck>(path, std::move(health));
+}
+
+DbResult<std::int64_t> Db::synchronous_level() {
+  std::lock_guard lock(mutex_);
+  auto query = connection_.prepare("PRAGMA synchronous");
+  if (!query) return query.error();
+  return query->single_int64();
 }
 
 DbResult<bool> Db::has_column(Connection& connection, std::string_view table, std::string_view column) {

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
+#include "storage/store_health.h"
+
 namespace storage {
 
 void Statement::Finalize::operator()(sqlite3_stmt* statement) const {
@@ -10,7 +12,9 @@ void Statement::Finalize::operator()(sqlite3_stmt* statement) const {
 }
 
 DbError Statement::error(int code) const {
-  return DbError::sqlite(code, sqlite3_errmsg(sqlite3_db_handle(statement_.get())));
+  auto error = DbError::sqlite(code, sqlite3_errmsg(sqlite3_db_handle(statement_.get())));
+  if (health_) health_->note(error);
+  return error;
 }
 
 DbStatus Statement::check_parameter_count(int given) const {

@@ -14,9 +14,13 @@ struct sqlite3_stmt;
 
 namespace storage {
 
+class StoreHealth;
+
 class Statement {
  public:
-  explicit Statement(sqlite3_stmt* statement) : statement_(statement) {}
+  // `health`, when given, hears of every failure; it must outlive the statement.
+  explicit Statement(sqlite3_stmt* statement, StoreHealth* health = nullptr)
+      : statement_(statement), health_(health) {}
 
   // Binds every parameter, in order; the count must match the statement's.
   template <class... Args>
@@ -81,6 +85,7 @@ class Statement {
   DbError error(int code) const;
 
   std::unique_ptr<sqlite3_stmt, Finalize> statement_;
+  StoreHealth* health_;
 };
 
 }  // namespace storage

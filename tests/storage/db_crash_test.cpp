@@ -41,6 +41,16 @@ bool read_report(int fd, Written& written) {
   return ::read(fd, &written, sizeof written) == static_cast<ssize_t>(sizeof written);
 }
 
+// Surviving a kill needs only WAL; surviving a power loss needs every commit flushed: FULL.
+TEST(DbCrash, EveryCommitIsFlushed) {
+  support::TempDir dir;
+  for (auto open : {&Db::open, &Db::open_or_recover}) {
+    auto db = open(dir.path() / "data.db", {});
+    ASSERT_TRUE(db) << db.error().text();
+    EXPECT_EQ(*(*db)->synchronous_level(), 2);
+  }
+}
+
 TEST(DbCrash, EveryRowReportedWrittenSurvivesSigkill) {
   support::TempDir dir;
   auto path = dir.path() / "data.db";
