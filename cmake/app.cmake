@@ -26,9 +26,8 @@ if(X11_TEST_SOURCES)
   add_executable(x11_tests ${X11_TEST_SOURCES})
   target_link_libraries(x11_tests PRIVATE test_support test_code_flags orvalune_x11 GTest::gtest_main)
   target_precompile_headers(x11_tests REUSE_FROM unit_tests)
-  # Each test gets a fresh Xvfb server of its own.
-  set_target_properties(x11_tests PROPERTIES CROSSCOMPILING_EMULATOR
-    "xvfb-run;-a;-s;-screen 0 1280x800x24 -nolisten tcp")
+  # Each test gets a fresh Xvfb server of its own (a display number Xvfb chose: no race under -j).
+  set_target_properties(x11_tests PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/with-xvfb)
   gtest_discover_tests(x11_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS x11 COST ${ORV_COST_DISPLAY})
 endif()
 
@@ -51,7 +50,6 @@ if(SHELL_TEST_SOURCES)
   target_link_libraries(shell_tests PRIVATE orvalune_shell test_support test_code_flags PkgConfig::X11_DEPS
     GTest::gtest_main)
   add_dependencies(shell_tests orvalune)
-  set_target_properties(shell_tests PROPERTIES CROSSCOMPILING_EMULATOR
-    "xvfb-run;-a;-s;-screen 0 1280x800x24 -nolisten tcp")
+  set_target_properties(shell_tests PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/with-xvfb)
   gtest_discover_tests(shell_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS shell COST ${ORV_COST_DISPLAY})
 endif()

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "service_app.h"
 
 using namespace itest;
@@ -126,13 +128,19 @@ TEST(Login, FailuresStoreNothing) {
 
 TEST(Login, ASignOutDuringTheRequestWins) {
   ServiceApp s;
-  auto slow = FakeResponse::json(200, login_answer());
-  slow.delay = std::chrono::milliseconds(1500);
-  s.service.respond_once("POST", "/v1/auth/login", slow);
+  // The service holds its answer until the sign-out is through, however slow the machine.
+  std::promise<void> signed_out;
+  std::shared_future<void> released = signed_out.get_future().share();
+  s.service.respond_with("POST", "/v1/auth/login", [released](const support::RecordedRequest&) {
+    released.wait_for(std::chrono::seconds(60));
+    return FakeResponse::json(200, login_answer());
+  });
   s.app->send_line(
       json{{"id", "slow-login"}, {"cmd", "login"}, {"args", {{"email", "ana"}, {"password", "pw"}}}}.dump());
   ASSERT_TRUE(s.service.wait_for_requests(1, std::chrono::seconds(10)));
-  EXPECT_TRUE(s.call("logout")["ok"]);
+  const bool logged_out = s.call("logout")["ok"] == true;
+  signed_out.set_value();
+  EXPECT_TRUE(logged_out);
   EXPECT_EQ(s.app->wait_answer("slow-login")["error"], "session changed");
   EXPECT_EQ(s.call("current_session")["value"], nullptr);
   EXPECT_EQ(s.session_file(), nullptr);

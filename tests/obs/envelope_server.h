@@ -26,8 +26,9 @@ class EnvelopeServer {
   std::string dsn() const { return "http://key@127.0.0.1:" + std::to_string(service_.port()) + "/42"; }
 
   // Waits (generously: the machine may be loaded) until `count` envelopes arrived.
-  std::vector<ReceivedEnvelope> wait_for(std::size_t count) {
-    service_.wait_for_requests(count, std::chrono::seconds(20));
+  std::vector<ReceivedEnvelope> wait_for(std::size_t count,
+                                         std::chrono::milliseconds timeout = std::chrono::seconds(20)) {
+    service_.wait_for_requests(count, timeout);
     return received();
   }
   std::vector<ReceivedEnvelope> received() const {

@@ -165,7 +165,8 @@ TEST(ReportingDeathTest, FatalSignalIsSpooledAndSentAtTheNextStart) {
   // Nothing leaves before telemetry is allowed in the new run.
   obs_test::EnvelopeServer server;
   auto handle = obs::start_reporting({.dsn = server.dsn(), .spool_dir = spool.path()});
-  EXPECT_TRUE(server.received().empty());
+  // The sender looks every second: a report that ignored the telemetry flag would be out by now.
+  EXPECT_TRUE(server.wait_for(1, std::chrono::seconds(4)).empty());
   obs::TELEMETRY_ALLOWED = true;
   auto received = server.wait_for(1);
   obs::TELEMETRY_ALLOWED = false;

@@ -121,7 +121,7 @@ TEST_F(IngestTest, WorkspaceKindDecides) {
 }
 
 TEST_F(IngestTest, UnavailableStoreAnswers503) {
-  start({server_test::free_port()},
+  start(server_test::free_ports(),
         {.open_db = [](const std::filesystem::path&) -> storage::DbResult<storage::Db::Handle> {
           return storage::DbError::binding("disk on fire");
         }});

@@ -42,8 +42,13 @@ std::string raw_exchange(std::uint16_t port, const std::string& bytes,
 TEST(LoopbackServerPorts, TakesTheFirstFreePortOfItsList) {
   auto taken1 = listen_on(0);
   auto taken2 = listen_on(0);
-  const auto free = server_test::free_port();
-  auto link = server::LoopbackServer::launch({.ports = {port_of(taken1), port_of(taken2), free}});
+  std::uint16_t free = 0;
+  server::BrowserLink link;
+  // Another process may take the probed port before the server binds it: then probe again.
+  for (int attempt = 0; attempt < 10 && link.port != free; ++attempt) {
+    free = server_test::free_port();
+    link = server::LoopbackServer::launch({.ports = {port_of(taken1), port_of(taken2), free}});
+  }
   EXPECT_EQ(link.port, free);
   EXPECT_TRUE(std::regex_match(link.token, std::regex("[0-9a-f]{32}"))) << link.token;
   httplib::Client client("127.0.0.1", free);
@@ -62,11 +67,18 @@ TEST(LoopbackServerPorts, AllPortsTakenGivesATokenButNoPortAndOneWarning) {
 }
 
 TEST(LoopbackServerPorts, ASecondServerDoesNotShareTheFirstOnesPort) {
-  const auto first_port = server_test::free_port();
-  const auto second_port = server_test::free_port();
-  auto first = server::LoopbackServer::launch({.ports = {first_port}});
+  std::uint16_t first_port = 0, second_port = 0;
+  server::BrowserLink first, second;
+  // Another process may take a probed port before a server binds it: then probe again.
+  for (int attempt = 0; attempt < 10 && (first.port != first_port || second.port != second_port); ++attempt) {
+    first_port = server_test::free_port();
+    second_port = server_test::free_port();
+    second = {};
+    first = server::LoopbackServer::launch({.ports = {first_port}});
+    if (first.port == first_port)
+      second = server::LoopbackServer::launch({.ports = {first_port, second_port}});
+  }
   ASSERT_EQ(first.port, first_port);
-  auto second = server::LoopbackServer::launch({.ports = {first_port, second_port}});
   EXPECT_EQ(second.port, second_port);
 }
 

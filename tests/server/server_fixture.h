@@ -47,9 +47,17 @@ inline std::uint16_t port_of(const util::UniqueFd& fd) {
   return ntohs(address.sin_port);
 }
 
-// A port that was free a moment ago.
+// A port that was free a moment ago; another process may take it before the server binds it.
 inline std::uint16_t free_port() {
   return port_of(listen_on(0));
+}
+
+// Ports that were free a moment ago: the server takes the first one still free, so one taken
+// meanwhile by another process leaves it the next.
+inline std::vector<std::uint16_t> free_ports(std::size_t count = 8) {
+  std::vector<std::uint16_t> ports;
+  while (ports.size() < count) ports.push_back(free_port());
+  return ports;
 }
 
 struct Reported {
@@ -60,7 +68,7 @@ struct Reported {
 
 class ServerTest : public ::testing::Test {
  protected:
-  void SetUp() override { start({free_port()}); }
+  void SetUp() override { start(free_ports()); }
   void TearDown() override { link_ = {}; }  // stops the server before what its routes use goes
 
   void start(std::vector<std::uint16_t> ports, storage::CaptureStoreOptions store_options = {},

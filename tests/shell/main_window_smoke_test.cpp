@@ -93,8 +93,8 @@ TEST(MainWindow, ShowsThePageWhichReachesTheProcessAndHidesOnClose) {
   const auto data_dir = dir.path() / "data" / "com.halvoric.vemtotracking";
   std::filesystem::create_directories(data_dir);
   ASSERT_TRUE(settings::save(data_dir / "settings.json", personal));
-  auto environment =
-      support::isolated_environment(dir.path(), "http://127.0.0.1:9", {{"ORVALUNE_WEB_CONSOLE", "1"}});
+  auto environment = support::isolated_environment(dir.path(), "http://127.0.0.1:9",
+                                                   {{"ORVALUNE_WEB_CONSOLE", "1"}, support::own_display()});
   ChildProcess app({support::orvalune_binary()}, environment);
 
   // The root reads the session and the settings through the bridge and logs each answered call;

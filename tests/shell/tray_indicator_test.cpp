@@ -105,7 +105,7 @@ TEST(TrayIndicator, ExportsMenuAndStateAndTakesClicksOverDBus) {
   ChildProcess app(
       {support::orvalune_binary()},
       support::isolated_environment(dir.path(), "http://127.0.0.1:9",
-                                    {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}, {"NO_AT_BRIDGE", "1"}}));
+                                    {{"DBUS_SESSION_BUS_ADDRESS", bus.address()}, support::own_display()}));
   std::string owner;
   ASSERT_TRUE(eventually([&] { return !(owner = bus.menu_owner(app.pid())).empty(); })) << app.stderr_text();
 

@@ -6,6 +6,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -15,27 +18,67 @@ std::string orvalune_binary() {
   return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / "orvalune").string();
 }
 
+namespace {
+
+// What would let the binary reach the developer's screen, buses or network.
+constexpr const char* kSealed[] = {"DISPLAY",
+                                   "WAYLAND_DISPLAY",
+                                   "XAUTHORITY",
+                                   "DBUS_SESSION_BUS_ADDRESS",
+                                   "AT_SPI_BUS_ADDRESS",
+                                   "XDG_RUNTIME_DIR",
+                                   "XDG_CURRENT_DESKTOP",
+                                   "XDG_SESSION_TYPE",
+                                   "XDG_SESSION_DESKTOP",
+                                   "DESKTOP_SESSION",
+                                   "GNOME_DESKTOP_SESSION_ID",
+                                   "KDE_FULL_SESSION",
+                                   "http_proxy",
+                                   "https_proxy",
+                                   "ftp_proxy",
+                                   "all_proxy",
+                                   "no_proxy",
+                                   "HTTP_PROXY",
+                                   "HTTPS_PROXY",
+                                   "FTP_PROXY",
+                                   "ALL_PROXY",
+                                   "NO_PROXY"};
+
+bool named(const std::string& entry, const std::string& name) {
+  return entry.size() > name.size() && entry.compare(0, name.size(), name) == 0 && entry[name.size()] == '=';
+}
+
+}  // namespace
+
 std::vector<std::string> isolated_environment(const std::filesystem::path& root,
                                               const std::string& backend_url,
                                               const std::map<std::string, std::string>& extra) {
   std::filesystem::create_directories(root / "home");
+  std::filesystem::create_directories(root / "proc");
+  std::map<std::string, std::string> set = {{"HOME", (root / "home").string()},
+                                            {"XDG_DATA_HOME", (root / "data").string()},
+                                            {"XDG_CONFIG_HOME", (root / "config").string()},
+                                            {"KORVANE_BACKEND_URL", backend_url},
+                                            {"NO_AT_BRIDGE", "1"},
+                                            // an empty process table: no browser is running
+                                            {"ORVALUNE_PROC_ROOT", (root / "proc").string()}};
+  for (const auto& [name, value] : extra) set[name] = value;
   std::vector<std::string> out;
   for (char** entry = environ; *entry; ++entry) {
-    std::string text(*entry);
-    bool replaced = false;
-    for (const char* name :
-         {"HOME=", "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "KORVANE_BACKEND_URL=", "KORVANE_SENTRY_DSN="}) {
-      replaced = replaced || text.rfind(name, 0) == 0;
-    }
-    for (const auto& [name, value] : extra) replaced = replaced || text.rfind(name + "=", 0) == 0;
-    if (!replaced) out.push_back(text);
+    const std::string text(*entry);
+    const auto dropped = [&](const std::string& name) { return named(text, name); };
+    if (std::any_of(std::begin(kSealed), std::end(kSealed), dropped) || named(text, "KORVANE_SENTRY_DSN") ||
+        std::any_of(set.begin(), set.end(), [&](const auto& pair) { return dropped(pair.first); }))
+      continue;
+    out.push_back(text);
   }
-  out.push_back("HOME=" + (root / "home").string());
-  out.push_back("XDG_DATA_HOME=" + (root / "data").string());
-  out.push_back("XDG_CONFIG_HOME=" + (root / "config").string());
-  out.push_back("KORVANE_BACKEND_URL=" + backend_url);
-  for (const auto& [name, value] : extra) out.push_back(name + "=" + value);
+  for (const auto& [name, value] : set) out.push_back(name + "=" + value);
   return out;
+}
+
+std::pair<std::string, std::string> own_display() {
+  const char* display = std::getenv("DISPLAY");
+  return {"DISPLAY", display ? display : ""};
 }
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv,

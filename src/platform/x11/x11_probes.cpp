@@ -246,7 +246,10 @@ util::Result<void> X11Probes::open_settings_pane(SettingsPane pane) {
 }
 
 BrowserAutomationState X11Probes::browser_automation_status(bool /*ask: nothing to ask on Linux*/) {
-  return chrome_status(process_path(), "/proc");
+  // Tests give the detection a process table of their own, so a Chrome the developer has open
+  // does not change what they see.
+  const char* proc_root = std::getenv("ORVALUNE_PROC_ROOT");
+  return chrome_status(process_path(), proc_root && *proc_root == '/' ? proc_root : "/proc");
 }
 
 }  // namespace platform

@@ -50,7 +50,7 @@ TEST(TimerRecording, RecordsTheFrontWindowOnlyWhileTheTimerRuns) {
       {.app_class = "Editor", .net_wm_name = "notes.txt", .pid = static_cast<unsigned long>(::getpid())});
   desktop.set_active(window);
 
-  ServiceApp t(consented_settings());
+  ServiceApp t(consented_settings(), {support::own_display()});
   t.service.respond_always(
       "GET", "/v1/policy",
       FakeResponse::json(
@@ -71,6 +71,14 @@ TEST(TimerRecording, RecordsTheFrontWindowOnlyWhileTheTimerRuns) {
   ASSERT_FALSE(store.empty());
   auto rows = editor_rows(store);
   EXPECT_GE(rows, 1);
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+
+  // Rows are written at a window change, a 60-s cut or a close: a recorder still running after the
+  // stop would write one at the switch below, and at the latest at the close that follows it.
+  auto terminal = desktop.create({.app_class = "Terminal", .net_wm_name = "shell", .pid = 1});
+  desktop.set_active(terminal);
+  std::this_thread::sleep_for(std::chrono::seconds(2));  // a running recorder would see the switch
+  ASSERT_EQ(t.app->close_and_wait(), 0);
+  support::SqliteProbe probe(store);
   EXPECT_EQ(editor_rows(store), rows) << "nothing is recorded after the stop";
+  EXPECT_EQ(probe.integer("SELECT COUNT(*) FROM activity_sample WHERE app_name != 'Editor'"), 0);
 }

@@ -91,11 +91,12 @@ TEST(X11FrontWindow, FallsBackToLegacyNameAndProcessName) {
 TEST(X11Idle, GrowsAndResetsOnInput) {
   TestDesktop desktop;
   X11Probes probes;
-  ASSERT_EQ(std::system("xdotool mousemove 5 5"), 0);
-  ASSERT_TRUE(eventually([&] { return probes.idle_seconds().value_or(99) < 1.0; }));
-  ASSERT_TRUE(eventually([&] { return probes.idle_seconds().value_or(0) >= 1.5; }));
+  // Without input the idle time grows; after input it is below what it was before, which leaves a
+  // slow machine seconds, not a fraction of one, to look.
+  ASSERT_TRUE(eventually([&] { return probes.idle_seconds().value_or(0) >= 3.0; }));
+  const double before = probes.idle_seconds().value_or(0);
   ASSERT_EQ(std::system("xdotool mousemove 50 50"), 0);
-  EXPECT_TRUE(eventually([&] { return probes.idle_seconds().value_or(99) < 1.0; }));
+  EXPECT_TRUE(eventually([&] { return probes.idle_seconds().value_or(99) < before; }));
 }
 
 TEST(X11KeyCounter, CountsEachPressOnce) {
