@@ -19,7 +19,9 @@ bool same_secret(const std::string& a, const std::string& b) {
 
 bool on_app_origin(WebKitWebView* view) {
   const char* uri = webkit_web_view_get_uri(view);
-  return uri && std::string_view(uri).starts_with(std::string(kAppOrigin) + "/");
+  const std::string_view origin(kAppOrigin);
+  const std::string_view text = uri ? uri : "";
+  return text.size() > origin.size() && text.starts_with(origin) && text[origin.size()] == '/';
 }
 
 std::string reply_script_head(long id, bool ok) {
