@@ -84,8 +84,6 @@ DbResult<Db::Handle> Db::open(const std::filesystem::path& path, const OpenOptio
   // answer "stored" on it.
   if (auto set = connection->exec("PRAGMA synchronous = FULL"); !set) return set.error();
   if (auto set = connection->exec("PRAGMA foreign_keys = ON"); !set) return set.error();
-  // A row is on disk when its insert returns, whatever SQLite's build makes the default.
-  if (auto set = connection->exec("PRAGMA synchronous = FULL"); !set) return set.error();
 
   auto db = std::make_shared<Db>(Passkey{}, std::move(*connection));
   {
