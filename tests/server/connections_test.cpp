@@ -97,7 +97,7 @@ TEST_F(ConnectionsTest, OneConnectionCarriesManyRequestsAlsoPipelined) {
 }
 
 TEST_F(ConnectionsTest, ARequestHeadMustBeCompleteWithinItsDeadline) {
-  start({server_test::free_port()}, {},
+  start(server_test::free_ports(), {},
         {.idle_time = std::chrono::seconds(30), .head_time = std::chrono::seconds(1)});
   RawConnection slow(*link_.port);
   ASSERT_TRUE(slow.connected());
@@ -137,7 +137,7 @@ TEST_F(ConnectionsTest, HeadsOverTheCapsAreRefused) {
 
 TEST_F(ConnectionsTest, SlowAndIdleClientsNeverStarveARealRequest) {
   // Waits long enough that only making room for a newcomer can serve it in time.
-  start({server_test::free_port()}, {},
+  start(server_test::free_ports(), {},
         {.idle_time = std::chrono::seconds(60), .head_time = std::chrono::seconds(60)});
   use_personal_mode();
   const std::string partial =

@@ -37,7 +37,7 @@ struct Started {
                                               .tracker_control = control,
                                               .installation_id = "crash",
                                               .environment = "local",
-                                              .ports = {server_test::free_port()}});
+                                              .ports = server_test::free_ports()});
   if (!link.port || link.token.size() != 32) _exit(2);
   Started started{*link.port};
   std::memcpy(started.token, link.token.data(), 32);
