@@ -1,8 +1,8 @@
 # Browser tests (label e2e): playwright-core drives Debian's Chromium against the real executable
 # under --ipc-stdio, a FakeService program and store rows seeded by a program on the storage code.
-# The smoke tests of the real WebKitGTK window run under xvfb-run (label shell).
+# The smoke tests of the real WebKitGTK window run under an Xvfb of their own (label shell).
 find_program(CHROMIUM_EXECUTABLE chromium PATHS /usr/bin)
-find_program(XVFB_RUN_EXECUTABLE xvfb-run)
+find_program(XVFB_EXECUTABLE Xvfb)
 
 add_executable(fake_service_server ${CMAKE_SOURCE_DIR}/tests/e2e/programs/fake_service_server.cpp)
 target_link_libraries(fake_service_server PRIVATE test_support)
@@ -26,10 +26,9 @@ foreach(file ${E2E_TEST_FILES})
     COST ${ORV_COST_BROWSER})
 endforeach()
 
-if(XVFB_RUN_EXECUTABLE)
+if(XVFB_EXECUTABLE)
   add_test(NAME shell.window_smoke
-           COMMAND ${XVFB_RUN_EXECUTABLE} -a -s "-screen 0 1280x800x24 -nolisten tcp"
-                   ${NODE_EXECUTABLE} --test --test-reporter=spec
+           COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-xvfb ${NODE_EXECUTABLE} --test --test-reporter=spec
                    ${CMAKE_SOURCE_DIR}/tests/e2e/window/smoke.test.mjs
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(shell.window_smoke PROPERTIES LABELS shell ENVIRONMENT "${E2E_ENVIRONMENT}" TIMEOUT 300

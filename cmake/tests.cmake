@@ -1,5 +1,5 @@
 # Test programs. Unit tests (label "unit") need nothing but the core library; X11 tests
-# (tests/platform/x11/) run under xvfb-run; integration tests (tests/integration/) drive the
+# (tests/platform/x11/) run under scripts/with-xvfb; integration tests (tests/integration/) drive the
 # real executable.
 enable_testing()
 include(GoogleTest)
