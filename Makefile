@@ -1,10 +1,12 @@
 # The two commands of the README: `make run` and `make test`.
 BUILD_DIR ?= build
 ASAN_DIR ?= build-asan
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 15
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps build run test unit-asan bench format clean
+.PHONY: deps build run test unit-asan fuzz-smoke bench format clean
 
 deps:
 	scripts/install-deps
@@ -16,7 +18,7 @@ build: deps
 run: build
 	scripts/run-app $(BUILD_DIR)/orvalune
 
-test: build unit-asan
+test: build unit-asan fuzz-smoke
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 300
 
 unit-asan: deps
@@ -24,6 +26,18 @@ unit-asan: deps
 	cmake --build $(ASAN_DIR) -j $(JOBS) --target unit_tests
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS) -L unit --timeout 300
+
+# The fuzz targets are built with clang in a directory of their own and each runs briefly from its seeds,
+# so that a change that breaks their build or crashes them on the first inputs fails the test run.
+fuzz-smoke: deps
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DORV_FUZZ=ON -DORV_UNIT_ONLY=ON $(CMAKE_FLAGS)
+	cmake --build $(FUZZ_DIR) -j $(JOBS) --target record_codec_fuzz ingest_fuzz
+	for name in record_codec ingest; do \
+	  mkdir -p $(FUZZ_DIR)/corpus/$$name && \
+	  $(FUZZ_DIR)/$${name}_fuzz -max_total_time=$(FUZZ_SECONDS) \
+	    $(FUZZ_DIR)/corpus/$$name fuzz/corpus/$$name || exit 1; \
+	done
 
 bench: build
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
@@ -33,4 +47,4 @@ format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)
