@@ -28,6 +28,11 @@ list(FILTER UNIT_TEST_SOURCES EXCLUDE REGEX "/tests/(platform/x11|integration|sh
 
 add_executable(unit_tests ${UNIT_TEST_SOURCES})
 target_link_libraries(unit_tests PRIVATE test_support test_code_flags GTest::gtest_main)
+# The seed corpora by absolute path: __FILE__ is relative to the build folder under ccache's
+# base_dir, and the tests run in the source folder.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/server/ingest_corpus_test.cpp
+  ${CMAKE_SOURCE_DIR}/tests/util/record_codec_corpus_test.cpp
+  PROPERTIES COMPILE_DEFINITIONS ORV_FUZZ_CORPUS_DIR="${CMAKE_SOURCE_DIR}/fuzz/corpus")
 # unit_tests builds its own precompiled header (test_support's headers, with the test programs'
 # flags); the other test programs reuse it.
 gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit

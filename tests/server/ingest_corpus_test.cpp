@@ -10,7 +10,7 @@
 namespace {
 
 TEST(IngestCorpus, EverySeedKeepsTheBodyReadersPromises) {
-  const auto corpus = std::filesystem::path(__FILE__).parent_path() / "../../fuzz/corpus/ingest";
+  const auto corpus = std::filesystem::path(ORV_FUZZ_CORPUS_DIR) / "ingest";
   int seeds = 0;
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
     std::ifstream file(entry.path(), std::ios::binary);

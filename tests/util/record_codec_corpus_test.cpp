@@ -10,7 +10,7 @@
 namespace {
 
 TEST(RecordCodecCorpus, EverySeedKeepsTheCodecsPromises) {
-  const auto corpus = std::filesystem::path(__FILE__).parent_path() / "../../fuzz/corpus/record_codec";
+  const auto corpus = std::filesystem::path(ORV_FUZZ_CORPUS_DIR) / "record_codec";
   int seeds = 0;
   for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
     std::ifstream file(entry.path(), std::ios::binary);
