@@ -21,11 +21,22 @@ export function presenceOf(lastSeen: number | null | undefined): Presence {
   return 'offline';
 }
 
+// One formatter per language: building one costs more than formatting a thousand rows.
+const relativeFormats = new Map<string, Intl.RelativeTimeFormat>();
+function relativeFormat(language: string): Intl.RelativeTimeFormat {
+  let format = relativeFormats.get(language);
+  if (!format) {
+    format = new Intl.RelativeTimeFormat(language, { numeric: 'auto', style: 'narrow' });
+    relativeFormats.set(language, format);
+  }
+  return format;
+}
+
 export function formatRelativeTime(ts: number | null | undefined, language: string, fallback: string): string {
   if (!ts) return fallback;
   const r = Math.round(ts - Date.now() / 1000);
   const a = Math.abs(r);
-  const format = new Intl.RelativeTimeFormat(language, { numeric: 'auto', style: 'narrow' });
+  const format = relativeFormat(language);
   if (a < 60) return format.format(r, 'second');
   if (a < 3600) return format.format(Math.round(r / 60), 'minute');
   if (a < 86400) return format.format(Math.round(r / 3600), 'hour');

@@ -5,7 +5,14 @@ import type { WorkspaceTeam, WorkspaceTeamMember } from '../../bridge/records';
 import { FormDialog, FormField } from '../../components/FormDialog';
 import { PeopleIcon } from '../../components/icons';
 import { currentLanguage } from '../../i18n';
-import { matchingCandidates, SEARCH_THRESHOLD, TEAM_MEMBER_MAX, TEAM_NAME_MAX, teamNameProblem } from './teamRules';
+import {
+  matchingCandidates,
+  SEARCH_THRESHOLD,
+  searchableCandidates,
+  TEAM_MEMBER_MAX,
+  TEAM_NAME_MAX,
+  teamNameProblem,
+} from './teamRules';
 
 type Props = {
   businessId: string;
@@ -30,7 +37,8 @@ export function TeamEditorDialog({ businessId, team, candidates, refreshMembers,
   const [saving, setSaving] = useState(false);
   const [nameError, setNameError] = useState('');
   const [formError, setFormError] = useState('');
-  const shown = useMemo(() => matchingCandidates(candidates, search, language), [candidates, search, language]);
+  const prepared = useMemo(() => searchableCandidates(candidates, language), [candidates, language]);
+  const shown = useMemo(() => matchingCandidates(prepared, search, language), [prepared, search, language]);
 
   const refuseName = (text: string) => {
     setNameError(text);

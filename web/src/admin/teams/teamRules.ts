@@ -17,15 +17,27 @@ export function sortTeams(teams: WorkspaceTeam[], language: string): WorkspaceTe
   return [...teams].sort(byName<WorkspaceTeam>(language, (t) => t.name));
 }
 
+export type SearchableCandidate = { member: WorkspaceTeamMember; text: string[] };
+
+// The candidates in name order with their lower-cased texts, prepared once per list so that a
+// keystroke only filters.
+export function searchableCandidates(candidates: WorkspaceTeamMember[], language: string): SearchableCandidate[] {
+  return [...candidates]
+    .sort(byName<WorkspaceTeamMember>(language, (c) => c.display_name))
+    .map((member) => ({
+      member,
+      text: [member.display_name, member.email, member.username].map((t) => t.toLocaleLowerCase(language)),
+    }));
+}
+
 export function matchingCandidates(
-  candidates: WorkspaceTeamMember[],
+  prepared: SearchableCandidate[],
   search: string,
   language: string,
 ): WorkspaceTeamMember[] {
   const key = search.trim().toLocaleLowerCase(language);
-  const hit = (text: string) => text.toLocaleLowerCase(language).includes(key);
-  const shown = key ? candidates.filter((c) => hit(c.display_name) || hit(c.email) || hit(c.username)) : candidates;
-  return [...shown].sort(byName<WorkspaceTeamMember>(language, (c) => c.display_name));
+  const shown = key ? prepared.filter((c) => c.text.some((t) => t.includes(key))) : prepared;
+  return shown.map((c) => c.member);
 }
 
 export type NameProblem = 'required' | 'length' | null;
