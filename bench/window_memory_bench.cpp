@@ -12,50 +12,16 @@
 #include "proc_memory.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
+#include "support/x11_windows.h"
 #include "xvfb_reexec.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-struct DisplayCloser {
-  void operator()(Display* d) const { XCloseDisplay(d); }
-};
-
-std::optional<Window> find_window(Display* display, Window root, const char* title) {
-  Window parent, *children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(display, root, &root, &parent, &children, &count)) return std::nullopt;
-  std::optional<Window> found;
-  for (unsigned i = 0; i < count && !found; ++i) {
-    char* name = nullptr;
-    if (XFetchName(display, children[i], &name) && name) {
-      if (std::string_view(name) == title) found = children[i];
-      XFree(name);
-    }
-    if (!found) found = find_window(display, children[i], title);
-  }
-  if (children) XFree(children);
-  return found;
-}
-
-bool mapped(Display* display, Window window) {
-  XWindowAttributes attributes{};
-  return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
-}
-
-// What a window manager sends for the close button.
-void request_close(Display* display, Window window) {
-  XEvent event{};
-  event.xclient.type = ClientMessage;
-  event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-  event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
-  event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, window, False, NoEventMask, &event);
-  XFlush(display);
-}
+using support::DisplayPtr;
+using support::find_window;
+using support::mapped;
+using support::request_close;
 
 template <class Condition>
 bool eventually(Condition condition) {
@@ -65,7 +31,7 @@ bool eventually(Condition condition) {
 }
 
 void BM_ProcessTreeShownThenHidden(benchmark::State& state) {
-  std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
+  DisplayPtr display(XOpenDisplay(nullptr));
   if (!display) return state.SkipWithError("no X display");
   for (auto _ : state) {
     support::TempDir dir;
