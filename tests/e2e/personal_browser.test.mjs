@@ -83,7 +83,7 @@ test('Browser.TaskWorkspaceRequiringChromeUrlsSaysItIsUnsupportedHere', { timeou
     async (h) => {
       await open(h, 'Browser');
       await h.page
-        .getByText('This workspace requires Chrome URL tracking on macOS. Use a supported Mac or contact your workspace admin.')
+        .getByText('This workspace requires Chrome URL tracking, which Vemto doesn’t offer on Linux. Use a supported computer or contact your workspace admin.')
         .waitFor();
       assert.equal(await h.page.locator('.vm-browser button').count(), 0);
       assert.equal(await h.page.locator('.vm-browser [role="status"]').innerText(), '');

@@ -383,7 +383,7 @@ const en: LanguageTable = {
       screenSettings: 'Open Screen Recording settings',
       browser: 'Chrome URLs',
       browser_tracking: 'Allow Vemto to read the active URL in a regular Google Chrome window while your timer runs.',
-      browser_unsupported: 'This workspace requires Chrome URL tracking on macOS. Use a supported Mac or contact your workspace admin.',
+      browser_unsupported: 'This workspace requires Chrome URL tracking, which Vemto doesn’t offer on Linux. Use a supported computer or contact your workspace admin.',
       chrome_not_installed: 'Install Google Chrome, then try starting the timer again.',
       chrome_not_running: 'Open Google Chrome, then try starting the timer again.',
       chrome_automation: 'In macOS Automation, allow Vemto to read the active Google Chrome tab’s URL.',

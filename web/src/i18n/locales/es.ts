@@ -383,7 +383,7 @@ const es: LanguageTable = {
       screenSettings: 'Abrir ajustes de grabación de pantalla',
       browser: 'Direcciones de Chrome',
       browser_tracking: 'Permite que Vemto lea la dirección activa de una ventana normal de Google Chrome mientras corre el temporizador.',
-      browser_unsupported: 'Este espacio exige el registro de direcciones de Chrome en macOS. Usa un Mac compatible o contacta con el administrador de tu espacio.',
+      browser_unsupported: 'Este espacio exige el registro de direcciones de Chrome, que Vemto no ofrece en Linux. Usa un equipo compatible o contacta con el administrador de tu espacio.',
       chrome_not_installed: 'Instala Google Chrome y vuelve a iniciar el temporizador.',
       chrome_not_running: 'Abre Google Chrome y vuelve a iniciar el temporizador.',
       chrome_automation: 'En la automatización de macOS, permite que Vemto lea la dirección de la pestaña activa de Google Chrome.',

@@ -383,7 +383,7 @@ const fr: LanguageTable = {
       screenSettings: 'Ouvrir les réglages d’enregistrement de l’écran',
       browser: 'Adresses Chrome',
       browser_tracking: 'Autorisez Vemto à lire l’adresse active d’une fenêtre Google Chrome normale pendant que votre minuteur tourne.',
-      browser_unsupported: 'Cet espace exige le suivi des adresses Chrome sur macOS. Utilisez un Mac compatible ou contactez l’administrateur de votre espace.',
+      browser_unsupported: 'Cet espace exige le suivi des adresses Chrome, que Vemto ne propose pas sous Linux. Utilisez un ordinateur compatible ou contactez l’administrateur de votre espace.',
       chrome_not_installed: 'Installez Google Chrome, puis relancez le minuteur.',
       chrome_not_running: 'Ouvrez Google Chrome, puis relancez le minuteur.',
       chrome_automation: 'Dans l’automatisation de macOS, autorisez Vemto à lire l’adresse de l’onglet actif de Google Chrome.',

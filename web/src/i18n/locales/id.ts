@@ -383,7 +383,7 @@ const id: LanguageTable = {
       screenSettings: 'Buka pengaturan Perekaman Layar',
       browser: 'URL Chrome',
       browser_tracking: 'Izinkan Vemto membaca URL aktif di jendela Google Chrome biasa selama timer berjalan.',
-      browser_unsupported: 'Ruang kerja ini mewajibkan pelacakan URL Chrome di macOS. Gunakan Mac yang didukung atau hubungi admin ruang kerja Anda.',
+      browser_unsupported: 'Ruang kerja ini mewajibkan pelacakan URL Chrome, yang tidak tersedia di Vemto untuk Linux. Gunakan komputer yang didukung atau hubungi admin ruang kerja Anda.',
       chrome_not_installed: 'Pasang Google Chrome, lalu coba mulai timer lagi.',
       chrome_not_running: 'Buka Google Chrome, lalu coba mulai timer lagi.',
       chrome_automation: 'Di Otomatisasi macOS, izinkan Vemto membaca URL tab aktif Google Chrome.',

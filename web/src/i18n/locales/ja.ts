@@ -383,7 +383,7 @@ const ja: LanguageTable = {
       screenSettings: '画面収録の設定を開く',
       browser: 'Chrome の URL',
       browser_tracking: 'タイマーの作動中、通常の Google Chrome ウィンドウで開いている URL を Vemto が読み取ることを許可します。',
-      browser_unsupported: 'このワークスペースでは macOS での Chrome URL の記録が必要です。対応する Mac を使うか、ワークスペース管理者に連絡してください。',
+      browser_unsupported: 'このワークスペースでは Chrome URL の記録が必要ですが、Linux 版の Vemto はこの機能に対応していません。対応するコンピューターを使うか、ワークスペース管理者に連絡してください。',
       chrome_not_installed: 'Google Chrome をインストールしてから、もう一度タイマーを開始してください。',
       chrome_not_running: 'Google Chrome を開いてから、もう一度タイマーを開始してください。',
       chrome_automation: 'macOS の「オートメーション」で、Vemto が Google Chrome のアクティブなタブの URL を読み取ることを許可してください。',

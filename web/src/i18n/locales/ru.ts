@@ -385,7 +385,7 @@ const ru: LanguageTable = {
       screenSettings: 'Открыть настройки записи экрана',
       browser: 'Адреса Chrome',
       browser_tracking: 'Разрешите Vemto читать адрес активной вкладки в обычном окне Google Chrome, пока идёт таймер.',
-      browser_unsupported: 'Это пространство требует учёта адресов Chrome в macOS. Используйте поддерживаемый Mac или свяжитесь с администратором пространства.',
+      browser_unsupported: 'Это пространство требует учёта адресов Chrome, а Vemto для Linux его не поддерживает. Используйте поддерживаемый компьютер или свяжитесь с администратором пространства.',
       chrome_not_installed: 'Установите Google Chrome и снова запустите таймер.',
       chrome_not_running: 'Откройте Google Chrome и снова запустите таймер.',
       chrome_automation: 'В разделе «Автоматизация» macOS разрешите Vemto читать адрес активной вкладки Google Chrome.',

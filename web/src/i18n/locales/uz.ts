@@ -383,7 +383,7 @@ const uz: LanguageTable = {
       screenSettings: 'Ekranni yozish sozlamalarini ochish',
       browser: 'Chrome manzillari',
       browser_tracking: 'Taymer ishlayotganda Vemto’ga oddiy Google Chrome oynasidagi faol manzilni o‘qishga ruxsat bering.',
-      browser_unsupported: 'Bu ish maydoni macOS’da Chrome manzillarini kuzatishni talab qiladi. Mos Mac’dan foydalaning yoki ish maydoni administratoriga murojaat qiling.',
+      browser_unsupported: 'Bu ish maydoni Chrome manzillarini kuzatishni talab qiladi, ammo Linux’dagi Vemto buni qo‘llab-quvvatlamaydi. Mos kompyuterdan foydalaning yoki ish maydoni administratoriga murojaat qiling.',
       chrome_not_installed: 'Google Chrome’ni o‘rnating va taymerni qayta boshlang.',
       chrome_not_running: 'Google Chrome’ni oching va taymerni qayta boshlang.',
       chrome_automation: 'macOS avtomatlashtirish bo‘limida Vemto’ga Google Chrome faol varag‘i manzilini o‘qishga ruxsat bering.',

@@ -383,7 +383,7 @@ const vi: LanguageTable = {
       screenSettings: 'Mở cài đặt ghi màn hình',
       browser: 'Địa chỉ Chrome',
       browser_tracking: 'Cho phép Vemto đọc địa chỉ đang mở trong cửa sổ Google Chrome thường khi hẹn giờ đang chạy.',
-      browser_unsupported: 'Không gian này yêu cầu theo dõi địa chỉ Chrome trên macOS. Hãy dùng máy Mac được hỗ trợ hoặc liên hệ quản trị viên.',
+      browser_unsupported: 'Không gian này yêu cầu theo dõi địa chỉ Chrome, nhưng Vemto trên Linux không hỗ trợ tính năng này. Hãy dùng máy tính được hỗ trợ hoặc liên hệ quản trị viên.',
       chrome_not_installed: 'Hãy cài Google Chrome rồi thử bắt đầu hẹn giờ lại.',
       chrome_not_running: 'Hãy mở Google Chrome rồi thử bắt đầu hẹn giờ lại.',
       chrome_automation: 'Trong mục Tự động hóa của macOS, cho phép Vemto đọc địa chỉ của thẻ Google Chrome đang mở.',

@@ -383,7 +383,7 @@ const zh: LanguageTable = {
       screenSettings: '打开屏幕录制设置',
       browser: 'Chrome 网址',
       browser_tracking: '允许 Vemto 在计时期间读取普通 Google Chrome 窗口中的当前网址。',
-      browser_unsupported: '此工作区要求在 macOS 上记录 Chrome 网址。请使用受支持的 Mac，或联系工作区管理员。',
+      browser_unsupported: '此工作区要求记录 Chrome 网址，但 Linux 版 Vemto 不支持此功能。请使用受支持的电脑，或联系工作区管理员。',
       chrome_not_installed: '请安装 Google Chrome，然后重新开始计时。',
       chrome_not_running: '请打开 Google Chrome，然后重新开始计时。',
       chrome_automation: '请在 macOS 的“自动化”中允许 Vemto 读取 Google Chrome 当前标签页的网址。',

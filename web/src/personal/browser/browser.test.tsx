@@ -89,7 +89,7 @@ describe('BrowserScreen', { timeout: 20_000 }, () => {
         <BrowserScreen nativeEnabled={false} onNativeChange={async () => true} workspaceTracking workspaceBrowserEnabled />,
       ),
     );
-    expect(text()).toContain('This workspace requires Chrome URL tracking on macOS.');
+    expect(text()).toContain('This workspace requires Chrome URL tracking, which Vemto doesn’t offer on Linux.');
     expect(host.querySelectorAll('button')).toHaveLength(0);
     expect(host.querySelector('[role="status"]')!.textContent).toBe('');
     expect(fake.count('browser_link')).toBe(0);
