@@ -106,6 +106,13 @@ export class BridgeRelay {
     this.app.on('event', (message) => this.#push(message));
   }
 
+  // Relays to `app` from now on: the binary was started again (the page was reloaded with it).
+  reattach(app) {
+    this.app = app;
+    this.#recent = [];
+    app.on('event', (message) => this.#push(message));
+  }
+
   async #handle({ id, cmd, args }) {
     const call = { seq: ++this.seq, id, cmd, args, done: false };
     this.calls.push(call);

@@ -29,13 +29,9 @@ class Harness {
     if (options.seed) this.seeded = await this.profile.seed(options.seed);
     if (options.prepare) await options.prepare(this);
 
-    this.app = await AppProcess.start(this.profile, this.service.baseUrl, { env: { TZ: options.timezone ?? 'UTC', ...options.env } });
-    this.cleanups.push(async () => {
-      const { code, signal } = await this.app.close();
-      if (code !== 0 && !this.appMayFail) throw new Error(`orvalune ended with ${code ?? signal}:\n${this.app.process.tail()}`);
-    });
-    this.app.on('bad-line', (line) => this.pageErrors.push(`orvalune wrote a line that is not JSON: ${line}`));
-    if (options.probes) await this.app.value('test:probe_override', options.probes);
+    this.options = options;
+    await this.#startApp();
+    this.cleanups.push(() => this.#endApp());
 
     this.browser = await launchBrowser(this.profile);
     this.cleanups.push(() => this.browser.close());
@@ -47,7 +43,8 @@ class Harness {
       colorScheme: options.colorScheme ?? 'light',
       reducedMotion: options.reducedMotion ?? 'no-preference',
     });
-    await routeAppOrigin(this.context, this.app, this.outsideRequests);
+    // The route and the bridge reach whichever binary runs now (see restartApp).
+    await routeAppOrigin(this.context, { call: (cmd, args) => this.app.call(cmd, args) }, this.outsideRequests);
     this.page = await this.context.newPage();
     this.bridge = new BridgeRelay(this.app);
     await this.bridge.attach(this.page);
@@ -58,6 +55,30 @@ class Harness {
     this.page.on('pageerror', (error) => this.pageErrors.push(String(error.stack ?? error)));
     if (options.clock) await this.page.clock.install(options.clock === true ? {} : options.clock);
     if (options.goto !== false) await this.goto('/');
+  }
+
+  async #startApp() {
+    const { options } = this;
+    this.app = await AppProcess.start(this.profile, this.service.baseUrl, { env: { TZ: options.timezone ?? 'UTC', ...options.env } });
+    this.app.on('bad-line', (line) => this.pageErrors.push(`orvalune wrote a line that is not JSON: ${line}`));
+    if (options.probes) await this.app.value('test:probe_override', options.probes);
+  }
+
+  async #endApp() {
+    const { code, signal } = await this.app.close();
+    if (code !== 0 && !this.appMayFail) throw new Error(`orvalune ended with ${code ?? signal}:\n${this.app.process.tail()}`);
+  }
+
+  // Quits the binary in order and starts it again on the same profile, as a user who quits and
+  // reopens the application: the page goes with the old process (its window) and `pathname`
+  // opens in a fresh load against the new one. The browser's local storage stays, as the web
+  // view's does.
+  async restartApp(pathname = '/') {
+    await this.page.goto('about:blank');
+    await this.#endApp();
+    await this.#startApp();
+    this.bridge.reattach(this.app);
+    await this.goto(pathname);
   }
 
   // Opens a path of the app origin and waits for the load.

@@ -5,6 +5,7 @@ import { randomUUID } from 'node:crypto';
 import { USER_ID } from './profile.mjs';
 
 const METHODS = ['GET', 'POST', 'PUT', 'PATCH', 'DELETE'];
+const queryOf = (request) => Object.fromEntries(Array.isArray(request.query) ? request.query : Object.entries(request.query ?? {}));
 
 export class WorkModel {
   constructor({ businessId, role = 'employee', userId = USER_ID } = {}) {
@@ -17,9 +18,15 @@ export class WorkModel {
   }
 
   // Registers the model with the fake service of `h`.
-  async install(service) {
+  install(service) {
+    return WorkModel.installAll(service, [this]);
+  }
+
+  // Several workspaces on one service: each request goes to the model of its `business_id`.
+  static async installAll(service, models) {
+    const modelOf = (request) => models.find((m) => m.ctx.business_id === queryOf(request).business_id) ?? models[0];
     for (const method of METHODS) {
-      await service.handle(method, { prefix: '/v1/work/' }, (request) => this.answer(request));
+      await service.handle(method, { prefix: '/v1/work/' }, (request) => modelOf(request).answer(request));
     }
   }
 
@@ -58,7 +65,7 @@ export class WorkModel {
     const scripted = at === -1 ? null : this.scripted.splice(at, 1)[0];
     if (scripted?.response) return scripted.response;
     const body = request.body ? JSON.parse(request.body) : null;
-    const query = Object.fromEntries(Array.isArray(request.query) ? request.query : Object.entries(request.query ?? {}));
+    const query = queryOf(request);
     const reply = this.route(request.method, sub, body, query);
     return scripted?.delay_ms ? { ...reply, delay_ms: scripted.delay_ms } : reply;
   }
