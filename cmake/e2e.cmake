@@ -11,6 +11,10 @@ target_precompile_headers(fake_service_server REUSE_FROM test_support)
 add_executable(seed_store ${CMAKE_SOURCE_DIR}/tests/e2e/programs/seed_store.cpp)
 target_link_libraries(seed_store PRIVATE orvalune_core)
 
+add_executable(desktop_windows ${CMAKE_SOURCE_DIR}/tests/e2e/programs/desktop_windows.cpp)
+target_include_directories(desktop_windows PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(desktop_windows PRIVATE PkgConfig::X11_DEPS)
+
 set(E2E_ENVIRONMENT
   ORV_BUILD_DIR=${CMAKE_BINARY_DIR}
   ORV_WEB_DIR=${CMAKE_SOURCE_DIR}/web
@@ -33,4 +37,15 @@ if(XVFB_EXECUTABLE)
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
   set_tests_properties(shell.window_smoke PROPERTIES LABELS shell ENVIRONMENT "${E2E_ENVIRONMENT}" TIMEOUT 300
     COST ${ORV_COST_BROWSER})
+
+  # Browser tests whose binary records a real desktop: each file under an Xvfb of its own.
+  file(GLOB E2E_DESKTOP_TEST_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/desktop/*.test.mjs)
+  foreach(file ${E2E_DESKTOP_TEST_FILES})
+    get_filename_component(name ${file} NAME_WE)
+    add_test(NAME e2e.desktop.${name}
+             COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-xvfb ${NODE_EXECUTABLE} --test --test-reporter=spec ${file}
+             WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+    set_tests_properties(e2e.desktop.${name} PROPERTIES LABELS "e2e;desktop" ENVIRONMENT "${E2E_ENVIRONMENT}"
+      TIMEOUT 300 COST ${ORV_COST_BROWSER})
+  endforeach()
 endif()

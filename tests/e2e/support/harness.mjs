@@ -3,6 +3,7 @@ import path from 'node:path';
 import { AppProcess } from './app_process.mjs';
 import { BridgeRelay, BRIDGE_INIT_SCRIPT } from './bridge.mjs';
 import { APP_ORIGIN, launchBrowser, routeAppOrigin } from './browser.mjs';
+import { Desktop } from './desktop.mjs';
 import { FakeService } from './fake_service.mjs';
 import { artefactDir } from './paths.mjs';
 import { Profile } from './profile.mjs';
@@ -24,6 +25,10 @@ class Harness {
     this.cleanups.push(() => this.profile.remove());
     this.service = await FakeService.start();
     this.cleanups.push(() => this.service.close());
+    if (options.display) {
+      this.desktop = await Desktop.start();
+      this.cleanups.push(() => this.desktop.close());
+    }
     if (options.settings) this.profile.writeSettings(options.settings);
     if (options.session) this.profile.writeSession(this.service.baseUrl, options.session === true ? {} : options.session);
     if (options.seed) this.seeded = await this.profile.seed(options.seed);
@@ -59,7 +64,9 @@ class Harness {
 
   async #startApp() {
     const { options } = this;
-    this.app = await AppProcess.start(this.profile, this.service.baseUrl, { env: { TZ: options.timezone ?? 'UTC', ...options.env } });
+    const display = this.desktop ? { DISPLAY: this.desktop.display } : {};
+    const env = { TZ: options.timezone ?? 'UTC', ...display, ...options.env };
+    this.app = await AppProcess.start(this.profile, this.service.baseUrl, { env });
     this.app.on('bad-line', (line) => this.pageErrors.push(`orvalune wrote a line that is not JSON: ${line}`));
     if (options.probes) await this.app.value('test:probe_override', options.probes);
   }

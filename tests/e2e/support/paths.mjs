@@ -14,6 +14,7 @@ export const binaries = {
   orvalune: path.join(buildDir, 'orvalune'),
   fakeService: path.join(buildDir, 'fake_service_server'),
   seedStore: path.join(buildDir, 'seed_store'),
+  desktopWindows: path.join(buildDir, 'desktop_windows'),
 };
 
 // playwright-core is a devDependency of the web interface.
