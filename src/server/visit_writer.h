@@ -4,8 +4,12 @@
 // of it at once (one look at the current capture, one transaction: one disk flush serves many
 // visits) and then answers every caller. A caller hears 200 only once its row is on disk.
 // Connection threads never wait on the session lock, so visits keep gathering during a flush.
+// Callers just answered usually come straight back with their next visit: the writer waits a
+// moment for them (at most half a commit's time) rather than flushing a lone early visit on its
+// own while the rest queue behind it, which would halve what each flush carries.
 //
 // Owned by the loopback server, which keeps it alive until every connection thread has ended.
+#include <chrono>
 #include <condition_variable>
 #include <future>
 #include <mutex>
@@ -33,6 +37,8 @@ class VisitWriter {
     IngestRequest request;
     std::promise<int> answer;
   };
+
+  using Clock = std::chrono::steady_clock;
 
   void run(std::stop_token stop);
   void write_batch(std::vector<Waiting>& batch);
