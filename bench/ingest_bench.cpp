@@ -3,12 +3,17 @@
 // recording on, synchronous FULL), a bounded number each; every visit must be answered 200. The
 // server commits all visits waiting together, so on disk one flush serves many connections, while
 // one connection waits for a flush per visit. The run in memory (/dev/shm) shows what the server
-// itself takes.
+// itself takes. flush_ms is the median fdatasync of a 4 KiB overwrite in the same directory just
+// before the run: one connection can do at most 1000 / flush_ms visits a second.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <httplib.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -52,6 +57,26 @@ class ScratchDir {
  private:
   std::filesystem::path path_;
 };
+
+// Median milliseconds of one fdatasync after a 4 KiB overwrite of a file in `dir`.
+double flush_ms(const std::filesystem::path& dir) {
+  const auto path = dir / "flush-probe";
+  util::UniqueFd fd(::open(path.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600));
+  std::array<char, 4096> block{};
+  std::vector<double> times;
+  for (int i = 0; i < 41 && fd.valid(); ++i) {
+    if (::pwrite(fd.get(), block.data(), block.size(), 0) != static_cast<ssize_t>(block.size())) break;
+    const auto start = std::chrono::steady_clock::now();
+    ::fdatasync(fd.get());
+    if (i > 0)
+      times.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::filesystem::remove(path);
+  if (times.empty()) return 0;
+  std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+  return times[times.size() / 2];
+}
 
 struct PersonalServer {
   ScratchDir dir;
@@ -97,6 +122,7 @@ void ingest_visits(benchmark::State& state, const std::filesystem::path& parent)
   const int clients = static_cast<int>(state.range(0));
   PersonalServer server(parent);
   if (!server.link.port) return state.SkipWithError("no port");
+  state.counters["flush_ms"] = flush_ms(server.dir.path());
   std::int64_t written = 0;
   std::chrono::duration<double> elapsed{0};
   for (auto _ : state) {
