@@ -137,3 +137,47 @@ test('AdminOverview.ARosterFailureShowsItsTextOverEmptyTotals', OPTIONS, () =>
     assert.equal(await h.page.locator('.vm-adminboard__table').innerText(), 'Loading…');
     await h.screenshot('admin-overview-failed');
   }));
+
+test('AdminOverview.ALongRosterDrawsTheRowsNearTheViewAndKeepsKeyboardAccess', OPTIONS, () =>
+  withAdmin(
+    {},
+    (model) =>
+      model.addBusiness('Acme Studio', {
+        id: ACME,
+        roster: Array.from({ length: 300 }, (_, i) => ({ display_name: `Person ${i}`, username: `p_${i}`, last_seen: now() - i })),
+      }),
+    async (h) => {
+      await openScreen(h, 'Team overview');
+      const drawn = h.page.locator('.vm-adminboard__table tbody tr[data-row]');
+      await drawn.first().waitFor();
+      const count = await drawn.count();
+      assert.ok(count > 5 && count < 60, `${count} rows drawn`);
+      const heights = await h.page.evaluate(() => ({
+        row: document.querySelector('.vm-adminboard__table tbody tr[data-row]').getBoundingClientRect().height,
+        table: document.querySelector('.vm-adminboard__table table').getBoundingClientRect().height,
+      }));
+      assert.ok(heights.table > 299 * heights.row, `table ${heights.table} px for rows of ${heights.row} px`);
+
+      // Tab walks on past the rows drawn at first: each row has Edit and View.
+      await drawn.first().getByRole('button', { name: 'Edit' }).focus();
+      for (let i = 0; i < 2 * 40; i++) await h.page.keyboard.press('Tab');
+      const focused = await h.page.evaluate(() => {
+        const row = document.activeElement.closest('tr');
+        const box = document.activeElement.getBoundingClientRect();
+        return { row: row?.dataset.row, text: row?.innerText, shown: box.bottom <= window.innerHeight && box.top >= 0 };
+      });
+      assert.equal(focused.row, '40');
+      assert.match(focused.text, /Person 40\b/);
+      assert.ok(focused.shown, 'the focused button is scrolled into view');
+      await h.page.keyboard.press('Shift+Tab');
+      assert.match(await h.page.evaluate(() => document.activeElement.closest('tr').innerText), /Person 39\b/);
+
+      await h.page.locator('.content').evaluate((el) => el.scrollTo(0, el.scrollHeight));
+      const last = h.page.locator('.vm-adminboard__table tbody tr[data-row="299"]');
+      await last.waitFor();
+      assert.match(await last.innerText(), /Person 299\b/);
+      // Row colours follow the row's place in the whole list, not in the drawn part.
+      assert.equal(await last.locator('.vm-adminboard__avatar').evaluate((el) => el.style.color), 'var(--data-sky)');
+      await h.screenshot('admin-overview-long-roster-end');
+    },
+  ));

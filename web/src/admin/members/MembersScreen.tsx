@@ -2,14 +2,14 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { RosterEntry } from '../../bridge/records';
 import { EmployeeDetailView } from '../detail/EmployeeDetailView';
-import { paletteOf } from '../shared/adminFunctions';
 import { PlusIcon } from '../../components/icons';
 import { EditMemberDialog } from '../shared/EditMemberDialog';
-import { MemberActions } from '../shared/MemberActions';
 import { RosterCard } from '../shared/RosterCard';
-import { loginOf, MemberName } from '../shared/MemberName';
+import { useRowLabels } from '../shared/rowLabels';
 import { useRoster } from '../shared/useRoster';
+import { WindowedBody } from '../shared/WindowedBody';
 import { AddMemberDialog } from './AddMemberDialog';
+import { MembersRow } from './MembersRow';
 
 type Props = {
   businessId: string;
@@ -25,8 +25,7 @@ export default function MembersScreen({ businessId, businessName, currentUserId,
   const { roster, error, reload } = useRoster(businessId);
   const [adding, setAdding] = useState(false);
   const [editing, setEditing] = useState<RosterEntry | null>(null);
-  const roleLabel = (role: string) =>
-    role === 'admin' ? t('common:nav.Admin') : role === 'owner' ? t('admin.roleOwner') : t('admin.roleEmployee');
+  const labels = useRowLabels();
 
   if (detail) {
     return (
@@ -69,27 +68,21 @@ export default function MembersScreen({ businessId, businessName, currentUserId,
                 <th />
               </tr>
             </thead>
-            <tbody>
-              {rows.map((entry, index) => {
-                const colours = paletteOf(index);
-                return (
-                  <tr key={entry.id}>
-                    <td>
-                      <MemberName entry={entry} index={index} youLabel={entry.id === currentUserId ? t('admin.you') : undefined} />
-                    </td>
-                    <td>{loginOf(entry)}</td>
-                    <td>
-                      <span className="vemto-badge" style={{ background: colours.bg, color: colours.fg }}>
-                        {roleLabel(entry.role)}
-                      </span>
-                    </td>
-                    <td>
-                      <MemberActions entry={entry} currentUserId={currentUserId} onEdit={setEditing} onView={onView} />
-                    </td>
-                  </tr>
-                );
-              })}
-            </tbody>
+            <WindowedBody
+              rows={rows}
+              columns={4}
+              row={(entry, index) => (
+                <MembersRow
+                  key={entry.id}
+                  entry={entry}
+                  index={index}
+                  labels={labels}
+                  currentUserId={currentUserId}
+                  onEdit={setEditing}
+                  onView={onView}
+                />
+              )}
+            />
           </table>
         )}
       </RosterCard>

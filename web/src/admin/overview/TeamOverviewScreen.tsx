@@ -1,21 +1,16 @@
-import { useState } from 'react';
+import { useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { RosterEntry } from '../../bridge/records';
 import { CameraIcon, ClockIcon, PeopleIcon } from '../../components/icons';
 import { StatTile } from '../../components/StatTile';
-import {
-  countChange,
-  focusColor,
-  formatActiveTime,
-  formatRelativeTime,
-  percentChange,
-} from '../shared/adminFunctions';
+import { countChange, formatActiveTime, percentChange } from '../shared/adminFunctions';
 import { TargetIcon } from '../shared/adminIcons';
 import { EditMemberDialog } from '../shared/EditMemberDialog';
-import { MemberActions } from '../shared/MemberActions';
 import { RosterCard } from '../shared/RosterCard';
-import { loginOf, MemberName } from '../shared/MemberName';
+import { useRowLabels } from '../shared/rowLabels';
 import { useRoster } from '../shared/useRoster';
+import { WindowedBody } from '../shared/WindowedBody';
+import { OverviewRow } from './OverviewRow';
 import { rosterTotals } from './rosterTotals';
 
 type Props = {
@@ -27,10 +22,11 @@ type Props = {
 
 // Today's roster of the selected business with its totals; no polling.
 export default function TeamOverviewScreen({ businessId, businessName, currentUserId, onViewEmployee }: Props) {
-  const { t, i18n } = useTranslation('screens');
+  const { t } = useTranslation('screens');
+  const labels = useRowLabels();
   const { roster, error, reload } = useRoster(businessId);
   const [editing, setEditing] = useState<RosterEntry | null>(null);
-  const totals = rosterTotals(roster);
+  const totals = useMemo(() => rosterTotals(roster), [roster]);
   const recordedDelta = percentChange(totals.recorded, totals.yesterday);
   const shotsDelta = countChange(totals.shotsToday, totals.shotsYesterday);
   const today = t('dashboard.today');
@@ -93,32 +89,21 @@ export default function TeamOverviewScreen({ businessId, businessName, currentUs
                 <th />
               </tr>
             </thead>
-            <tbody>
-              {rows.map((entry, index) => (
-                <tr key={entry.id}>
-                  <td>
-                    <MemberName entry={entry} index={index} youLabel={entry.id === currentUserId ? t('admin.you') : undefined} />
-                  </td>
-                  <td>{loginOf(entry)}</td>
-                  <td>{formatRelativeTime(entry.last_seen, i18n.language, t('admin.never'))}</td>
-                  <td className="num" style={{ textAlign: 'center' }}>
-                    {formatActiveTime(entry.active_today_s ?? 0)}
-                  </td>
-                  <td style={{ textAlign: 'right' }}>
-                    {typeof entry.focus_pct_today === 'number' ? (
-                      <span className="vm-adminboard__focus" style={{ color: focusColor(entry.focus_pct_today) }}>
-                        {entry.focus_pct_today}%
-                      </span>
-                    ) : (
-                      <span className="vm-adminboard__focus muted">—</span>
-                    )}
-                  </td>
-                  <td>
-                    <MemberActions entry={entry} currentUserId={currentUserId} onEdit={setEditing} onView={onViewEmployee} />
-                  </td>
-                </tr>
-              ))}
-            </tbody>
+            <WindowedBody
+              rows={rows}
+              columns={6}
+              row={(entry, index) => (
+                <OverviewRow
+                  key={entry.id}
+                  entry={entry}
+                  index={index}
+                  labels={labels}
+                  currentUserId={currentUserId}
+                  onEdit={setEditing}
+                  onView={onViewEmployee}
+                />
+              )}
+            />
           </table>
         )}
       </RosterCard>

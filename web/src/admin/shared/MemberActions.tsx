@@ -1,25 +1,25 @@
-import { useTranslation } from 'react-i18next';
 import type { RosterEntry } from '../../bridge/records';
 import { canEditMember } from './adminFunctions';
 import { PencilIcon } from './adminIcons';
+import type { RowLabels } from './rowLabels';
 
 // The end cell of a roster row: Edit where the signed-in user may change the member, then View.
 export function MemberActions(props: {
   entry: RosterEntry;
   currentUserId: string | null | undefined;
+  labels: RowLabels;
   onEdit: (entry: RosterEntry) => void;
   onView: (entry: RosterEntry) => void;
 }) {
-  const { t } = useTranslation('screens');
   return (
     <div className="vm-adminboard__actions" style={{ justifyContent: 'flex-end' }}>
       {canEditMember(props.entry, props.currentUserId) ? (
         <button type="button" className="vm-adminboard__view" onClick={() => props.onEdit(props.entry)}>
-          <PencilIcon width={13} height={13} /> {t('admin.memberEdit')}
+          <PencilIcon width={13} height={13} /> {props.labels.edit}
         </button>
       ) : null}
       <button type="button" className="vm-adminboard__view" onClick={() => props.onView(props.entry)}>
-        {t('admin.view')} <span aria-hidden="true">→</span>
+        {props.labels.view} <span aria-hidden="true">→</span>
       </button>
     </div>
   );

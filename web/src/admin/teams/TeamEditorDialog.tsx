@@ -1,10 +1,11 @@
-import { useMemo, useRef, useState } from 'react';
+import { useDeferredValue, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { invokeCommand } from '../../bridge/invoke';
 import type { WorkspaceTeam, WorkspaceTeamMember } from '../../bridge/records';
 import { FormDialog, FormField } from '../../components/FormDialog';
 import { PeopleIcon } from '../../components/icons';
 import { currentLanguage } from '../../i18n';
+import { useRowWindow } from '../shared/useRowWindow';
 import {
   matchingCandidates,
   SEARCH_THRESHOLD,
@@ -38,7 +39,10 @@ export function TeamEditorDialog({ businessId, team, candidates, refreshMembers,
   const [nameError, setNameError] = useState('');
   const [formError, setFormError] = useState('');
   const prepared = useMemo(() => searchableCandidates(candidates, language), [candidates, language]);
-  const shown = useMemo(() => matchingCandidates(prepared, search, language), [prepared, search, language]);
+  // The field answers each key at once; the list follows when the main thread is free.
+  const shownSearch = useDeferredValue(search);
+  const shown = useMemo(() => matchingCandidates(prepared, shownSearch, language), [prepared, shownSearch, language]);
+  const list = useRowWindow<HTMLDivElement>(shown.length);
 
   const refuseName = (text: string) => {
     setNameError(text);
@@ -141,9 +145,10 @@ export function TeamEditorDialog({ businessId, team, candidates, refreshMembers,
             />
           </FormField>
         ) : null}
-        <div className="vm-team-members__list">
-          {shown.map((c) => (
-            <label key={c.id} className="vm-team-member">
+        <div className="vm-team-members__list" ref={list.ref} onFocus={list.onFocus} onBlur={list.onBlur}>
+          {list.before > 0 ? <div aria-hidden="true" style={{ height: list.before, flex: 'none' }} /> : null}
+          {shown.slice(list.start, list.end).map((c, i) => (
+            <label key={c.id} className="vm-team-member" data-row={list.start + i}>
               <input
                 type="checkbox"
                 name="member_ids"
@@ -155,6 +160,7 @@ export function TeamEditorDialog({ businessId, team, candidates, refreshMembers,
               <span className="vm-members__hint">{c.email || c.username}</span>
             </label>
           ))}
+          {list.after > 0 ? <div aria-hidden="true" style={{ height: list.after, flex: 'none' }} /> : null}
           {shown.length === 0 ? (
             <p className="muted">{candidates.length > 0 ? t('teams.noMatch') : t('teams.noMembers')}</p>
           ) : null}

@@ -1,0 +1,43 @@
+import { memo } from 'react';
+import type { RosterEntry } from '../../bridge/records';
+import { focusColor, formatActiveTime, formatRelativeTime } from '../shared/adminFunctions';
+import { MemberActions } from '../shared/MemberActions';
+import { loginOf, MemberName } from '../shared/MemberName';
+import type { RowLabels } from '../shared/rowLabels';
+
+type Props = {
+  entry: RosterEntry;
+  index: number;
+  labels: RowLabels;
+  currentUserId: string | null | undefined;
+  onEdit: (entry: RosterEntry) => void;
+  onView: (entry: RosterEntry) => void;
+};
+
+// One row of today's roster; drawn again only when its own entry or the table's texts change.
+export const OverviewRow = memo(function OverviewRow({ entry, index, labels, currentUserId, onEdit, onView }: Props) {
+  return (
+    <tr data-row={index}>
+      <td>
+        <MemberName entry={entry} index={index} youLabel={entry.id === currentUserId ? labels.you : undefined} />
+      </td>
+      <td>{loginOf(entry)}</td>
+      <td>{formatRelativeTime(entry.last_seen, labels.language, labels.never)}</td>
+      <td className="num" style={{ textAlign: 'center' }}>
+        {formatActiveTime(entry.active_today_s ?? 0)}
+      </td>
+      <td style={{ textAlign: 'right' }}>
+        {typeof entry.focus_pct_today === 'number' ? (
+          <span className="vm-adminboard__focus" style={{ color: focusColor(entry.focus_pct_today) }}>
+            {entry.focus_pct_today}%
+          </span>
+        ) : (
+          <span className="vm-adminboard__focus muted">—</span>
+        )}
+      </td>
+      <td>
+        <MemberActions entry={entry} currentUserId={currentUserId} labels={labels} onEdit={onEdit} onView={onView} />
+      </td>
+    </tr>
+  );
+});
