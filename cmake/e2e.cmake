@@ -8,6 +8,11 @@ add_executable(fake_service_server ${CMAKE_SOURCE_DIR}/tests/e2e/programs/fake_s
 target_link_libraries(fake_service_server PRIVATE test_support)
 target_precompile_headers(fake_service_server REUSE_FROM test_support)
 
+# The updater's signed release on a local HTTPS host, for the window's update test.
+add_executable(release_host_server ${CMAKE_SOURCE_DIR}/tests/e2e/programs/release_host_server.cpp)
+target_link_libraries(release_host_server PRIVATE test_support)
+target_precompile_headers(release_host_server REUSE_FROM test_support)
+
 add_executable(seed_store ${CMAKE_SOURCE_DIR}/tests/e2e/programs/seed_store.cpp)
 target_link_libraries(seed_store PRIVATE orvalune_core)
 
@@ -30,13 +35,17 @@ foreach(file ${E2E_TEST_FILES})
     COST ${ORV_COST_BROWSER})
 endforeach()
 
+# One ctest per file of tests/e2e/window (shell.window_<name>), each under an Xvfb of its own.
 if(XVFB_EXECUTABLE)
-  add_test(NAME shell.window_smoke
-           COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-xvfb ${NODE_EXECUTABLE} --test --test-reporter=spec
-                   ${CMAKE_SOURCE_DIR}/tests/e2e/window/smoke.test.mjs
-           WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-  set_tests_properties(shell.window_smoke PROPERTIES LABELS shell ENVIRONMENT "${E2E_ENVIRONMENT}" TIMEOUT 300
-    COST ${ORV_COST_BROWSER})
+  file(GLOB WINDOW_TEST_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/window/*.test.mjs)
+  foreach(file ${WINDOW_TEST_FILES})
+    get_filename_component(name ${file} NAME_WE)
+    add_test(NAME shell.window_${name}
+             COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-xvfb ${NODE_EXECUTABLE} --test --test-reporter=spec ${file}
+             WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+    set_tests_properties(shell.window_${name} PROPERTIES LABELS shell ENVIRONMENT "${E2E_ENVIRONMENT}" TIMEOUT 300
+      COST ${ORV_COST_BROWSER})
+  endforeach()
 
   # Browser tests whose binary records a real desktop: each file under an Xvfb of its own.
   file(GLOB E2E_DESKTOP_TEST_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/desktop/*.test.mjs)

@@ -5,6 +5,7 @@
 #include "app/application.h"
 #include "app/restart.h"
 #include "app/signal_watch.h"
+#include "app/updater_test_config.h"
 #include "obs/log.h"
 #include "shell/gtk_loop.h"
 #include "shell/gtk_platform.h"
@@ -14,6 +15,20 @@
 #include "shell/web_bridge.h"
 
 namespace app {
+namespace {
+
+// What a test may ask of the process over the test page port besides page scripts.
+shell::TestPagePort::Controls test_page_controls([[maybe_unused]] Application& application) {
+  shell::TestPagePort::Controls controls;
+#if ORV_TEST_SEAMS
+  controls.emplace("test:updater_config", [&application](const nlohmann::ordered_json& args) {
+    return apply_updater_test_config(application.updater(), args);
+  });
+#endif
+  return controls;
+}
+
+}  // namespace
 
 int run_gtk(int argc, char** argv) {
   auto test_page_fd = shell::TestPagePort::fd_from_command_line(argc, argv);
@@ -50,7 +65,9 @@ int run_gtk(int argc, char** argv) {
   window.set_hide_dock(application.settings().hide_dock);
   application.state().apply_hide_dock = [&window](bool hide) { window.set_hide_dock(hide); };
   std::optional<shell::TestPagePort> test_page;
-  if (*test_page_fd) test_page.emplace(**test_page_fd, window.widget(), window.web_view());
+  if (*test_page_fd) {
+    test_page.emplace(**test_page_fd, window.widget(), window.web_view(), test_page_controls(application));
+  }
   window.load_start_page();
   application.show_window_unless_hidden();
 

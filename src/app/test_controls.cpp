@@ -1,5 +1,6 @@
 #include "app/test_controls.h"
 
+#include "app/updater_test_config.h"
 #include "build_config.h"
 #include "shell/asset_table.h"
 #include "util/crypto.h"
@@ -63,26 +64,6 @@ void add_model_controls(IpcStdio& ipc, Application& application) {
   });
 }
 
-#if ORV_TEST_SEAMS
-// Points the updater at a test's own host, key and certificate authority, and installs into a
-// file of the test's: only builds with test seams have it.
-commands::Answer updater_config(Application& application, const nlohmann::ordered_json& args) {
-  update::UpdaterConfig config;
-  std::string install_path;
-  for (auto [key, field] :
-       {std::pair{"manifestUrl", &config.manifest_url}, std::pair{"publicKey", &config.public_key},
-        std::pair{"caFile", &config.ca_file}, std::pair{"installPath", &install_path}}) {
-    auto it = args.find(key);
-    if (it != args.end() && !it->is_string())
-      return util::err(std::string("test:updater_config: ") + key + " must be a string");
-    if (it != args.end()) *field = it->get<std::string>();
-  }
-  config.install_path = install_path;
-  application.updater().set_config(std::move(config));
-  return nlohmann::ordered_json();
-}
-#endif
-
 }  // namespace
 
 void add_test_controls(IpcStdio& ipc, Application& application, ProbeOverrides& probes) {
@@ -90,7 +71,7 @@ void add_test_controls(IpcStdio& ipc, Application& application, ProbeOverrides& 
   ipc.add_route("test:asset", asset);
 #if ORV_TEST_SEAMS
   ipc.add_route("test:updater_config", [&application](const nlohmann::ordered_json& args) {
-    return updater_config(application, args);
+    return apply_updater_test_config(application.updater(), args);
   });
 #endif
   ipc.add_route("test:probe_override", [&probes](const nlohmann::ordered_json& args) -> commands::Answer {

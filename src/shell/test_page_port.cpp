@@ -31,6 +31,7 @@ struct TestPagePort::State : std::enable_shared_from_this<State> {
   gulong map_handler = 0;
   GtkWidget* window = nullptr;
   WebKitWebView* view = nullptr;
+  Controls controls;
   std::string buffer;
   bool open = true;
 
@@ -49,8 +50,27 @@ struct TestPagePort::State : std::enable_shared_from_this<State> {
     }
   }
 
+  void control(const json& id, const json& request) {
+    const auto name = request["control"].is_string() ? request["control"].get<std::string>() : std::string();
+    const auto found = controls.find(name);
+    if (found == controls.end()) {
+      write({{"id", id}, {"ok", false}, {"error", "no such control: " + name}});
+      return;
+    }
+    auto answer = found->second(request.contains("args") ? request["args"] : json::object());
+    if (answer) {
+      write({{"id", id}, {"ok", true}, {"value", std::move(*answer)}});
+    } else {
+      write({{"id", id}, {"ok", false}, {"error", answer.error()}});
+    }
+  }
+
   void run(const json& request) {
     const auto id = request.contains("id") ? request["id"] : json();
+    if (request.contains("control")) {
+      control(id, request);
+      return;
+    }
     if (!request.contains("script") || !request["script"].is_string()) {
       write({{"id", id}, {"ok", false}, {"error", "a request needs a string \"script\""}});
       return;
@@ -117,10 +137,11 @@ util::Result<std::optional<int>> TestPagePort::fd_from_command_line(int argc, ch
   return std::optional<int>();
 }
 
-TestPagePort::TestPagePort(int fd, GtkWidget* window, WebKitWebView* view)
+TestPagePort::TestPagePort(int fd, GtkWidget* window, WebKitWebView* view, Controls controls)
     : state_(std::make_shared<State>()) {
   state_->window = window;
   state_->view = view;
+  state_->controls = std::move(controls);
   state_->fd.reset(fd);
   state_->watch = g_unix_fd_add(
       fd, static_cast<GIOCondition>(G_IO_IN | G_IO_HUP | G_IO_ERR),

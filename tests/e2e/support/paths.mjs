@@ -15,6 +15,7 @@ export const binaries = {
   fakeService: path.join(buildDir, 'fake_service_server'),
   seedStore: path.join(buildDir, 'seed_store'),
   desktopWindows: path.join(buildDir, 'desktop_windows'),
+  releaseHost: path.join(buildDir, 'release_host_server'),
 };
 
 // playwright-core is a devDependency of the web interface.

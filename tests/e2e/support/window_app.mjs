@@ -47,19 +47,29 @@ export class WindowApp {
     call?.(message);
   }
 
-  // Runs `body` (an async function body) in the page; resolves to its value, throws its error.
-  async evaluate(body, timeoutMs = 30_000) {
+  // Sends one line to the port; resolves to the value of its answer, throws its error.
+  async #request(line, timeoutMs) {
     const id = this.nextId++;
     const answer = await new Promise((resolve, reject) => {
-      const timer = setTimeout(() => reject(new Error(`the page did not answer in ${timeoutMs} ms`)), timeoutMs);
+      const timer = setTimeout(() => reject(new Error(`the port did not answer in ${timeoutMs} ms`)), timeoutMs);
       this.pending.set(id, (message) => {
         clearTimeout(timer);
         resolve(message);
       });
-      this.port.write(JSON.stringify({ id, script: body }) + '\n');
+      this.port.write(JSON.stringify({ id, ...line }) + '\n');
     });
-    if (!answer.ok) throw new Error(`page script failed: ${answer.error}`);
+    if (!answer.ok) throw new Error(`${line.control ?? 'page script'} failed: ${answer.error}`);
     return answer.value;
+  }
+
+  // Runs `body` (an async function body) in the page; resolves to its value, throws its error.
+  evaluate(body, timeoutMs = 30_000) {
+    return this.#request({ script: body }, timeoutMs);
+  }
+
+  // Runs a control of the process (only builds with test seams have any: "test:updater_config").
+  control(name, args = {}, timeoutMs = 30_000) {
+    return this.#request({ control: name, args }, timeoutMs);
   }
 
   // Waits until `selector` matches in the page (it may still be loading).
@@ -73,9 +83,19 @@ export class WindowApp {
     }
   }
 
-  // The page's console lines of level error (the web view writes them to standard error).
+  // The page's console lines of level error (the web view writes them to standard error, after
+  // the script's place when it knows it: "app://localhost/….js:3:426: CONSOLE ERROR …").
   consoleErrors() {
-    return this.stderr.split('\n').filter((line) => /^CONSOLE (?:\S+ )?ERROR\b/.test(line));
+    return this.stderr.split('\n').filter((line) => /(?:^|: )CONSOLE (?:\S+ )?ERROR\b/.test(line));
+  }
+
+  // Resolves once the page's console has written a line holding `text`.
+  async waitForConsole(text, timeoutMs = 60_000) {
+    const deadline = Date.now() + timeoutMs;
+    while (!this.stderr.split('\n').some((line) => line.includes('CONSOLE') && line.includes(text))) {
+      if (Date.now() > deadline) throw new Error(`the console never said "${text}" in ${timeoutMs} ms`);
+      await new Promise((resolve) => setTimeout(resolve, 100));
+    }
   }
 
   // Keeps build/test-artifacts/window/<name>.png, the window as X shows it. The page has drawn
@@ -92,6 +112,11 @@ export class WindowApp {
       if (Date.now() > deadline) throw new Error(`the window stayed blank for ${timeoutMs} ms`);
       await new Promise((resolve) => setTimeout(resolve, 200));
     }
+  }
+
+  // Whether the process still runs.
+  get running() {
+    return this.child.exitCode === null && this.child.signalCode === null;
   }
 
   async close() {
