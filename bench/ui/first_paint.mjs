@@ -1,12 +1,24 @@
 // First screen painted after the window shows, in the real window under xvfb-run: the time from
-// the window mapping (reported by the test page port) to the page's first contentful paint and
-// to the first frame after the first screen rendered. Median of BENCH_RUNS (5) cold starts.
+// the window mapping (reported by the test page port) to the page's first contentful paint. The
+// window maps once the page has its first screen (or after a few seconds), and the web view paints
+// nothing while unmapped, so the paint entry always follows the map. Median of BENCH_RUNS (5)
+// cold starts.
+import { setTimeout as sleep } from 'node:timers/promises';
 import { FakeService } from '../../tests/e2e/support/fake_service.mjs';
 import { Profile } from '../../tests/e2e/support/profile.mjs';
 import { WindowApp } from '../../tests/e2e/support/window_app.mjs';
 import { FIRST_SCREEN } from '../../tests/e2e/window/screens.mjs';
 
 const RUNS = Number(process.env.BENCH_RUNS ?? 5);
+
+// The map may follow the first screen by a moment: it waits for the page's word.
+async function mapEvent(app, timeoutMs = 30_000) {
+  for (const deadline = Date.now() + timeoutMs; Date.now() < deadline; await sleep(50)) {
+    const mapped = app.events.find((e) => e.event === 'window-mapped');
+    if (mapped) return mapped;
+  }
+  throw new Error('the window never mapped');
+}
 
 async function once() {
   const profile = new Profile();
@@ -15,8 +27,7 @@ async function once() {
   const app = await WindowApp.start(profile, service.baseUrl);
   try {
     await app.waitFor(FIRST_SCREEN.ready);
-    const mapped = app.events.find((e) => e.event === 'window-mapped');
-    if (!mapped) throw new Error('the window never mapped');
+    const mapped = await mapEvent(app);
     // The ready state may be drawn a frame later: wait for the paint entry itself.
     const page = await app.evaluate(`
       const found = () => performance.getEntriesByName('first-contentful-paint')[0];

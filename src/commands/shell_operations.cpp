@@ -16,7 +16,7 @@ constexpr std::array kGranted = {
     std::string_view("plugin:dialog|open"),     std::string_view("plugin:dialog|message"),
     std::string_view("plugin:opener|open_url"), std::string_view("plugin:process|restart"),
     std::string_view("plugin:updater|check"),   std::string_view("plugin:updater|download"),
-    std::string_view("plugin:updater|install"),
+    std::string_view("plugin:updater|install"), std::string_view("plugin:window|page_ready"),
 };
 
 bool granted(std::string_view name) {
@@ -80,6 +80,10 @@ Answer ShellOperations::run_now(const std::string& name, const nlohmann::ordered
   if (name == "plugin:event|unlisten") return nlohmann::ordered_json();
   if (name == "plugin:window|start_dragging") return from_status(platform_.start_window_drag());
   if (name == "plugin:process|restart") return from_status(platform_.restart());
+  if (name == "plugin:window|page_ready") {
+    platform_.page_ready();
+    return nlohmann::ordered_json();
+  }
   // plugin:opener|open_url
   auto url = text_arg(args, "url");
   if (!opener_url_allowed(url)) return util::err(fmt::format("not allowed to open url {}", url));

@@ -54,6 +54,10 @@ util::Status GtkPlatform::start_window_drag() {
   return {};
 }
 
+void GtkPlatform::page_ready() {
+  window_.page_ready();
+}
+
 void GtkPlatform::pick_folder(const std::string& title, commands::Reply reply) {
   GtkFileChooserNative* dialog =
       gtk_file_chooser_native_new(title.empty() ? nullptr : title.c_str(), GTK_WINDOW(window_.widget()),

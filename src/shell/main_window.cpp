@@ -15,6 +15,8 @@ constexpr int kWidth = 1040;
 constexpr int kHeight = 720;
 constexpr int kMinWidth = 880;
 constexpr int kMinHeight = 600;
+// The window shows at the latest this long after it was asked to, painted or not.
+constexpr unsigned kPageReadyTimeoutMs = 4000;
 
 // The app's own pages, and the empty documents of its frames (the sandboxed analytics frame).
 bool may_navigate_to(const char* uri) {
@@ -122,19 +124,48 @@ MainWindow::MainWindow(platform::WindowModel& model, const std::filesystem::path
 
 MainWindow::~MainWindow() {
   model_.set_backend(nullptr);
+  if (ready_timeout_) g_source_remove(ready_timeout_);
   g_signal_handlers_disconnect_by_data(view_, this);
   g_signal_handlers_disconnect_by_data(window_, this);
   gtk_widget_destroy(window_);
 }
 
 void MainWindow::present() {
-  gtk_widget_show_all(window_);
-  gtk_window_deiconify(GTK_WINDOW(window_));
-  gtk_window_present(GTK_WINDOW(window_));
+  if (page_ready_) {
+    map_now();
+    return;
+  }
+  show_waiting_ = true;
+  if (ready_timeout_) return;
+  ready_timeout_ = g_timeout_add(
+      kPageReadyTimeoutMs,
+      [](gpointer self) -> gboolean {
+        static_cast<MainWindow*>(self)->ready_timeout_ = 0;
+        static_cast<MainWindow*>(self)->page_ready();
+        return G_SOURCE_REMOVE;
+      },
+      this);
 }
 
 void MainWindow::conceal() {
+  show_waiting_ = false;
   gtk_widget_hide(window_);
+}
+
+void MainWindow::page_ready() {
+  page_ready_ = true;
+  if (ready_timeout_) {
+    g_source_remove(ready_timeout_);
+    ready_timeout_ = 0;
+  }
+  if (show_waiting_) map_now();
+}
+
+void MainWindow::map_now() {
+  show_waiting_ = false;
+  gtk_widget_show_all(window_);
+  gtk_window_deiconify(GTK_WINDOW(window_));
+  gtk_window_present(GTK_WINDOW(window_));
 }
 
 void MainWindow::load_start_page() {

@@ -1,6 +1,8 @@
 #pragma once
 // The window "main": a GTK window holding the web view that shows the embedded interface.
-// Created hidden; closing hides it; it backs the process's WindowModel.
+// Created hidden; closing hides it; it backs the process's WindowModel. The first show waits until
+// the page has rendered its first screen (or a few seconds have passed), so the window never
+// appears blank while the web process starts.
 #include <filesystem>
 #include <functional>
 
@@ -23,6 +25,8 @@ class MainWindow final : public platform::WindowBackend {
 
   void present() override;
   void conceal() override;
+  // The page rendered its first screen; a show that waited for it happens now.
+  void page_ready();
 
   // Loads the start page from the app's own origin.
   void load_start_page();
@@ -37,10 +41,15 @@ class MainWindow final : public platform::WindowBackend {
  private:
   friend struct MainWindowSignals;
 
+  void map_now();
+
   platform::WindowModel& model_;
   std::function<void()> on_quit_;
   GtkWidget* window_ = nullptr;  // owned by GTK once created; destroyed in the destructor
   WebKitWebView* view_ = nullptr;
+  bool page_ready_ = false;
+  bool show_waiting_ = false;
+  unsigned ready_timeout_ = 0;  // GLib source id while a show waits; 0 otherwise
 };
 
 }  // namespace shell

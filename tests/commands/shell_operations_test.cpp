@@ -13,6 +13,7 @@ class RecordingPlatform final : public commands::ShellPlatform {
     ++drags;
     return {};
   }
+  void page_ready() override { ++ready_calls; }
   void pick_folder(const std::string& title, commands::Reply reply) override {
     pending_title = title;
     pending = std::move(reply);
@@ -28,6 +29,7 @@ class RecordingPlatform final : public commands::ShellPlatform {
   util::Status restart() override { return util::err("restart failed: test"); }
 
   int drags = 0;
+  int ready_calls = 0;
   std::vector<std::string> opened;
   std::string pending_title;
   commands::Reply pending;
@@ -52,6 +54,8 @@ TEST(ShellOperations, GrantsOnlyWhatTheInterfaceUsesAndOnlyToMain) {
   EXPECT_EQ(f.call("plugin:app|version").value(), "1.7.22");
   EXPECT_TRUE(f.call("plugin:window|start_dragging").ok());
   EXPECT_EQ(f.platform.drags, 1);
+  EXPECT_TRUE(f.call("plugin:window|page_ready").ok());
+  EXPECT_EQ(f.platform.ready_calls, 1);
   for (const char* refused :
        {"plugin:window|hide", "plugin:window|set_title", "plugin:process|exit", "plugin:fs|read_file",
         "plugin:image|from_path", "plugin:webview|internal_toggle_devtools", "plugin:autostart|enable",

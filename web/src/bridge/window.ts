@@ -23,3 +23,11 @@ export function startWindowDrag(event: { button: number; target: EventTarget | n
 export function listen<T>(event: string, handler: (payload: T) => void): Promise<() => Promise<void>> {
   return nativeBridge().listen(event, (e) => handler(e.payload as T));
 }
+
+// Tells the shell the first screen is in the page: the window waits for this before it first
+// shows, so it never appears blank. Later calls change nothing.
+export function pageReady() {
+  void nativeBridge()
+    .invoke('plugin:window|page_ready')
+    .catch(() => undefined);
+}

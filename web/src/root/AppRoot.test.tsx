@@ -137,6 +137,22 @@ describe('process calls', () => {
     expect(fake.count('set_in_setup')).toBe(1);
   });
 
+  it('tells the shell once that the first screen is in the page, not while loading', async () => {
+    let answer: (value: unknown) => void = () => undefined;
+    const fake = serve(null, settingsFixture({ local_only: true }), {
+      get_settings: () => new Promise((resolve) => (answer = resolve)),
+    });
+    await mount();
+    await settle();
+    expect(fake.count('plugin:window|page_ready')).toBe(0);
+    await act(async () => answer(settingsFixture({ local_only: true })));
+    await settle();
+    expect(fake.count('plugin:window|page_ready')).toBe(1);
+    const theme = host.querySelector<HTMLButtonElement>('.segmented button')!;
+    await act(async () => theme.click());
+    expect(fake.count('plugin:window|page_ready')).toBe(1);
+  });
+
   it('a focus applies the policy and refreshes the workspaces; a policy change only re-reads', async () => {
     const fake = serve(sessionFixture([workspace('b1', 'family', 'employee')]), settingsFixture());
     await mount();

@@ -18,6 +18,7 @@ import { useTheme } from './theme';
 import { useAdminBusinesses } from './useAdminBusinesses';
 import { useAutoUpdate } from './useAutoUpdate';
 import { useIdentityRefresh } from './useIdentityRefresh';
+import { usePageReady } from './usePageReady';
 import { usePermissionNotice } from './usePermissionNotice';
 import { useReportingGate } from './useReportingGate';
 import { useSettingsStore } from './useSettingsStore';
@@ -92,6 +93,7 @@ export function AppRoot() {
   const current = currentScreen(chosen, d?.compactNav ?? false);
 
   useTheme(settings?.theme || 'System');
+  usePageReady(loaded && !!d && !!settings);
   useAutoUpdate();
   useLocaleReporting();
   useReportingGate(userId, businessId, localOnly);

@@ -56,4 +56,18 @@ describe('useLatestPoll', () => {
     await act(async () => vi.advanceTimersByTime(5000));
     expect(pending.length).toBe(2);
   });
+
+  it('rests while the window is hidden and reads at once when it shows again', async () => {
+    const visibility = vi.spyOn(document, 'visibilityState', 'get').mockReturnValue('hidden');
+    try {
+      await act(async () => pending[0]('a'));
+      await act(async () => vi.advanceTimersByTime(10_000));
+      expect(pending.length).toBe(1);
+      visibility.mockReturnValue('visible');
+      act(() => void document.dispatchEvent(new Event('visibilitychange')));
+      expect(pending.length).toBe(2);
+    } finally {
+      visibility.mockRestore();
+    }
+  });
 });

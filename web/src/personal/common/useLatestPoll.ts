@@ -7,7 +7,8 @@ type Options<T> = {
   intervalMs: number;
 };
 
-// Reads on mount and then every `intervalMs` while mounted. A tick is skipped while an earlier
+// Reads on mount and then every `intervalMs` while mounted and shown: while the window is hidden
+// the ticks rest, and it reads at once when it shows again. A tick is skipped while an earlier
 // read is still out, so a slow store never piles up calls; an answer (or failure) older than the
 // last one applied is dropped, and nothing is applied after unmount. `reload` reads at once,
 // whatever is out, and resolves when its answer has been applied or dropped.
@@ -39,13 +40,16 @@ export function useLatestPoll<T>({ read, onAnswer, onError, intervalMs }: Option
   useEffect(() => {
     const s = state.current;
     s.alive = true;
+    const tick = () => {
+      if (s.outstanding === 0 && document.visibilityState !== 'hidden') void run();
+    };
     void run();
-    const timer = window.setInterval(() => {
-      if (s.outstanding === 0) void run();
-    }, intervalMs);
+    const timer = window.setInterval(tick, intervalMs);
+    document.addEventListener('visibilitychange', tick);
     return () => {
       s.alive = false;
       window.clearInterval(timer);
+      document.removeEventListener('visibilitychange', tick);
     };
   }, [run, intervalMs]);
 
