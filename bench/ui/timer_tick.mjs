@@ -1,7 +1,8 @@
 // Main-thread time of the page per tick of the running task clock, with Tasks showing 500 tasks
 // and 300 entries: Chromium's own script, style and layout durations over 20 s with the timer
 // running, less the same over 20 s idle on the same screen, divided by the ticks. Target < 2 ms
-// per tick; also lists the page's command calls meanwhile (no set_tray_tasks expected).
+// per tick, measured after the one-off pulse of the status pill when tracking starts; also lists
+// the page's command calls meanwhile (no set_tray_tasks expected).
 import { withApp } from '../../tests/e2e/support/harness.mjs';
 import { WorkModel } from '../../tests/e2e/support/work_model.mjs';
 
@@ -42,6 +43,8 @@ await withApp(
     await h.page.locator('.vm-timer select').selectOption({ index: 1 });
     await h.page.locator('.vm-timer').getByRole('button', { name: 'Start' }).click();
     await h.page.locator('.vm-timer.is-running').waitFor();
+    // The status pill pulses a few times when tracking starts; ticks are measured once it is still.
+    await h.page.waitForFunction(() => document.getAnimations().length === 0, null, { timeout: 30_000 });
     await new Promise((r) => setTimeout(r, 1500));
     const seqBefore = h.bridge.seq;
     const running = await window();

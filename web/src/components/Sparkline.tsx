@@ -1,6 +1,8 @@
+import { memo } from 'react';
 import { SPARK_HEIGHT, SPARK_WIDTH, sparkGradientId, sparkLinePath, sparkPoints } from './sparkline';
 
-export function Sparkline({ values, color }: { values: readonly number[]; color: string }) {
+// Pure in its values and colour: a screen that keeps its series skips drawing it again.
+export const Sparkline = memo(function Sparkline({ values, color }: { values: readonly number[]; color: string }) {
   const points = sparkPoints(values);
   if (points.length < 2) return null;
   const line = sparkLinePath(points);
@@ -27,4 +29,4 @@ export function Sparkline({ values, color }: { values: readonly number[]; color:
       <circle cx={last.x} cy={last.y} r={2.6} fill={color} />
     </svg>
   );
-}
+});

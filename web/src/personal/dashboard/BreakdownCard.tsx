@@ -1,10 +1,12 @@
+import { memo } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { AppTotal } from '../../bridge/records';
 import { Card } from '../../components/Card';
 import { durationText } from '../common/format';
 import { appColor } from './derive';
 
-export function BreakdownCard({ byApp }: { byApp: AppTotal[] }) {
+// Rendered again only when the poll brought a new list of applications.
+export const BreakdownCard = memo(function BreakdownCard({ byApp }: { byApp: AppTotal[] }) {
   const { t } = useTranslation('screens');
   const most = byApp[0]?.total_s || 1;
   return (
@@ -42,4 +44,4 @@ export function BreakdownCard({ byApp }: { byApp: AppTotal[] }) {
       )}
     </Card>
   );
-}
+});

@@ -7,27 +7,17 @@ import { CameraIcon, ClockIcon, KeyboardIcon } from '../../components/icons';
 import { Sparkline } from '../../components/Sparkline';
 import { StatTile } from '../../components/StatTile';
 import { recordAnswer } from '../common/answers';
-import { durationText, formatCount } from '../common/format';
+import { dayDate, durationText, formatCount } from '../common/format';
 import { nowSecond, startOfToday } from '../common/localDay';
 import { useLatestPoll } from '../common/useLatestPoll';
 import { useLanguage } from '../common/useLanguage';
 import { BreakdownCard } from './BreakdownCard';
-import {
-  DAY_S,
-  type Delta,
-  hourlySeries,
-  percentChange,
-  screenshotDifference,
-  timelineAxis,
-  timelineRuns,
-  topAppShare,
-} from './derive';
+import { type Days, type DayView, nextDayView } from './dayView';
+import { DAY_S, type Delta, percentChange, screenshotDifference, topAppShare } from './derive';
 import { AppWindowIcon } from './icons';
 import { TimelineCard } from './TimelineCard';
 
 const POLL_MS = 3000;
-
-export type Days = { today: DashboardData; previous: DashboardData };
 
 const readDay = async (fromTs: number, toTs: number) =>
   recordAnswer<DashboardData>(await invokeCommand('dashboard_data', { fromTs, toTs }), 'dashboard_data', [
@@ -36,11 +26,11 @@ const readDay = async (fromTs: number, toTs: number) =>
   ]);
 
 async function readDays(): Promise<Days> {
-  const fromTs = startOfToday();
-  const toTs = nowSecond();
-  const today = await readDay(fromTs, toTs);
-  const previous = await readDay(fromTs - DAY_S, toTs - DAY_S);
-  return { today, previous };
+  const dayStart = startOfToday();
+  const now = nowSecond();
+  const today = await readDay(dayStart, now);
+  const previous = await readDay(dayStart - DAY_S, now - DAY_S);
+  return { today, previous, dayStart, now };
 }
 
 function TopAppTime({ seconds }: { seconds: number }) {
@@ -62,12 +52,12 @@ function TopAppTime({ seconds }: { seconds: number }) {
 // Today's record of the current capture against the same span of the previous day.
 export default function DashboardScreen() {
   const { t } = useTranslation('screens');
-  const [days, setDays] = useState<Days>();
+  const [view, setView] = useState<DayView>();
   const [error, setError] = useState<string>();
   useLatestPoll({
     read: readDays,
     onAnswer: (answer) => {
-      setDays(answer);
+      setView((shown) => nextDayView(shown, answer));
       setError(undefined);
     },
     onError: (err) => setError(String(err)),
@@ -75,28 +65,23 @@ export default function DashboardScreen() {
   });
 
   if (error !== undefined) return <Card>{t('dashboard.loadFailed', { error })}</Card>;
-  if (!days) return <Card>{t('dashboard.loading')}</Card>;
+  if (!view) return <Card>{t('dashboard.loading')}</Card>;
 
-  return <DashboardView {...days} />;
+  return <DashboardView view={view} />;
 }
 
 // The ready screen for today's answer against the previous day's.
-export function DashboardView({ today, previous }: Days) {
+function DashboardView({ view }: { view: DayView }) {
+  const { today, previous, series } = view;
   const { t } = useTranslation('screens');
   const language = useLanguage();
-  const dayStart = startOfToday();
-  const now = nowSecond();
-  const axis = timelineAxis(today.timeline, dayStart, now);
-  const series = hourlySeries(today.timeline, dayStart, now);
   const sub = (delta: Delta | undefined) => (delta ? t('dashboard.vsYesterday') : t('dashboard.today'));
   const activeDelta = percentChange(today.total_active_s, previous.total_active_s);
   const keysDelta = percentChange(today.keypresses, previous.keypresses);
   const shotsDelta = screenshotDifference(today.screenshots, previous.screenshots);
   const topSeconds = today.by_app[0]?.total_s ?? 0;
   const share = topAppShare(today);
-  const date = new Intl.DateTimeFormat(language, { weekday: 'long', month: 'short', day: 'numeric' }).format(
-    new Date(),
-  );
+  const date = dayDate(view.dayStart, language);
 
   return (
     <>
@@ -143,7 +128,7 @@ export function DashboardView({ today, previous }: Days) {
         />
       </div>
       <div className="vm-row2">
-        <TimelineCard data={today} axis={axis} runs={timelineRuns(today.timeline, axis)} />
+        <TimelineCard byApp={today.by_app} empty={today.timeline.length === 0} axis={view.axis} runs={view.runs} />
         <BreakdownCard byApp={today.by_app} />
       </div>
     </>

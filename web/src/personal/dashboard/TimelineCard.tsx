@@ -1,5 +1,6 @@
+import { memo } from 'react';
 import { useTranslation } from 'react-i18next';
-import type { DashboardData } from '../../bridge/records';
+import type { AppTotal } from '../../bridge/records';
 import { Card } from '../../components/Card';
 import { clockTime, durationText } from '../common/format';
 import { LiveBadge } from '../common/LiveBadge';
@@ -8,9 +9,10 @@ import { appColor, type Axis, type Run } from './derive';
 
 const SHADE = 'linear-gradient(180deg, rgba(255, 255, 255, 0.16), rgba(0, 0, 0, 0.16))';
 
-type Props = { data: DashboardData; axis: Axis; runs: Run[] };
+type Props = { byApp: AppTotal[]; empty: boolean; axis: Axis; runs: Run[] };
 
-export function TimelineCard({ data, axis, runs }: Props) {
+// Rendered again only when the poll brought a new timeline, list of applications or hour.
+export const TimelineCard = memo(function TimelineCard({ byApp, empty, axis, runs }: Props) {
   const { t } = useTranslation('screens');
   const language = useLanguage();
   const pct = (x: number) => `${(x / axis.span) * 100}%`;
@@ -23,7 +25,7 @@ export function TimelineCard({ data, axis, runs }: Props) {
         </div>
         <LiveBadge text={t('dashboard.live')} />
       </div>
-      {data.timeline.length === 0 ? (
+      {empty ? (
         <p className="muted" style={{ fontSize: 12 }}>
           {t('dashboard.timelineEmpty')}
         </p>
@@ -39,7 +41,7 @@ export function TimelineCard({ data, axis, runs }: Props) {
                   left: pct(run.start - axis.start),
                   width: pct(run.length),
                   ...(run.app !== undefined
-                    ? { backgroundColor: appColor(run.app, data.by_app), backgroundImage: SHADE }
+                    ? { backgroundColor: appColor(run.app, byApp), backgroundImage: SHADE }
                     : {}),
                 }}
               />
@@ -55,9 +57,9 @@ export function TimelineCard({ data, axis, runs }: Props) {
             {t('dashboard.timelineCaption')}
           </div>
           <div className="vm-legend">
-            {data.by_app.slice(0, 6).map((app) => (
+            {byApp.slice(0, 6).map((app) => (
               <span className="vm-legend__item" key={app.app_name}>
-                <span className="vm-legend__dot" style={{ background: appColor(app.app_name, data.by_app) }} />
+                <span className="vm-legend__dot" style={{ background: appColor(app.app_name, byApp) }} />
                 {app.app_name}
               </span>
             ))}
@@ -66,4 +68,4 @@ export function TimelineCard({ data, axis, runs }: Props) {
       )}
     </Card>
   );
-}
+});
