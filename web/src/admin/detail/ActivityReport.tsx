@@ -1,8 +1,9 @@
 import { useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { EmployeeActivity } from '../../bridge/records';
-import { NEUTRAL_APP_COLOUR, orderedBreakdown, percentAt, type Segment, timelineOf } from './activityLayout';
+import { orderedBreakdown, timelineOf } from './activityLayout';
 import { formatReportDuration } from './reportFormat';
+import { type SegmentTip, TimelineBar } from './TimelineBar';
 
 const R = 57.5;
 const CIRCUMFERENCE = 2 * Math.PI * R;
@@ -14,32 +15,12 @@ export function ActivityReport({ activity }: { activity: EmployeeActivity }) {
   const { t } = useTranslation('screens');
   const apps = useMemo(() => orderedBreakdown(activity), [activity]);
   const timeline = useMemo(() => timelineOf(activity.samples ?? []), [activity]);
-  const [tip, setTip] = useState<{ text: string; at: number } | null>(null);
+  const slotOf = useMemo(() => new Map(apps.map((a) => [a.app_name, a.slot])), [apps]);
+  const [tip, setTip] = useState<SegmentTip>(null);
   if (apps.length === 0) return <p className="muted">{t('detail.activity.empty')}</p>;
 
-  const colourOf = new Map(apps.map((a) => [a.app_name, a.colour]));
   const total = apps.reduce((s, a) => s + a.duration_s, 0);
   const longestApp = Math.max(...apps.map((a) => a.duration_s), 1);
-  const longestBlock = Math.max(1, ...(timeline?.blocks.map((b) => b.duration) ?? []));
-
-  const segmentStyle = (seg: Segment) => {
-    const left = percentAt(seg.start, timeline!);
-    const style: React.CSSProperties = { left: `${left}%`, width: `${percentAt(seg.end, timeline!) - left}%` };
-    if (seg.kind !== 'app') return style;
-    const colour = colourOf.get(seg.block.app) ?? NEUTRAL_APP_COLOUR;
-    return {
-      ...style,
-      background: `linear-gradient(180deg, ${colour}, color-mix(in srgb, ${colour} 78%, black))`,
-      opacity: 0.55 + 0.45 * (seg.block.duration / longestBlock),
-    };
-  };
-  const hover = (seg: Segment) => {
-    if (seg.kind !== 'app' && seg.kind !== 'idle') return undefined;
-    const label = seg.kind === 'app' ? seg.block.app : t('detail.activity.idle');
-    const centre = (percentAt(seg.start, timeline!) + percentAt(seg.end, timeline!)) / 2;
-    return () =>
-      setTip({ text: `${label} · ${formatReportDuration(seg.end - seg.start)}`, at: Math.min(96, Math.max(4, centre)) });
-  };
 
   let offset = 0;
   return (
@@ -48,18 +29,12 @@ export function ActivityReport({ activity }: { activity: EmployeeActivity }) {
         <h3>{t('detail.activity.timeline')}</h3>
         {timeline ? (
           <div className="vm-empact-tlbox">
-            <div className="vm-empact-timeline" onMouseLeave={() => setTip(null)}>
-              {timeline.segments.map((seg) => (
-                <div
-                  key={`${seg.kind}-${seg.start}`}
-                  className={`vm-empact-seg${seg.kind === 'idle' ? ' idle' : seg.kind === 'app' ? '' : ' end'}`}
-                  data-kind={seg.kind}
-                  style={segmentStyle(seg)}
-                  onMouseEnter={hover(seg)}
-                  onMouseLeave={() => setTip(null)}
-                />
-              ))}
-            </div>
+            <TimelineBar
+              timeline={timeline}
+              slotOf={slotOf}
+              idleLabel={t('detail.activity.idle')}
+              onTip={setTip}
+            />
             {tip ? (
               <div className="vm-empact-tip" role="tooltip" style={{ left: `${tip.at}%`, top: 0 }}>
                 {tip.text}
@@ -130,3 +105,4 @@ export function ActivityReport({ activity }: { activity: EmployeeActivity }) {
     </div>
   );
 }
+

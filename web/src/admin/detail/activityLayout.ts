@@ -2,6 +2,7 @@ import type { ActivitySampleRow, EmployeeActivity } from '../../bridge/records';
 
 // The geometry of the activity report: ordered breakdown with colours, merged blocks, the span
 // in whole hours, the bar's segments and the axis ticks.
+// The timeline's classes .vm-empact-seg--c0 to --c5 (screens.css) follow this order.
 export const appPalette = [
   'var(--data-lavender)',
   'var(--data-mint)',
@@ -10,11 +11,11 @@ export const appPalette = [
   'var(--data-rose)',
   'var(--data-teal)',
 ];
-export const NEUTRAL_APP_COLOUR = 'var(--text-muted)';
 const MERGE_GAP_S = 60;
 const HOUR = 3600;
 
-export type AppShare = { app_name: string; duration_s: number; colour: string };
+// `slot`: the app's place in the palette, which also names its timeline class.
+export type AppShare = { app_name: string; duration_s: number; colour: string; slot: number };
 export type Block = { app: string; start: number; duration: number };
 export type Segment =
   | { kind: 'app'; start: number; end: number; block: Block }
@@ -25,7 +26,7 @@ export type Timeline = { blocks: Block[]; start: number; end: number; segments: 
 export function orderedBreakdown(activity: EmployeeActivity | null): AppShare[] {
   return [...(activity?.breakdown ?? [])]
     .sort((a, b) => b.duration_s - a.duration_s)
-    .map((row, i) => ({ ...row, colour: appPalette[i % appPalette.length]! }));
+    .map((row, i) => ({ ...row, colour: appPalette[i % appPalette.length]!, slot: i % appPalette.length }));
 }
 
 export function mergeBlocks(samples: readonly ActivitySampleRow[]): Block[] {

@@ -1,11 +1,11 @@
-import { useDeferredValue, useMemo, useRef, useState } from 'react';
+import { useCallback, useDeferredValue, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { invokeCommand } from '../../bridge/invoke';
 import type { WorkspaceTeam, WorkspaceTeamMember } from '../../bridge/records';
 import { FormDialog, FormField } from '../../components/FormDialog';
 import { PeopleIcon } from '../../components/icons';
 import { currentLanguage } from '../../i18n';
-import { useRowWindow } from '../shared/useRowWindow';
+import { CandidateList } from './CandidateList';
 import {
   matchingCandidates,
   SEARCH_THRESHOLD,
@@ -42,20 +42,22 @@ export function TeamEditorDialog({ businessId, team, candidates, refreshMembers,
   // The field answers each key at once; the list follows when the main thread is free.
   const shownSearch = useDeferredValue(search);
   const shown = useMemo(() => matchingCandidates(prepared, shownSearch, language), [prepared, shownSearch, language]);
-  const list = useRowWindow<HTMLDivElement>(shown.length);
 
   const refuseName = (text: string) => {
     setNameError(text);
     nameInput.current?.focus();
   };
 
-  const toggle = (id: string, on: boolean) =>
-    setSelected((held) => {
-      const next = new Set(held);
-      if (on) next.add(id);
-      else next.delete(id);
-      return next;
-    });
+  const toggle = useCallback(
+    (id: string, on: boolean) =>
+      setSelected((held) => {
+        const next = new Set(held);
+        if (on) next.add(id);
+        else next.delete(id);
+        return next;
+      }),
+    [],
+  );
 
   const save = async () => {
     if (saving) return;
@@ -145,26 +147,12 @@ export function TeamEditorDialog({ businessId, team, candidates, refreshMembers,
             />
           </FormField>
         ) : null}
-        <div className="vm-team-members__list" ref={list.ref} onFocus={list.onFocus} onBlur={list.onBlur}>
-          {list.before > 0 ? <div aria-hidden="true" style={{ height: list.before, flex: 'none' }} /> : null}
-          {shown.slice(list.start, list.end).map((c, i) => (
-            <label key={c.id} className="vm-team-member" data-row={list.start + i}>
-              <input
-                type="checkbox"
-                name="member_ids"
-                value={c.id}
-                checked={selected.has(c.id)}
-                onChange={(e) => toggle(c.id, e.target.checked)}
-              />
-              <span>{c.display_name}</span>
-              <span className="vm-members__hint">{c.email || c.username}</span>
-            </label>
-          ))}
-          {list.after > 0 ? <div aria-hidden="true" style={{ height: list.after, flex: 'none' }} /> : null}
-          {shown.length === 0 ? (
-            <p className="muted">{candidates.length > 0 ? t('teams.noMatch') : t('teams.noMembers')}</p>
-          ) : null}
-        </div>
+        <CandidateList
+          shown={shown}
+          selected={selected}
+          emptyText={candidates.length > 0 ? t('teams.noMatch') : t('teams.noMembers')}
+          onToggle={toggle}
+        />
         <p className="vm-members__hint" role="status">
           {t('teams.selected', { selected: selected.size.toLocaleString(language) })}
         </p>

@@ -1,0 +1,37 @@
+import { memo } from 'react';
+import type { WorkspaceTeamMember } from '../../bridge/records';
+import { useRowWindow } from '../shared/useRowWindow';
+
+type Props = {
+  shown: WorkspaceTeamMember[];
+  selected: ReadonlySet<string>;
+  emptyText: string;
+  onToggle: (id: string, on: boolean) => void;
+};
+
+// The candidates matching the search, with a check box each. Drawn again only when the matches
+// or the selection change, so a key in the search field never waits for the list; a long list
+// draws only the rows near its visible part.
+export const CandidateList = memo(function CandidateList({ shown, selected, emptyText, onToggle }: Props) {
+  const list = useRowWindow<HTMLDivElement>(shown.length);
+  return (
+    <div className="vm-team-members__list" ref={list.ref} onFocus={list.onFocus} onBlur={list.onBlur}>
+      {list.before > 0 ? <div aria-hidden="true" style={{ height: list.before, flex: 'none' }} /> : null}
+      {shown.slice(list.start, list.end).map((c, i) => (
+        <label key={c.id} className="vm-team-member" data-row={list.start + i}>
+          <input
+            type="checkbox"
+            name="member_ids"
+            value={c.id}
+            checked={selected.has(c.id)}
+            onChange={(e) => onToggle(c.id, e.target.checked)}
+          />
+          <span>{c.display_name}</span>
+          <span className="vm-members__hint">{c.email || c.username}</span>
+        </label>
+      ))}
+      {list.after > 0 ? <div aria-hidden="true" style={{ height: list.after, flex: 'none' }} /> : null}
+      {shown.length === 0 ? <p className="muted">{emptyText}</p> : null}
+    </div>
+  );
+});
