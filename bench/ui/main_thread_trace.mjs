@@ -3,7 +3,9 @@
 // command's answer reaches the page (invokeCommand logs it at once), and "bench:done" in the task
 // after the first frame that shows the result. Busy time is the part of a window that the
 // renderer main thread spent inside any traced event (tasks, input, frames), so idle waiting
-// (relay, service, other processes) is not counted in it.
+// (relay, service, other processes) is not counted in it; CPU time is the thread's own clock, which
+// does not grow while other processes hold the core. BENCH_TRACE_NAMES=1 prints where a render's
+// time went, by trace event name.
 const CATEGORIES = ['toplevel', 'devtools.timeline', 'blink.user_timing', 'v8.execute'];
 const RENDERING = new Set(['UpdateLayoutTree', 'Layout', 'PrePaint', 'Paint', 'Layerize', 'UpdateLayer']);
 

@@ -101,3 +101,43 @@ test('AdminTeams.SearchOverNineCandidatesAndDeleteAfterConfirmation', OPTIONS, (
     assert.equal(asked, 'Delete beta and its member assignments?');
     assert.deepEqual(await names(h), ['Alpha', 'zeta']);
   }));
+
+test('AdminTeams.ALongCandidateListDrawsTheRowsNearItsViewAndKeepsChoices', OPTIONS, () =>
+  withAdmin({}, (m) => seed(m, 300), async (h) => {
+    await openScreen(h, 'Teams');
+    await h.page.getByRole('button', { name: 'Create team' }).click();
+    const dialog = h.page.getByRole('dialog');
+    const list = dialog.locator('.vm-team-members__list');
+    const drawn = list.locator('.vm-team-member');
+    await drawn.first().waitFor();
+    const count = await drawn.count();
+    assert.ok(count > 3 && count < 60, `${count} of 302 candidates drawn`);
+
+    // Name order: Ann Lee, bob stone, Person 0, Person 1, Person 10, … Person 99 last.
+    await list.evaluate((el) => el.scrollTo(0, el.scrollHeight));
+    const last = list.locator('[data-row="301"]');
+    await last.waitFor();
+    assert.match(await last.innerText(), /^Person 99\b/);
+    await last.locator('input').check();
+    await dialog.getByRole('status').filter({ hasText: '1 selected' }).waitFor();
+    await list.evaluate((el) => el.scrollTo(0, 0));
+    await list.locator('[data-row="0"]').waitFor();
+    // The focused choice stays drawn on its own; the rows between are not drawn.
+    assert.equal(await last.locator('input').isChecked(), true);
+    assert.ok((await drawn.count()) < 60);
+    await last.locator('input').blur();
+    await list.evaluate((el) => el.scrollTo(0, 1));
+    await h.page.waitForFunction(() => !document.querySelector('.vm-team-members__list [data-row="301"]'));
+    await list.evaluate((el) => el.scrollTo(0, el.scrollHeight));
+    assert.equal(await last.locator('input').isChecked(), true);
+
+    await dialog.locator('input[name="member_search"]').fill('person_29');
+    await drawn.filter({ hasText: 'Person 299' }).waitFor();
+    assert.equal(await drawn.count(), 11);
+    await dialog.locator('input[name="member_search"]').fill('');
+    await list.evaluate((el) => el.scrollTo(0, 0));
+    await list.locator('[data-row="0"] input').focus();
+    for (let i = 0; i < 40; i++) await h.page.keyboard.press('Tab');
+    assert.equal(await h.page.evaluate(() => document.activeElement.closest('[data-row]')?.dataset.row), '40');
+    await h.screenshot('admin-team-editor-long-list');
+  }));

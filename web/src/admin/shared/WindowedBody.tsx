@@ -15,17 +15,15 @@ export function WindowedBody<T>({
   const view = useRowWindow<HTMLTableSectionElement>(rows.length);
   return (
     <tbody ref={view.ref} onFocus={view.onFocus} onBlur={view.onBlur}>
-      {view.before > 0 ? <Spacer height={view.before} columns={columns} /> : null}
-      {rows.slice(view.start, view.end).map((item, i) => row(item, view.start + i))}
-      {view.after > 0 ? <Spacer height={view.after} columns={columns} /> : null}
+      {view.slots.map((slot) =>
+        'row' in slot ? (
+          row(rows[slot.row]!, slot.row)
+        ) : (
+          <tr key={slot.key} aria-hidden="true" className="vm-rows-spacer">
+            <td colSpan={columns} style={{ height: slot.gap, padding: 0 }} />
+          </tr>
+        ),
+      )}
     </tbody>
-  );
-}
-
-function Spacer({ height, columns }: { height: number; columns: number }) {
-  return (
-    <tr aria-hidden="true" className="vm-rows-spacer">
-      <td colSpan={columns} style={{ height, padding: 0 }} />
-    </tr>
   );
 }

@@ -1,31 +1,34 @@
 import { type FocusEvent, useCallback, useEffect, useLayoutEffect, useRef, useState } from 'react';
-import { FIRST_DRAW, type RowRange, sameRange, visibleRows, WINDOW_FROM } from './rowWindow';
+import { FIRST_DRAW, type RowRange, rowSlots, sameRanges, visibleRows, WINDOW_FROM } from './rowWindow';
 
-// Draws only the rows of a long list that are near the visible band of its scrolling ancestor.
-// The element behind `ref` holds the rows, each with a `data-row` index attribute; the caller
-// fills `before` and `after` pixels with spacers so that the scroll height stays that of every
-// row. Lists shorter than WINDOW_FROM are drawn whole.
+type Drawn = { ranges: RowRange[]; rowHeight: number };
+
+// Draws only the rows of a long list that are near the visible band of its scrolling ancestor,
+// and the focused row. The element behind `ref` holds the rows, each with a `data-row` index
+// attribute; the caller draws `slots` in order, a gap as a spacer of its height, so that the
+// scroll height stays that of every row. Lists shorter than WINDOW_FROM are drawn whole.
 export function useRowWindow<T extends HTMLElement>(count: number) {
   const windowed = count >= WINDOW_FROM;
   const ref = useRef<T>(null);
-  const [range, setRange] = useState<Drawn>({ start: 0, end: Math.min(count, FIRST_DRAW), rowHeight: 0 });
+  const [drawn, setDrawn] = useState<Drawn>({ ranges: [{ start: 0, end: FIRST_DRAW }], rowHeight: 0 });
   const focused = useRef<number | null>(null);
-  const drawn = useRef(range);
-  drawn.current = range;
+  const drawnNow = useRef(drawn);
+  drawnNow.current = drawn;
 
   const update = useCallback(() => {
     const holder = ref.current;
     if (!holder) return;
-    const rows = holder.querySelectorAll<HTMLElement>(':scope > [data-row]');
-    const first = rows[0];
-    const last = rows[rows.length - 1];
-    if (!first || !last) return;
-    const top = first.getBoundingClientRect().top;
-    const rowHeight = (last.getBoundingClientRect().bottom - top) / rows.length || drawn.current.rowHeight;
-    const origin = top - drawn.current.start * rowHeight;
+    const elements = holder.querySelectorAll<HTMLElement>(':scope > [data-row]');
+    const first = elements[0];
+    if (!first) return;
+    const rows = [...elements].map((row) => row.getBoundingClientRect());
+    const rowHeight = rows.reduce((sum, box) => sum + box.height, 0) / rows.length || drawnNow.current.rowHeight;
+    const origin = rows[0]!.top - Number(first.dataset.row) * rowHeight;
     const band = bandOf(scrollerOf(holder));
-    const next = { ...visibleRows(count, rowHeight, band.top - origin, band.bottom - origin, focused.current), rowHeight };
-    setRange((held) => (sameRange(held, next) && Math.abs(held.rowHeight - rowHeight) < 1 ? held : next));
+    const ranges = visibleRows(count, rowHeight, band.top - origin, band.bottom - origin, focused.current);
+    setDrawn((held) =>
+      sameRanges(held.ranges, ranges) && Math.abs(held.rowHeight - rowHeight) < 1 ? held : { ranges, rowHeight },
+    );
   }, [count]);
 
   useLayoutEffect(() => {
@@ -62,24 +65,12 @@ export function useRowWindow<T extends HTMLElement>(count: number) {
     focused.current = null;
   }, []);
 
-  const { start, end } = windowed ? clamp(range, count) : { start: 0, end: count };
-  const height = range.rowHeight;
-  return {
-    ref,
-    start,
-    end,
-    before: start * height,
-    after: (count - end) * height,
-    onFocus,
-    onBlur,
-  };
+  const ranges = windowed ? clamped(drawn.ranges, count) : [{ start: 0, end: count }];
+  return { ref, slots: rowSlots(ranges, count, drawn.rowHeight), onFocus, onBlur };
 }
 
-type Drawn = RowRange & { rowHeight: number };
-
-function clamp(range: RowRange, count: number): RowRange {
-  const end = Math.min(range.end, count);
-  return { start: Math.min(range.start, end), end };
+function clamped(ranges: RowRange[], count: number): RowRange[] {
+  return ranges.map((r) => ({ start: Math.min(r.start, count), end: Math.min(r.end, count) })).filter((r) => r.end > r.start);
 }
 
 function scrollerOf(element: HTMLElement): HTMLElement | null {

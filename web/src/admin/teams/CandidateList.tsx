@@ -16,21 +16,23 @@ export const CandidateList = memo(function CandidateList({ shown, selected, empt
   const list = useRowWindow<HTMLDivElement>(shown.length);
   return (
     <div className="vm-team-members__list" ref={list.ref} onFocus={list.onFocus} onBlur={list.onBlur}>
-      {list.before > 0 ? <div aria-hidden="true" style={{ height: list.before, flex: 'none' }} /> : null}
-      {shown.slice(list.start, list.end).map((c, i) => (
-        <label key={c.id} className="vm-team-member" data-row={list.start + i}>
-          <input
-            type="checkbox"
-            name="member_ids"
-            value={c.id}
-            checked={selected.has(c.id)}
-            onChange={(e) => onToggle(c.id, e.target.checked)}
-          />
-          <span>{c.display_name}</span>
-          <span className="vm-members__hint">{c.email || c.username}</span>
-        </label>
-      ))}
-      {list.after > 0 ? <div aria-hidden="true" style={{ height: list.after, flex: 'none' }} /> : null}
+      {list.slots.map((slot) => {
+        if (!('row' in slot)) return <div key={slot.key} aria-hidden="true" style={{ height: slot.gap, flex: 'none' }} />;
+        const c = shown[slot.row]!;
+        return (
+          <label key={c.id} className="vm-team-member" data-row={slot.row}>
+            <input
+              type="checkbox"
+              name="member_ids"
+              value={c.id}
+              checked={selected.has(c.id)}
+              onChange={(e) => onToggle(c.id, e.target.checked)}
+            />
+            <span>{c.display_name}</span>
+            <span className="vm-members__hint">{c.email || c.username}</span>
+          </label>
+        );
+      })}
       {shown.length === 0 ? <p className="muted">{emptyText}</p> : null}
     </div>
   );
