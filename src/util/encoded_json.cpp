@@ -1,50 +1,44 @@
 #include "util/encoded_json.h"
 
-#include <malloc.h>
-
+#include <cstring>
 #include <utility>
 
 namespace util {
-namespace {
 
-// Below this, freed memory is ordinary churn that the allocator reuses soon enough.
-constexpr std::size_t kTrimAbove = 4u << 20;
-
-}  // namespace
-
-EncodedJson::EncodedJson(std::size_t headroom) : buffer_(headroom, ' '), start_(headroom) {}
-
-EncodedJson::~EncodedJson() {
-  release();
+EncodedJson::EncodedJson(std::size_t headroom) : start_(headroom), end_(headroom) {
+  buffer_.reserve(headroom, 0);
 }
 
 EncodedJson::EncodedJson(EncodedJson&& other) noexcept
-    : buffer_(std::exchange(other.buffer_, {})), start_(std::exchange(other.start_, 0)) {}
+    : buffer_(std::move(other.buffer_)),
+      start_(std::exchange(other.start_, 0)),
+      end_(std::exchange(other.end_, 0)) {}
 
 EncodedJson& EncodedJson::operator=(EncodedJson&& other) noexcept {
   if (this != &other) {
-    release();
-    buffer_ = std::exchange(other.buffer_, {});
+    buffer_ = std::move(other.buffer_);
     start_ = std::exchange(other.start_, 0);
+    end_ = std::exchange(other.end_, 0);
   }
   return *this;
 }
 
-void EncodedJson::prepend(std::string_view text) {
-  if (text.size() <= start_) {
-    start_ -= text.size();
-    buffer_.replace(start_, text.size(), text);
-    return;
-  }
-  buffer_.replace(0, start_, text);
-  start_ = 0;
+void EncodedJson::append(std::string_view text) {
+  buffer_.reserve(end_ + text.size(), end_);
+  if (!text.empty()) std::memcpy(buffer_.data() + end_, text.data(), text.size());
+  end_ += text.size();
 }
 
-void EncodedJson::release() {
-  bool large = buffer_.capacity() >= kTrimAbove;
-  std::string().swap(buffer_);
-  start_ = 0;
-  if (large) malloc_trim(0);
+void EncodedJson::prepend(std::string_view text) {
+  if (text.size() > start_) {
+    const std::size_t shift = text.size() - start_;
+    buffer_.reserve(end_ + shift, end_);
+    std::memmove(buffer_.data() + start_ + shift, buffer_.data() + start_, end_ - start_);
+    start_ += shift;
+    end_ += shift;
+  }
+  start_ -= text.size();
+  if (!text.empty()) std::memcpy(buffer_.data() + start_, text.data(), text.size());
 }
 
 }  // namespace util

@@ -1,11 +1,12 @@
 #pragma once
 // A value already written as JSON text, in a buffer with room before it, so that a transport can
-// put its envelope around a large answer without copying it. Owns its buffer; move-only. Dropping
-// a large buffer asks the allocator to hand the freed memory back to the system, since a year of
-// dashboard rows would otherwise stay resident long after it was sent.
+// put its envelope around a large answer without copying it. Owns its buffer (a PageBuffer, so a
+// year of dashboard rows costs few page faults and its memory goes back to the system as soon as
+// the answer is dropped); move-only.
 #include <cstddef>
-#include <string>
 #include <string_view>
+
+#include "util/page_buffer.h"
 
 namespace util {
 
@@ -13,24 +14,22 @@ class EncodedJson {
  public:
   // `headroom` bytes are kept free before the text for what a transport puts in front.
   explicit EncodedJson(std::size_t headroom = 0);
-  ~EncodedJson();
   EncodedJson(EncodedJson&& other) noexcept;
   EncodedJson& operator=(EncodedJson&& other) noexcept;
   EncodedJson(const EncodedJson&) = delete;
   EncodedJson& operator=(const EncodedJson&) = delete;
 
-  void reserve(std::size_t text_bytes) { buffer_.reserve(start_ + text_bytes); }
-  void append(std::string_view text) { buffer_.append(text); }
+  void reserve(std::size_t text_bytes) { buffer_.reserve(start_ + text_bytes, end_); }
+  void append(std::string_view text);
   // Into the headroom when it fits; otherwise the text is moved once to make room.
   void prepend(std::string_view text);
 
-  std::string_view text() const { return std::string_view(buffer_).substr(start_); }
+  std::string_view text() const { return {buffer_.data() + start_, end_ - start_}; }
 
  private:
-  void release();
-
-  std::string buffer_;
-  std::size_t start_ = 0;
+  PageBuffer buffer_;
+  std::size_t start_ = 0;  // where the text begins
+  std::size_t end_ = 0;    // one past its last byte
 };
 
 }  // namespace util
