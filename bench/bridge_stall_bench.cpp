@@ -76,7 +76,7 @@ struct Stage {
   commands::Dispatcher dispatcher{pool};
   commands::AppState state;
   shell::GtkLoop loop;
-  shell::WindowModel model;
+  platform::WindowModel model;
   std::unique_ptr<shell::MainWindow> window;
   std::unique_ptr<shell::GtkPlatform> platform;
   std::unique_ptr<commands::ShellOperations> operations;

@@ -25,7 +25,10 @@ constexpr const char* kScript = R"JS((() => {
     };
   };
   const native = {
-    reply(id, ok, value) {
+    // Set to [id, ok, value] by the process. A script of the form `a.b = <JSON>;` is read by
+    // WebKit's JSON parser instead of being compiled: a year of dashboard rows would otherwise
+    // take the web process minutes.
+    set answer([id, ok, value]) {
       const call = pending.get(id);
       if (!call) return;
       pending.delete(id);

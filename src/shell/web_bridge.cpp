@@ -24,9 +24,14 @@ bool on_app_origin(WebKitWebView* view) {
   return text.size() > origin.size() && text.starts_with(origin) && text[origin.size()] == '/';
 }
 
+// An answer goes to the page as `window.__ORVALUNE_NATIVE__.answer = [id, ok, value];`, a shape
+// of script that WebKit reads with its JSON parser rather than compiling (see the bridge script).
+// On a page without the bridge object it ends in a TypeError; nothing runs.
 std::string reply_script_head(long id, bool ok) {
-  return "window.__ORVALUNE_NATIVE__?.reply(" + std::to_string(id) + ", " + (ok ? "true" : "false") + ", ";
+  return "window.__ORVALUNE_NATIVE__.answer = [" + std::to_string(id) + ", " + (ok ? "true" : "false") + ", ";
 }
+
+constexpr std::string_view kReplyScriptTail = "];";
 
 }  // namespace
 
@@ -102,7 +107,7 @@ void WebBridge::handle(const std::string& text) {
       return;
     }
     a->prepend(reply_script_head(id, true));
-    a->append(");");
+    a->append(kReplyScriptTail);
     auto script = std::make_shared<util::EncodedJson>(std::move(a).value());
     loop_.post([this, load, script] {
       if (load == load_) run_script(script->text());
@@ -119,7 +124,7 @@ void WebBridge::handle(const std::string& text) {
 void WebBridge::answer(long id, const commands::Answer& answer) {
   auto value = answer.ok() ? answer.value() : nlohmann::ordered_json(answer.error());
   auto json_text = value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-  run_script(reply_script_head(id, answer.ok()) + json_text + ");");
+  run_script(reply_script_head(id, answer.ok()) + json_text + std::string(kReplyScriptTail));
 }
 
 void WebBridge::emit(std::string_view name, const nlohmann::ordered_json& payload) {
