@@ -25,10 +25,11 @@ constexpr const char* kScript = R"JS((() => {
     };
   };
   const native = {
-    // Set to [id, ok, value] by the process. A script of the form `a.b = <JSON>;` is read by
-    // WebKit's JSON parser instead of being compiled: a year of dashboard rows would otherwise
-    // take the web process minutes.
-    set answer([id, ok, value]) {
+    // Called as `window.__ORVALUNE_NATIVE__.reply([id, ok, value]);`: WebKit reads a script of
+    // that shape with its JSON parser instead of compiling it (a year of dashboard rows would take
+    // the web process minutes), as long as developer extras are off. It returns nothing, so no
+    // value travels back to the process.
+    reply([id, ok, value]) {
       const call = pending.get(id);
       if (!call) return;
       pending.delete(id);

@@ -5,7 +5,7 @@
 namespace shell {
 
 // The script with this load's secret baked in. It publishes window.__ORVALUNE__ (invoke, listen)
-// for the page and window.__ORVALUNE_NATIVE__ (answer, event) for the process.
+// for the page and window.__ORVALUNE_NATIVE__ (reply, event) for the process.
 std::string bridge_script(const std::string& secret);
 
 }  // namespace shell

@@ -24,14 +24,14 @@ bool on_app_origin(WebKitWebView* view) {
   return text.size() > origin.size() && text.starts_with(origin) && text[origin.size()] == '/';
 }
 
-// An answer goes to the page as `window.__ORVALUNE_NATIVE__.answer = [id, ok, value];`, a shape
-// of script that WebKit reads with its JSON parser rather than compiling (see the bridge script).
+// An answer goes to the page as `window.__ORVALUNE_NATIVE__.reply([id, ok, value]);`, a shape of
+// script that WebKit reads with its JSON parser rather than compiling (see the bridge script).
 // On a page without the bridge object it ends in a TypeError; nothing runs.
 std::string reply_script_head(long id, bool ok) {
-  return "window.__ORVALUNE_NATIVE__.answer = [" + std::to_string(id) + ", " + (ok ? "true" : "false") + ", ";
+  return "window.__ORVALUNE_NATIVE__.reply([" + std::to_string(id) + ", " + (ok ? "true" : "false") + ", ";
 }
 
-constexpr std::string_view kReplyScriptTail = "];";
+constexpr std::string_view kReplyScriptTail = "]);";
 
 }  // namespace
 
