@@ -5,6 +5,8 @@ file(GLOB_RECURSE X11_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform
 if(X11_SOURCES)
   add_library(orvalune_x11 STATIC ${X11_SOURCES})
   target_link_libraries(orvalune_x11 PUBLIC orvalune_core PkgConfig::X11_DEPS)
+  # Xlib's macros (Status, Bool, None) must not reach the next file of a unity batch.
+  set_target_properties(orvalune_x11 PROPERTIES UNITY_BUILD OFF)
 endif()
 
 # The GTK window, web view and bridge (the asset table is orvalune_assets, see web.cmake).
@@ -13,6 +15,7 @@ file(GLOB SHELL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/shell/*.cpp)
 list(FILTER SHELL_SOURCES EXCLUDE REGEX "/asset_table\\.cpp$")
 add_library(orvalune_shell STATIC ${SHELL_SOURCES})
 target_link_libraries(orvalune_shell PUBLIC orvalune_core orvalune_assets PkgConfig::SHELL_DEPS)
+set_target_properties(orvalune_shell PROPERTIES UNITY_BUILD OFF)
 
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp)
 add_executable(orvalune ${APP_SOURCES})
@@ -26,6 +29,7 @@ if(X11_TEST_SOURCES)
   add_executable(x11_tests ${X11_TEST_SOURCES})
   target_link_libraries(x11_tests PRIVATE test_support test_code_flags orvalune_x11 GTest::gtest_main)
   target_precompile_headers(x11_tests REUSE_FROM unit_tests)
+  set_target_properties(x11_tests PROPERTIES UNITY_BUILD OFF)
   # Each test gets a fresh Xvfb server of its own (a display number Xvfb chose: no race under -j).
   set_target_properties(x11_tests PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/with-xvfb)
   gtest_discover_tests(x11_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS x11 COST ${ORV_COST_DISPLAY})
@@ -50,6 +54,7 @@ if(SHELL_TEST_SOURCES)
   target_link_libraries(shell_tests PRIVATE orvalune_shell test_support test_code_flags PkgConfig::X11_DEPS
     GTest::gtest_main)
   add_dependencies(shell_tests orvalune)
+  set_target_properties(shell_tests PROPERTIES UNITY_BUILD OFF)
   set_target_properties(shell_tests PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/with-xvfb)
   gtest_discover_tests(shell_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS shell COST ${ORV_COST_DISPLAY})
 endif()

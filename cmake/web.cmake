@@ -56,7 +56,8 @@ target_compile_definitions(asset_tests PRIVATE ORV_WEB_DIST_DIR="${WEB_DIST_DIR}
 gtest_discover_tests(asset_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS assets)
 
 add_test(NAME web_unit COMMAND ${NPM_EXECUTABLE} run --silent test -- --run WORKING_DIRECTORY ${WEB_DIR})
-set_tests_properties(web_unit PROPERTIES LABELS web COST ${ORV_COST_BROWSER})
+# The whole suite in one process: on two busy cores it takes minutes.
+set_tests_properties(web_unit PROPERTIES LABELS web COST ${ORV_COST_BROWSER} TIMEOUT 900)
 # The nine text tables agree with the English one; looked-up keys exist; no literal visible text.
 add_test(NAME web_catalogue COMMAND ${NODE_EXECUTABLE} scripts/check-catalogue.mjs WORKING_DIRECTORY ${WEB_DIR})
 set_tests_properties(web_catalogue PROPERTIES LABELS web)

@@ -7,19 +7,13 @@
 #include <system_error>
 #include <utility>
 
-#include "obs/log.h"
+#include "analytics/analytics_log.h"
 #include "util/atomic_file.h"
 #include "util/uuid.h"
 
 namespace analytics {
 namespace fs = std::filesystem;
 namespace {
-
-constexpr std::string_view kTarget = "analytics";
-
-void warn(std::string_view message) {
-  obs::log(obs::Level::warning, kTarget, message);
-}
 
 // Queue files in listing order; an unlistable folder has none.
 std::vector<fs::directory_entry> list_queue_files(const fs::path& dir) {

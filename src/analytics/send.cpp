@@ -4,20 +4,14 @@
 
 #include <system_error>
 
+#include "analytics/analytics_log.h"
 #include "analytics/event.h"
 #include "analytics/queue.h"
-#include "obs/log.h"
 #include "obs/telemetry.h"
 #include "sync/http_client.h"
 
 namespace analytics {
 namespace {
-
-constexpr std::string_view kTarget = "analytics";
-
-void warn(std::string_view message) {
-  obs::log(obs::Level::warning, kTarget, message);
-}
 
 syncing::HttpResult post(const SenderOptions& options, std::string body) {
   const syncing::HttpClient client({.timeout = options.timeout});
@@ -59,7 +53,7 @@ void send_with_queue(const SenderOptions& options, const PendingEvent& pending) 
     enqueue(pending.queue_dir, event);
     return;
   }
-  obs::log(obs::Level::info, kTarget,
+  obs::log(obs::Level::info, kLogTarget,
            fmt::format("flushed {} event(s) [{}] -> {}", batch.size(), pending.name, status));
   for (const auto& entry : queued) {
     std::error_code ignored;

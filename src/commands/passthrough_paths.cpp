@@ -1,4 +1,5 @@
 #include "commands/passthrough_paths.h"
+#include "util/hex_digit.h"
 
 #include <algorithm>
 #include <string>
@@ -8,20 +9,15 @@ namespace {
 
 constexpr const char* kInvalidPath = "invalid path";
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Every "%XX" escape replaced by its byte, as the service will read the path.
 std::string percent_decoded(std::string_view path) {
   std::string out;
   out.reserve(path.size());
   for (std::size_t i = 0; i < path.size(); ++i) {
-    if (path[i] == '%' && i + 2 < path.size() && hex_value(path[i + 1]) >= 0 && hex_value(path[i + 2]) >= 0) {
-      out.push_back(static_cast<char>(hex_value(path[i + 1]) * 16 + hex_value(path[i + 2])));
+    if (path[i] == '%' && i + 2 < path.size() && util::hex_digit_value(path[i + 1]) >= 0 &&
+        util::hex_digit_value(path[i + 2]) >= 0) {
+      out.push_back(
+          static_cast<char>(util::hex_digit_value(path[i + 1]) * 16 + util::hex_digit_value(path[i + 2])));
       i += 2;
     } else {
       out.push_back(path[i]);

@@ -1,4 +1,5 @@
 #include "util/url.h"
+#include "util/hex_digit.h"
 
 #include <arpa/inet.h>
 
@@ -27,18 +28,12 @@ std::string clean_input(std::string_view text) {
   return out;
 }
 
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::string percent_decode(std::string_view text) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '%' && i + 2 < text.size() && hex_value(text[i + 1]) >= 0 && hex_value(text[i + 2]) >= 0) {
-      out.push_back(static_cast<char>(hex_value(text[i + 1]) * 16 + hex_value(text[i + 2])));
+    if (text[i] == '%' && i + 2 < text.size() && hex_digit_value(text[i + 1]) >= 0 &&
+        hex_digit_value(text[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(hex_digit_value(text[i + 1]) * 16 + hex_digit_value(text[i + 2])));
       i += 2;
     } else {
       out.push_back(text[i]);
@@ -58,7 +53,7 @@ std::optional<std::uint64_t> parse_ipv4_part(std::string_view part) {
   if (part.empty()) return base == 16 ? std::optional<std::uint64_t>(0) : std::nullopt;
   std::uint64_t value = 0;
   for (char c : part) {
-    int digit = hex_value(c);
+    int digit = hex_digit_value(c);
     if (digit < 0 || digit >= base) return std::nullopt;
     value = value * base + digit;
     if (value > 0xFFFFFFFFull) return std::nullopt;

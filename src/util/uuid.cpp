@@ -1,16 +1,10 @@
 #include "util/uuid.h"
 
 #include "util/crypto.h"
+#include "util/hex_digit.h"
 
 namespace util {
 namespace {
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 Uuid with_version(Uuid::Bytes bytes, int version) {
   bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0f) | (version << 4));
@@ -22,8 +16,8 @@ std::optional<Uuid> parse_simple(std::string_view hex) {
   if (hex.size() != 32) return std::nullopt;
   Uuid::Bytes bytes{};
   for (std::size_t i = 0; i < 16; ++i) {
-    int hi = hex_value(hex[2 * i]);
-    int lo = hex_value(hex[2 * i + 1]);
+    int hi = hex_digit_value(hex[2 * i]);
+    int lo = hex_digit_value(hex[2 * i + 1]);
     if (hi < 0 || lo < 0) return std::nullopt;
     bytes[i] = static_cast<std::uint8_t>(hi << 4 | lo);
   }

@@ -18,7 +18,7 @@ using json = nlohmann::ordered_json;
 
 constexpr std::int64_t kNow = 1'700'000'000;
 constexpr const char* kBackend = "https://api.example.test";
-constexpr const char* kUser = "6f1c2d3e-4b5a-4978-8a6b-5c4d3e2f1a0b";
+constexpr const char* kTrayUser = "6f1c2d3e-4b5a-4978-8a6b-5c4d3e2f1a0b";
 
 struct IdleLoop final : util::TaskLoop {
   void post(std::function<void()>) override {}
@@ -63,7 +63,7 @@ class TrayCommandsTest : public ::testing::Test {
     auth::Session session{.access_token = "a",
                           .refresh_token = "r",
                           .view = {.business_id = business,
-                                   .user_id = kUser,
+                                   .user_id = kTrayUser,
                                    .workspaces = {{business, "Acme", kind, "member"}}},
                           .backend_url = kBackend};
     EXPECT_TRUE(state_.auth->store(state_.auth->epoch(), session));
@@ -100,7 +100,7 @@ const json kTasks = json::array({{{"id", "t1"}, {"title", "Write"}, {"project", 
 TEST_F(TrayCommandsTest, TaskListsReachTheTrayOnlyForTheCurrentIdentity) {
   sign_in("b1", "team");
   const json refused[] = {
-      {{"tasks", kTasks}, {"userId", kUser}, {"businessId", "b2"}},           // another workspace
+      {{"tasks", kTasks}, {"userId", kTrayUser}, {"businessId", "b2"}},       // another workspace
       {{"tasks", kTasks}, {"userId", "someone-else"}, {"businessId", "b1"}},  // another user
       {{"tasks", kTasks}, {"userId", nullptr}, {"businessId", "b1"}},         // ids missing
       {{"tasks", json::array()}},                                             // a clear needs no identity
@@ -109,7 +109,7 @@ TEST_F(TrayCommandsTest, TaskListsReachTheTrayOnlyForTheCurrentIdentity) {
     EXPECT_EQ(call("set_tray_tasks", args).value(), nullptr);
     EXPECT_TRUE(task_labels().empty()) << args.dump();
   }
-  auto answer = call("set_tray_tasks", {{"tasks", kTasks}, {"userId", kUser}, {"businessId", "b1"}});
+  auto answer = call("set_tray_tasks", {{"tasks", kTasks}, {"userId", kTrayUser}, {"businessId", "b1"}});
   EXPECT_EQ(answer.value(), nullptr);
   EXPECT_EQ(task_labels(), (std::vector<std::string>{"Start a task", "Docs · Write", "Review"}));
 }
@@ -120,7 +120,7 @@ TEST_F(TrayCommandsTest, HandedOverTimerCountsOnlyWhenItIsTheRunningOne) {
   auto hand_over = [&](const char* task_id) {
     json timer{{"task_id", task_id}, {"title", "Write"}, {"started_at_ms", 1000}};
     EXPECT_TRUE(call("set_tray_tasks",
-                     {{"tasks", kTasks}, {"timer", timer}, {"userId", kUser}, {"businessId", "b1"}}));
+                     {{"tasks", kTasks}, {"timer", timer}, {"userId", kTrayUser}, {"businessId", "b1"}}));
     tray_->render();
     return tray_->view().menu[2].label;
   };

@@ -13,7 +13,7 @@ namespace {
 using server_test::kAfterChange;
 using server_test::ServerTest;
 
-constexpr int kClients = 16;
+constexpr int kLoadClients = 16;
 constexpr int kVisitsEach = 40;
 constexpr int kRecorderRows = 200;
 
@@ -83,7 +83,7 @@ TEST_F(IngestLoadTest, RecordersSyncMarkingAndVisitsNeverLockEachOtherOut) {
     }
   });
   std::vector<std::thread> clients;
-  for (int c = 0; c < kClients; ++c) {
+  for (int c = 0; c < kLoadClients; ++c) {
     clients.emplace_back([&, c] {
       auto http = client();
       http.set_keep_alive(true);
@@ -105,8 +105,8 @@ TEST_F(IngestLoadTest, RecordersSyncMarkingAndVisitsNeverLockEachOtherOut) {
   EXPECT_EQ(activity_failures, std::vector<std::string>{});
   EXPECT_EQ(key_failures, std::vector<std::string>{});
   EXPECT_EQ(marking_failures, std::vector<std::string>{});
-  EXPECT_EQ(answered_200, kClients * kVisitsEach);
-  EXPECT_EQ(stored_visits().size(), static_cast<std::size_t>(kClients * kVisitsEach));
+  EXPECT_EQ(answered_200, kLoadClients * kVisitsEach);
+  EXPECT_EQ(stored_visits().size(), static_cast<std::size_t>(kLoadClients * kVisitsEach));
   auto activity_rows = capture_.db->activity_between(0, std::numeric_limits<std::int64_t>::max());
   ASSERT_TRUE(activity_rows);
   EXPECT_EQ(activity_rows->size(), static_cast<std::size_t>(kRecorderRows));
@@ -118,7 +118,7 @@ TEST_F(IngestLoadTest, RecordersSyncMarkingAndVisitsNeverLockEachOtherOut) {
   // What the marking did not reach is still pending; nothing was marked twice or lost.
   auto pending = capture_.db->pending_browser(-1);
   ASSERT_TRUE(pending);
-  EXPECT_EQ(marked + static_cast<std::int64_t>(pending->size()), kClients * kVisitsEach);
+  EXPECT_EQ(marked + static_cast<std::int64_t>(pending->size()), kLoadClients * kVisitsEach);
 }
 
 }  // namespace

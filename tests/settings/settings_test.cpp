@@ -8,7 +8,7 @@ namespace {
 
 using nlohmann::json;
 
-const char* const kRequiredOnly =
+const char* const kRequiredOnlyPolicy =
     R"({"theme":"Dark","idle_threshold_s":90,"screenshot_interval_s":120,"screenshot_retention_days":7,"domain_only":true})";
 
 settings::Settings changed_settings() {
@@ -66,7 +66,7 @@ TEST(Settings, RoundTripsEveryFieldThroughText) {
 }
 
 TEST(Settings, ObjectNeedsOnlyTheFiveLeadingKeys) {
-  auto read = settings::parse_settings(kRequiredOnly);
+  auto read = settings::parse_settings(kRequiredOnlyPolicy);
   ASSERT_TRUE(read) << read.error();
   settings::Settings expected;
   expected.theme = "Dark";
@@ -76,7 +76,7 @@ TEST(Settings, ObjectNeedsOnlyTheFiveLeadingKeys) {
   expected.domain_only = true;
   EXPECT_EQ(*read, expected);
 
-  auto with_unknown = json::parse(kRequiredOnly);
+  auto with_unknown = json::parse(kRequiredOnlyPolicy);
   with_unknown["future_key"] = {{"nested", true}};
   EXPECT_TRUE(settings::settings_from_json(with_unknown));
 }
@@ -84,7 +84,7 @@ TEST(Settings, ObjectNeedsOnlyTheFiveLeadingKeys) {
 TEST(Settings, MissingRequiredKeyNamesIt) {
   for (const char* key :
        {"theme", "idle_threshold_s", "screenshot_interval_s", "screenshot_retention_days", "domain_only"}) {
-    auto value = json::parse(kRequiredOnly);
+    auto value = json::parse(kRequiredOnlyPolicy);
     value.erase(key);
     auto read = settings::settings_from_json(value);
     ASSERT_FALSE(read) << key;
@@ -114,7 +114,7 @@ TEST(Settings, StrictValueRules) {
   };
   for (const auto& c : cases) {
     // Spliced in as text, so the number is read exactly as written.
-    auto value = json::parse(kRequiredOnly);
+    auto value = json::parse(kRequiredOnlyPolicy);
     value.erase(c.key);
     auto text = value.dump();
     text.pop_back();
@@ -129,7 +129,7 @@ TEST(Settings, StrictValueRules) {
 }
 
 TEST(Settings, RepeatedKnownKeyFailsButRepeatedUnknownKeyDoesNot) {
-  std::string base = std::string(kRequiredOnly);
+  std::string base = std::string(kRequiredOnlyPolicy);
   base.pop_back();
   auto repeated = settings::parse_settings(base + R"(,"theme":"Light"})");
   ASSERT_FALSE(repeated);
@@ -147,7 +147,7 @@ TEST(Settings, PositionalFormNeedsFiveToTwentyTwoValues) {
 
   auto five = settings::parse_settings(R"(["Dark", 90, 120, 7, true])");
   ASSERT_TRUE(five) << five.error();
-  EXPECT_EQ(*five, *settings::parse_settings(kRequiredOnly));
+  EXPECT_EQ(*five, *settings::parse_settings(kRequiredOnlyPolicy));
 
   json all = json::array();
   const auto ordered = settings::settings_to_json(changed_settings());

@@ -18,7 +18,7 @@ using storage::Capture;
 using storage::CaptureStore;
 
 constexpr const char* kBackend = "https://api.example.test";
-constexpr const char* kUser = "6f1c2d3e-4b5a-4978-8a6b-5c4d3e2f1a0b";
+constexpr const char* kStoreUser = "6f1c2d3e-4b5a-4978-8a6b-5c4d3e2f1a0b";
 constexpr const char* kTeam = "0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d";
 constexpr const char* kFamily = "11111111-2222-4333-8444-555555555555";
 
@@ -56,7 +56,7 @@ class CaptureStoreTest : public ::testing::Test {
 
   fs::path root() const { return dir_.path() / "captures"; }
   fs::path workspace_dir(const char* business, std::string backend = kBackend) const {
-    return root() / "workspaces" / util::sha256_hex(backend) / kUser / business;
+    return root() / "workspaces" / util::sha256_hex(backend) / kStoreUser / business;
   }
 
   support::TempDir dir_;
@@ -84,18 +84,18 @@ TEST_F(CaptureStoreTest, PersonalModeRecordsWithoutSession) {
 
 TEST_F(CaptureStoreTest, WorkspaceDirectoryUsesCanonicalIds) {
   auto store = make_store();
-  sign_in(session(std::string("{") + kUser + "}", "0A1B2C3D4E5F4A6B8C7D9E0F1A2B3C4D"));
+  sign_in(session(std::string("{") + kStoreUser + "}", "0A1B2C3D4E5F4A6B8C7D9E0F1A2B3C4D"));
   auto capture = current(*store);
   EXPECT_EQ(capture.directory(), workspace_dir(kTeam));
-  EXPECT_EQ(capture.user_id, kUser);
+  EXPECT_EQ(capture.user_id, kStoreUser);
   EXPECT_EQ(capture.business_id, kTeam);
   EXPECT_TRUE(capture.non_family_workspace);
 
   // The same account and workspace on another service gets a directory of its own.
-  sign_in(session(kUser, kTeam, "https://other.example.test"));
+  sign_in(session(kStoreUser, kTeam, "https://other.example.test"));
   EXPECT_EQ(current(*store).directory(), workspace_dir(kTeam, "https://other.example.test"));
 
-  sign_in(session(kUser, kFamily));
+  sign_in(session(kStoreUser, kFamily));
   auto family = current(*store);
   EXPECT_EQ(family.directory(), workspace_dir(kFamily));
   EXPECT_FALSE(family.non_family_workspace);
@@ -107,12 +107,12 @@ TEST_F(CaptureStoreTest, NothingToRecordWithoutWorkspaceOrSession) {
   ASSERT_TRUE(none);
   EXPECT_FALSE(*none);
 
-  sign_in(session(kUser, std::nullopt));
+  sign_in(session(kStoreUser, std::nullopt));
   none = store->try_current();
   ASSERT_TRUE(none);
   EXPECT_FALSE(*none);
 
-  sign_in(session(kUser, kTeam));
+  sign_in(session(kStoreUser, kTeam));
   ASSERT_TRUE(auth_->clear(auth_->epoch()));
   none = store->try_current();
   ASSERT_TRUE(none);
@@ -127,8 +127,10 @@ TEST_F(CaptureStoreTest, RefusesIdsThatAreNotUuids) {
     const char* error;
   };
   const Case cases[] = {
-      {"../../escape", kTeam, "invalid capture user"},         {"", kTeam, "invalid capture user"},
-      {kUser, "../../../../tmp", "invalid capture workspace"}, {kUser, "", "invalid capture workspace"},
+      {"../../escape", kTeam, "invalid capture user"},
+      {"", kTeam, "invalid capture user"},
+      {kStoreUser, "../../../../tmp", "invalid capture workspace"},
+      {kStoreUser, "", "invalid capture workspace"},
       {"not-a-uuid", "not-a-uuid", "invalid capture user"},
   };
   auto store = make_store();
@@ -149,11 +151,11 @@ TEST_F(CaptureStoreTest, OneOpenStorePerDirectoryForTheWholeRun) {
     ++openings;
     return storage::Db::open(path);
   }});
-  sign_in(session(kUser, kTeam));
+  sign_in(session(kStoreUser, kTeam));
   auto first = current(*store);
-  sign_in(session(kUser, kFamily));
+  sign_in(session(kStoreUser, kFamily));
   auto other = current(*store);
-  sign_in(session(kUser, kTeam));
+  sign_in(session(kStoreUser, kTeam));
   auto again = current(*store);
 
   EXPECT_EQ(openings, 2);
@@ -204,7 +206,7 @@ TEST_F(CaptureStoreTest, RepeatedFailureLogsAgainAtEachAttempt) {
 }
 
 TEST_F(CaptureStoreTest, IdentityChangeDuringOpeningGivesNoneButKeepsTheStore) {
-  sign_in(session(kUser, kTeam));
+  sign_in(session(kStoreUser, kTeam));
   int openings = 0;
   auto store = make_store({.open_db = [&](const fs::path& path) {
     if (++openings == 1) auth_->set_personal(true);
@@ -290,7 +292,7 @@ TEST_F(CaptureStoreTest, ConcurrentResolversShareOneOpening) {
     ++openings;
     return storage::Db::open(path);
   }});
-  sign_in(session(kUser, kTeam));
+  sign_in(session(kStoreUser, kTeam));
   std::vector<storage::Db::Handle> seen(6);
   {
     std::vector<std::jthread> threads;

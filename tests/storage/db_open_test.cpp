@@ -245,7 +245,7 @@ void write(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string read(const fs::path& path) {
+std::string read_bytes(const fs::path& path) {
   auto bytes = util::read_file(path);
   return bytes ? *bytes : "<missing>";
 }
@@ -257,7 +257,7 @@ TEST_F(DbOpen, UnusableFileIsMovedAsideWithItsSideFiles) {
     // A real store whose schema page is overwritten: SQLite calls it malformed, not foreign.
     auto good = scratch.path() / "good.db";
     ASSERT_TRUE(Db::open(good));
-    damaged_store = read(good);
+    damaged_store = read_bytes(good);
     std::fill(damaged_store.begin() + 100, damaged_store.begin() + 4096, '\xff');
   }
   struct Case {
@@ -284,9 +284,9 @@ TEST_F(DbOpen, UnusableFileIsMovedAsideWithItsSideFiles) {
     ASSERT_TRUE(db) << db.error().text();
 
     auto moved = storage::sidecar(path(), ".corrupt");
-    EXPECT_EQ(read(moved), c.bytes);
-    EXPECT_EQ(read(storage::sidecar(moved, "-wal")), "old wal");
-    EXPECT_EQ(read(storage::sidecar(moved, "-shm") / "marker"), "old shm");
+    EXPECT_EQ(read_bytes(moved), c.bytes);
+    EXPECT_EQ(read_bytes(storage::sidecar(moved, "-wal")), "old wal");
+    EXPECT_EQ(read_bytes(storage::sidecar(moved, "-shm") / "marker"), "old shm");
     EXPECT_EQ(log, "[storage] database at " + path().string() + " is unusable (" + c.error +
                        "); starting a fresh one\n[storage] moved unusable database to " + moved.string() +
                        "\n");

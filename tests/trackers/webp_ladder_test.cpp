@@ -15,7 +15,7 @@ using trackers::WebpLadder;
 using trackers::WebpPicture;
 using Bytes = std::vector<std::uint8_t>;
 
-struct Report {
+struct LadderReport {
   std::string source;
   obs::Extras extras;
   std::string message;
@@ -50,7 +50,7 @@ class Recorder {
   }
 
   std::vector<Call> calls;
-  std::vector<Report> reports;
+  std::vector<LadderReport> reports;
 
  private:
   WebpLadder ladder_;

@@ -19,7 +19,7 @@ namespace {
 using trackers::KeyCountGate;
 using tray::TrackingState;
 
-constexpr std::int64_t kNow = 1'700'000'000;
+constexpr std::int64_t kMenuNow = 1'700'000'000;
 constexpr const char* kBackend = "https://api.example.test";
 
 struct RecordedEvents final : util::EventSink {
@@ -83,7 +83,7 @@ class TrayMenuTest : public ::testing::Test {
     return auth_->epoch();
   }
   void start_timer(std::uint64_t epoch, std::int64_t started_at_ms, std::string task = "t1") {
-    control_->timer.lock()->replace(trackers::ActivityTimer{std::move(task), epoch, started_at_ms}, kNow);
+    control_->timer.lock()->replace(trackers::ActivityTimer{std::move(task), epoch, started_at_ms}, kMenuNow);
   }
   std::vector<std::string> event_texts(std::string_view name) {
     std::vector<std::string> out;
@@ -98,7 +98,7 @@ class TrayMenuTest : public ::testing::Test {
   }
 
   support::TempDir dir_;
-  util::FakeClock clock_{kNow * 1000};
+  util::FakeClock clock_{kMenuNow * 1000};
   KeyCountGate gate_{clock_};
   std::shared_ptr<auth::AuthState> auth_ =
       auth::AuthState::load(dir_.path() / "session.json", false, kBackend,
@@ -145,7 +145,7 @@ TEST_F(TrayMenuTest, SetUpFlagAndPauseSwitchDriveThePauseAndTheItems) {
 
   tray_->set_in_setup(false);
   EXPECT_FALSE(control_->paused);
-  EXPECT_EQ(control_->resume_floor, kNow + 1);
+  EXPECT_EQ(control_->resume_floor, kMenuNow + 1);
   EXPECT_TRUE(gate_.gate() & KeyCountGate::kScopeBit);
   tray_->render();
   EXPECT_FALSE(enabled("start"));
@@ -156,7 +156,7 @@ TEST_F(TrayMenuTest, SetUpFlagAndPauseSwitchDriveThePauseAndTheItems) {
   ASSERT_TRUE(tray_->set_paused(true));  // twice: nothing moves
   EXPECT_TRUE(control_->paused);
   EXPECT_FALSE(gate_.gate() & KeyCountGate::kScopeBit);
-  EXPECT_EQ(control_->resume_floor, kNow + 1);
+  EXPECT_EQ(control_->resume_floor, kMenuNow + 1);
   tray_->render();
   EXPECT_TRUE(enabled("start"));
   EXPECT_FALSE(enabled("stop"));
@@ -164,7 +164,7 @@ TEST_F(TrayMenuTest, SetUpFlagAndPauseSwitchDriveThePauseAndTheItems) {
 
   tray_->click("start");
   EXPECT_FALSE(control_->paused);
-  EXPECT_EQ(control_->resume_floor, kNow + 11);
+  EXPECT_EQ(control_->resume_floor, kMenuNow + 11);
   tray_->click("stop");
   EXPECT_TRUE(control_->paused);
 
@@ -192,13 +192,13 @@ TEST_F(TrayMenuTest, TaskTimerWorkspaceRefusesThePauseAndLeavesTheGate) {
 
 TEST_F(TrayMenuTest, RunningTimerShowsItsTimeAndTheHandedOverTitle) {
   auto epoch = sign_in("team");
-  start_timer(epoch, kNow * 1000 - (3 * 3600 + 2 * 60 + 5) * 1000LL);
+  start_timer(epoch, kMenuNow * 1000 - (3 * 3600 + 2 * 60 + 5) * 1000LL);
   tray_->render();
   EXPECT_EQ(tray_->view().title, "03:02:05");
   EXPECT_EQ(tray_->view().tooltip, "VemtoTracking — 03:02:05 — tracking");
   EXPECT_EQ(tray_->view().menu[2].label, "Stop timer");
 
-  tray_->set_tasks({}, tray::TrayTimer{"t1", std::string(45, 'w'), kNow * 1000 - 10'925'000}, epoch);
+  tray_->set_tasks({}, tray::TrayTimer{"t1", std::string(45, 'w'), kMenuNow * 1000 - 10'925'000}, epoch);
   clock_.advance(std::chrono::seconds(1));
   tray_->render();
   auto long_title = std::string(37, 'w') + "…";
@@ -206,7 +206,7 @@ TEST_F(TrayMenuTest, RunningTimerShowsItsTimeAndTheHandedOverTitle) {
   EXPECT_EQ(tray_->view().tooltip, "VemtoTracking — 03:02:06 · " + long_title + " — tracking");
   EXPECT_EQ(tray_->view().menu[2].label, "Stop timer · " + long_title);
 
-  control_->timer.lock()->replace(std::nullopt, kNow);
+  control_->timer.lock()->replace(std::nullopt, kMenuNow);
   tray_->render();
   EXPECT_EQ(tray_->view().title, "");
   EXPECT_EQ(tray_->view().tooltip, "VemtoTracking — timer stopped");
@@ -266,7 +266,7 @@ TEST_F(TrayMenuTest, ScopeChangesRebuildTheMenu) {
   auto epoch = sign_in("team");
   tray_->render();
   EXPECT_EQ(tray_->view().menu[2].id, "version");  // no tasks yet
-  start_timer(epoch, kNow * 1000);
+  start_timer(epoch, kMenuNow * 1000);
   tray_->render();
   EXPECT_EQ(tray_->view().menu[2].id, "timer:stop:" + std::to_string(epoch) + ":t1");
   EXPECT_FALSE(enabled("quit"));
@@ -274,10 +274,10 @@ TEST_F(TrayMenuTest, ScopeChangesRebuildTheMenu) {
 
 TEST_F(TrayMenuTest, QuitIsRefusedWhileATimerRuns) {
   auto epoch = sign_in("team");
-  start_timer(epoch, kNow * 1000);
+  start_timer(epoch, kMenuNow * 1000);
   tray_->click("quit");  // even from a stale, enabled item
   EXPECT_EQ(quits_, 0);
-  control_->timer.lock()->replace(std::nullopt, kNow);
+  control_->timer.lock()->replace(std::nullopt, kMenuNow);
   tray_->click("quit");
   EXPECT_EQ(quits_, 1);
 }
@@ -311,7 +311,7 @@ TEST_F(TrayMenuTest, TaskItemsSendTrayTaskOnlyForTheCurrentState) {
   EXPECT_EQ(event_texts("tray-task"),
             std::vector<std::string>{R"({"action":"start","task_id":"t:with:colons"})"});
 
-  start_timer(epoch, kNow * 1000, "t1");
+  start_timer(epoch, kMenuNow * 1000, "t1");
   events_.events.clear();
   tray_->click("timer:start:" + e + ":t2");  // a timer already runs
   tray_->click("timer:stop:" + e + ":t2");   // not the running task

@@ -9,7 +9,7 @@ using util::record::decode;
 using util::record::encode;
 
 template <class T>
-std::string refusal(std::string_view text) {
+std::string team_refusal(std::string_view text) {
   T value{};
   auto error = util::record::decode_into(text, value);
   return error ? error->message : "accepted";
@@ -35,20 +35,23 @@ TEST(TeamRecords, ReadsListsAndWritesTheirItems) {
 }
 
 TEST(TeamRecords, EveryFieldIsRequiredAndNotNull) {
-  EXPECT_EQ(refusal<TeamsResponse>(R"({})"), "missing field `teams`");
-  EXPECT_EQ(refusal<TeamsResponse>(R"({"teams": [{"id": "t", "name": "n"}]})"), "missing field `member_ids`");
-  EXPECT_EQ(refusal<TeamsResponse>(R"({"teams": [{"id": "t", "name": "n", "member_ids": [1]}]})"),
+  EXPECT_EQ(team_refusal<TeamsResponse>(R"({})"), "missing field `teams`");
+  EXPECT_EQ(team_refusal<TeamsResponse>(R"({"teams": [{"id": "t", "name": "n"}]})"),
+            "missing field `member_ids`");
+  EXPECT_EQ(team_refusal<TeamsResponse>(R"({"teams": [{"id": "t", "name": "n", "member_ids": [1]}]})"),
             "invalid type: integer `1`, expected a string");
-  EXPECT_EQ(refusal<TeamsResponse>(R"({"teams": {}})"), "invalid type: map, expected a sequence");
-  EXPECT_EQ(refusal<TeamsResponse>(R"({"teams": [null]})"),
+  EXPECT_EQ(team_refusal<TeamsResponse>(R"({"teams": {}})"), "invalid type: map, expected a sequence");
+  EXPECT_EQ(team_refusal<TeamsResponse>(R"({"teams": [null]})"),
             "invalid type: null, expected struct WorkspaceTeam");
   EXPECT_EQ(
-      refusal<MembersResponse>(
+      team_refusal<MembersResponse>(
           R"({"employees": [{"id": "m", "display_name": "d", "username": "u", "email": null, "role": "r"}]})"),
       "invalid type: null, expected a string");
-  EXPECT_EQ(refusal<MembersResponse>(R"({"employees": [{"id": "m", "display_name": "d", "username": "u"}]})"),
-            "missing field `email`");
-  EXPECT_EQ(refusal<MembersResponse>(R"(5)"), "invalid type: integer `5`, expected struct MembersResponse");
+  EXPECT_EQ(
+      team_refusal<MembersResponse>(R"({"employees": [{"id": "m", "display_name": "d", "username": "u"}]})"),
+      "missing field `email`");
+  EXPECT_EQ(team_refusal<MembersResponse>(R"(5)"),
+            "invalid type: integer `5`, expected struct MembersResponse");
 }
 
 }  // namespace
