@@ -1,7 +1,8 @@
 // Debian's Chromium driven by playwright-core, with the flags of the house plan. The page runs at
 // APP_ORIGIN, whose every request is answered from the binary's embedded asset table; any other
 // request is refused and kept, so a test can prove that nothing left the page.
-import { mkdirSync } from 'node:fs';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { chromiumPath, requireWeb } from './paths.mjs';
 
@@ -22,15 +23,50 @@ export const CHROMIUM_FLAGS = [
   '--disable-sync',
 ];
 
-export function launchBrowser(profile) {
-  const home = path.join(profile.root, 'chromium-home');
-  mkdirSync(home, { recursive: true });
-  return chromium.launch({
+function launchBrowser() {
+  const home = mkdtempSync(path.join(tmpdir(), 'orvalune-chromium-'));
+  const launched = chromium.launch({
     executablePath: chromiumPath,
     headless: true,
     args: CHROMIUM_FLAGS,
     env: { PATH: '/usr/bin:/bin', HOME: home, LANG: 'C.UTF-8' },
   });
+  return { launched, home };
+}
+
+// One Chromium per test process: each test gets a fresh context (storage of its own), and a launch
+// spared per test is seconds on a small machine. The browser closes a moment after the last test
+// lets it go, so the process can end.
+let shared = null;
+
+export async function acquireBrowser() {
+  if (!shared) {
+    const entry = { ...launchBrowser(), users: 0, timer: null };
+    shared = entry;
+    entry.launched.then(
+      (browser) => browser.on('disconnected', () => forget(entry)),
+      () => forget(entry),
+    );
+  }
+  clearTimeout(shared.timer);
+  shared.users += 1;
+  return shared.launched;
+}
+
+export function releaseBrowser() {
+  const entry = shared;
+  if (!entry) return;
+  entry.users -= 1;
+  if (entry.users > 0) return;
+  entry.timer = setTimeout(() => forget(entry), 1000);
+}
+
+function forget(entry) {
+  if (shared === entry) shared = null;
+  entry.launched
+    .then((browser) => browser.close())
+    .catch(() => {})
+    .finally(() => rmSync(entry.home, { recursive: true, force: true }));
 }
 
 // Answers the app origin from `test:asset`; the headers are the scheme's, with its origin named

@@ -2,7 +2,7 @@
 import path from 'node:path';
 import { AppProcess } from './app_process.mjs';
 import { BridgeRelay, BRIDGE_INIT_SCRIPT } from './bridge.mjs';
-import { APP_ORIGIN, launchBrowser, routeAppOrigin } from './browser.mjs';
+import { APP_ORIGIN, acquireBrowser, releaseBrowser, routeAppOrigin } from './browser.mjs';
 import { Desktop } from './desktop.mjs';
 import { FakeService } from './fake_service.mjs';
 import { artefactDir } from './paths.mjs';
@@ -38,8 +38,8 @@ class Harness {
     await this.#startApp();
     this.cleanups.push(() => this.#endApp());
 
-    this.browser = await launchBrowser(this.profile);
-    this.cleanups.push(() => this.browser.close());
+    this.cleanups.push(releaseBrowser);
+    this.browser = await acquireBrowser();
     this.context = await this.browser.newContext({
       viewport: VIEWPORT,
       deviceScaleFactor: 1,
@@ -48,6 +48,7 @@ class Harness {
       colorScheme: options.colorScheme ?? 'light',
       reducedMotion: options.reducedMotion ?? 'no-preference',
     });
+    this.cleanups.push(() => this.context.close());
     // The route and the bridge reach whichever binary runs now (see restartApp).
     await routeAppOrigin(this.context, { call: (cmd, args) => this.app.call(cmd, args) }, this.outsideRequests);
     this.page = await this.context.newPage();
