@@ -25,13 +25,14 @@ set(E2E_ENVIRONMENT
   ORV_WEB_DIR=${CMAKE_SOURCE_DIR}/web
   ORV_CHROMIUM=${CHROMIUM_EXECUTABLE})
 
-# One ctest per file, so that ctest -j runs the files side by side.
+# One ctest per file, so that ctest -j runs the files side by side; a file takes minutes on two
+# busy cores.
 file(GLOB E2E_TEST_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.test.mjs)
 foreach(file ${E2E_TEST_FILES})
   get_filename_component(name ${file} NAME_WE)
   add_test(NAME e2e.${name} COMMAND ${NODE_EXECUTABLE} --test --test-reporter=spec ${file}
            WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-  set_tests_properties(e2e.${name} PROPERTIES LABELS e2e ENVIRONMENT "${E2E_ENVIRONMENT}" TIMEOUT 300
+  set_tests_properties(e2e.${name} PROPERTIES LABELS e2e ENVIRONMENT "${E2E_ENVIRONMENT}" TIMEOUT 600
     COST ${ORV_COST_BROWSER})
 endforeach()
 
@@ -43,7 +44,7 @@ if(XVFB_EXECUTABLE)
     add_test(NAME shell.window_${name}
              COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-xvfb ${NODE_EXECUTABLE} --test --test-reporter=spec ${file}
              WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
-    set_tests_properties(shell.window_${name} PROPERTIES LABELS shell ENVIRONMENT "${E2E_ENVIRONMENT}" TIMEOUT 300
+    set_tests_properties(shell.window_${name} PROPERTIES LABELS shell ENVIRONMENT "${E2E_ENVIRONMENT}" TIMEOUT 600
       COST ${ORV_COST_BROWSER})
   endforeach()
 
@@ -55,6 +56,6 @@ if(XVFB_EXECUTABLE)
              COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-xvfb ${NODE_EXECUTABLE} --test --test-reporter=spec ${file}
              WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
     set_tests_properties(e2e.desktop.${name} PROPERTIES LABELS "e2e;desktop" ENVIRONMENT "${E2E_ENVIRONMENT}"
-      TIMEOUT 300 COST ${ORV_COST_BROWSER})
+      TIMEOUT 600 COST ${ORV_COST_BROWSER})
   endforeach()
 endif()
