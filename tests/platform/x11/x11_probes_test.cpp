@@ -276,11 +276,13 @@ class OwnServer {
       ::_exit(127);
     }
     ::close(fds[1]);
-    char buffer[16] = {};
-    const ssize_t got = ::read(fds[0], buffer, sizeof buffer - 1);
+    // Xvfb writes the number and then a newline, and dies if the pipe is gone before the newline.
+    std::string number;
+    char c = 0;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
     ::close(fds[0]);
-    if (got <= 0) throw std::runtime_error("Xvfb did not start");
-    display_ = ":" + std::to_string(std::strtoul(buffer, nullptr, 10));
+    if (number.empty()) throw std::runtime_error("Xvfb did not start");
+    display_ = ":" + number;
   }
   ~OwnServer() { stop(); }
   const std::string& display() const { return display_; }
