@@ -172,6 +172,20 @@ describe('useTaskTimer', () => {
     expect(JSON.parse(localStorage.getItem(keys.queue)!)[0]?.client_uuid ?? work.posted[0]?.client_uuid).toBe('R');
   });
 
+  it('sends the tray its mirror again once the resume re-opened the run, as mirrors before it lost the timer', async () => {
+    const stored: StoredTimer = { taskId: 't-1', title: 'Task t-1', project: 'Web', startedAt: 500_000, clientUuid: 'R' };
+    localStorage.setItem(keys.timer, JSON.stringify(stored));
+    const resumed = deferred<unknown>();
+    fake.handlers.start_task_capture = () => resumed.promise;
+    await mount();
+    const before = calls('set_tray_tasks').length;
+    expect(calls('set_tray_tasks').at(-1)).toMatchObject({ timer: { task_id: 't-1', started_at_ms: 500_000 } });
+    await act(async () => resumed.resolve({ blockers: [], started_at_ms: 500_000 }));
+    await settle();
+    expect(calls('set_tray_tasks').length).toBe(before + 1);
+    expect(calls('set_tray_tasks').at(-1)).toEqual(calls('set_tray_tasks')[before - 1]);
+  });
+
   it('a stored stop request is finished at load with its own time, without a permission check', async () => {
     localStorage.setItem(
       keys.timer,

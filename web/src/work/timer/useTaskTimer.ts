@@ -321,6 +321,7 @@ export function useTaskTimer(inputs: TaskTimerInputs): TaskTimer {
 
   // Resume a stored run once per run: re-open the process's gate from the first start, or stop it.
   const runId = timer && timerKey ? `${timerKey}:${timer.taskId}:${timer.startedAt}` : null;
+  const [resumedRun, setResumedRun] = useState<string | null>(null);
   useEffect(() => {
     const at = place.current;
     if (!runId || !at || lastResumed.current === runId) return;
@@ -348,6 +349,7 @@ export function useTaskTimer(inputs: TaskTimerInputs): TaskTimer {
             }),
           );
           if (typeof answer?.started_at_ms === 'number') {
+            setResumedRun(runId);
             changed();
             return;
           }
@@ -359,7 +361,8 @@ export function useTaskTimer(inputs: TaskTimerInputs): TaskTimer {
     })();
   }, [runId, stop, isCurrent, trackStart, changed]);
 
-  useTrayMirror(enabled, ctx, timerKey ? timer : null, workingUser, workingBusiness);
+  // A mirror sent before the resume re-opened the process's run lost its timer there: send it again.
+  useTrayMirror(enabled, ctx, timerKey ? timer : null, workingUser, workingBusiness, resumedRun);
 
   const latest = useRef({ ctx, timer, start, stop });
   latest.current = { ctx, timer, start, stop };

@@ -22,16 +22,18 @@ export function trayMirror(
   return { tasks, userId, businessId, timer: shown };
 }
 
-// Sends the mirror only when it changed.
+// Sends the mirror only when it changed, or when the process re-opened the run (`resumedRun`):
+// the process keeps a timer only for the run it has open.
 export function useTrayMirror(
   enabled: boolean,
   ctx: WorkContext | null,
   timer: StoredTimer | null,
   userId: string | null,
   businessId: string | null,
+  resumedRun: string | null,
 ) {
   const mirror = JSON.stringify(trayMirror(enabled, ctx, timer, userId, businessId));
   useEffect(() => {
     invokeCommand('set_tray_tasks', JSON.parse(mirror) as Record<string, unknown>).catch(() => undefined);
-  }, [mirror]);
+  }, [mirror, resumedRun]);
 }
