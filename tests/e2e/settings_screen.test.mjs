@@ -42,7 +42,8 @@ async function choose(h, title, option) {
 test('Settings.PersonalControlsSaveThroughTheProcess', TIMEOUT, () =>
   withApp({ settings: { ...personal, launch_on_login: false, screenshot_mode: 'privacy' } }, async (h) => {
     await openSettings(h);
-    assert.equal(await rowText(h, 'Version'), 'v 1.7.22');
+    // The version comes from its own call: "…" until it answers.
+    await row(h, 'Version').locator('.vm-row__control', { hasText: /^v 1\.7\.22$/ }).waitFor();
     await h.page.locator('.vm-row', { hasText: 'Ingest port' }).getByText(/127\.0\.0\.1 : \d+/).waitFor();
     assert.equal(await row(h, 'Start minimized').count(), 0);
     await h.screenshot('settings-personal');
