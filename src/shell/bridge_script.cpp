@@ -4,8 +4,11 @@ namespace shell {
 namespace {
 
 // The secret lives only in this closure: frames that did not get the script cannot post calls.
+// The reply key too, so that page script cannot pass anything off as an answer.
 constexpr const char* kScript = R"JS((() => {
   const secret = "@SECRET@";
+  const replyKey = "@REPLY_KEY@";
+  const parse = JSON.parse;
   const channel = window.webkit.messageHandlers.orvalune;
   const pending = new Map();
   const listeners = new Map();
@@ -24,16 +27,36 @@ constexpr const char* kScript = R"JS((() => {
       await send("plugin:event|unlisten", { event, eventId: id });
     };
   };
+  const settle = (id, ok, value) => {
+    const call = pending.get(id);
+    if (!call) return;
+    pending.delete(id);
+    ok ? call.resolve(value) : call.reject(value);
+  };
+  // Chunks of large answers by call id, joined as they come. Strings and a prototype-less object
+  // only: no method that page script could replace ever sees a chunk.
+  const partial = Object.create(null);
+  // Each message is one array, read by index (destructuring would go through an iterator that
+  // page script can replace, and see the key). Scripts of the shapes
+  // `window.__ORVALUNE_NATIVE__.reply([key, id, ok, value]);` and `.part([key, id, "text"]);`
+  // are read by WebKit's JSON parser instead of compiled (a year of dashboard rows would take the
+  // web process minutes), as long as developer extras are off. They return nothing, so no value
+  // travels back to the process.
   const native = {
-    // Called as `window.__ORVALUNE_NATIVE__.reply([id, ok, value]);`: WebKit reads a script of
-    // that shape with its JSON parser instead of compiling it (a year of dashboard rows would take
-    // the web process minutes), as long as developer extras are off. It returns nothing, so no
-    // value travels back to the process.
-    reply([id, ok, value]) {
-      const call = pending.get(id);
-      if (!call) return;
-      pending.delete(id);
-      ok ? call.resolve(value) : call.reject(value);
+    reply(m) {
+      if (m?.[0] === replyKey) settle(m[1], m[2], m[3]);
+    },
+    part(m) {
+      if (m?.[0] === replyKey) partial[m[1]] = (partial[m[1]] ?? "") + m[2];
+    },
+    // The last chunk: the answer's JSON text is whole and is parsed once.
+    end(m) {
+      if (m?.[0] !== replyKey) return;
+      const text = (partial[m[1]] ?? "") + m[3];
+      delete partial[m[1]];
+      let value;
+      try { value = parse(text); } catch (e) { settle(m[1], false, String(e)); return; }
+      settle(m[1], m[2], value);
     },
     event(name, payload) {
       for (const handler of (listeners.get(name)?.values() ?? [])) {
@@ -59,9 +82,10 @@ constexpr const char* kScript = R"JS((() => {
 
 }  // namespace
 
-std::string bridge_script(const std::string& secret) {
+std::string bridge_script(const std::string& secret, const std::string& reply_key) {
   std::string script = kScript;
   script.replace(script.find("@SECRET@"), 8, secret);
+  script.replace(script.find("@REPLY_KEY@"), 11, reply_key);
   return script;
 }
 

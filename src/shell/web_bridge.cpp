@@ -7,6 +7,7 @@
 #include "shell/app_scheme.h"
 #include "shell/bridge_message.h"
 #include "shell/bridge_script.h"
+#include "shell/reply_script.h"
 #include "util/bounded_json.h"
 #include "util/crypto.h"
 
@@ -24,14 +25,11 @@ bool on_app_origin(WebKitWebView* view) {
   return text.size() > origin.size() && text.starts_with(origin) && text[origin.size()] == '/';
 }
 
-// An answer goes to the page as `window.__ORVALUNE_NATIVE__.reply([id, ok, value]);`, a shape of
-// script that WebKit reads with its JSON parser rather than compiling (see the bridge script).
-// On a page without the bridge object it ends in a TypeError; nothing runs.
-std::string reply_script_head(long id, bool ok) {
-  return "window.__ORVALUNE_NATIVE__.reply([" + std::to_string(id) + ", " + (ok ? "true" : "false") + ", ";
+std::string random_token() {
+  std::array<std::uint8_t, 24> bytes{};
+  util::random_bytes(bytes);
+  return util::hex_lower(bytes);
 }
-
-constexpr std::string_view kReplyScriptTail = "]);";
 
 }  // namespace
 
@@ -46,6 +44,13 @@ struct WebBridgeSignals {
     char* text = jsc_value_to_string(value);
     static_cast<WebBridge*>(self)->handle(text);
     g_free(text);
+  }
+  static gboolean turn(gpointer self) {
+    auto& bridge = *static_cast<WebBridge*>(self);
+    bridge.send_turn();
+    if (!bridge.outbox_.empty()) return G_SOURCE_CONTINUE;
+    bridge.turns_.release();
+    return G_SOURCE_REMOVE;
   }
 };
 
@@ -69,14 +74,16 @@ WebBridge::~WebBridge() {
 }
 
 void WebBridge::renew_secret() {
-  std::array<std::uint8_t, 24> bytes{};
-  util::random_bytes(bytes);
-  secret_ = util::hex_lower(bytes);
+  secret_ = random_token();
+  reply_key_ = random_token();
   ++load_;
+  // What was on its way belongs to the page that is leaving.
+  outbox_.clear();
+  turns_.reset();
   webkit_user_content_manager_remove_all_scripts(content_);
   // Top frame only: other frames never see the secret.
   WebKitUserScript* script =
-      webkit_user_script_new(bridge_script(secret_).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      webkit_user_script_new(bridge_script(secret_, reply_key_).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content_, script);
   webkit_user_script_unref(script);
@@ -99,18 +106,17 @@ void WebBridge::handle(const std::string& text) {
     reply(util::err(util::too_deep_text()));
     return;
   }
-  // The script is put around an encoded answer on the thread that made it; the main loop only
-  // hands the bytes to the page.
-  auto encoded_reply = [this, id = message->id, load = load_, reply](commands::EncodedAnswer a) {
+  // The scripts are made from an encoded answer on the thread that made it; the main loop only
+  // hands them to the page.
+  auto encoded_reply = [this, id = message->id, load = load_, key = reply_key_,
+                        reply](commands::EncodedAnswer a) {
     if (!a) {
       reply(std::move(a).take_error());
       return;
     }
-    a->prepend(reply_script_head(id, true));
-    a->append(kReplyScriptTail);
-    auto script = std::make_shared<util::EncodedJson>(std::move(a).value());
-    loop_.post([this, load, script] {
-      if (load == load_) run_script(script->text());
+    auto scripts = reply_scripts(key, id, true, a->text());
+    loop_.post([this, load, scripts = std::move(scripts)]() mutable {
+      if (load == load_) send_reply(std::move(scripts));
     });
   };
   if (commands::ShellOperations::is_shell_operation(message->cmd)) {
@@ -124,13 +130,30 @@ void WebBridge::handle(const std::string& text) {
 void WebBridge::answer(long id, const commands::Answer& answer) {
   auto value = answer.ok() ? answer.value() : nlohmann::ordered_json(answer.error());
   auto json_text = value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-  run_script(reply_script_head(id, answer.ok()) + json_text + std::string(kReplyScriptTail));
+  send_reply(reply_scripts(reply_key_, id, answer.ok(), json_text));
 }
 
 void WebBridge::emit(std::string_view name, const nlohmann::ordered_json& payload) {
   auto script = "window.__ORVALUNE_NATIVE__?.event(" + nlohmann::ordered_json(name).dump() + ", " +
                 payload.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + ");";
-  loop_.post([this, script = std::move(script)] { run_script(script); });
+  loop_.post([this, script = std::move(script)]() mutable { send_event(std::move(script)); });
+}
+
+void WebBridge::send_reply(std::vector<std::string> scripts) {
+  outbox_.add_reply(std::move(scripts));
+  if (!turns_) send_turn();
+}
+
+void WebBridge::send_event(std::string script) {
+  outbox_.add_event(std::move(script));
+  if (!turns_) send_turn();
+}
+
+// Below input and drawing, so that the window stays responsive while a large answer goes out.
+void WebBridge::send_turn() {
+  for (const auto& script : outbox_.next_turn()) run_script(script);
+  if (!outbox_.empty() && !turns_)
+    turns_ = GlibSource(g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, WebBridgeSignals::turn, this, nullptr));
 }
 
 void WebBridge::run_script(std::string_view script) {

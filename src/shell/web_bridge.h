@@ -6,6 +6,8 @@
 
 #include "commands/dispatcher.h"
 #include "commands/shell_operations.h"
+#include "shell/glib_source.h"
+#include "shell/page_outbox.h"
 #include "util/event_sink.h"
 #include "util/task_loop.h"
 
@@ -32,6 +34,10 @@ class WebBridge final : public util::EventSink {
   void renew_secret();
   void handle(const std::string& text);
   void answer(long id, const commands::Answer& answer);
+  // Queues for the page; what may go at once goes now, the rest one main-loop turn at a time.
+  void send_reply(std::vector<std::string> scripts);
+  void send_event(std::string script);
+  void send_turn();
   void run_script(std::string_view script);
 
   WebKitWebView* view_;
@@ -40,6 +46,11 @@ class WebBridge final : public util::EventSink {
   const commands::Dispatcher& dispatcher_;
   commands::ShellOperations& shell_;
   std::string secret_;
+  // Proves an answer came from here. Unlike the secret, the page never sends it anywhere, so no
+  // function that page script could wrap ever sees it.
+  std::string reply_key_;
+  PageOutbox outbox_;
+  GlibSource turns_;        // runs send_turn while the outbox holds something
   std::uint64_t load_ = 0;  // counts page loads; main thread only
 };
 

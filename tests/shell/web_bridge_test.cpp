@@ -1,0 +1,173 @@
+// The bridge to a real web view on the app's page: a large answer goes out in chunks and arrives
+// whole and exact, an answer and an event sent meanwhile keep the order the page relies on, and
+// page script cannot pass anything off as an answer.
+#include "shell/web_bridge.h"
+
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "shell/gtk_loop.h"
+#include "shell/gtk_platform.h"
+#include "shell/main_window.h"
+#include "shell/reply_script.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// The GTK loop, counting what is posted to it: a test can wait until a worker's answer is queued.
+class CountingLoop final : public util::TaskLoop {
+ public:
+  void post(std::function<void()> task) override {
+    loop_.post(std::move(task));
+    ++posts_;
+  }
+  void quit(int exit_code) override { loop_.quit(exit_code); }
+  int run() override { return loop_.run(); }
+  int posts() const { return posts_; }
+
+ private:
+  shell::GtkLoop loop_;
+  std::atomic<int> posts_ = 0;
+};
+
+// What page script reports on a message channel of its own.
+struct PageReport {
+  bool arrived = false;
+  std::string text;
+
+  static void message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+    auto& report = *static_cast<PageReport*>(self);
+    char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
+    report.text = text;
+    g_free(text);
+    report.arrived = true;
+  }
+};
+
+// The window on the app's page with the bridge over a dispatcher of the test's own commands.
+struct Stage {
+  support::TempDir dir;
+  util::WorkerPool pool{2};
+  commands::Dispatcher dispatcher{pool};
+  CountingLoop loop;
+  platform::WindowModel model;
+  std::unique_ptr<shell::MainWindow> window;
+  std::unique_ptr<shell::GtkPlatform> platform;
+  std::unique_ptr<commands::ShellOperations> operations;
+  std::unique_ptr<shell::WebBridge> bridge;
+  PageReport report;
+
+  void open() {
+    window = std::make_unique<shell::MainWindow>(model, dir.path() / "web", [] {});
+    model.set_backend(window.get());
+    platform = std::make_unique<shell::GtkPlatform>(*window, [] { return util::Status(); });
+    operations = std::make_unique<commands::ShellOperations>(*platform);
+    bridge = std::make_unique<shell::WebBridge>(window->web_view(), loop, dispatcher, *operations);
+    auto* content = webkit_web_view_get_user_content_manager(window->web_view());
+    g_signal_connect(content, "script-message-received::probe", G_CALLBACK(PageReport::message), &report);
+    webkit_user_content_manager_register_script_message_handler(content, "probe");
+    window->load_start_page();
+    model.show();
+  }
+  ~Stage() {
+    bridge.reset();
+    model.set_backend(nullptr);
+  }
+
+  // Runs `promise_script` (an expression giving a promise) in the page and turns the main loop
+  // until the page reports what it resolved to. Made again while the page's script is not in place.
+  std::string run_in_page(const std::string& promise_script) {
+    const std::string script = "Promise.resolve().then(() => " + promise_script +
+                               ").then((v) => window.webkit.messageHandlers.probe.postMessage(String(v)),"
+                               " (e) => window.webkit.messageHandlers.probe.postMessage('failed: ' + e));";
+    const auto deadline = Clock::now() + 120s;
+    while (Clock::now() < deadline) {
+      report = {};
+      webkit_web_view_evaluate_javascript(window->web_view(), script.c_str(), -1, nullptr, nullptr, nullptr,
+                                          nullptr, nullptr);
+      while (!report.arrived && Clock::now() < deadline) g_main_context_iteration(nullptr, TRUE);
+      if (!report.text.starts_with("failed: TypeError")) return report.text;
+      for (auto again = Clock::now() + 200ms; Clock::now() < again;) {
+        if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(10'000);
+      }
+    }
+    return report.text;
+  }
+};
+
+// A JSON answer of a few chunks holding every kind of text a chunk must carry: the first chunk ends
+// inside a four-byte character.
+std::string large_answer() {
+  std::string text(shell::kReplyChunkBytes - std::string_view(R"({"t":")").size() - 1, 'x');
+  text += "😀";
+  while (text.size() < 3 * shell::kReplyChunkBytes) text += "a\"b\\c\x01\n é€😀\u2028\u2029 </script> ";
+  return nlohmann::ordered_json{{"t", text}}.dump();
+}
+
+}  // namespace
+
+TEST(WebBridge, LargeAnswerArrivesWholeWhileAnAnswerAndAnEventSentMeanwhileKeepTheirOrder) {
+  ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "needs an X display (run under xvfb-run)";
+  Stage stage;
+  const std::string large = large_answer();
+  ASSERT_GE(shell::reply_scripts("k", 1, true, large).size(), 3u);
+
+  // "small" is answered on a worker once let go; "large" on the main thread. Once the large answer
+  // is on its way, the small one is queued, then an event.
+  std::promise<void> let_go;
+  stage.dispatcher.add("small", commands::Kind::async, [gate = let_go.get_future().share()](const auto&) {
+    gate.wait();
+    return commands::Answer(nlohmann::ordered_json("small"));
+  });
+  stage.dispatcher.add_encoded("large", commands::Kind::sync, [&](const auto&) {
+    stage.loop.post([&] {
+      stage.loop.post([&] {
+        const int before = stage.loop.posts();
+        let_go.set_value();
+        for (auto until = Clock::now() + 10s; stage.loop.posts() == before && Clock::now() < until;)
+          std::this_thread::sleep_for(1ms);
+        stage.bridge->emit("tick", nullptr);
+      });
+    });
+    util::EncodedJson out;
+    out.append(large);
+    return commands::EncodedAnswer(std::move(out));
+  });
+  stage.open();
+
+  // Meanwhile page script tries to pass off chunks and answers for any call it might guess.
+  const auto seen = stage.run_in_page(R"((async () => {
+    const bridge = window.__ORVALUNE__, native = window.__ORVALUNE_NATIVE__;
+    const seen = [];
+    await bridge.listen("tick", () => seen.push("tick"));
+    const forge = () => {
+      const guess = "0".repeat(48);
+      for (let id = 1; id < 500; id++) {
+        native.part([guess, id, "junk"]);
+        native.end([guess, id, true, '"forged"']);
+        native.reply([id, true, "forged"]);
+        native.reply([guess, id, true, "forged"]);
+      }
+    };
+    const small = bridge.invoke("small").then((v) => { seen.push(v); forge(); });
+    forge();
+    const value = await bridge.invoke("large");
+    seen.push("large");
+    await small;
+    for (let i = 0; i < 500 && !seen.includes("tick"); i++) await new Promise((r) => setTimeout(r, 10));
+    return JSON.stringify([seen, value]);
+  })())");
+  auto parsed = nlohmann::json::parse(seen, nullptr, false);
+  ASSERT_TRUE(parsed.is_array()) << seen.substr(0, 300);
+  EXPECT_EQ(parsed[0], nlohmann::json::parse(R"(["small", "large", "tick"])"));
+  EXPECT_TRUE(parsed[1] == nlohmann::json::parse(large)) << "the answer the page holds differs";
+}
