@@ -100,6 +100,20 @@ struct Stage {
             "window.__ORVALUNE__.invoke('dashboard_data', {fromTs: 0, toTs: 1}).then(() => 'ready')") !=
         "ready")
       die("the page never reached the bridge: " + report.text);
+    // The window maps once the page has painted or a few seconds have passed; mapping it waits on
+    // the web process, which is no part of what is measured here.
+    for (auto deadline = Clock::now() + std::chrono::seconds(30);
+         !gtk_widget_get_mapped(window->widget()) && Clock::now() < deadline;)
+      g_main_context_iteration(nullptr, TRUE);
+    if (!gtk_widget_get_mapped(window->widget())) die("the window never mapped");
+    settle(std::chrono::seconds(1));
+  }
+
+  // Turns the main loop for a while, so that the first paint is over.
+  static void settle(Clock::duration wait) {
+    for (auto until = Clock::now() + wait; Clock::now() < until;) {
+      if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(5'000);
+    }
   }
 
   void fs_setup() {
@@ -131,9 +145,7 @@ struct Stage {
                                           nullptr, nullptr);
       while (!report.arrived && Clock::now() < deadline) g_main_context_iteration(nullptr, TRUE);
       if (!report.text.starts_with("failed")) return report.text;
-      for (auto again = Clock::now() + std::chrono::milliseconds(200); Clock::now() < again;) {
-        if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(10'000);
-      }
+      settle(std::chrono::milliseconds(200));
     }
     return report.text;
   }
