@@ -72,6 +72,7 @@ int run_gtk(int argc, char** argv) {
   application.show_window_unless_hidden();
 
   int exit_code = loop.run();
+  application.stop_commands();
   application.events().detach(bridge);
   application.tray().attach(nullptr);
   application.release_profile_lock();

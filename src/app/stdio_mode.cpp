@@ -44,6 +44,7 @@ int run_stdio() {
 
   out.emit("ipc-ready", nlohmann::ordered_json{{"pid", ::getpid()}});
   int exit_code = application.loop().run();
+  application.stop_commands();
   application.release_profile_lock();
   return exit_code;
 }

@@ -9,7 +9,9 @@ WorkerPool::WorkerPool(unsigned threads) {
   }
 }
 
-WorkerPool::~WorkerPool() {
+WorkerPool::~WorkerPool() { close(); }
+
+void WorkerPool::close() {
   std::deque<std::function<void()>> dropped;  // destroyed after the lock: their captures may post
   {
     std::lock_guard lock(mutex_);
@@ -18,6 +20,9 @@ WorkerPool::~WorkerPool() {
   }
   for (auto& thread : threads_) thread.request_stop();
   ready_.notify_all();
+  for (auto& thread : threads_) {
+    if (thread.joinable()) thread.join();
+  }
 }
 
 bool WorkerPool::post(std::function<void()> task) {

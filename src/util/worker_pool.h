@@ -1,7 +1,7 @@
 #pragma once
 // A fixed set of worker threads running queued tasks: the shared runtime for asynchronous
-// commands and analytics sends. Destruction stops taking tasks, lets running ones finish and
-// drops the ones not started.
+// commands and analytics sends. Closing (or destruction) stops taking tasks, lets running ones
+// finish and drops the ones not started.
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -20,6 +20,9 @@ class WorkerPool {
 
   // Returns false once the pool is shutting down; the task is then not run.
   bool post(std::function<void()> task);
+
+  // Returns once no task runs or will run: their owners may then go. Safe to call twice.
+  void close();
 
  private:
   void work(std::stop_token stop);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "auth/session.h"
 #include "support/fake_service.h"
@@ -39,4 +41,33 @@ TEST(SyncStartup, WorkspaceSessionGetsItsPolicyAtOnce) {
   EXPECT_EQ(fetches[0].header("authorization"), "Bearer a0");
   EXPECT_EQ(fetches[0].query, (support::NameValues{{"business_id", kTeam}}));
   EXPECT_EQ(app.close_and_wait(), 0);
+}
+
+// Input ends while an asynchronous command waits on the service: the process waits for it, writes
+// its answer and quits cleanly (its reply once reached a transport already gone).
+TEST(SyncStartup, EndOfInputWaitsForACommandStillOut) {
+  support::FakeService service;
+  service.respond_always("GET", "/v1/policy", FakeResponse::json(200, {{"managed", true}}));
+  auto slow = FakeResponse::json(200, nlohmann::json::array());
+  slow.delay = std::chrono::milliseconds(1500);
+  service.respond_always("GET", "/v1/feedback/mine", slow);
+  support::TempDir dir;
+  const auto data = dir.path() / "data" / "com.halvoric.vemtotracking";
+  std::filesystem::create_directories(data);
+  auth::Session session{
+      .access_token = "a0",
+      .refresh_token = "r0",
+      .view = {.business_id = kTeam, .user_id = kUser, .workspaces = {{kTeam, "Team", "team", "member"}}},
+      .backend_url = service.base_url()};
+  std::ofstream(data / "session.json") << *auth::encode_session(session);
+
+  support::IpcProcess app({.root = dir.path(), .backend_url = service.base_url()});
+  ASSERT_TRUE(app.wait_event("ipc-ready"));
+  app.send_line(R"({"id":"late","cmd":"feedback_mine","args":{}})");
+  for (int i = 0; i < 200 && service.requests("GET", "/v1/feedback/mine").empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  ASSERT_FALSE(service.requests("GET", "/v1/feedback/mine").empty());
+  EXPECT_EQ(app.close_and_wait(), 0) << app.stderr_text();
+  EXPECT_EQ(app.wait_answer("late", std::chrono::seconds(2))["ok"], true);
 }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <latch>
 #include <memory>
 #include <optional>
+#include <thread>
 
 TEST(WorkerPool, RunsEveryPostedTaskAndRefusesNoneWhileOpen) {
   std::atomic<int> done{0};
@@ -25,6 +27,8 @@ namespace {
 
 // Posts again when the task holding it is dropped unrun, then lets the blocking task finish.
 struct PostsWhenDropped {
+  PostsWhenDropped(util::WorkerPool* pool, std::latch* release, std::optional<bool>* posted)
+      : pool(pool), release(release), posted(posted) {}
   util::WorkerPool* pool;
   std::latch* release;
   std::optional<bool>* posted;
@@ -48,4 +52,23 @@ TEST(WorkerPool, TasksDroppedOnShutdownMayPostFromTheirCaptures) {
   }  // deadlocked when dropped tasks were destroyed under the pool's lock
   ASSERT_TRUE(posted.has_value());
   EXPECT_FALSE(*posted) << "a closing pool takes no new task";
+}
+
+TEST(WorkerPool, CloseWaitsForTheRunningTaskAndDropsTheQueued) {
+  util::WorkerPool pool(1);
+  std::latch started(1);
+  std::atomic<bool> finished{false};
+  std::atomic<bool> queued_ran{false};
+  ASSERT_TRUE(pool.post([&] {
+    started.count_down();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    finished = true;
+  }));
+  ASSERT_TRUE(pool.post([&] { queued_ran = true; }));
+  started.wait();
+  pool.close();
+  EXPECT_TRUE(finished) << "close returned while a task still ran";
+  EXPECT_FALSE(queued_ran);
+  EXPECT_FALSE(pool.post([] {}));
+  pool.close();  // and again at destruction
 }
