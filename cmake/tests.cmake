@@ -35,8 +35,22 @@ set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/server/ingest_corpus_test.
   PROPERTIES COMPILE_DEFINITIONS ORV_FUZZ_CORPUS_DIR="${CMAKE_SOURCE_DIR}/fuzz/corpus")
 # unit_tests builds its own precompiled header (test_support's headers, with the test programs'
 # flags); the other test programs reuse it.
-gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit
-  WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+if(ORV_SANITIZE)
+  # The sanitized program is ~290 MB and takes seconds to start, which one process per test would
+  # pay about 500 times: here each ctest runs a share of the tests in one process. The shards
+  # outnumber the cores because most tests wait on the disk or the clock.
+  set(ORV_UNIT_SHARDS 8)
+  math(EXPR last_shard "${ORV_UNIT_SHARDS} - 1")
+  foreach(shard RANGE ${last_shard})
+    add_test(NAME unit_tests.shard_${shard} COMMAND unit_tests --gtest_brief=1
+             WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+    set_tests_properties(unit_tests.shard_${shard} PROPERTIES LABELS unit TIMEOUT 900
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${ORV_UNIT_SHARDS};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
+else()
+  gtest_discover_tests(unit_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+endif()
 
 # Dependencies in src/ point downwards; the order is a table in the script and in the README.
 add_test(NAME Layers.IncludesPointDownwards COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-layers ${CMAKE_SOURCE_DIR}/src)

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string_view>
 
 #include "support/child_process.h"
 
@@ -12,8 +13,14 @@ namespace support {
 RerunResult rerun_current_test_unprivileged() {
   const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
   const std::string filter = std::string(test->test_suite_name()) + "." + test->name();
+  // The rerun runs exactly this test, whatever shard of the suite this process runs.
   std::vector<std::string> environment;
-  for (char** entry = environ; *entry; ++entry) environment.emplace_back(*entry);
+  for (char** entry = environ; *entry; ++entry) {
+    const std::string_view variable(*entry);
+    if (!variable.starts_with("GTEST_TOTAL_SHARDS=") && !variable.starts_with("GTEST_SHARD_INDEX=")) {
+      environment.emplace_back(variable);
+    }
+  }
   ChildProcess child({"/usr/bin/setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--",
                       std::filesystem::read_symlink("/proc/self/exe").string(), "--gtest_filter=" + filter},
                      environment);
