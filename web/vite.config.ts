@@ -43,6 +43,8 @@ export default defineConfig(({ mode }) => {
     test: {
       environment: 'jsdom',
       include: ['src/**/*.test.{ts,tsx}', 'scripts/**/*.test.{ts,mjs}'],
+      // Screen tests render whole screens in jsdom: on two busy cores one can take several seconds.
+      testTimeout: 30_000,
     },
   };
 });

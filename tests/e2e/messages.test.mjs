@@ -40,6 +40,16 @@ async function waitForFetches(h, n) {
   assert.fail(`expected ${n} message fetches, saw ${(await fetches(h)).length}`);
 }
 
+async function waitForEvents(h, n) {
+  let events = [];
+  for (let i = 0; i < 150; i++) {
+    events = (await h.service.requests()).filter((r) => r.path.startsWith('/v1/messages/'));
+    if (events.length >= n) return events;
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+  return events;
+}
+
 test('Messages.FirstStartAndAVersionWithoutNotesGoStraightToMessages', TIMEOUT, () =>
   withApp(
     signedIn((h) => h.service.json('GET', '/v1/messages', 200, { messages: [] })),
@@ -99,7 +109,8 @@ test('Messages.FetchesAreSpacedAndShownMessagesHourlyWithTheRecordOfEachClose', 
       await h.page.locator('.msg-title', { hasText: 'Third' }).waitFor();
       await h.page.keyboard.press('Escape');
       assert.deepEqual((await record(h)).msgs.m3, { done: true });
-      const events = (await h.service.requests()).filter((r) => r.path.startsWith('/v1/messages/'));
+      // The close's event goes out after the record is written; wait for it to reach the service.
+      const events = await waitForEvents(h, 6);
       assert.deepEqual(
         events.map((r) => [r.path, JSON.parse(r.body).event]),
         [
