@@ -23,6 +23,10 @@ class StdoutChannel final : public util::EventSink {
  private:
   void write_line(const nlohmann::ordered_json& message);
   void write_text(std::string_view text);  // one whole line
+  // The same for a line in pages that are never written again, only unmapped: they are handed to
+  // the pipe instead of copied into it.
+  void write_own_pages(std::string_view text);
+  void write_rest(std::string_view rest);  // the caller holds mutex_
   std::mutex mutex_;
 };
 

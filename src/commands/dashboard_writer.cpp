@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -12,16 +13,26 @@ namespace {
 // Room for the head and a transport's envelope, so that neither moves the timeline.
 constexpr std::size_t kHeadroom = 4096;
 
-void append_int(std::string& out, std::int64_t value) {
-  char digits[24];
-  auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, end);
+// The widest 64-bit integer, "-9223372036854775808".
+constexpr std::size_t kIntDigits = 20;
+// A timeline entry without its application's part: `,{"ts":`, two integers and `}`.
+constexpr std::size_t kRowBytesBesidesApp = 7 + 2 * kIntDigits + 1;
+// An application's part of a row up to this size is copied as a block of this size, which the
+// compiler does in a few moves instead of a call; the bytes past it are overwritten next.
+constexpr std::size_t kMiddleBlock = 64;
+
+char* put(char* out, std::string_view text) {
+  std::memcpy(out, text.data(), text.size());
+  return out + text.size();
 }
 
-void append_int(util::EncodedJson& out, std::int64_t value) {
-  char digits[24];
-  auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(std::string_view(digits, static_cast<std::size_t>(end - digits)));
+char* put_int(char* out, std::int64_t value) {
+  return std::to_chars(out, out + kIntDigits, value).ptr;
+}
+
+void append_int(std::string& out, std::int64_t value) {
+  char digits[kIntDigits];
+  out.append(digits, put_int(digits, value));
 }
 
 // As the transports dump strings: invalid UTF-8 replaced, everything else kept as UTF-8.
@@ -36,23 +47,40 @@ DashboardWriter::DashboardWriter() : timeline_(kHeadroom) {
 }
 
 DashboardWriter::App& DashboardWriter::app(std::string_view name) {
-  if (auto found = apps_.find(name); found != apps_.end()) return found->second;
-  const std::string& kept = names_.emplace_back(name);
-  return apps_.emplace(kept, App{encode(kept), 0}).first->second;
+  if (App* found = lookup_.find(name)) return *found;
+  return first_sight(name);
 }
 
+DashboardWriter::App& DashboardWriter::first_sight(std::string_view name) {
+  const std::string& kept = names_.emplace_back(name);
+  std::string encoded = encode(kept);
+  const std::string middle = R"(,"app_name":)" + encoded + R"(,"duration_s":)";
+  std::vector<char> padded(std::max(middle.size(), kMiddleBlock));
+  std::copy(middle.begin(), middle.end(), padded.begin());
+  App& entry =
+      apps_.emplace(kept, App{std::move(encoded), std::move(padded), middle.size(), 0}).first->second;
+  lookup_.add(kept, &entry);
+  return entry;
+}
+
+// Written in place: one capacity check and one copy of the application's part per row.
 void DashboardWriter::add(const storage::ActivitySpan& span) {
   App& entry = app(span.app_name);
   entry.total_s += span.duration_s;
   total_s_ += span.duration_s;
-  timeline_.append(empty_ ? R"({"ts":)" : R"(,{"ts":)");
+  char* out = timeline_.room(kRowBytesBesidesApp + entry.row_middle.size());
+  if (!empty_) *out++ = ',';
   empty_ = false;
-  append_int(timeline_, span.ts);
-  timeline_.append(R"(,"app_name":)");
-  timeline_.append(entry.encoded);
-  timeline_.append(R"(,"duration_s":)");
-  append_int(timeline_, span.duration_s);
-  timeline_.append("}");
+  out = put(out, R"({"ts":)");
+  out = put_int(out, span.ts);
+  if (entry.middle_size <= kMiddleBlock)
+    std::memcpy(out, entry.row_middle.data(), kMiddleBlock);
+  else
+    std::memcpy(out, entry.row_middle.data(), entry.middle_size);
+  out += entry.middle_size;
+  out = put_int(out, span.duration_s);
+  *out++ = '}';
+  timeline_.commit(out);
 }
 
 std::string DashboardWriter::head(const Counts& counts) const {
@@ -79,11 +107,12 @@ std::string DashboardWriter::head(const Counts& counts) const {
 }
 
 util::EncodedJson DashboardWriter::finish(const Counts& counts) && {
-  timeline_.append(R"(],"keypresses":)");
-  append_int(timeline_, counts.keypresses);
-  timeline_.append(R"(,"screenshots":)");
-  append_int(timeline_, counts.screenshots);
-  timeline_.append("}");
+  std::string tail = R"(],"keypresses":)";
+  append_int(tail, counts.keypresses);
+  tail += R"(,"screenshots":)";
+  append_int(tail, counts.screenshots);
+  tail += "}";
+  timeline_.append(tail);
   timeline_.prepend(head(counts));
   return std::move(timeline_);
 }

@@ -29,6 +29,11 @@ void EncodedJson::append(std::string_view text) {
   end_ += text.size();
 }
 
+char* EncodedJson::room(std::size_t bytes) {
+  buffer_.reserve(end_ + bytes, end_);
+  return buffer_.data() + end_;
+}
+
 void EncodedJson::prepend(std::string_view text) {
   if (text.size() > start_) {
     const std::size_t shift = text.size() - start_;

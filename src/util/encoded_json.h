@@ -21,10 +21,16 @@ class EncodedJson {
 
   void reserve(std::size_t text_bytes) { buffer_.reserve(start_ + text_bytes, end_); }
   void append(std::string_view text);
+  // Room for up to `bytes` more after the text, to be written in place and then taken in with
+  // `commit`: a row written piece by piece costs one capacity check instead of one per piece.
+  char* room(std::size_t bytes);
+  void commit(char* written_end) { end_ = static_cast<std::size_t>(written_end - buffer_.data()); }
   // Into the headroom when it fits; otherwise the text is moved once to make room.
   void prepend(std::string_view text);
 
   std::string_view text() const { return {buffer_.data() + start_, end_ - start_}; }
+  // See PageBuffer::own_mapping.
+  bool in_own_pages() const { return buffer_.own_mapping(); }
 
  private:
   PageBuffer buffer_;

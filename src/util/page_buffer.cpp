@@ -69,12 +69,17 @@ void PageBuffer::reserve(std::size_t bytes, std::size_t kept) {
     // Without huge pages the buffer still works, page by page.
     (void)::madvise(data, capacity, MADV_HUGEPAGE);
   }
-  if (kept > 0) std::memcpy(data, data_, std::min(kept, capacity_));
+  if (kept > 0 && !move_mapping_to(data)) std::memcpy(data, data_, std::min(kept, capacity_));
   release();
   data_ = data;
   capacity_ = capacity;
   mapping_ = mapping;
   mapped_ = mapped;
+}
+
+bool PageBuffer::move_mapping_to(char* to) {
+  if (!mapping_) return false;
+  return ::mremap(data_, capacity_, capacity_, MREMAP_MAYMOVE | MREMAP_FIXED, to) != MAP_FAILED;
 }
 
 void PageBuffer::release() {

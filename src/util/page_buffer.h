@@ -3,8 +3,9 @@
 // rows is some 28 MB). Up to 1 MiB they live on the ordinary heap, whose memory is reused warm;
 // past that in an anonymous mapping of their own, which past 2 MiB asks for transparent huge
 // pages: on a virtual machine, first touching 28 MB of ordinary pages costs a page fault each,
-// hundreds of milliseconds in all, against a few for 2 MiB pages. Dropping the buffer hands its
-// memory straight back to the system.
+// hundreds of milliseconds in all, against a few for 2 MiB pages. A mapped buffer grows by moving
+// its pages into the larger mapping, not by copying them (nor clearing fresh pages for the copy).
+// Dropping the buffer hands its memory straight back to the system.
 //
 // Owns its mapping; move-only. Throws std::bad_alloc when no mapping can be had.
 #include <cstddef>
@@ -24,11 +25,17 @@ class PageBuffer {
   char* data() { return data_; }
   const char* data() const { return data_; }
   std::size_t capacity() const { return capacity_; }
+  // Whether the bytes live in a mapping of their own (past 1 MiB), which nothing else ever reuses
+  // and which is unmapped when the buffer is dropped.
+  bool own_mapping() const { return mapping_ != nullptr; }
 
   // Room for at least `bytes`; the first `kept` bytes stay as they were.
   void reserve(std::size_t bytes, std::size_t kept);
 
  private:
+  // The pages of the current mapping moved to the start of `to`, in place of what was mapped
+  // there; false (nothing changed) when the buffer is not mapped or the move failed.
+  bool move_mapping_to(char* to);
   void release();
 
   char* data_ = nullptr;

@@ -5,6 +5,7 @@
 #include "settings/settings_file.h"
 #include "storage/db.h"
 #include "support/ipc_process.h"
+#include "support/sqlite_probe.h"
 #include "support/temp_dir.h"
 #include "util/atomic_file.h"
 
@@ -74,6 +75,29 @@ TEST_F(LocalDataIpc, DashboardAndListsReadTheHalfOpenRange) {
   EXPECT_EQ(app.call("screenshot_list", range(0, 3000))["value"], json::array());
   EXPECT_EQ(app.call("local_screenshot_data", {{"path", (capture_dir() / "data.db").string()}})["error"],
             "screenshot is outside the active capture workspace");
+}
+
+// Past 1 MiB an answer's own pages go into the pipe: each must arrive whole and unchanged, also
+// while the one before is still being read and its memory has been given back.
+TEST_F(LocalDataIpc, LargeDashboardAnswersArriveWhole) {
+  {
+    support::SqliteProbe probe(capture_dir() / "data.db");
+    probe.exec(
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 59999) "
+        "INSERT INTO activity_sample (ts, app_name, duration_s) "
+        "SELECT 100000 + i * 60, 'App ' || (i % 7), i % 61 FROM n");
+  }
+  IpcProcess app({.root = dir_.path()});
+  // Both asked at once: the second is written while the first may still be in the pipe.
+  for (int id : {901, 902})
+    app.send_line(json{{"id", id}, {"cmd", "dashboard_data"}, {"args", range(100000, 3700000)}}.dump());
+  auto first = app.wait_answer(901)["value"];
+  auto second = app.wait_answer(902)["value"];
+  ASSERT_EQ(first["timeline"].size(), 60000u);
+  EXPECT_GT(first.dump().size(), 2u << 20);
+  EXPECT_EQ(first["timeline"][59999].dump(), R"({"ts":3699940,"app_name":"App 2","duration_s":36})");
+  EXPECT_EQ(first, second);
+  EXPECT_EQ(app.call("ping")["ok"], true);
 }
 
 TEST_F(LocalDataIpc, ExportsWriteWholeFilesIntoTheFolder) {
