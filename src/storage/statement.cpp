@@ -96,6 +96,10 @@ std::string_view Statement::column_text(int column) const {
   return text ? std::string_view(text, static_cast<std::size_t>(size)) : std::string_view();
 }
 
+sqlite3_value* Statement::column_value(int column) const {
+  return sqlite3_column_value(statement_.get(), column);
+}
+
 std::string_view Statement::column_name(int column) const {
   const char* name = sqlite3_column_name(statement_.get(), column);
   return name ? name : "";

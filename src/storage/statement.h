@@ -11,6 +11,7 @@
 #include "storage/db_result.h"
 
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace storage {
 
@@ -75,6 +76,9 @@ class Statement {
   std::int64_t column_int64(int column) const;
   std::string_view column_text(int column) const;
   std::string_view column_name(int column) const;
+  // A column's value as SQLite holds it, valid until the next step, for loops over many rows: one
+  // call into the statement, where its type and content read apart take two or three.
+  sqlite3_value* column_value(int column) const;
 
  private:
   struct Finalize {
