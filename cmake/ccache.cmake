@@ -10,4 +10,8 @@ if(ORV_CCACHE AND CCACHE_PROGRAM)
           CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE_PROGRAM})
     endif()
   endforeach()
+  # A cached precompiled header comes back with a new time stamp, which clang would refuse.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+  endif()
 endif()
