@@ -2,7 +2,6 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { withApp } from './support/harness.mjs';
-import {  } from './setup_support.mjs';
 
 test('Setup.PermissionsRequestOnceThenOpenSettingsAcrossReloads', () =>
   withApp(
