@@ -10,7 +10,10 @@
 // and layout come from Chromium's counters and are all the page's; polls are measured once the
 // Live badge's pulses at load are over. The binary's own time per `dashboard_data` answer (call
 // to answer, as the relay sees it) is printed too.
+// With BENCH_PROFILE_DIR set, each measure's CPU profile is written there (open it in DevTools).
 // Run: ORV_BUILD_DIR=build node bench/ui/dashboard_poll_page.mjs
+import { writeFileSync } from 'node:fs';
+import path from 'node:path';
 import { withApp, APP_ORIGIN } from '../../tests/e2e/support/harness.mjs';
 import { PERSONAL } from '../../tests/e2e/personal_support.mjs';
 
@@ -102,6 +105,10 @@ await withApp(
       await h.page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
       const after = await metrics();
       const { profile } = await cdp.send('Profiler.stop');
+      if (process.env.BENCH_PROFILE_DIR) {
+        const name = `dashboard-poll-${label.replaceAll(' ', '-')}.cpuprofile`;
+        writeFileSync(path.join(process.env.BENCH_PROFILE_DIR, name), JSON.stringify(profile));
+      }
       const count = polls() - firstPolls;
       const perPoll = (ms) => ms / count;
       const counter = (name) => perPoll((after[name] - before[name]) * 1000);

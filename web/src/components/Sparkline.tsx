@@ -1,14 +1,35 @@
 import { memo } from 'react';
 import { SPARK_HEIGHT, SPARK_WIDTH, sparkGradientId, sparkLinePath, sparkPoints } from './sparkline';
 
-// Pure in its values and colour: a screen that keeps its series skips drawing it again.
+type Shape = { line: string; area: string; x: number; y: number };
+
+// Several charts may draw one series: its shape is worked out once per series.
+const shapes = new WeakMap<readonly number[], Shape | null>();
+
+function shapeOf(values: readonly number[]): Shape | null {
+  let shape = shapes.get(values);
+  if (shape === undefined) {
+    const points = sparkPoints(values);
+    const line = sparkLinePath(points);
+    const first = points[0];
+    const last = points[points.length - 1];
+    shape =
+      points.length < 2
+        ? null
+        : { line, area: `${line} L${last.x},${SPARK_HEIGHT} L${first.x},${SPARK_HEIGHT} Z`, x: last.x, y: last.y };
+    shapes.set(values, shape);
+  }
+  return shape;
+}
+
+// Pure in its values and colour: a screen that keeps its series skips drawing it again, and a new
+// series that draws the same shape leaves the drawing as it is.
 export const Sparkline = memo(function Sparkline({ values, color }: { values: readonly number[]; color: string }) {
-  const points = sparkPoints(values);
-  if (points.length < 2) return null;
-  const line = sparkLinePath(points);
-  const first = points[0];
-  const last = points[points.length - 1];
-  const area = `${line} L${last.x},${SPARK_HEIGHT} L${first.x},${SPARK_HEIGHT} Z`;
+  const shape = shapeOf(values);
+  return shape && <SparkDrawing {...shape} color={color} />;
+});
+
+const SparkDrawing = memo(function SparkDrawing({ line, area, x, y, color }: Shape & { color: string }) {
   const id = sparkGradientId(color);
   return (
     <svg
@@ -26,7 +47,7 @@ export const Sparkline = memo(function Sparkline({ values, color }: { values: re
       </defs>
       <path d={area} fill={`url(#${id})`} stroke="none" />
       <path d={line} fill="none" stroke={color} strokeWidth={2} strokeLinecap="round" strokeLinejoin="round" />
-      <circle cx={last.x} cy={last.y} r={2.6} fill={color} />
+      <circle cx={x} cy={y} r={2.6} fill={color} />
     </svg>
   );
 });

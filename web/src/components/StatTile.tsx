@@ -1,4 +1,4 @@
-import type { ReactNode } from 'react';
+import { memo, type ReactNode } from 'react';
 import { ArrowDownRightIcon, ArrowUpRightIcon } from './icons';
 
 type Props = {
@@ -12,7 +12,17 @@ type Props = {
   chart?: ReactNode;
 };
 
-export function StatTile({ icon, label, value, focal = false, delta, deltaDir = 'up', sub, chart }: Props) {
+// Pure in its props: a screen that passes the same icon and chart elements again skips drawing it.
+export const StatTile = memo(function StatTile({
+  icon,
+  label,
+  value,
+  focal = false,
+  delta,
+  deltaDir = 'up',
+  sub,
+  chart,
+}: Props) {
   const hasFoot = delta !== undefined || sub !== undefined || chart !== undefined;
   return (
     <div className={focal ? 'vemto-stat is-focal' : 'vemto-stat'}>
@@ -35,4 +45,4 @@ export function StatTile({ icon, label, value, focal = false, delta, deltaDir = 
       ) : null}
     </div>
   );
-}
+});

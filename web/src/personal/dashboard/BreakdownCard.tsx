@@ -5,8 +5,29 @@ import { Card } from '../../components/Card';
 import { durationText } from '../common/format';
 import { appColor } from './derive';
 
+type RowProps = { name: string; seconds: number; most: number; color: string };
+
+// Only the rows whose time, colour or scale changed are drawn again.
+const AppRow = memo(function AppRow({ name, seconds, most, color }: RowProps) {
+  return (
+    <div className="vm-byapp__row">
+      <span className="vm-byapp__name" title={name}>
+        <span className="vm-byapp__dot" style={{ background: color }} />
+        <span>{name}</span>
+      </span>
+      <span className="vm-byapp__track">
+        <span
+          className="vm-byapp__fill"
+          style={{ display: 'block', width: `${(seconds / most) * 100}%`, background: color }}
+        />
+      </span>
+      <span className="vm-byapp__val">{durationText(seconds)}</span>
+    </div>
+  );
+});
+
 // Rendered again only when the poll brought a new list of applications.
-export const BreakdownCard = memo(function BreakdownCard({ byApp }: { byApp: AppTotal[] }) {
+export const BreakdownCard = memo(function BreakdownCard({ byApp, apps }: { byApp: AppTotal[]; apps: string[] }) {
   const { t } = useTranslation('screens');
   const most = byApp[0]?.total_s || 1;
   return (
@@ -22,24 +43,15 @@ export const BreakdownCard = memo(function BreakdownCard({ byApp }: { byApp: App
         </p>
       ) : (
         <div className="vm-byapp">
-          {byApp.map((app) => {
-            const color = appColor(app.app_name, byApp);
-            return (
-              <div className="vm-byapp__row" key={app.app_name}>
-                <span className="vm-byapp__name" title={app.app_name}>
-                  <span className="vm-byapp__dot" style={{ background: color }} />
-                  <span>{app.app_name}</span>
-                </span>
-                <span className="vm-byapp__track">
-                  <span
-                    className="vm-byapp__fill"
-                    style={{ display: 'block', width: `${(app.total_s / most) * 100}%`, background: color }}
-                  />
-                </span>
-                <span className="vm-byapp__val">{durationText(app.total_s)}</span>
-              </div>
-            );
-          })}
+          {byApp.map((app) => (
+            <AppRow
+              key={app.app_name}
+              name={app.app_name}
+              seconds={app.total_s}
+              most={most}
+              color={appColor(app.app_name, apps)}
+            />
+          ))}
         </div>
       )}
     </Card>

@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { createContext, useContext, useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { invokeCommand } from '../../bridge/invoke';
 import type { DashboardData } from '../../bridge/records';
@@ -49,6 +49,21 @@ function TopAppTime({ seconds }: { seconds: number }) {
   );
 }
 
+// The tiles' charts draw today's hourly series from here, so a new series redraws the charts
+// alone and a tile is drawn again only when its own text changes.
+const Series = createContext<readonly number[]>([]);
+
+function SeriesChart({ color }: { color: string }) {
+  return <Sparkline values={useContext(Series)} color={color} />;
+}
+
+const TILE = {
+  active: { icon: <ClockIcon />, chart: <SeriesChart color="#9d92f7" /> },
+  topApp: { icon: <AppWindowIcon />, chart: <SeriesChart color="#8b7cf0" /> },
+  keys: { icon: <KeyboardIcon />, chart: <SeriesChart color="#38bdf8" /> },
+  shots: { icon: <CameraIcon />, chart: <SeriesChart color="#34d399" /> },
+};
+
 // Today's record of the current capture against the same span of the previous day.
 export default function DashboardScreen() {
   const { t } = useTranslation('screens');
@@ -75,62 +90,76 @@ function DashboardView({ view }: { view: DayView }) {
   const { today, previous, series } = view;
   const { t } = useTranslation('screens');
   const language = useLanguage();
-  const sub = (delta: Delta | undefined) => (delta ? t('dashboard.vsYesterday') : t('dashboard.today'));
+  // Looking up a text costs more than the rest of a poll's render: each is looked up once per language.
+  const text = useMemo(
+    () => ({
+      greeting: t('dashboard.greeting'),
+      activeTime: t('dashboard.activeTimeToday'),
+      topApp: t('dashboard.topApp'),
+      keypresses: t('dashboard.keypresses'),
+      screenshots: t('dashboard.screenshots'),
+      vsYesterday: t('dashboard.vsYesterday'),
+      today: t('dashboard.today'),
+    }),
+    [t],
+  );
+  const sub = (delta: Delta | undefined) => (delta ? text.vsYesterday : text.today);
   const activeDelta = percentChange(today.total_active_s, previous.total_active_s);
   const keysDelta = percentChange(today.keypresses, previous.keypresses);
   const shotsDelta = screenshotDifference(today.screenshots, previous.screenshots);
   const topSeconds = today.by_app[0]?.total_s ?? 0;
+  const topTime = useMemo(() => (topSeconds > 0 ? <TopAppTime seconds={topSeconds} /> : undefined), [topSeconds]);
   const share = topAppShare(today);
-  const date = dayDate(view.dayStart, language);
+  const date = useMemo(() => dayDate(view.dayStart, language), [view.dayStart, language]);
 
   return (
-    <>
+    <Series.Provider value={series}>
       <p className="dash-intro">
-        {t('dashboard.greeting')} · <b>{date}</b>
+        {text.greeting} · <b>{date}</b>
       </p>
       <div className="grid vm-statgrid">
         <StatTile
           focal
-          icon={<ClockIcon />}
-          label={t('dashboard.activeTimeToday')}
+          icon={TILE.active.icon}
+          label={text.activeTime}
           value={durationText(today.total_active_s)}
           delta={activeDelta?.text}
           deltaDir={activeDelta?.dir}
           sub={sub(activeDelta)}
-          chart={<Sparkline values={series} color="#9d92f7" />}
+          chart={TILE.active.chart}
         />
         <StatTile
-          icon={<AppWindowIcon />}
-          label={t('dashboard.topApp')}
+          icon={TILE.topApp.icon}
+          label={text.topApp}
           value={today.top_app ?? '—'}
-          delta={topSeconds > 0 ? <TopAppTime seconds={topSeconds} /> : undefined}
+          delta={topTime}
           deltaDir="none"
           sub={share !== undefined ? `${share}%` : undefined}
-          chart={<Sparkline values={series} color="#8b7cf0" />}
+          chart={TILE.topApp.chart}
         />
         <StatTile
-          icon={<KeyboardIcon />}
-          label={t('dashboard.keypresses')}
+          icon={TILE.keys.icon}
+          label={text.keypresses}
           value={formatCount(today.keypresses, language)}
           delta={keysDelta?.text}
           deltaDir={keysDelta?.dir}
           sub={sub(keysDelta)}
-          chart={<Sparkline values={series} color="#38bdf8" />}
+          chart={TILE.keys.chart}
         />
         <StatTile
-          icon={<CameraIcon />}
-          label={t('dashboard.screenshots')}
+          icon={TILE.shots.icon}
+          label={text.screenshots}
           value={String(today.screenshots)}
           delta={shotsDelta?.text}
           deltaDir={shotsDelta?.dir}
           sub={sub(shotsDelta)}
-          chart={<Sparkline values={series} color="#34d399" />}
+          chart={TILE.shots.chart}
         />
       </div>
       <div className="vm-row2">
-        <TimelineCard byApp={today.by_app} empty={today.timeline.length === 0} axis={view.axis} runs={view.runs} />
-        <BreakdownCard byApp={today.by_app} />
+        <TimelineCard apps={view.apps} empty={today.timeline.length === 0} axis={view.axis} runs={view.runs} />
+        <BreakdownCard byApp={today.by_app} apps={view.apps} />
       </div>
-    </>
+    </Series.Provider>
   );
 }

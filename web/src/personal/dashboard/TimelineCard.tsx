@@ -1,6 +1,5 @@
 import { memo } from 'react';
 import { useTranslation } from 'react-i18next';
-import type { AppTotal } from '../../bridge/records';
 import { Card } from '../../components/Card';
 import { clockTime, durationText } from '../common/format';
 import { LiveBadge } from '../common/LiveBadge';
@@ -9,13 +8,27 @@ import { appColor, type Axis, type Run } from './derive';
 
 const SHADE = 'linear-gradient(180deg, rgba(255, 255, 255, 0.16), rgba(0, 0, 0, 0.16))';
 
-type Props = { byApp: AppTotal[]; empty: boolean; axis: Axis; runs: Run[] };
+type Props = { apps: string[]; empty: boolean; axis: Axis; runs: Run[] };
 
-// Rendered again only when the poll brought a new timeline, list of applications or hour.
-export const TimelineCard = memo(function TimelineCard({ byApp, empty, axis, runs }: Props) {
+type BarProps = { left: string; width: string; title: string; color: string | undefined };
+
+// Only the bars whose place, title or colour changed are drawn again.
+const RunBar = memo(function RunBar({ left, width, title, color }: BarProps) {
+  return (
+    <div
+      className={color === undefined ? 'vm-timeline__seg idle' : 'vm-timeline__seg'}
+      title={title}
+      style={{ left, width, ...(color !== undefined ? { backgroundColor: color, backgroundImage: SHADE } : {}) }}
+    />
+  );
+});
+
+// Rendered again only when the poll brought a new timeline, ranking of applications or hour.
+export const TimelineCard = memo(function TimelineCard({ apps, empty, axis, runs }: Props) {
   const { t } = useTranslation('screens');
   const language = useLanguage();
   const pct = (x: number) => `${(x / axis.span) * 100}%`;
+  const idle = t('dashboard.idle');
   return (
     <Card>
       <div className="vm-panel__head">
@@ -33,17 +46,12 @@ export const TimelineCard = memo(function TimelineCard({ byApp, empty, axis, run
         <>
           <div className="vm-timeline">
             {runs.map((run) => (
-              <div
+              <RunBar
                 key={run.start}
-                className={run.kind === 'idle' ? 'vm-timeline__seg idle' : 'vm-timeline__seg'}
-                title={`${run.app ?? t('dashboard.idle')} · ${durationText(Math.round(run.length))}`}
-                style={{
-                  left: pct(run.start - axis.start),
-                  width: pct(run.length),
-                  ...(run.app !== undefined
-                    ? { backgroundColor: appColor(run.app, byApp), backgroundImage: SHADE }
-                    : {}),
-                }}
+                left={pct(run.start - axis.start)}
+                width={pct(run.length)}
+                title={`${run.app ?? idle} · ${durationText(Math.round(run.length))}`}
+                color={run.app !== undefined ? appColor(run.app, apps) : undefined}
               />
             ))}
           </div>
@@ -57,10 +65,10 @@ export const TimelineCard = memo(function TimelineCard({ byApp, empty, axis, run
             {t('dashboard.timelineCaption')}
           </div>
           <div className="vm-legend">
-            {byApp.slice(0, 6).map((app) => (
-              <span className="vm-legend__item" key={app.app_name}>
-                <span className="vm-legend__dot" style={{ background: appColor(app.app_name, byApp) }} />
-                {app.app_name}
+            {apps.slice(0, 6).map((app) => (
+              <span className="vm-legend__item" key={app}>
+                <span className="vm-legend__dot" style={{ background: appColor(app, apps) }} />
+                {app}
               </span>
             ))}
           </div>

@@ -84,8 +84,8 @@ describe('derived values', () => {
   });
 
   it('colours follow the rank and wrap after six; unknown names take the first', () => {
-    const byApp = 'ABCDEFGH'.split('').map((app_name, i) => ({ app_name, total_s: 100 - i }));
-    expect(['A', 'B', 'G', 'H', 'Z'].map((n) => appColor(n, byApp))).toEqual([
+    const apps = 'ABCDEFGH'.split('');
+    expect(['A', 'B', 'G', 'H', 'Z'].map((n) => appColor(n, apps))).toEqual([
       'var(--data-lavender)',
       'var(--data-mint)',
       'var(--data-lavender)',

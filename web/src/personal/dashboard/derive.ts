@@ -1,4 +1,4 @@
-import type { AppTotal, DashboardData, Seg } from '../../bridge/records';
+import type { DashboardData, Seg } from '../../bridge/records';
 
 export const DAY_S = 86_400;
 const PALETTE = ['lavender', 'mint', 'sky', 'amber', 'teal', 'rose'] as const;
@@ -13,14 +13,24 @@ export type Delta = { text: string; dir: 'up' | 'down' };
 const nearest = (x: number) => Math.round(x);
 
 // The colour of an application follows its rank in today's list; unknown names take the first.
-export function appColor(name: string, byApp: readonly AppTotal[]): string {
-  const rank = Math.max(0, byApp.findIndex((a) => a.app_name === name));
+export function appColor(name: string, apps: readonly string[]): string {
+  const rank = Math.max(0, apps.indexOf(name));
   return `var(--data-${PALETTE[rank % PALETTE.length]})`;
 }
 
 export function timelineAxis(timeline: readonly Seg[], dayStart: number, now: number): Axis {
-  const first = timeline.length ? Math.min(...timeline.map((s) => s.ts)) : dayStart;
-  const start = Math.floor(first / 3600) * 3600;
+  return axisFrom(firstStart(timeline, 0, timeline.length, Infinity), dayStart, now);
+}
+
+// The earliest start among rows from..to, or `first` if none is earlier.
+export function firstStart(timeline: readonly Seg[], from: number, to: number, first: number): number {
+  for (let i = from; i < to; i++) if (timeline[i].ts < first) first = timeline[i].ts;
+  return first;
+}
+
+// The axis from the hour of the earliest start (Infinity: no rows) to past `now`.
+export function axisFrom(first: number, dayStart: number, now: number): Axis {
+  const start = Math.floor((first === Infinity ? dayStart : first) / 3600) * 3600;
   const hours = Math.max(1, Math.ceil((now - start) / 3600));
   const step = Math.max(1, Math.ceil(hours / 6));
   const spanHours = Math.ceil(hours / step) * step;
@@ -30,30 +40,52 @@ export function timelineAxis(timeline: readonly Seg[], dayStart: number, now: nu
   return { start, end, span: Math.max(1, end - start), ticks };
 }
 
-// Which application dominated each of 48 slots of the axis, merged into runs.
-export function timelineRuns(timeline: readonly Seg[], axis: Axis): Run[] {
+// Seconds per application in each of the axis's slots, in the order the applications first got
+// some there (which settles ties).
+export type Slots = readonly ReadonlyMap<string, number>[];
+
+const NOTHING: ReadonlyMap<string, number> = new Map();
+export const emptySlots = (): Slots => new Array(SLOTS).fill(NOTHING);
+
+// `slots` with rows from..to added in their order. Only the slots they touch are copied, so the
+// slots of a shown view stay as they are and a poll can add its new rows to them.
+export function addToSlots(slots: Slots, timeline: readonly Seg[], from: number, to: number, axis: Axis): Slots {
   const slot = Math.max(1, axis.end - axis.start) / SLOTS;
-  const slots = Array.from({ length: SLOTS }, () => new Map<string, number>());
-  for (const seg of timeline) {
-    const from = Math.max(seg.ts, axis.start);
-    const to = Math.min(seg.ts + seg.duration_s, axis.end);
-    if (to <= from) continue;
-    const last = Math.min(SLOTS - 1, Math.floor((to - axis.start) / slot));
-    for (let k = Math.floor((from - axis.start) / slot); k <= last; k++) {
-      const overlap = Math.min(to, axis.start + (k + 1) * slot) - Math.max(from, axis.start + k * slot);
-      if (overlap > 0) slots[k].set(seg.app_name, (slots[k].get(seg.app_name) ?? 0) + overlap);
+  const out = slots.slice();
+  const own = new Array<Map<string, number> | undefined>(SLOTS);
+  for (let i = from; i < to; i++) {
+    const seg = timeline[i];
+    const start = Math.max(seg.ts, axis.start);
+    const end = Math.min(seg.ts + seg.duration_s, axis.end);
+    if (end <= start) continue;
+    const last = Math.min(SLOTS - 1, Math.floor((end - axis.start) / slot));
+    for (let k = Math.floor((start - axis.start) / slot); k <= last; k++) {
+      const overlap = Math.min(end, axis.start + (k + 1) * slot) - Math.max(start, axis.start + k * slot);
+      if (overlap <= 0) continue;
+      const apps = (own[k] ??= new Map(out[k]));
+      out[k] = apps;
+      apps.set(seg.app_name, (apps.get(seg.app_name) ?? 0) + overlap);
     }
   }
+  return out;
+}
+
+// Which application dominated each slot, merged into runs.
+export function slotRuns(slots: Slots, axis: Axis): Run[] {
+  const slot = Math.max(1, axis.end - axis.start) / SLOTS;
   const runs: Run[] = [];
   slots.forEach((apps, k) => {
     let top: string | undefined;
     let topSeconds = 0;
     let total = 0;
     // A Map keeps insertion order, so on equal seconds the first app to get some wins.
-    for (const [app, seconds] of apps) {
+    apps.forEach((seconds, app) => {
       total += seconds;
-      if (seconds > topSeconds) [top, topSeconds] = [app, seconds];
-    }
+      if (seconds > topSeconds) {
+        top = app;
+        topSeconds = seconds;
+      }
+    });
     const app = total >= slot * ACTIVE_SHARE ? top : undefined;
     const prev = runs[runs.length - 1];
     if (prev && prev.app === app) prev.length += slot;
@@ -62,14 +94,34 @@ export function timelineRuns(timeline: readonly Seg[], axis: Axis): Run[] {
   return runs;
 }
 
+// Which application dominated each of 48 slots of the axis, merged into runs.
+export function timelineRuns(timeline: readonly Seg[], axis: Axis): Run[] {
+  return slotRuns(addToSlots(emptySlots(), timeline, 0, timeline.length, axis), axis);
+}
+
+// The number of hourly bins since local midnight at `now`: at least two.
+export const seriesLength = (dayStart: number, now: number) => Math.max(2, Math.ceil((now - dayStart) / 3600));
+
+// `bins` (a copy) with rows from..to added; an interval counts whole in its start hour.
+export function addToSeries(
+  bins: readonly number[],
+  timeline: readonly Seg[],
+  from: number,
+  to: number,
+  dayStart: number,
+): number[] {
+  const out = bins.slice();
+  for (let i = from; i < to; i++) {
+    const bin = Math.floor((timeline[i].ts - dayStart) / 3600);
+    if (bin >= 0 && bin < out.length) out[bin] += timeline[i].duration_s;
+  }
+  return out;
+}
+
 // Seconds of activity per hour since local midnight; an interval counts whole in its start hour.
 export function hourlySeries(timeline: readonly Seg[], dayStart: number, now: number): number[] {
-  const bins = new Array<number>(Math.max(2, Math.ceil((now - dayStart) / 3600))).fill(0);
-  for (const seg of timeline) {
-    const bin = Math.floor((seg.ts - dayStart) / 3600);
-    if (bin >= 0 && bin < bins.length) bins[bin] += seg.duration_s;
-  }
-  return bins;
+  const bins = new Array<number>(seriesLength(dayStart, now)).fill(0);
+  return addToSeries(bins, timeline, 0, timeline.length, dayStart);
 }
 
 export function percentChange(today: number, previous: number | undefined): Delta | undefined {
