@@ -52,6 +52,14 @@ function sameRows(a: readonly Seg[], b: readonly Seg[], count: number): boolean 
   return true;
 }
 
+// Runs are equal when their places and applications are (the kind follows from the application).
+const keptRuns = (before: Run[] | undefined, after: Run[]): Run[] =>
+  before !== undefined &&
+  before.length === after.length &&
+  before.every((run, i) => run.start === after[i].start && run.length === after[i].length && run.app === after[i].app)
+    ? before
+    : after;
+
 const keptRows = (before: Seg[] | undefined, after: Seg[]): Seg[] =>
   before !== undefined && before.length === after.length && sameRows(before, after, after.length) ? before : after;
 
@@ -108,7 +116,7 @@ export function nextDayView(shown: DayView | undefined, days: Days): DayView {
     mark,
     apps,
     axis,
-    runs: kept(shown?.runs, runs),
+    runs: keptRuns(shown?.runs, runs),
     series: kept(shown?.series, series),
     settled,
   };

@@ -70,23 +70,35 @@ export function addToSlots(slots: Slots, timeline: readonly Seg[], from: number,
   return out;
 }
 
+// The application holding most of a slot `slot` seconds long, if the slot counts as active. A
+// poll's tally shares the slots its new rows left untouched, so each is worked out once.
+const dominant = new WeakMap<ReadonlyMap<string, number>, { slot: number; app: string | undefined }>();
+
+function dominantApp(apps: ReadonlyMap<string, number>, slot: number): string | undefined {
+  const known = dominant.get(apps);
+  if (known?.slot === slot) return known.app;
+  let top: string | undefined;
+  let topSeconds = 0;
+  let total = 0;
+  // A Map keeps insertion order, so on equal seconds the first app to get some wins.
+  apps.forEach((seconds, app) => {
+    total += seconds;
+    if (seconds > topSeconds) {
+      top = app;
+      topSeconds = seconds;
+    }
+  });
+  const app = total >= slot * ACTIVE_SHARE ? top : undefined;
+  dominant.set(apps, { slot, app });
+  return app;
+}
+
 // Which application dominated each slot, merged into runs.
 export function slotRuns(slots: Slots, axis: Axis): Run[] {
   const slot = Math.max(1, axis.end - axis.start) / SLOTS;
   const runs: Run[] = [];
   slots.forEach((apps, k) => {
-    let top: string | undefined;
-    let topSeconds = 0;
-    let total = 0;
-    // A Map keeps insertion order, so on equal seconds the first app to get some wins.
-    apps.forEach((seconds, app) => {
-      total += seconds;
-      if (seconds > topSeconds) {
-        top = app;
-        topSeconds = seconds;
-      }
-    });
-    const app = total >= slot * ACTIVE_SHARE ? top : undefined;
+    const app = dominantApp(apps, slot);
     const prev = runs[runs.length - 1];
     if (prev && prev.app === app) prev.length += slot;
     else runs.push({ kind: app === undefined ? 'idle' : 'active', app, start: axis.start + k * slot, length: slot });
