@@ -113,53 +113,55 @@ function DashboardView({ view }: { view: DayView }) {
   const date = useMemo(() => dayDate(view.dayStart, language), [view.dayStart, language]);
 
   return (
-    <Series.Provider value={series}>
+    <>
       <p className="dash-intro">
         {text.greeting} · <b>{date}</b>
       </p>
-      <div className="grid vm-statgrid">
-        <StatTile
-          focal
-          icon={TILE.active.icon}
-          label={text.activeTime}
-          value={durationText(today.total_active_s)}
-          delta={activeDelta?.text}
-          deltaDir={activeDelta?.dir}
-          sub={sub(activeDelta)}
-          chart={TILE.active.chart}
-        />
-        <StatTile
-          icon={TILE.topApp.icon}
-          label={text.topApp}
-          value={today.top_app ?? '—'}
-          delta={topTime}
-          deltaDir="none"
-          sub={share !== undefined ? `${share}%` : undefined}
-          chart={TILE.topApp.chart}
-        />
-        <StatTile
-          icon={TILE.keys.icon}
-          label={text.keypresses}
-          value={formatCount(today.keypresses, language)}
-          delta={keysDelta?.text}
-          deltaDir={keysDelta?.dir}
-          sub={sub(keysDelta)}
-          chart={TILE.keys.chart}
-        />
-        <StatTile
-          icon={TILE.shots.icon}
-          label={text.screenshots}
-          value={String(today.screenshots)}
-          delta={shotsDelta?.text}
-          deltaDir={shotsDelta?.dir}
-          sub={sub(shotsDelta)}
-          chart={TILE.shots.chart}
-        />
-      </div>
+      <Series.Provider value={series}>
+        <div className="grid vm-statgrid">
+          <StatTile
+            focal
+            icon={TILE.active.icon}
+            label={text.activeTime}
+            value={durationText(today.total_active_s)}
+            delta={activeDelta?.text}
+            deltaDir={activeDelta?.dir}
+            sub={sub(activeDelta)}
+            chart={TILE.active.chart}
+          />
+          <StatTile
+            icon={TILE.topApp.icon}
+            label={text.topApp}
+            value={today.top_app ?? '—'}
+            delta={topTime}
+            deltaDir="none"
+            sub={share !== undefined ? `${share}%` : undefined}
+            chart={TILE.topApp.chart}
+          />
+          <StatTile
+            icon={TILE.keys.icon}
+            label={text.keypresses}
+            value={formatCount(today.keypresses, language)}
+            delta={keysDelta?.text}
+            deltaDir={keysDelta?.dir}
+            sub={sub(keysDelta)}
+            chart={TILE.keys.chart}
+          />
+          <StatTile
+            icon={TILE.shots.icon}
+            label={text.screenshots}
+            value={String(today.screenshots)}
+            delta={shotsDelta?.text}
+            deltaDir={shotsDelta?.dir}
+            sub={sub(shotsDelta)}
+            chart={TILE.shots.chart}
+          />
+        </div>
+      </Series.Provider>
       <div className="vm-row2">
         <TimelineCard apps={view.apps} empty={today.timeline.length === 0} axis={view.axis} runs={view.runs} />
         <BreakdownCard byApp={today.by_app} apps={view.apps} />
       </div>
-    </Series.Provider>
+    </>
   );
 }
