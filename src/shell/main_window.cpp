@@ -42,6 +42,9 @@ WebKitWebView* make_web_view(const std::filesystem::path& data_dir) {
   WebKitSettings* settings = webkit_web_view_get_settings(view);
   webkit_settings_set_enable_developer_extras(settings, FALSE);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+  // The screens are flat 2D: painted on the CPU they cost less at rest than composited layers,
+  // whose raster and GL threads under a software GL driver wake with every change.
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   // Tests and debugging read the page's console (the web view writes it to standard error).
   if (const char* console = std::getenv("ORVALUNE_WEB_CONSOLE"); console && *console == '1') {
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, TRUE);
