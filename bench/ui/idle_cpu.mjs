@@ -10,7 +10,8 @@ import { FIRST_SCREEN } from '../../tests/e2e/window/screens.mjs';
 import { treeCpuSeconds } from './proc_cpu.mjs';
 
 const SECONDS = Number(process.env.BENCH_IDLE_SECONDS ?? 60);
-const SETTLE_MS = 5000;
+// Rest once the first screen shows: its three start-up pulses (5.4 s) and first polls are over by then.
+const SETTLE_MS = Number(process.env.BENCH_SETTLE_MS ?? 15_000);
 
 async function measure(label, { settings, args = [] }) {
   const profile = new Profile();
