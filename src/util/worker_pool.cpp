@@ -9,7 +9,9 @@ WorkerPool::WorkerPool(unsigned threads) {
   }
 }
 
-WorkerPool::~WorkerPool() { close(); }
+WorkerPool::~WorkerPool() {
+  close();
+}
 
 void WorkerPool::close() {
   std::deque<std::function<void()>> dropped;  // destroyed after the lock: their captures may post

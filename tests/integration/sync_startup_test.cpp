@@ -16,6 +16,18 @@ namespace {
 constexpr const char* kUser = "6f1c2d3e-4b5a-4978-8a6b-5c4d3e2f1a0b";
 constexpr const char* kTeam = "0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d";
 
+// A member of one team workspace, signed in against the fake service.
+void write_team_session(const support::TempDir& dir, const support::FakeService& service) {
+  const auto data = dir.path() / "data" / "com.halvoric.vemtotracking";
+  std::filesystem::create_directories(data);
+  auth::Session session{
+      .access_token = "a0",
+      .refresh_token = "r0",
+      .view = {.business_id = kTeam, .user_id = kUser, .workspaces = {{kTeam, "Team", "team", "member"}}},
+      .backend_url = service.base_url()};
+  std::ofstream(data / "session.json") << *auth::encode_session(session);
+}
+
 }  // namespace
 
 // A workspace session at start: the sync thread refreshes the policy at once, tells the page, and
@@ -25,14 +37,7 @@ TEST(SyncStartup, WorkspaceSessionGetsItsPolicyAtOnce) {
   service.respond_always("GET", "/v1/policy",
                          FakeResponse::json(200, {{"managed", true}, {"screenshot_interval_s", 120}}));
   support::TempDir dir;
-  const auto data = dir.path() / "data" / "com.halvoric.vemtotracking";
-  std::filesystem::create_directories(data);
-  auth::Session session{
-      .access_token = "a0",
-      .refresh_token = "r0",
-      .view = {.business_id = kTeam, .user_id = kUser, .workspaces = {{kTeam, "Team", "team", "member"}}},
-      .backend_url = service.base_url()};
-  std::ofstream(data / "session.json") << *auth::encode_session(session);
+  write_team_session(dir, service);
 
   support::IpcProcess app({.root = dir.path(), .backend_url = service.base_url()});
   EXPECT_TRUE(app.wait_event("capture-policy-updated"));
@@ -52,14 +57,7 @@ TEST(SyncStartup, EndOfInputWaitsForACommandStillOut) {
   slow.delay = std::chrono::milliseconds(1500);
   service.respond_always("GET", "/v1/feedback/mine", slow);
   support::TempDir dir;
-  const auto data = dir.path() / "data" / "com.halvoric.vemtotracking";
-  std::filesystem::create_directories(data);
-  auth::Session session{
-      .access_token = "a0",
-      .refresh_token = "r0",
-      .view = {.business_id = kTeam, .user_id = kUser, .workspaces = {{kTeam, "Team", "team", "member"}}},
-      .backend_url = service.base_url()};
-  std::ofstream(data / "session.json") << *auth::encode_session(session);
+  write_team_session(dir, service);
 
   support::IpcProcess app({.root = dir.path(), .backend_url = service.base_url()});
   ASSERT_TRUE(app.wait_event("ipc-ready"));
