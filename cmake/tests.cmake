@@ -36,9 +36,9 @@ set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/server/ingest_corpus_test.
   ${CMAKE_SOURCE_DIR}/tests/util/record_codec_corpus_test.cpp
   PROPERTIES COMPILE_DEFINITIONS ORV_FUZZ_CORPUS_DIR="${CMAKE_SOURCE_DIR}/fuzz/corpus")
 if(ORV_SANITIZE)
-  # The sanitized program is 160-290 MB and takes a second or two to start, which one process per test would
-  # pay about 500 times: here each ctest runs a share of the tests in one process. The shards
-  # outnumber the cores because most tests wait on the disk or the clock.
+  # The sanitized program is 160-290 MB and takes a second or two to start, which one process
+  # per test would pay about 500 times: here each ctest runs a share of the tests in one process.
+  # The shards outnumber the cores because most tests wait on the disk or the clock.
   set(ORV_UNIT_SHARDS 8)
   math(EXPR last_shard "${ORV_UNIT_SHARDS} - 1")
   foreach(shard RANGE ${last_shard})
