@@ -4,6 +4,8 @@ ASAN_DIR ?= build-asan
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 15
 JOBS ?= $(shell nproc)
+# Each running binary holds one of the browser link's six fixed loopback ports: at most six tests at once.
+CTEST_JOBS ?= $(shell n=$(JOBS); [ $$n -gt 6 ] && n=6; echo $$n)
 CMAKE_FLAGS ?=
 # Clang compiles this code base in about half the time GCC takes; the fuzz targets need it anyway.
 COMPILERS ?= -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
@@ -21,7 +23,7 @@ run: build
 	scripts/run-app $(BUILD_DIR)/orvalune
 
 test: build unit-asan fuzz-smoke
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS) --timeout 300
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(CTEST_JOBS) --timeout 300
 
 unit-asan: deps
 	cmake -S . -B $(ASAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=ON -DORV_UNIT_ONLY=ON $(COMPILERS) \

@@ -28,6 +28,7 @@ test('Browser.ExtensionVisitsAreGroupedBySiteEvenWithTheNativeSwitchOn', { timeo
   withApp({ settings: { ...PERSONAL, native_browser_tracking: true } }, async (h) => {
     await open(h, 'Browser');
     const { port } = await h.app.value('browser_link');
+    assert.notEqual(port, null, 'every loopback port of the browser link is held by another running binary');
     await h.page.getByText(`▲ Waiting for the extension… (listening on port ${port})`).waitFor();
     assert.equal(await h.page.locator('[role="switch"]').count(), 0); // nothing can read tabs here
     await h.screenshot('browser-empty');
