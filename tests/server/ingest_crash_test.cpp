@@ -123,6 +123,8 @@ TEST(IngestCrash, EveryVisitAnswered200SurvivesSigkillUnderLoad) {
     }
     support::SqliteProbe probe(path);
     EXPECT_EQ(probe.texts("PRAGMA integrity_check"), std::vector<std::string>{"ok"});
+    // Killed before the first commit, the store may not have its tables yet; nothing was promised.
+    if (promised.empty()) continue;
     const auto stored_list = probe.texts("SELECT url FROM browser_visit");
     const std::set<std::string> stored(stored_list.begin(), stored_list.end());
     for (const auto& url : promised)
