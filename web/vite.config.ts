@@ -45,6 +45,8 @@ export default defineConfig(({ mode }) => {
       include: ['src/**/*.test.{ts,tsx}', 'scripts/**/*.test.{ts,mjs}'],
       // Screen tests render whole screens in jsdom: on two busy cores one can take several seconds.
       testTimeout: 30_000,
+      // Console lines go straight out: a line logged while a worker closes failed the whole run.
+      disableConsoleIntercept: true,
     },
   };
 });
