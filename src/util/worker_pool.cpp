@@ -14,11 +14,15 @@ WorkerPool::~WorkerPool() {
 }
 
 void WorkerPool::close() {
-  std::deque<std::function<void()>> dropped;  // destroyed after the lock: their captures may post
   {
-    std::lock_guard lock(mutex_);
-    closed_ = true;
-    dropped.swap(tasks_);
+    // Destroyed outside the lock, since their captures may post, and before the join, since a
+    // running task may wait on what a capture's destruction releases.
+    std::deque<std::function<void()>> dropped;
+    {
+      std::lock_guard lock(mutex_);
+      closed_ = true;
+      dropped.swap(tasks_);
+    }
   }
   for (auto& thread : threads_) thread.request_stop();
   ready_.notify_all();

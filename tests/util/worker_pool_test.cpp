@@ -41,15 +41,20 @@ struct PostsWhenDropped {
 }  // namespace
 
 TEST(WorkerPool, TasksDroppedOnShutdownMayPostFromTheirCaptures) {
+  std::latch started(1);
   std::latch release(1);
   std::optional<bool> posted;
   {
     util::WorkerPool pool(1);
-    ASSERT_TRUE(pool.post([&] { release.wait(); }));  // keeps the only worker busy
+    ASSERT_TRUE(pool.post([&] {  // keeps the only worker busy until the dropped task is destroyed
+      started.count_down();
+      release.wait();
+    }));
     auto holder = std::make_shared<PostsWhenDropped>(&pool, &release, &posted);
     ASSERT_TRUE(pool.post([holder] {}));
     holder.reset();
-  }  // deadlocked when dropped tasks were destroyed under the pool's lock
+    started.wait();
+  }  // deadlocked when dropped tasks were destroyed under the pool's lock, or after the join
   ASSERT_TRUE(posted.has_value());
   EXPECT_FALSE(*posted) << "a closing pool takes no new task";
 }
