@@ -10,8 +10,10 @@ import { FIRST_SCREEN } from '../../tests/e2e/window/screens.mjs';
 import { treeCpuSeconds } from './proc_cpu.mjs';
 
 const SECONDS = Number(process.env.BENCH_IDLE_SECONDS ?? 60);
-// Rest once the first screen shows: its three start-up pulses (5.4 s) and first polls are over by then.
-const SETTLE_MS = Number(process.env.BENCH_SETTLE_MS ?? 15_000);
+// Rest once the first screen shows. The start's three pulses (5.4 s) and first polls are over after
+// 15 s, but the web engine goes on compiling and collecting what the start left behind for about
+// two minutes: a window at rest begins after that.
+const SETTLE_MS = Number(process.env.BENCH_SETTLE_MS ?? 120_000);
 
 async function measure(label, { settings, args = [] }) {
   const profile = new Profile();

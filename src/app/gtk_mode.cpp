@@ -31,6 +31,7 @@ shell::TestPagePort::Controls test_page_controls([[maybe_unused]] Application& a
 }  // namespace
 
 int run_gtk(int argc, char** argv) {
+  shell::prepare_web_engine();
   auto test_page_fd = shell::TestPagePort::fd_from_command_line(argc, argv);
   if (!test_page_fd) {
     obs::log(obs::Level::error, "startup", test_page_fd.error());

@@ -17,6 +17,7 @@ constexpr int kMinWidth = 880;
 constexpr int kMinHeight = 600;
 // The window shows at the latest this long after it was asked to, painted or not.
 constexpr unsigned kPageReadyTimeoutMs = 4000;
+constexpr double kMemoryCheckSeconds = 300;
 
 // The app's own pages, and the empty documents of its frames (the sandboxed analytics frame).
 bool may_navigate_to(const char* uri) {
@@ -30,7 +31,13 @@ WebKitWebView* make_web_view(const std::filesystem::path& data_dir) {
   auto cache = (data_dir / "webview-cache").string();
   WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
-  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+  WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
+  // The web process measures its own footprint by reading all of /proc/self/smaps, every 30 s by
+  // default: most of what the window costs at rest. One small page grows slowly.
+  webkit_memory_pressure_settings_set_poll_interval(memory, kMemoryCheckSeconds);
+  auto* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager,
+                                                  "memory-pressure-settings", memory, nullptr));
+  webkit_memory_pressure_settings_free(memory);
   g_object_unref(manager);
   register_app_scheme(context);
   WebKitUserContentManager* content = webkit_user_content_manager_new();
@@ -55,6 +62,13 @@ WebKitWebView* make_web_view(const std::filesystem::path& data_dir) {
 }
 
 }  // namespace
+
+void prepare_web_engine() {
+  // WebKit's memory-pressure monitor reads /proc/meminfo every 1 to 5 s for the life of the process,
+  // even while the window is hidden; one small page gives it nothing to reclaim. A value the user
+  // set is kept.
+  setenv("WEBKIT_DISABLE_MEMORY_PRESSURE_MONITOR", "1", 0);
+}
 
 // GLib signal handlers, with access to the window they were connected for.
 struct MainWindowSignals {

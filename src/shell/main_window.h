@@ -13,6 +13,10 @@ typedef struct _WebKitWebView WebKitWebView;
 
 namespace shell {
 
+// Settles the web engine's process-wide choices; call before any other thread may read the
+// environment and before the first window.
+void prepare_web_engine();
+
 class MainWindow final : public platform::WindowBackend {
  public:
   // `model` must outlive the window. The web view keeps its data (local storage) under

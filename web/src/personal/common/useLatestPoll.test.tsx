@@ -57,9 +57,11 @@ describe('useLatestPoll', () => {
     expect(pending.length).toBe(2);
   });
 
-  it('rests while the window is hidden and reads at once when it shows again', async () => {
+  it('keeps no timer while the window is hidden and reads at once when it shows again', async () => {
     const visibility = vi.spyOn(document, 'visibilityState', 'get').mockReturnValue('hidden');
     try {
+      act(() => void document.dispatchEvent(new Event('visibilitychange')));
+      expect(vi.getTimerCount()).toBe(0);
       await act(async () => pending[0]('a'));
       await act(async () => vi.advanceTimersByTime(10_000));
       expect(pending.length).toBe(1);

@@ -8,7 +8,7 @@ type Options<T> = {
 };
 
 // Reads on mount and then every `intervalMs` while mounted and shown: while the window is hidden
-// the ticks rest, and it reads at once when it shows again. A tick is skipped while an earlier
+// no timer runs, and it reads at once when it shows again. A tick is skipped while an earlier
 // read is still out, so a slow store never piles up calls; an answer (or failure) older than the
 // last one applied is dropped, and nothing is applied after unmount. `reload` reads at once,
 // whatever is out, and resolves when its answer has been applied or dropped.
@@ -40,16 +40,25 @@ export function useLatestPoll<T>({ read, onAnswer, onError, intervalMs }: Option
   useEffect(() => {
     const s = state.current;
     s.alive = true;
+    let timer: number | undefined;
     const tick = () => {
-      if (s.outstanding === 0 && document.visibilityState !== 'hidden') void run();
+      if (s.outstanding === 0) void run();
+    };
+    // No timer at all while hidden: a hidden window should not wake the page.
+    const follow = () => {
+      window.clearInterval(timer);
+      timer = undefined;
+      if (document.visibilityState === 'hidden') return;
+      tick();
+      timer = window.setInterval(tick, intervalMs);
     };
     void run();
-    const timer = window.setInterval(tick, intervalMs);
-    document.addEventListener('visibilitychange', tick);
+    if (document.visibilityState !== 'hidden') timer = window.setInterval(tick, intervalMs);
+    document.addEventListener('visibilitychange', follow);
     return () => {
       s.alive = false;
       window.clearInterval(timer);
-      document.removeEventListener('visibilitychange', tick);
+      document.removeEventListener('visibilitychange', follow);
     };
   }, [run, intervalMs]);
 
