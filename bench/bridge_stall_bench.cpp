@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "shell/gtk_platform.h"
 #include "shell/main_window.h"
 #include "shell/web_bridge.h"
+#include "support/page_probe.h"
 #include "support/temp_dir.h"
 #include "xvfb_reexec.h"
 #include "year_of_activity.h"
@@ -55,20 +57,6 @@ struct Heartbeat {
   }
 };
 
-// What the page reports back on its own message channel.
-struct PageReport {
-  bool arrived = false;
-  std::string text;
-
-  static void message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
-    auto& report = *static_cast<PageReport*>(self);
-    char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
-    report.text = text;
-    g_free(text);
-    report.arrived = true;
-  }
-};
-
 // The window, its page and the bridge over a year-long personal capture.
 struct Stage {
   support::TempDir dir;
@@ -81,7 +69,7 @@ struct Stage {
   std::unique_ptr<shell::GtkPlatform> platform;
   std::unique_ptr<commands::ShellOperations> operations;
   std::unique_ptr<shell::WebBridge> bridge;
-  PageReport report;
+  std::optional<support::PageProbe> probe;
 
   Stage() {
     fs_setup();
@@ -90,16 +78,14 @@ struct Stage {
     platform = std::make_unique<shell::GtkPlatform>(*window, [] { return util::Status(); });
     operations = std::make_unique<commands::ShellOperations>(*platform);
     bridge = std::make_unique<shell::WebBridge>(window->web_view(), loop, dispatcher, *operations);
-    auto* content = webkit_web_view_get_user_content_manager(window->web_view());
-    g_signal_connect(content, "script-message-received::bench", G_CALLBACK(PageReport::message), &report);
-    webkit_user_content_manager_register_script_message_handler(content, "bench");
+    probe.emplace(window->web_view(), "bench");
     window->load_start_page();
     model.show();
     // The page is ready once its bridge answers.
-    if (run_in_page(
-            "window.__ORVALUNE__.invoke('dashboard_data', {fromTs: 0, toTs: 1}).then(() => 'ready')") !=
-        "ready")
-      die("the page never reached the bridge: " + report.text);
+    if (auto ready = run_in_page(
+            "window.__ORVALUNE__.invoke('dashboard_data', {fromTs: 0, toTs: 1}).then(() => 'ready')");
+        ready != "ready")
+      die("the page never reached the bridge: " + ready);
     // The window maps once the page has painted or a few seconds have passed; mapping it waits on
     // the web process, which is no part of what is measured here.
     for (auto deadline = Clock::now() + std::chrono::seconds(30);
@@ -131,23 +117,8 @@ struct Stage {
     commands::register_local_data_commands(dispatcher, state);
   }
 
-  // Runs `promise_script` (an expression giving a promise) in the page and turns the main loop
-  // until the page reports what it resolved to. A call made before the page's script is in place
-  // fails at once and is made again.
   std::string run_in_page(const std::string& promise_script) {
-    std::string script = "Promise.resolve().then(() => " + promise_script +
-                         ").then((v) => window.webkit.messageHandlers.bench.postMessage(String(v)),"
-                         " (e) => window.webkit.messageHandlers.bench.postMessage('failed: ' + e));";
-    auto deadline = Clock::now() + std::chrono::seconds(300);
-    while (Clock::now() < deadline) {
-      report = {};
-      webkit_web_view_evaluate_javascript(window->web_view(), script.c_str(), -1, nullptr, nullptr, nullptr,
-                                          nullptr, nullptr);
-      while (!report.arrived && Clock::now() < deadline) g_main_context_iteration(nullptr, TRUE);
-      if (!report.text.starts_with("failed")) return report.text;
-      settle(std::chrono::milliseconds(200));
-    }
-    return report.text;
+    return probe->run(promise_script, std::chrono::seconds(300));
   }
 };
 

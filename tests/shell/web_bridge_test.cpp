@@ -10,12 +10,14 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "shell/gtk_loop.h"
 #include "shell/gtk_platform.h"
 #include "shell/main_window.h"
 #include "shell/reply_script.h"
+#include "support/page_probe.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -39,20 +41,6 @@ class CountingLoop final : public util::TaskLoop {
   std::atomic<int> posts_ = 0;
 };
 
-// What page script reports on a message channel of its own.
-struct PageReport {
-  bool arrived = false;
-  std::string text;
-
-  static void message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
-    auto& report = *static_cast<PageReport*>(self);
-    char* text = jsc_value_to_string(webkit_javascript_result_get_js_value(result));
-    report.text = text;
-    g_free(text);
-    report.arrived = true;
-  }
-};
-
 // The window on the app's page with the bridge over a dispatcher of the test's own commands.
 struct Stage {
   support::TempDir dir;
@@ -64,7 +52,7 @@ struct Stage {
   std::unique_ptr<shell::GtkPlatform> platform;
   std::unique_ptr<commands::ShellOperations> operations;
   std::unique_ptr<shell::WebBridge> bridge;
-  PageReport report;
+  std::optional<support::PageProbe> probe;
 
   void open() {
     window = std::make_unique<shell::MainWindow>(model, dir.path() / "web", [] {});
@@ -72,36 +60,17 @@ struct Stage {
     platform = std::make_unique<shell::GtkPlatform>(*window, [] { return util::Status(); });
     operations = std::make_unique<commands::ShellOperations>(*platform);
     bridge = std::make_unique<shell::WebBridge>(window->web_view(), loop, dispatcher, *operations);
-    auto* content = webkit_web_view_get_user_content_manager(window->web_view());
-    g_signal_connect(content, "script-message-received::probe", G_CALLBACK(PageReport::message), &report);
-    webkit_user_content_manager_register_script_message_handler(content, "probe");
+    probe.emplace(window->web_view(), "probe");
     window->load_start_page();
     model.show();
   }
   ~Stage() {
+    probe.reset();
     bridge.reset();
     model.set_backend(nullptr);
   }
 
-  // Runs `promise_script` (an expression giving a promise) in the page and turns the main loop
-  // until the page reports what it resolved to. Made again while the page's script is not in place.
-  std::string run_in_page(const std::string& promise_script) {
-    const std::string script = "Promise.resolve().then(() => " + promise_script +
-                               ").then((v) => window.webkit.messageHandlers.probe.postMessage(String(v)),"
-                               " (e) => window.webkit.messageHandlers.probe.postMessage('failed: ' + e));";
-    const auto deadline = Clock::now() + 120s;
-    while (Clock::now() < deadline) {
-      report = {};
-      webkit_web_view_evaluate_javascript(window->web_view(), script.c_str(), -1, nullptr, nullptr, nullptr,
-                                          nullptr, nullptr);
-      while (!report.arrived && Clock::now() < deadline) g_main_context_iteration(nullptr, TRUE);
-      if (!report.text.starts_with("failed: TypeError")) return report.text;
-      for (auto again = Clock::now() + 200ms; Clock::now() < again;) {
-        if (!g_main_context_iteration(nullptr, FALSE)) g_usleep(10'000);
-      }
-    }
-    return report.text;
-  }
+  std::string run_in_page(const std::string& promise_script) { return probe->run(promise_script, 120s); }
 };
 
 // A JSON answer of a few chunks holding every kind of text a chunk must carry: the first chunk ends
