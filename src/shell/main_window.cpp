@@ -32,8 +32,8 @@ WebKitWebView* make_web_view(const std::filesystem::path& data_dir) {
   WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
   WebKitMemoryPressureSettings* memory = webkit_memory_pressure_settings_new();
-  // The web process measures its own footprint by reading all of /proc/self/smaps, every 30 s by
-  // default: most of what the window costs at rest. One small page grows slowly.
+  // The web process measures its own footprint by reading all of /proc/self/smaps, by default
+  // every 30 s, the largest cost of a window at rest; one small page grows slowly.
   webkit_memory_pressure_settings_set_poll_interval(memory, kMemoryCheckSeconds);
   auto* context = WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager,
                                                   "memory-pressure-settings", memory, nullptr));
