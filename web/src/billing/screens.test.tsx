@@ -81,6 +81,16 @@ describe('billing screens under a business switch', () => {
     });
   });
 
+  it('offers a new task only once the lists are in, so that it starts on the first open project', async () => {
+    await render(<BillingTasksScreen businessId="a" businessName="Alpha" />);
+    const newTask = () => host.querySelector<HTMLButtonElement>('.vemto-btn--primary')!;
+    expect(newTask().disabled).toBe(true);
+    await answer('a', { projects: projects('Website') });
+    expect(newTask().disabled).toBe(false);
+    await act(async () => newTask().click());
+    expect(host.querySelector<HTMLSelectElement>('.vemto-dlg select')!.value).toBe('Website0');
+  });
+
   it('closes an open dialog when the business changes', async () => {
     await render(<BillingProjectsScreen businessId="a" businessName="Alpha" />);
     await answer('a', { projects: projects('Alpha site') });

@@ -49,7 +49,13 @@ export default function BillingTasksScreen({ businessId, businessName }: Props) 
         title={t('admin.tasks.title')}
         sub={`${businessName} · ${t('admin.tasks.openCount', { count: openCount })}`}
         action={
-          <button type="button" className="vemto-btn vemto-btn--primary" onClick={() => setDialog({ task: null })}>
+          // A new task starts on the first open project with the owner: both come with the lists.
+          <button
+            type="button"
+            className="vemto-btn vemto-btn--primary"
+            disabled={!data}
+            onClick={() => setDialog({ task: null })}
+          >
             {t('admin.tasks.new')}
           </button>
         }
