@@ -14,16 +14,15 @@ WorkerPool::~WorkerPool() {
 }
 
 void WorkerPool::close() {
+  std::deque<std::function<void()>> dropped;
   {
-    // Destroyed outside the lock, since their captures may post, and before the join, since a
-    // running task may wait on what a capture's destruction releases.
-    std::deque<std::function<void()>> dropped;
-    {
-      std::lock_guard lock(mutex_);
-      closed_ = true;
-      dropped.swap(tasks_);
-    }
+    std::lock_guard lock(mutex_);
+    closed_ = true;
+    dropped.swap(tasks_);
   }
+  // Outside the lock, since their captures may post, and before the join, since a running task
+  // may wait on what a capture's destruction releases.
+  dropped.clear();
   for (auto& thread : threads_) thread.request_stop();
   ready_.notify_all();
   for (auto& thread : threads_) {
