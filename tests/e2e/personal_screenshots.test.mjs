@@ -66,7 +66,7 @@ test('Screenshots.EmptyDayFailedCaptureAndDeniedRecording', { timeout: 120_000 }
     const expected = call.ok
       ? call.value > 0
         ? /^Captured \d+ display/
-        : /^Captured 0 — is Screen Recording granted\? \(Permissions tab\)$/
+        : /^Captured 0 — tracking may be paused, an app on the skip list may be in front, or no display was found\.$/
       : /^Capture failed: ./;
     await h.page.getByText(expected).waitFor();
     assert.equal(await capture.isEnabled(), true);

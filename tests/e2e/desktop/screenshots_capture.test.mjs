@@ -8,7 +8,7 @@ import { PERSONAL, open } from '../personal_support.mjs';
 import { PERSONAL_STORE, screenshotFiles } from './desktop_support.mjs';
 
 const WINDOW = { x: 100, y: 100, width: 800, height: 500, background: 0xd03a2f };
-const ZERO = 'Captured 0 — is Screen Recording granted? (Permissions tab)';
+const ZERO = 'Captured 0 — tracking may be paused, an app on the skip list may be in front, or no display was found.';
 
 // The first thumbnail, decoded: its size and its colours at points given as fractions of it.
 function firstThumbnail(h, points) {

@@ -1,12 +1,25 @@
 // Rules for the translation tables: the same keys in the same order in every language, except
 // for the plural forms each language has, and the same placeholders as the English text.
 
+// Texts with a count whose English table holds "_one" and "_other": languages with only the
+// "other" category drop "_one", Russian adds "_few" and "_many" before "_other".
+const COUNTED = [
+  'common:feedback.mine.badge',
+  'screens:activity.keysTooltip',
+  'screens:admin.employeeCount',
+  'tasks:admin.projects.accessCount',
+  'tasks:admin.tasks.openCount',
+  'tasks:admin.detail.peopleCount',
+  'tasks:invoice.countSub',
+];
+const ONLY_OTHER = { drop: COUNTED.map((key) => `${key}_one`) };
+
 // Plural categories differ between languages: these are the only allowed differences from English.
 export const PLURAL_DIFFERENCES = {
-  zh: { drop: ['tasks:admin.projects.accessCount_one'] },
-  ja: { drop: ['tasks:admin.projects.accessCount_one'] },
-  vi: { drop: ['tasks:admin.projects.accessCount_one'] },
-  id: { drop: ['tasks:admin.projects.accessCount_one'] },
+  zh: ONLY_OTHER,
+  ja: ONLY_OTHER,
+  vi: ONLY_OTHER,
+  id: ONLY_OTHER,
   ru: {
     // inserted, in this order, right before the anchor key
     insertBefore: {
@@ -16,10 +29,7 @@ export const PLURAL_DIFFERENCES = {
         'media:screenshots.captured_few',
         'media:screenshots.captured_many',
       ],
-      'tasks:admin.projects.accessCount_other': [
-        'tasks:admin.projects.accessCount_few',
-        'tasks:admin.projects.accessCount_many',
-      ],
+      ...Object.fromEntries(COUNTED.map((key) => [`${key}_other`, [`${key}_few`, `${key}_many`]])),
     },
   },
 };

@@ -22,6 +22,13 @@ describe('English table', () => {
     ['tasks:admin.projects.accessCount', { count: 4 }, '4 people'],
     ['settings:minUnit', { count: 1 }, '1 min'],
     ['settings:daysUnit', { count: 1 }, '1 days'],
+    ['tasks:invoice.countSub', { count: 1 }, '1 invoice'],
+    ['tasks:invoice.countSub', { count: 2 }, '2 invoices'],
+    ['screens:admin.employeeCount', { count: 1 }, '1 employee'],
+    ['screens:admin.employeeCount', { count: 0 }, '0 employees'],
+    ['tasks:admin.detail.peopleCount', { count: 1 }, '1 person'],
+    ['screens:activity.keysTooltip', { count: 1 }, '1 key'],
+    ['common:feedback.mine.badge', { count: 2 }, '2 new replies'],
     ['screens:teams.confirmDelete', { team: '<R&D>' }, 'Delete <R&D> and its member assignments?'],
     ['media:browser.waitingPort', { port: 8765 }, ' (listening on port 8765)'],
   ])('%s %j', (key, values, text) => {
@@ -66,6 +73,16 @@ describe('plural forms of the other languages', () => {
     ['vi', 'settings:skipAppsCount', 1, '1 ứng dụng'],
     ['id', 'tasks:admin.projects.accessCount', 1, '1 orang'],
     ['uz', 'tasks:admin.projects.accessCount', 1, '1 kishi'],
+    ['ru', 'tasks:invoice.countSub', 1, '1 счёт'],
+    ['ru', 'tasks:invoice.countSub', 3, '3 счёта'],
+    ['ru', 'screens:admin.employeeCount', 12, '12 сотрудников'],
+    ['ru', 'common:feedback.mine.badge', 22, '22 новых ответа'],
+    ['fr', 'tasks:admin.tasks.openCount', 1, '1 ouverte'],
+    ['fr', 'tasks:invoice.countSub', 0, '0 facture'],
+    ['fr', 'screens:activity.keysTooltip', 2, '2 frappes'],
+    ['es', 'screens:admin.employeeCount', 1, '1 empleado'],
+    ['zh', 'tasks:invoice.countSub', 1, '1 张发票'],
+    ['ja', 'screens:admin.employeeCount', 1, '従業員 1 人'],
   ])('%s %s with count %d', (code, key, count, text) => {
     expect(inLanguage(code).t(key, { count })).toBe(text);
   });

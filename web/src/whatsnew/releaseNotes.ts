@@ -1,26 +1,25 @@
-// What changed in each released version, in every interface language (same items, same order).
+// What changed in each released version (same items, same order in each language); languages
+// without their own items (Uzbek, Russian) show the English ones.
 type Items = readonly string[];
 export type ReleaseNotes = Record<string, Record<string, Items>>;
 
 export const releaseNotes: ReleaseNotes = {
   '1.7.10': {
-    en: ['A broken screenshot is no longer uploaded again and again in the background, which wasted battery and data'],
+    en: ['Fixed a damaged screenshot being re-sent over and over in the background, wasting battery and data'],
     vi: ['Ảnh chụp màn hình bị hỏng không còn bị tải lên lặp đi lặp lại ở chế độ nền, gây tốn pin và dữ liệu'],
     zh: ['损坏的截图不再在后台反复上传，避免浪费电量和流量'],
     ja: ['壊れたスクリーンショットがバックグラウンドで何度も送信され、電池と通信量を無駄にする問題を修正しました'],
     id: ['Tangkapan layar yang rusak tidak lagi diunggah berulang kali di latar belakang sehingga boros baterai dan data'],
     fr: ['Une capture d’écran abîmée n’est plus renvoyée sans fin en arrière-plan, ce qui gaspillait batterie et données'],
     es: ['Una captura dañada ya no se vuelve a subir una y otra vez en segundo plano, gastando batería y datos'],
-    uz: ['Buzilgan skrinshot endi fonda qayta-qayta yuklanmaydi va batareya hamda trafikni isrof qilmaydi'],
-    ru: ['Повреждённый снимок экрана больше не отправляется снова и снова в фоне, тратя заряд и трафик'],
   },
   '1.7.3': {
     en: [
-      'On the Members screen you can now correct a member’s name, login or password, or remove them from the workspace',
-      'Replies to your feedback now appear on the What’s new page, and a badge tells you when one arrives',
-      'A project can be limited to the people working on it, so your task list shows only your own',
-      'A project’s rate now applies only to people without a rate of their own, instead of replacing everyone’s',
-      'The app now opens even when its saved data is damaged or locked, or the disk is full',
+      'Fix a member’s name, login or password on the Members screen, or remove them from the workspace',
+      'See replies to your feedback — answers appear on the What’s new page, with a badge when one arrives',
+      'Projects can be limited to the people who work on them, so your task list only shows yours',
+      'A project’s rate now fills in only for people without their own rate, instead of overriding everyone',
+      'Fixed the app failing to open when its saved data was damaged, locked or the disk was full',
     ],
     vi: [
       'Trên màn hình Thành viên, giờ bạn có thể sửa tên, tên đăng nhập hoặc mật khẩu của thành viên, hoặc xóa họ khỏi không gian làm việc',
@@ -64,25 +63,11 @@ export const releaseNotes: ReleaseNotes = {
       'La tarifa de un proyecto ahora solo se aplica a quien no tiene tarifa propia, en lugar de reemplazar la de todos',
       'La aplicación ahora se abre aunque sus datos guardados estén dañados o bloqueados, o el disco esté lleno',
     ],
-    uz: [
-      'A’zolar ekranida endi a’zoning ismi, logini yoki parolini tuzatish yoki uni ish maydonidan chiqarish mumkin',
-      'Fikringizga berilgan javoblar endi Yangiliklar sahifasida chiqadi, yangi javob kelganda belgi ko‘rinadi',
-      'Loyihani faqat unda ishlaydiganlarga cheklash mumkin, shunda vazifalar ro‘yxatida faqat siznikilar ko‘rinadi',
-      'Loyiha stavkasi endi faqat o‘z stavkasi bo‘lmaganlarga qo‘llanadi, hammanikini almashtirmaydi',
-      'Saqlangan ma’lumotlar buzilgan yoki qulflangan bo‘lsa yoki disk to‘lsa ham ilova endi ochiladi',
-    ],
-    ru: [
-      'На экране «Участники» теперь можно исправить имя, логин или пароль участника или удалить его из рабочего пространства',
-      'Ответы на ваши отзывы теперь появляются на странице «Что нового», а о новом ответе сообщает значок',
-      'Проект можно ограничить теми, кто над ним работает, — в списке задач остаются только ваши',
-      'Ставка проекта теперь действует только для тех, у кого нет своей ставки, и не заменяет ставки всех',
-      'Приложение теперь открывается, даже если сохранённые данные повреждены или заблокированы или диск заполнен',
-    ],
   },
   '1.7.1': {
     en: [
-      'A task no longer needs a project — choose “No project” in the new task window',
-      'A project you just created now shows up on the Tasks screen right away',
+      'Create a task without a project — pick “No project” in the new task window',
+      'Fixed a project you just created not showing up on the Tasks screen',
     ],
     vi: [
       'Công việc không còn bắt buộc có dự án — chọn “Không có dự án” trong cửa sổ tạo công việc',
@@ -105,21 +90,13 @@ export const releaseNotes: ReleaseNotes = {
       'Una tarea ya no necesita proyecto: elige “Sin proyecto” en la ventana de nueva tarea',
       'Un proyecto recién creado ahora aparece enseguida en la pantalla Tareas',
     ],
-    uz: [
-      'Vazifaga endi loyiha shart emas — yangi vazifa oynasida “Loyihasiz”ni tanlang',
-      'Yangi yaratilgan loyiha endi Vazifalar ekranida darhol ko‘rinadi',
-    ],
-    ru: [
-      'Задаче больше не нужен проект — выберите «Без проекта» в окне новой задачи',
-      'Только что созданный проект теперь сразу появляется на экране «Задачи»',
-    ],
   },
   '1.7.0': {
     en: [
-      'Track time on tasks and projects with a timer you start and stop from the tray',
-      'Send your workspace an invoice for the hours you logged, and see all your invoices in the app',
-      'VemtoTracking now starts when you log in — switch that off, or start it minimized, in Settings',
-      "A new What's new page with earlier release notes, and a feedback form to reach us from the app",
+      'Track time against tasks and projects, with a timer you can start and stop from the menu bar',
+      'Send an invoice to your workspace for the hours you logged, and see all your invoices in the app',
+      'VemtoTracking now starts when you log in — turn that off, or start it minimized, in Settings',
+      'A new What\'s new page with past release notes, plus a Send feedback form to reach us from the app',
     ],
     vi: [
       'Theo dõi thời gian theo công việc và dự án với bộ hẹn giờ bật, tắt ngay từ khay hệ thống',
@@ -157,25 +134,13 @@ export const releaseNotes: ReleaseNotes = {
       'VemtoTracking ahora se abre al iniciar sesión: desactívalo, o ábrelo minimizado, en Ajustes',
       'Una nueva página de Novedades con notas de versiones anteriores y un formulario para escribirnos desde la aplicación',
     ],
-    uz: [
-      'Vazifa va loyihalar bo‘yicha vaqtni tizim tepsisidan boshlanadigan va to‘xtatiladigan taymer bilan hisoblang',
-      'Qayd etilgan soatlar uchun ish maydoniga hisob-faktura yuboring va barcha hisob-fakturalarni ilovada ko‘ring',
-      'VemtoTracking endi tizimga kirganingizda ishga tushadi — buni Sozlamalarda o‘chiring yoki yig‘ilgan holda ishga tushiring',
-      'Avvalgi versiyalar eslatmalari bilan yangi Yangiliklar sahifasi va ilovadan biz bilan bog‘lanish uchun fikr-mulohaza shakli',
-    ],
-    ru: [
-      'Учитывайте время по задачам и проектам с таймером, который запускается и останавливается из трея',
-      'Отправляйте рабочему пространству счёт за учтённые часы и смотрите все свои счета в приложении',
-      'VemtoTracking теперь запускается при входе в систему — отключите это или включите запуск свёрнутым в настройках',
-      'Новая страница «Что нового» с примечаниями к прошлым версиям и форма отзыва, чтобы написать нам из приложения',
-    ],
   },
   '1.6.0': {
     en: [
-      'Reports and screenshots of everyone you track are now right in the desktop app — no web dashboard needed',
-      'All your screenshots can now be browsed, not just the latest 60',
-      'The web dashboard no longer appears blank or broken in some browsers or with ad blockers on',
-      'Some admin screens showed placeholder values instead of real data; they now show the real figures',
+      'See reports and screenshots for everyone you track right in the desktop app — no web dashboard needed',
+      'Fixed only the latest 60 screenshots being viewable — you can now browse them all',
+      'Fixed the web dashboard appearing blank or broken in Firefox and with ad blockers on',
+      'Fixed some admin screens showing placeholder values instead of real data',
     ],
     vi: [
       'Báo cáo và ảnh chụp màn hình của mọi người bạn theo dõi giờ có ngay trong ứng dụng máy tính — không cần bảng điều khiển web',
@@ -213,22 +178,10 @@ export const releaseNotes: ReleaseNotes = {
       'El panel web ya no aparece vacío o roto en algunos navegadores ni con bloqueadores de anuncios',
       'Algunas pantallas de administración mostraban valores de ejemplo en lugar de datos reales; ahora muestran las cifras reales',
     ],
-    uz: [
-      'Kuzatilayotgan barcha odamlarning hisobotlari va skrinshotlari endi to‘g‘ridan-to‘g‘ri ish stoli ilovasida — veb panel kerak emas',
-      'Endi faqat so‘nggi 60 tasi emas, barcha skrinshotlarni ko‘rish mumkin',
-      'Veb panel ba’zi brauzerlarda yoki reklama blokerlari yoqilganda endi bo‘sh yoki buzilgan ko‘rinmaydi',
-      'Ba’zi admin ekranlarida haqiqiy ma’lumot o‘rniga namunaviy qiymatlar chiqardi; endi haqiqiy raqamlar ko‘rinadi',
-    ],
-    ru: [
-      'Отчёты и снимки экрана всех, кого вы отслеживаете, теперь прямо в настольном приложении — веб-панель не нужна',
-      'Теперь можно просматривать все снимки экрана, а не только последние 60',
-      'Веб-панель больше не выглядит пустой или сломанной в некоторых браузерах или с блокировщиком рекламы',
-      'Некоторые экраны администратора показывали заглушки вместо настоящих данных; теперь там реальные цифры',
-    ],
   },
   '1.5.1': {
     en: [
-      'Screenshot privacy mode: capture only the window in front, and skip the apps you choose.',
+      'Screenshot privacy mode: capture only the active window, and skip the apps you choose.',
       'Dashboard fixes and a new full-screen screenshot viewer.',
     ],
     vi: [
@@ -251,14 +204,6 @@ export const releaseNotes: ReleaseNotes = {
     es: [
       'Modo privado de capturas: solo se captura la ventana en primer plano y se omiten las aplicaciones que elijas.',
       'Correcciones del panel y un nuevo visor de capturas a pantalla completa.',
-    ],
-    uz: [
-      'Skrinshot maxfiylik rejimi: faqat oldingi oyna suratga olinadi, siz tanlagan ilovalar o‘tkazib yuboriladi.',
-      'Boshqaruv paneli tuzatishlari va yangi to‘liq ekranli skrinshot ko‘ruvchisi.',
-    ],
-    ru: [
-      'Режим приватности снимков: снимается только активное окно, а выбранные вами приложения пропускаются.',
-      'Исправления панели и новый полноэкранный просмотр снимков.',
     ],
   },
 };

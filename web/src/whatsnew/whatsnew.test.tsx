@@ -5,7 +5,7 @@ import { mountRoot, unmountRoot } from '../testing/mount';
 import { type FakeBridge, installFakeBridge } from '../bridge/fakeBridge';
 import { LANGUAGE_CODES } from '../i18n';
 import { formatFeedbackTime } from './MyFeedbackList';
-import { releaseNotes, sortReleaseVersions } from './releaseNotes';
+import { releaseNotes, releaseNotesFor, sortReleaseVersions } from './releaseNotes';
 import WhatsNewScreen from './WhatsNewScreen';
 
 let host: HTMLElement;
@@ -47,10 +47,19 @@ describe('Release notes', () => {
     ]);
   });
 
-  it('ReleaseNotes.EveryLanguageHasTheSameNumberOfItems', () => {
+  it('ReleaseNotes.SevenLanguagesHaveTheSameItemsAndRussianAndUzbekShowEnglish', () => {
     for (const [version, byLanguage] of Object.entries(releaseNotes)) {
-      for (const code of LANGUAGE_CODES) expect([version, code, byLanguage[code]?.length]).toEqual([version, code, byLanguage.en.length]);
+      const own = LANGUAGE_CODES.filter((code) => code !== 'ru' && code !== 'uz');
+      for (const code of own) expect([version, code, byLanguage[code]?.length]).toEqual([version, code, byLanguage.en.length]);
+      for (const code of ['ru', 'uz']) expect(releaseNotesFor(version, code)).toBe(byLanguage.en);
     }
+    expect(releaseNotesFor('1.7.10', 'ru')).toEqual([
+      'Fixed a damaged screenshot being re-sent over and over in the background, wasting battery and data',
+    ]);
+    expect(releaseNotesFor('1.7.1', 'uz')).toEqual([
+      'Create a task without a project — pick “No project” in the new task window',
+      'Fixed a project you just created not showing up on the Tasks screen',
+    ]);
   });
 
   it('ReleaseNotes.TimesThatDoNotParseStayAsReceived', () => {

@@ -8,6 +8,9 @@ import { MIN_PASSWORD } from '../shared/EditMemberDialog';
 import { generateMemberPassword } from '../shared/memberPassword';
 import { MemberDialogFrame, PasswordRow } from '../shared/MemberDialogFrame';
 
+// A sample user name for the login field, the same in every language.
+const SAMPLE_LOGIN = 'jane_doe';
+
 const COPIED_MS = 1600;
 
 type Props = { businessId: string; onClose: (created: boolean) => void };
@@ -134,7 +137,7 @@ export function AddMemberDialog({ businessId, onClose }: Props) {
           name="member_login"
           autoComplete="off"
           spellCheck={false}
-          placeholder={t('admin.loginPlaceholder')}
+          placeholder={SAMPLE_LOGIN}
           value={login}
           onChange={(e) => setLogin(e.target.value)}
         />

@@ -45,7 +45,7 @@ export default function MembersScreen({ businessId, businessName, currentUserId,
         <div>
           <h2 className="vm-adminboard__title">{t('common:nav.Members')}</h2>
           <p className="muted">
-            {businessName} · {roster?.length ?? 0} {t('admin.employees').toLowerCase()}
+            {businessName} · {t('admin.employeeCount', { count: roster?.length ?? 0 })}
           </p>
         </div>
         <button type="button" className="vemto-btn vemto-btn--primary vm-members__add" onClick={() => setAdding(true)}>

@@ -30,14 +30,14 @@ export default function TeamOverviewScreen({ businessId, businessName, currentUs
   const recordedDelta = percentChange(totals.recorded, totals.yesterday);
   const shotsDelta = countChange(totals.shotsToday, totals.shotsYesterday);
   const today = t('dashboard.today');
-  const employeesWord = t('admin.employees').toLowerCase();
+  const employees = t('admin.employeeCount', { count: totals.count });
 
   return (
     <div className="vm-adminboard">
       <div>
         <h2 className="vm-adminboard__title">{t('admin.heading')}</h2>
         <p className="muted">
-          {businessName} · {totals.count} {employeesWord}
+          {businessName} · {employees}
         </p>
       </div>
       {error ? (
@@ -59,7 +59,7 @@ export default function TeamOverviewScreen({ businessId, businessName, currentUs
           icon={<PeopleIcon />}
           label={t('admin.activeToday')}
           value={`${totals.present} / ${totals.count}`}
-          sub={`${totals.count} ${employeesWord}`}
+          sub={employees}
         />
         <StatTile
           icon={<TargetIcon />}

@@ -95,7 +95,7 @@ describe('ScreenshotsScreen', { timeout: 20_000 }, () => {
     expect(fake.count('screenshot_list')).toBe(2);
     fake.handlers.capture_now = () => 0;
     await act(async () => button().click());
-    expect(host.textContent).toContain('Captured 0 — is Screen Recording granted? (Permissions tab)');
+    expect(host.textContent).toContain('Captured 0 — tracking may be paused, an app on the skip list may be in front, or no display was found.');
     fake.handlers.capture_now = () => Promise.reject('no displays');
     await act(async () => button().click());
     expect(host.textContent).toContain('Capture failed: no displays');
