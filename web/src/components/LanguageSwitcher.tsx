@@ -1,7 +1,8 @@
-import { useEffect, useRef, useState } from 'react';
+import { type KeyboardEvent, useEffect, useId, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { LANGUAGES, pickLanguage, selectedLanguage } from '../i18n';
 import { CheckIcon, ChevronDownIcon, GlobeIcon } from './icons';
+import { movedIndex } from './listboxKeys';
 
 type Props = {
   className?: string;
@@ -13,40 +14,63 @@ type Props = {
 export function LanguageSwitcher({ className, align = 'right', drop = 'down', compact = false }: Props) {
   const { t } = useTranslation();
   const [open, setOpen] = useState(false);
+  const [focused, setFocused] = useState(0);
   const box = useRef<HTMLDivElement>(null);
+  const trigger = useRef<HTMLButtonElement>(null);
+  const list = useRef<HTMLDivElement>(null);
+  const menuId = useId();
   const current = LANGUAGES.find((l) => l.code === selectedLanguage()) ?? LANGUAGES[0];
 
   useEffect(() => {
     if (!open) return;
+    list.current?.focus();
     const onDown = (e: MouseEvent) => {
       if (box.current && !box.current.contains(e.target as Node)) setOpen(false);
     };
-    const onKey = (e: KeyboardEvent) => {
-      if (e.key === 'Escape') setOpen(false);
-    };
     document.addEventListener('mousedown', onDown);
-    document.addEventListener('keydown', onKey);
-    return () => {
-      document.removeEventListener('mousedown', onDown);
-      document.removeEventListener('keydown', onKey);
-    };
+    return () => document.removeEventListener('mousedown', onDown);
   }, [open]);
 
+  const show = () => {
+    setFocused(Math.max(0, LANGUAGES.indexOf(current)));
+    setOpen(true);
+  };
+  const close = () => {
+    setOpen(false);
+    trigger.current?.focus();
+  };
   const choose = (code: string) => {
     void pickLanguage(code);
-    setOpen(false);
+    close();
+  };
+  const onTriggerKey = (e: KeyboardEvent) => {
+    if (open || (e.key !== 'ArrowDown' && e.key !== 'ArrowUp')) return;
+    e.preventDefault();
+    show();
+  };
+  const onListKey = (e: KeyboardEvent) => {
+    const moved = movedIndex(e.key, focused, LANGUAGES.length);
+    if (moved !== null) setFocused(moved);
+    else if (e.key === 'Enter' || e.key === ' ') choose(LANGUAGES[focused]!.code);
+    else if (e.key === 'Escape') close();
+    else if (e.key === 'Tab') setOpen(false);
+    else return;
+    if (e.key !== 'Tab') e.preventDefault();
   };
 
   return (
     <div ref={box} className={className ? `lang ${className}` : 'lang'}>
       <button
+        ref={trigger}
         type="button"
         className="lang-trigger"
         aria-haspopup="listbox"
         aria-expanded={open}
+        aria-controls={open ? menuId : undefined}
         aria-label={t('language')}
         title={t('language')}
-        onClick={() => setOpen((o) => !o)}
+        onClick={() => (open ? setOpen(false) : show())}
+        onKeyDown={onTriggerKey}
       >
         {compact ? (
           <>
@@ -62,22 +86,33 @@ export function LanguageSwitcher({ className, align = 'right', drop = 'down', co
         <ChevronDownIcon className="lang-caret" />
       </button>
       {open ? (
-        <div className={`lang-menu ${drop} ${align}`} role="listbox" aria-label={t('language')}>
-          {LANGUAGES.map((lang) => {
+        <div
+          ref={list}
+          id={menuId}
+          className={`lang-menu ${drop} ${align}`}
+          role="listbox"
+          tabIndex={-1}
+          aria-label={t('language')}
+          aria-activedescendant={`${menuId}-${LANGUAGES[focused]!.code}`}
+          onKeyDown={onListKey}
+        >
+          {LANGUAGES.map((lang, index) => {
             const active = lang.code === current.code;
+            const classes = ['lang-opt', active ? 'active' : '', index === focused ? 'is-focused' : ''];
             return (
-              <button
+              <div
                 key={lang.code}
-                type="button"
+                id={`${menuId}-${lang.code}`}
                 role="option"
                 aria-selected={active}
-                className={active ? 'lang-opt active' : 'lang-opt'}
+                className={classes.filter(Boolean).join(' ')}
+                onMouseEnter={() => setFocused(index)}
                 onClick={() => choose(lang.code)}
               >
                 <span className="lang-flag">{lang.flag}</span>
                 <span>{lang.label}</span>
                 {active ? <CheckIcon className="ck" /> : null}
-              </button>
+              </div>
             );
           })}
         </div>

@@ -29,25 +29,58 @@ afterEach(() => {
 const $ = <T extends Element = HTMLElement>(selector: string) => host.querySelector<T & HTMLElement>(selector);
 
 describe('LanguageSwitcher', () => {
+  const press = (key: string) =>
+    act(async () => void document.activeElement!.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true })));
+  const focusedOption = () => document.getElementById($('.lang-menu')!.getAttribute('aria-activedescendant')!)?.textContent;
+
   it('opens, closes on Escape and on a press outside, and picks a language', async () => {
     await render(<LanguageSwitcher compact />);
     expect($('.lang-label')?.textContent).toBe('EN');
     await act(async () => $('.lang-trigger')!.click());
     expect($('.lang-menu')).not.toBeNull();
-    await act(async () => document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' })));
+    await press('Escape');
     expect($('.lang-menu')).toBeNull();
     await act(async () => $('.lang-trigger')!.click());
     await act(async () => document.body.dispatchEvent(new MouseEvent('mousedown', { bubbles: true })));
     expect($('.lang-menu')).toBeNull();
 
     await act(async () => $('.lang-trigger')!.click());
-    const options = [...host.querySelectorAll<HTMLButtonElement>('.lang-opt')];
+    const options = [...host.querySelectorAll<HTMLElement>('.lang-opt')];
     expect(options).toHaveLength(9);
     expect(options[0].getAttribute('aria-selected')).toBe('true');
     await act(async () => options[8].click());
     expect(fake.calls.find((c) => c.cmd === 'set_locale')?.args).toEqual({ locale: 'ru' });
     expect($('.lang-label')?.textContent).toBe('RU');
     expect($('.lang-menu')).toBeNull();
+  });
+
+  it('is a listbox the keys drive, and gives the focus back to its button', async () => {
+    await render(<LanguageSwitcher compact />);
+    $('.lang-trigger')!.focus();
+    await press('ArrowDown');
+    expect(document.activeElement).toBe($('.lang-menu'));
+    expect(focusedOption()).toMatch(/English/);
+    await press('ArrowUp');
+    expect(focusedOption()).toMatch(/English/);
+    await press('End');
+    const last = focusedOption();
+    await press('ArrowDown');
+    expect(focusedOption()).toBe(last);
+    await press('Home');
+    await press('ArrowDown');
+    const second = focusedOption();
+    await press('Escape');
+    expect($('.lang-menu')).toBeNull();
+    expect(document.activeElement).toBe($('.lang-trigger'));
+    expect(fake.calls.some((c) => c.cmd === 'set_locale')).toBe(false);
+
+    await press('ArrowDown');
+    await press('ArrowDown');
+    expect(focusedOption()).toBe(second);
+    await press('Enter');
+    expect($('.lang-menu')).toBeNull();
+    expect(document.activeElement).toBe($('.lang-trigger'));
+    expect(fake.calls.filter((c) => c.cmd === 'set_locale')).toHaveLength(1);
   });
 });
 

@@ -45,7 +45,7 @@ export function screenProps(id: NavId, s: ScreenInputs): Record<string, unknown>
     case 'Tasks':
       return { tt: s.tt, compact: s.compact };
     case 'Invoices':
-      return { tt: s.tt };
+      return { tt: s.tt, compact: s.compact };
     case 'TeamOverview':
       return {
         ...admin,

@@ -13,12 +13,13 @@ export type FeedbackEntry = {
   replied_at?: string | null;
 };
 
-// The local date and time with a short month, or the text as received when it does not parse.
+// The local date and time (24-hour clock, as on every screen but Screenshots) with a short
+// month, or the text as received when it does not parse.
 export function formatFeedbackTime(text: string | null | undefined, locale: string): string {
   if (!text) return '';
   const when = new Date(text);
   if (Number.isNaN(when.getTime())) return text;
-  return when.toLocaleString(locale, { month: 'short', day: 'numeric', hour: '2-digit', minute: '2-digit' });
+  return when.toLocaleString(locale, { month: 'short', day: 'numeric', hour: '2-digit', minute: '2-digit', hourCycle: 'h23' });
 }
 
 // The user's earlier feedback with the replies; opening it marks the replies as seen.

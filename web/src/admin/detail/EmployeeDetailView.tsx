@@ -3,6 +3,7 @@ import { useTranslation } from 'react-i18next';
 import type { RosterEntry } from '../../bridge/records';
 import { ArrowLeftIcon, CameraIcon, ChevronRightIcon, ClockIcon, KeyboardIcon } from '../../components/icons';
 import { StatTile } from '../../components/StatTile';
+import { currentLanguage } from '../../i18n';
 import { ScreenshotReport } from '../screenshots/ScreenshotReport';
 import { initialsOf, localDate, presenceOf } from '../shared/adminFunctions';
 import { AppWindowIcon, CalendarIcon } from '../shared/adminIcons';
@@ -185,7 +186,7 @@ function SummaryTiles({ reports, modeLabel }: { reports: Reports | null; modeLab
         deltaDir="none"
         sub={total > 0 && top ? formatReportDuration(top.duration_s) : modeLabel}
       />
-      <StatTile icon={<KeyboardIcon />} label={t('detail.summary.keypresses')} value={keys.toLocaleString()} sub={modeLabel} />
+      <StatTile icon={<KeyboardIcon />} label={t('detail.summary.keypresses')} value={keys.toLocaleString(currentLanguage())} sub={modeLabel} />
       <StatTile
         icon={<CameraIcon />}
         label={t('detail.summary.screenshots')}

@@ -1,6 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { KeystrokeBucketRow } from '../../bridge/records';
+import { currentLanguage } from '../../i18n';
 import { formatClock } from './reportFormat';
 
 const BAR_W = 24;
@@ -10,7 +11,7 @@ const HEIGHT = 240;
 const BASELINE = 210;
 const TALLEST = 196;
 const two = (n: number) => String(n).padStart(2, '0');
-const grouped = (n: number) => n.toLocaleString();
+const grouped = (n: number) => n.toLocaleString(currentLanguage());
 
 // Key-press buckets as bars; the running total runs up to the chosen bucket.
 export function KeystrokeReport({ buckets }: { buckets: KeystrokeBucketRow[] }) {

@@ -45,6 +45,17 @@ describe('admin functions', () => {
   });
 
   it.each([
+    ['fr', NOW - 1128 * 86400, 'il y a 1 128 j'],
+    ['ru', NOW - 3 * 3600, '3 ч назад'],
+    ['es', NOW - 300, 'hace 5 min'],
+    ['en-US', NOW + 600, 'now'],
+  ])('%s writes the past in words, never with a minus sign', (language, ts, text) => {
+    const shown = formatRelativeTime(ts, language, 'Never');
+    expect(shown.replace(/\s/g, ' ')).toBe(text);
+    expect(shown).not.toMatch(/[-\u2212]\s?\d/);
+  });
+
+  it.each([
     [0, '0:00'],
     [3725, '1:02'],
     [90000, '25:00'],

@@ -21,21 +21,27 @@ export function presenceOf(lastSeen: number | null | undefined): Presence {
   return 'offline';
 }
 
-// One formatter per language: building one costs more than formatting a thousand rows.
+// One formatter per language: building one costs more than formatting a thousand rows. The
+// narrow style is the compact one, but some languages write its past with a minus sign
+// ("-3 j"): those get the short style, which says "ago" in words.
 const relativeFormats = new Map<string, Intl.RelativeTimeFormat>();
 function relativeFormat(language: string): Intl.RelativeTimeFormat {
   let format = relativeFormats.get(language);
   if (!format) {
     format = new Intl.RelativeTimeFormat(language, { numeric: 'auto', style: 'narrow' });
+    if (/[-\u2212]\s?\d/.test(format.format(-5, 'minute'))) {
+      format = new Intl.RelativeTimeFormat(language, { numeric: 'auto', style: 'short' });
+    }
     relativeFormats.set(language, format);
   }
   return format;
 }
 
+// How long ago a time was; a time ahead of this machine's clock reads as now.
 export function formatRelativeTime(ts: number | null | undefined, language: string, fallback: string): string {
   if (!ts) return fallback;
-  const r = Math.round(ts - Date.now() / 1000);
-  const a = Math.abs(r);
+  const r = Math.min(0, Math.round(ts - Date.now() / 1000));
+  const a = -r;
   const format = relativeFormat(language);
   if (a < 60) return format.format(r, 'second');
   if (a < 3600) return format.format(Math.round(r / 60), 'minute');

@@ -5,11 +5,14 @@ import { localDay } from '../dates';
 import { InvoiceStatusPill } from './InvoiceStatusPill';
 import { type BillTo, type InvoiceDocument, invoicesApi, isOverdue } from './invoicesApi';
 import { formatMoney } from '../../format/money';
+import { formatCount } from '../../personal/common/format';
+import { useLanguage } from '../../personal/common/useLanguage';
 import { DEFAULT_CURRENCY, formatInvoiceHours } from './money';
 
 // One invoice as printed, with Send and Delete while it is a draft.
 export function InvoiceView({ id, onBack }: { id: string; onBack: () => void }) {
   const { t } = useTranslation('tasks');
+  const language = useLanguage();
   const [doc, setDoc] = useState<{ invoice: InvoiceDocument; to: BillTo } | null>(null);
   const [error, setError] = useState<string | null>(null);
   const [busy, setBusy] = useState(false);
@@ -67,7 +70,7 @@ export function InvoiceView({ id, onBack }: { id: string; onBack: () => void }) 
           {t('invoice.back')}
         </button>
         <div style={{ flex: 1 }}>
-          <h2>{invoice?.number || '—'}</h2>
+          <h2 className="vm-adminboard__title">{invoice?.number || '—'}</h2>
           {invoice ? (
             <div className="muted num">
               {invoice.period_from} → {invoice.period_to} ·{' '}
@@ -144,7 +147,7 @@ export function InvoiceView({ id, onBack }: { id: string; onBack: () => void }) 
             </div>
             {invoice.tax_bp > 0 ? (
               <div className="row">
-                <span style={{ flex: 1 }}>{t('invoice.tax', { pct: invoice.tax_bp / 100 })}</span>
+                <span style={{ flex: 1 }}>{t('invoice.tax', { pct: formatCount(invoice.tax_bp / 100, language) })}</span>
                 <span className="num">{money(invoice.tax_cents)}</span>
               </div>
             ) : null}

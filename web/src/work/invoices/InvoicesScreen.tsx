@@ -16,7 +16,8 @@ import { NewInvoiceDialog } from './NewInvoiceDialog';
 type Dialog = 'none' | 'new' | 'details';
 
 // Bill the workspace for logged time: the invoices so far, new drafts, my billing details.
-export default function InvoicesScreen({ tt }: { tt: TaskTimer }) {
+// In the compact navigation the header already carries the title.
+export default function InvoicesScreen({ tt, compact = false }: { tt: TaskTimer; compact?: boolean }) {
   const { t } = useTranslation('tasks');
   const [invoices, setInvoices] = useState<InvoiceSummary[]>([]);
   const [loading, setLoading] = useState(true);
@@ -76,7 +77,7 @@ export default function InvoicesScreen({ tt }: { tt: TaskTimer }) {
     <div className="grid">
       <div className="vm-task-head">
         <div style={{ flex: 1 }}>
-          <h2>{t('invoice.title')}</h2>
+          {compact ? null : <h2 className="vm-adminboard__title">{t('invoice.title')}</h2>}
           <div className="muted">{billing?.business_name ?? ''}</div>
         </div>
         <button
@@ -115,7 +116,7 @@ export default function InvoicesScreen({ tt }: { tt: TaskTimer }) {
         <StatTile icon={<ReceiptIcon />} label={t('invoice.statDrafts')} value={String(drafts.length)} sub={summary(drafts)} />
       </div>
       <div className="card">
-        <h3>{t('invoice.mine')}</h3>
+        <h3 className="vm-panel__title">{t('invoice.mine')}</h3>
         {loading ? (
           <p className="muted">{t('loading')}</p>
         ) : invoices.length === 0 ? (

@@ -50,7 +50,7 @@ export default function TasksScreen({ tt, compact = false }: { tt: TaskTimer; co
     <div className="grid">
       <div className="vm-task-head">
         <div style={{ flex: 1 }}>
-          {compact ? null : <h2>{t('title')}</h2>}
+          {compact ? null : <h2 className="vm-adminboard__title">{t('title')}</h2>}
           <div className="muted num">
             {t('summary', { today: formatDuration(todaySum), week: formatDuration(week) })}
           </div>

@@ -140,6 +140,27 @@ describe('useTaskTimer', () => {
     expect(tt.dismissRejected).not.toBeNull();
   });
 
+  it('after an upload reads the tasks again, so their logged time agrees with the week', async () => {
+    localStorage.setItem(keys.queue, JSON.stringify([entry('A')]));
+    const serve = fake.handlers.work_request!;
+    fake.handlers.work_request = (args) => {
+      const answer = serve(args);
+      if (args.method === 'POST') {
+        work.ctx.tasks[0].logged_s += 120;
+        work.entries.push({ id: 'e-1', task_id: 't-1', task_title: 'Task t-1', day: '2026-12-14', duration_s: 120 } as never);
+      }
+      return answer;
+    };
+    await mount();
+    expect(tt.ctx!.tasks[0].logged_s).toBe(120);
+    expect(tt.entries.map((e) => e.duration_s)).toEqual([120]);
+
+    const contextReads = () => work.requests.filter((r) => r.path === 'context').length;
+    const before = contextReads();
+    await act(() => tt.reload());
+    expect(contextReads() - before).toBe(1);
+  });
+
   it('a failed context load shows the empty text for no network and keeps what was loaded', async () => {
     await mount();
     work.fail.set('GET context', ['network error: down']);

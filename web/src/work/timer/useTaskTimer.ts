@@ -77,7 +77,7 @@ export function useTaskTimer(inputs: TaskTimerInputs): TaskTimer {
   live.current = { selection, enabled, identity, userId, businessId };
   const permissionRef = useRef<PermissionRequest | null>(null);
   const reloadSeq = useRef(0);
-  const flushes = useRef(new Map<string, Promise<void>>());
+  const flushes = useRef(new Map<string, Promise<number>>());
   const stopping = useRef(new Set<string>());
   const pendingStart = useRef<Promise<unknown> | null>(null);
   const pendingCleanup = useRef<Promise<unknown> | null>(null);
@@ -106,9 +106,8 @@ export function useTaskTimer(inputs: TaskTimerInputs): TaskTimer {
     const seq = ++reloadSeq.current;
     const latest = () => isCurrent(sel) && reloadSeq.current === seq;
     try {
-      const answer = await workApi<WorkContext>('GET', 'context', {
-        query: { business_id: business ?? '', expected_user_id: user ?? '' },
-      });
+      const contextQuery = { business_id: business ?? '', expected_user_id: user ?? '' };
+      let answer = await workApi<WorkContext>('GET', 'context', { query: contextQuery });
       if (!latest() || (user && answer.user_id !== user)) return;
       const scoped = timerKeys(answer.user_id, answer.business_id);
       migrateLegacy(label, answer, scoped);
@@ -124,12 +123,19 @@ export function useTaskTimer(inputs: TaskTimerInputs): TaskTimer {
       let flush = flushes.current.get(scoped.queue);
       if (!flush) {
         flush = flushQueue(scoped, query, () => isCurrent(sel), changed)
-          .catch(ignore)
+          .catch(() => 0)
           .finally(() => flushes.current.delete(scoped.queue));
         flushes.current.set(scoped.queue, flush);
       }
-      await flush;
+      const uploaded = await flush;
       if (!latest()) return;
+      // The tasks' logged totals were read before the upload: read them again so they agree
+      // with the week's entries.
+      if (uploaded > 0) {
+        const fresh = await workApi<WorkContext>('GET', 'context', { query: contextQuery });
+        if (!latest()) return;
+        if (fresh.user_id === answer.user_id && fresh.business_id === answer.business_id) answer = fresh;
+      }
       const week = await workApi<{ entries?: TimeEntry[] }>('GET', 'entries', {
         query: { ...query, from: mondayOf(), to: localDay() },
       });
