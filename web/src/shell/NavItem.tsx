@@ -12,6 +12,7 @@ export function NavItem({ id, current, unread, onPick }: Props) {
     <button
       type="button"
       className={active ? 'nav-item active' : 'nav-item'}
+      data-nav={id}
       aria-current={active ? 'page' : undefined}
       onClick={() => onPick(id)}
     >

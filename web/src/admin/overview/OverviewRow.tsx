@@ -22,7 +22,7 @@ export const OverviewRow = memo(function OverviewRow({ entry, index, labels, cur
         <MemberName entry={entry} index={index} youLabel={entry.id === currentUserId ? labels.you : undefined} />
       </td>
       <td>{loginOf(entry)}</td>
-      <td>{formatRelativeTime(entry.last_seen, labels.language, labels.never)}</td>
+      <td className="num">{formatRelativeTime(entry.last_seen, labels.language, labels.never)}</td>
       <td className="num" style={{ textAlign: 'center' }}>
         {formatActiveTime(entry.active_today_s ?? 0)}
       </td>

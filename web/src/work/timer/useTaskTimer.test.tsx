@@ -146,7 +146,7 @@ describe('useTaskTimer', () => {
     fake.handlers.work_request = (args) => {
       const answer = serve(args);
       if (args.method === 'POST') {
-        work.ctx.tasks[0].logged_s += 120;
+        work.ctx.tasks = [task('t-1', { logged_s: 120 })];
         work.entries.push({ id: 'e-1', task_id: 't-1', task_title: 'Task t-1', day: '2026-12-14', duration_s: 120 } as never);
       }
       return answer;

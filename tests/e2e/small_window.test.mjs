@@ -1,0 +1,183 @@
+// Every screen at the smallest window (880 × 600) in all nine languages: the header title stays
+// readable, dates, durations, amounts and short labels never break over two lines, and nothing
+// sticks out of its card or tile. Pictures in English and French, light and dark.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { AdminModel } from './support/admin_model.mjs';
+import { BillingModel } from './support/billing_model.mjs';
+import { withApp } from './support/harness.mjs';
+import { WorkModel } from './support/work_model.mjs';
+import { activity, at, personalAt, shot } from './personal_support.mjs';
+
+const timeout = 600_000;
+const BIZ = '7d1e2f30-4a5b-4c6d-8e9f-0a1b2c3d4e5f';
+// In the order of the language menu.
+const LANGUAGES = ['en', 'zh', 'ja', 'vi', 'id', 'fr', 'es', 'uz', 'ru'];
+const PICTURED = new Set(['en', 'fr']);
+const done = { onboarding_completed: true, capture_consent_version: 1, consented: true };
+
+// What is wrong with the page as drawn: a list of short descriptions, empty when all is well.
+function layoutProblems() {
+  const problems = [];
+  const text = (el) => (el.innerText || el.getAttribute('aria-label') || el.className).trim().slice(0, 40);
+  const title = document.querySelector('.header h1');
+  if (title && title.scrollWidth > title.clientWidth + 1) problems.push(`header title cut: ${title.innerText}`);
+  if (title && title.getBoundingClientRect().width < 120 && title.scrollWidth > 120) problems.push('header title is a stub');
+  if (document.scrollingElement.scrollWidth > innerWidth) problems.push('the page scrolls sideways');
+
+  // A token's text stays on one line.
+  const tokens = document.querySelectorAll(
+    '.content :is(td.num, th, .vemto-btn, .vm-task-actions button, .vm-adminboard__actions button, .vm-adminboard__seen, .vemto-badge, .pill)',
+  );
+  for (const el of tokens) {
+    if (!el.innerText.trim() || el.closest('[hidden]')) continue;
+    const rects = [];
+    const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      if (!node.textContent.trim()) continue;
+      const range = document.createRange();
+      range.selectNodeContents(node);
+      rects.push(...[...range.getClientRects()].filter((r) => r.width > 0));
+    }
+    const tops = rects.map((r) => r.top);
+    const line = Math.min(...rects.map((r) => r.height));
+    if (Math.max(...tops) - Math.min(...tops) > line / 2) problems.push(`wrapped: ${text(el)}`);
+  }
+
+  // Nothing outside its box, unless a scrolling or clipping box in between holds it.
+  const clippedBelow = (el, box) => {
+    for (let p = el.parentElement; p && p !== box; p = p.parentElement) {
+      const s = getComputedStyle(p);
+      if (s.overflowX !== 'visible' || s.overflowY !== 'visible') return true;
+    }
+    return false;
+  };
+  for (const box of document.querySelectorAll('.content :is(.vemto-stat, .card, .vemto-card, .vm-byapp__row)')) {
+    const outer = box.getBoundingClientRect();
+    for (const el of box.querySelectorAll('*')) {
+      if (el.closest('svg') !== el && el.closest('svg')) continue;
+      const r = el.getBoundingClientRect();
+      if (r.width === 0 || r.height === 0 || clippedBelow(el, box)) continue;
+      const s = getComputedStyle(el);
+      if (s.visibility === 'hidden' || s.position === 'fixed' || el.closest('.vemto-tip__bubble, .visually-hidden')) continue;
+      if (r.left < outer.left - 1 || r.right > outer.right + 1 || r.bottom > outer.bottom + 1) {
+        problems.push(`outside ${box.className.split(' ')[0]}: ${text(el)}`);
+        break;
+      }
+    }
+  }
+  return problems;
+}
+
+// Opens each screen by its navigation id and checks it in every language.
+async function sweep(h, screens, settle) {
+  const problems = [];
+  for (const [index, code] of LANGUAGES.entries()) {
+    await h.page.locator('.header .lang-trigger').click();
+    await h.page.locator('.lang-opt').nth(index).click();
+    await h.page.locator(`.header .lang-label:text-is("${code.toUpperCase()}")`).waitFor();
+    for (const screen of screens) {
+      await h.page.locator(`.nav-item[data-nav="${screen}"]`).click();
+      await settle(screen);
+      for (const p of await h.page.evaluate(layoutProblems)) problems.push(`${code} ${screen}: ${p}`);
+      if (PICTURED.has(code)) await h.screenshot(`small-${screen.toLowerCase()}-${code}`);
+    }
+  }
+  return problems;
+}
+
+test('SmallWindow.PersonalScreensFitInEveryLanguage', { timeout }, () =>
+  withApp(
+    personalAt(17, 20, {
+      probes: { screen_capture_allowed: false },
+      seed: {
+        capture: null,
+        activity: [
+          activity(at(8, 10), 'Google Chrome', 3480),
+          activity(at(9, 10), 'Visual Studio Code', 2400),
+          activity(at(12, 0), 'gnome-terminal-server', 1200),
+          activity(at(9, 0, 0, -1), 'Google Chrome', 10_800),
+        ],
+        keystrokes: [{ ts_bucket: at(8, 30), count: 1500 }],
+        visits: [{ ts: at(9, 0), url: 'https://www.example.com/a', page_title: 'A', browser: 'Chrome', duration_s: 3480 }],
+        screenshots: [shot(at(9, 0)), shot(at(10, 0)), shot(at(9, 0, 0, -1))],
+      },
+    }),
+    async (h) => {
+      await h.page.setViewportSize({ width: 880, height: 600 });
+      const problems = await sweep(h, ['Dashboard', 'Activity', 'Screenshots', 'Browser', 'Permissions', 'Settings', 'WhatsNew'], async (screen) => {
+        const ready = { Dashboard: '.vm-byapp', Activity: '.vm-act', Screenshots: '.vm-shot', Browser: '.vm-tbl', Permissions: '.vm-perm', Settings: '.vm-set', WhatsNew: '.vm-whatsnew' };
+        await h.page.locator(ready[screen]).first().waitFor();
+      });
+      assert.deepEqual(problems, []);
+    },
+  ),
+);
+
+test('SmallWindow.WorkAndAdminScreensFitInEveryLanguage', { timeout }, () => {
+  const admin = new AdminModel();
+  const day = 86_400;
+  const nowS = Math.floor(Date.now() / 1000);
+  admin.addBusiness('Acme Consulting', {
+    id: BIZ,
+    roster: [
+      { display_name: 'Ann Lee', email: 'ann@acme.test', last_seen: nowS - 1128 * day, active_today_s: 5400, focus_pct_today: 72 },
+      { display_name: 'Bob Stone', username: 'bob_stone', last_seen: nowS - 120, active_today_s: 12_345, screenshots_today: 3 },
+    ],
+  });
+  const work = new WorkModel({ businessId: BIZ, role: 'admin' });
+  work.ctx.billing = { business_name: 'Acme Consulting', currency: 'EUR', rate_cents: 6000, rate_currency: 'EUR', my_details: 'Me\nSomewhere 1' };
+  const homepage = work.task('Homepage redesign', { logged_s: 5400 });
+  const today = new Date().toISOString().slice(0, 10);
+  work.entries.push({ id: 'e-1', day: today, task_id: homepage.id, task_title: homepage.title, duration_s: 5400, source: 'timer', invoice_id: null, note: '' });
+  work.invoices.push({ id: 'i-1', number: 'INV-0001', period_from: '2026-11-01', period_to: '2026-11-30', due_date: '2026-12-14', issue_date: '2026-12-01', total_cents: 120_000, currency: 'EUR', status: 'sent', paid_at: null, lines: [{ description: 'Homepage redesign', seconds: 72_000, rate_cents: 6000, amount_cents: 120_000 }], subtotal_cents: 111_628, tax_bp: 750, tax_cents: 8372, notes: '', user_name: 'Me', user_login: 'me', user_details: 'Me\nSomewhere 1' });
+  const billing = new BillingModel();
+  Object.assign(billing.business(BIZ), {
+    currency: 'EUR',
+    members: [{ id: 'ann', name: 'Ann Lee', login: 'ann@acme.test', role: 'employee' }],
+    projects: [{ id: 'web', name: 'Website', billable: true, rate_cents: 9000, rate_overrides_members: false, archived: false, restricted: false, member_ids: [] }],
+    tasks: [{ id: 't1', title: 'Homepage', project_id: 'web', assignee_id: 'ann', logged_s: 3900, status: 'open' }],
+    rates: [{ id: 'r1', user_id: 'ann', rate_cents: 4550, currency: 'EUR', effective_from: '2026-01-01' }],
+  });
+  return withApp(
+    {
+      settings: done,
+      session: { business_id: BIZ, workspaces: [{ id: BIZ, name: 'Acme Consulting', kind: 'team', role: 'admin' }] },
+      prepare: async (h) => {
+        await h.service.json('GET', '/v1/policy', 200, { managed: true, kind: 'team', screenshot_interval_s: 300 });
+        await admin.install(h.service);
+        await work.install(h.service);
+        await billing.install(h.service);
+      },
+    },
+    async (h) => {
+      await h.page.setViewportSize({ width: 880, height: 600 });
+      const ready = {
+        Tasks: '.vm-timer',
+        Invoices: 'tr[data-invoice]',
+        TeamOverview: '.vm-adminboard__table tbody tr',
+        Members: '.vm-adminboard__table tbody tr',
+        Teams: '.vm-adminboard',
+        BillingProjects: '.vm-billing tbody tr',
+        BillingTasks: '.vm-billing tbody tr',
+        BillingRates: '.vm-billing tbody tr',
+      };
+      const problems = await sweep(h, Object.keys(ready), (screen) => h.page.locator(ready[screen]).first().waitFor());
+
+      // The invoice as printed, with its tax rate in the language's own decimal sign.
+      await h.page.locator('.nav-item[data-nav="Invoices"]').click();
+      await h.page.locator('tr[data-invoice] button').first().click();
+      await h.page.locator('.vm-invoice__totals').waitFor();
+      assert.equal(await h.page.locator('.vm-invoice__totals .row').nth(1).locator('span').first().innerText(), 'Налог (7,5%)');
+      const boxes = await h.page.evaluate(() => {
+        const box = (s) => document.querySelector(s).getBoundingClientRect();
+        return { card: box('.vm-invoice'), totals: box('.vm-invoice__totals'), head: box('.vm-invoice__head'), table: box('.vm-invoice table') };
+      });
+      assert.ok(boxes.totals.width < boxes.card.width / 2, 'the totals sit at the right, not across the card');
+      assert.ok(Math.abs(boxes.card.right - 25 - boxes.totals.right) < 2, 'the totals end at the card padding');
+      assert.ok(boxes.table.top - boxes.head.bottom >= 16, 'space between the addresses and the lines');
+      await h.screenshot('small-invoice-view-ru');
+      assert.deepEqual(problems, []);
+    },
+  );
+});
