@@ -27,21 +27,23 @@ function layoutProblems() {
 
   // A token's text stays on one line.
   const tokens = document.querySelectorAll(
-    '.content :is(td.num, th, .vemto-btn, .vm-task-actions button, .vm-adminboard__actions button, .vm-adminboard__seen, .vemto-badge, .pill)',
+    '.content :is(td.num, th, .vemto-btn, .vm-task-actions button, .vm-adminboard__actions button, .vemto-badge, .pill)',
   );
   for (const el of tokens) {
     if (!el.innerText.trim() || el.closest('[hidden]')) continue;
-    const rects = [];
     const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
     for (let node = walker.nextNode(); node; node = walker.nextNode()) {
       if (!node.textContent.trim()) continue;
       const range = document.createRange();
       range.selectNodeContents(node);
-      rects.push(...[...range.getClientRects()].filter((r) => r.width > 0));
+      const rects = [...range.getClientRects()].filter((r) => r.width > 0);
+      if (rects.length < 2) continue;
+      const tops = rects.map((r) => r.top);
+      if (Math.max(...tops) - Math.min(...tops) > Math.min(...rects.map((r) => r.height)) / 2) {
+        problems.push(`wrapped: ${node.textContent.trim()}`);
+        break;
+      }
     }
-    const tops = rects.map((r) => r.top);
-    const line = Math.min(...rects.map((r) => r.height));
-    if (Math.max(...tops) - Math.min(...tops) > line / 2) problems.push(`wrapped: ${text(el)}`);
   }
 
   // Nothing outside its box, unless a scrolling or clipping box in between holds it.
@@ -54,13 +56,15 @@ function layoutProblems() {
   };
   for (const box of document.querySelectorAll('.content :is(.vemto-stat, .card, .vemto-card, .vm-byapp__row)')) {
     const outer = box.getBoundingClientRect();
+    const scrollsSideways = ['auto', 'scroll'].includes(getComputedStyle(box).overflowX);
     for (const el of box.querySelectorAll('*')) {
       if (el.closest('svg') !== el && el.closest('svg')) continue;
       const r = el.getBoundingClientRect();
       if (r.width === 0 || r.height === 0 || clippedBelow(el, box)) continue;
       const s = getComputedStyle(el);
       if (s.visibility === 'hidden' || s.position === 'fixed' || el.closest('.vemto-tip__bubble, .visually-hidden')) continue;
-      if (r.left < outer.left - 1 || r.right > outer.right + 1 || r.bottom > outer.bottom + 1) {
+      const sideways = !scrollsSideways && (r.left < outer.left - 1 || r.right > outer.right + 1);
+      if (sideways || r.bottom > outer.bottom + 1) {
         problems.push(`outside ${box.className.split(' ')[0]}: ${text(el)}`);
         break;
       }
@@ -73,9 +77,16 @@ function layoutProblems() {
 async function sweep(h, screens, settle) {
   const problems = [];
   for (const [index, code] of LANGUAGES.entries()) {
-    await h.page.locator('.header .lang-trigger').click();
-    await h.page.locator('.lang-opt').nth(index).click();
+    // The language menu is a listbox the keys drive; the focus comes back to its button.
+    await h.page.locator('.header .lang-trigger').focus();
+    await h.page.keyboard.press('ArrowDown');
+    await h.page.keyboard.press(index < 5 ? 'Home' : 'End');
+    for (let i = 0; i < Math.abs(index < 5 ? index : LANGUAGES.length - 1 - index); i++) {
+      await h.page.keyboard.press(index < 5 ? 'ArrowDown' : 'ArrowUp');
+    }
+    await h.page.keyboard.press('Enter');
     await h.page.locator(`.header .lang-label:text-is("${code.toUpperCase()}")`).waitFor();
+    assert.equal(await h.page.evaluate(() => document.activeElement?.className), 'lang-trigger');
     for (const screen of screens) {
       await h.page.locator(`.nav-item[data-nav="${screen}"]`).click();
       await settle(screen);

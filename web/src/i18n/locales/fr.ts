@@ -442,7 +442,7 @@ const fr: LanguageTable = {
       employeeCount_one: '{{count}} employé',
       employeeCount_other: '{{count}} employés',
       activeToday: 'Actifs aujourd’hui',
-      lastSeen: 'Vu pour la dernière fois',
+      lastSeen: 'Dernière activité',
       screenshots: 'Captures d’écran',
       focus: 'Concentration',
       never: 'Jamais',
