@@ -123,7 +123,7 @@ test('AdminOverview.AQuickBusinessSwitchNeverShowsTheOldRoster', OPTIONS, () =>
     }
     await pageSettled(h);
     assert.equal(await rows(h).count(), 1);
-    assert.equal(await h.page.locator('.vm-adminboard > div > p.muted').innerText(), 'Beta Labs · 1 employees');
+    assert.equal(await h.page.locator('.vm-adminboard > div > p.muted').innerText(), 'Beta Labs · 1 employee');
     assert.match(await h.page.locator('.vm-adshell__btn').innerText(), /BL\s+Beta Labs/);
   }));
 

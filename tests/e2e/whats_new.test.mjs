@@ -43,10 +43,15 @@ test('WhatsNew.PersonalModeSendsFeedbackAndListsReleasesNewestFirst', TIMEOUT, (
     );
     assert.equal(h.bridge.callsOf('feedback_mine').length, 0);
 
-    // The headings follow the interface language, and so do the items.
+    // The headings follow the interface language; Russian has no items of its own and shows English.
     await h.page.locator('.header .lang-trigger').click();
     await h.page.getByRole('option', { name: /Русский/ }).click();
-    await h.page.locator('[data-version="1.7.10"] li', { hasText: /[А-Яа-я]/ }).waitFor();
+    await h.page.getByRole('button', { name: 'Отправить отзыв' }).waitFor();
+    assert.equal(
+      await h.page.locator('[data-version="1.7.10"] li').innerText(),
+      'Fixed a damaged screenshot being re-sent over and over in the background, wasting battery and data',
+    );
+    await h.screenshot('whats-new-ru-english-items');
   }));
 
 test('WhatsNew.RepliesShowWithABadgeThatClearsWhenSeen', TIMEOUT, () =>

@@ -136,4 +136,13 @@ test('Work.OfflineTheEntryWaitsForFocusAndARefusalIsSetAside', { timeout }, () =
     await h.page.locator('.vm-timer select').waitFor();
     assert.equal(await alert.count(), 0);
     assert.equal((await stored(h, `${QUEUE_KEY}:rejected`)).length, 1);
+
+    // Once a queued run went up, the task's logged time and the week agree without a reload.
+    const day = new Date().toISOString().slice(0, 10);
+    const late = { task_id: homepage.id, day, duration_s: 600, source: 'timer', started_at: `${day}T08:00:00.000Z`, ended_at: `${day}T08:10:00.000Z`, client_uuid: 'e2e-late', note: '' };
+    await h.page.evaluate(([key, entry]) => localStorage.setItem(key, JSON.stringify([entry])), [QUEUE_KEY, late]);
+    await h.page.evaluate(() => window.dispatchEvent(new Event('online')));
+    await h.page.locator(`tr[data-task="${homepage.id}"] td:nth-child(3)`, { hasText: /^10m$/ }).waitFor();
+    await h.page.locator('tr[data-entry] td.num', { hasText: /^10m$/ }).waitFor();
+    assert.deepEqual(await stored(h, QUEUE_KEY), []);
   }));

@@ -36,6 +36,29 @@ describe('English table', () => {
   });
 });
 
+describe('texts the screens quote', () => {
+  const i18n = inLanguage('en');
+
+  it.each([
+    ['settings:skipAppsDesc', 'No screenshot while these apps are in front. Use names as shown in Time by app, e.g. Zalo.'],
+    ['settings:skipAppsPlaceholder', 'App name, e.g. Zalo'],
+    ['media:browser.step2Prefix', 'Go to the Chrome Web Store — '],
+    ['media:browser.step3', 'Click "Add to Chrome"'],
+    ['media:browser.support', 'Supported now: ✓ Chrome  ·  Coming soon: Edge · Firefox · Safari'],
+  ])('%s', (key, text) => {
+    expect(i18n.t(key)).toBe(text);
+  });
+
+  // Linux asks for no input-monitoring permission, and a capture of 0 is never a refused one.
+  it.each(LANGUAGE_CODES.map((code) => [code]))('%s names nothing Linux does not have', (code) => {
+    const i18n = inLanguage(code);
+    const empty = i18n.t('screens:activity.empty');
+    const zero = i18n.t('media:screenshots.capturedZero');
+    expect(empty).toMatch(new RegExp(i18n.t('settings:countKeystrokes')));
+    expect(`${empty} ${zero}`).not.toMatch(/Input Monitoring|Screen Recording|Permissions/);
+  });
+});
+
 describe('shell texts', () => {
   it('name the taskbar and the system tray, and keep the permissions button', () => {
     const i18n = inLanguage('en');

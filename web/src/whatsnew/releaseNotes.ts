@@ -93,10 +93,11 @@ export const releaseNotes: ReleaseNotes = {
   },
   '1.7.0': {
     en: [
-      'Track time against tasks and projects, with a timer you can start and stop from the menu bar',
+      // Linux has no menu bar: the timer lives in the tray.
+      'Track time against tasks and projects, with a timer you can start and stop from the tray',
       'Send an invoice to your workspace for the hours you logged, and see all your invoices in the app',
       'VemtoTracking now starts when you log in — turn that off, or start it minimized, in Settings',
-      'A new What\'s new page with past release notes, plus a Send feedback form to reach us from the app',
+      "A new What's new page with past release notes, plus a Send feedback form to reach us from the app",
     ],
     vi: [
       'Theo dõi thời gian theo công việc và dự án với bộ hẹn giờ bật, tắt ngay từ khay hệ thống',
