@@ -86,7 +86,11 @@ async function sweep(h, screens, settle) {
     }
     await h.page.keyboard.press('Enter');
     await h.page.locator(`.header .lang-label:text-is("${code.toUpperCase()}")`).waitFor();
-    assert.equal(await h.page.evaluate(() => document.activeElement?.className), 'lang-trigger');
+    const focused = await h.page.evaluate(() => {
+      const style = getComputedStyle(document.activeElement);
+      return { name: document.activeElement.className, ring: `${style.outlineStyle} ${style.outlineWidth}` };
+    });
+    assert.deepEqual(focused, { name: 'lang-trigger', ring: 'solid 2px' });
     for (const screen of screens) {
       await h.page.locator(`.nav-item[data-nav="${screen}"]`).click();
       await settle(screen);
@@ -121,6 +125,21 @@ test('SmallWindow.PersonalScreensFitInEveryLanguage', { timeout }, () =>
         await h.page.locator(ready[screen]).first().waitFor();
       });
       assert.deepEqual(problems, []);
+
+      // With the interface in Russian: a whole application name where the row has room for it,
+      // and the Permissions button of the capture-denied view apart from the grid below it.
+      await h.page.locator('.nav-item[data-nav="Dashboard"]').click();
+      const name = h.page.locator('.vm-byapp__name > span:last-child').first();
+      assert.equal(await name.innerText(), 'Google Chrome');
+      assert.ok(await name.evaluate((el) => el.scrollWidth <= el.clientWidth), 'the name is whole');
+      await h.page.locator('.nav-item[data-nav="Screenshots"]').click();
+      await h.page.locator('.vm-shot').first().waitFor();
+      const gap = await h.page.evaluate(
+        () =>
+          document.querySelector('.vm-shots-grid').getBoundingClientRect().top -
+          document.querySelector('.vm-shots > .vemto-btn--secondary').getBoundingClientRect().bottom,
+      );
+      assert.ok(gap >= 12, `gap ${gap}`);
     },
   ),
 );

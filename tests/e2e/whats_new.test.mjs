@@ -46,7 +46,7 @@ test('WhatsNew.PersonalModeSendsFeedbackAndListsReleasesNewestFirst', TIMEOUT, (
     // The headings follow the interface language; Russian has no items of its own and shows English.
     await h.page.locator('.header .lang-trigger').click();
     await h.page.getByRole('option', { name: /Русский/ }).click();
-    await h.page.getByRole('button', { name: 'Отправить отзыв' }).waitFor();
+    await h.page.locator('.vm-whatsnew__title', { hasText: 'Что нового' }).waitFor();
     assert.equal(
       await h.page.locator('[data-version="1.7.10"] li').innerText(),
       'Fixed a damaged screenshot being re-sent over and over in the background, wasting battery and data',
