@@ -18,9 +18,9 @@ function Tasks() {
   const tt = useTaskTimer({ identity: 'ana', enabled: true, businessId: 'b-1', userId: 'u-1' });
   return <TasksScreen tt={tt} />;
 }
-function Invoices() {
+function Invoices({ compact = false }: { compact?: boolean }) {
   const tt: TaskTimer = useTaskTimer({ identity: 'ana', enabled: true, businessId: 'b-1', userId: 'u-1' });
-  return <InvoicesScreen tt={tt} />;
+  return <InvoicesScreen tt={tt} compact={compact} />;
 }
 
 const settle = () =>
@@ -171,6 +171,14 @@ describe('InvoicesScreen', () => {
     expect(texts('.vemto-stat__sub')).toEqual(['per hour', '2 invoices', 'this month', '$100.00']);
     expect(texts('tr[data-invoice] .pill')).toEqual(['Sent', 'Overdue', 'Paid', 'Paid', 'Draft']);
     expect(host.querySelector('.vm-task-notice')).toBeNull();
+    expect(host.querySelector('h2.vm-adminboard__title')?.textContent).toBe('Invoices');
+  });
+
+  it('leaves its title to the header in the compact navigation', async () => {
+    serveInvoices([invoice('a', {})]);
+    await render(<Invoices compact />);
+    expect(host.querySelector('h2')).toBeNull();
+    expect(texts('.vemto-stat__sub')).toContain('1 invoice');
   });
 
   it('without invoices or a rate shows the zero of the default currency and the notice', async () => {
