@@ -8,8 +8,10 @@ const COUNTED = [
   'screens:activity.keysTooltip',
   'screens:admin.employeeCount',
   'tasks:admin.projects.accessCount',
+  'tasks:admin.projects.summary',
   'tasks:admin.tasks.openCount',
   'tasks:admin.detail.peopleCount',
+  'tasks:admin.detail.keystrokes',
   'tasks:invoice.countSub',
 ];
 const ONLY_OTHER = { drop: COUNTED.map((key) => `${key}_one`) };

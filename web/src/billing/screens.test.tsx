@@ -57,7 +57,7 @@ describe('billing screens under a business switch', () => {
     await answer('c', { projects: projects('Gamma app') });
     await answer('b', { projects: projects('Beta shop') });
     expect(rows()).toEqual(['Gamma app']);
-    expect(host.textContent).toContain('Gamma · 1 active projects');
+    expect(host.textContent).toContain('Gamma · 1 active project');
   });
 
   it('keeps the lists of the last good load when a reload fails, and shows the service text', async () => {

@@ -29,6 +29,8 @@ describe('English table', () => {
     ['tasks:admin.detail.peopleCount', { count: 1 }, '1 person'],
     ['screens:activity.keysTooltip', { count: 1 }, '1 key'],
     ['common:feedback.mine.badge', { count: 2 }, '2 new replies'],
+    ['tasks:admin.projects.summary', { count: 1, projects: 1 }, '1 active project'],
+    ['tasks:admin.detail.keystrokes', { count: 1, n: 1 }, '1 keystroke'],
     ['screens:teams.confirmDelete', { team: '<R&D>' }, 'Delete <R&D> and its member assignments?'],
     ['media:browser.waitingPort', { port: 8765 }, ' (listening on port 8765)'],
   ])('%s %j', (key, values, text) => {

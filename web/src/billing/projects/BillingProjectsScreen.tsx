@@ -33,7 +33,7 @@ export default function BillingProjectsScreen({ businessId, businessName }: Prop
     <div className="vm-adminboard vm-billing">
       <ScreenHead
         title={t('admin.projects.title')}
-        sub={`${businessName} · ${t('admin.projects.summary', { projects: active })}`}
+        sub={`${businessName} · ${t('admin.projects.summary', { count: active, projects: active })}`}
         action={
           <button type="button" className="vemto-btn vemto-btn--primary" onClick={() => setDialog({ project: null })}>
             {t('admin.projects.newProject')}

@@ -111,7 +111,7 @@ function DetailBody({ detail }: { detail: TaskDetail }) {
                   <td className="r num">{formatLogged(s.seconds)}</td>
                   <td className="r num">
                     <div>{formatShare(s.keystrokes, s.keystrokes_day)}</div>
-                    <div className="muted vm-billing__second">{t('admin.detail.keystrokes', { n: s.keystrokes })}</div>
+                    <div className="muted vm-billing__second">{t('admin.detail.keystrokes', { count: s.keystrokes, n: s.keystrokes })}</div>
                   </td>
                   <td className="r num">{s.shots}</td>
                 </tr>

@@ -708,7 +708,8 @@ const en: LanguageTable = {
     admin: {
       projects: {
         title: 'Projects',
-        summary: '{{projects}} active projects',
+        summary_one: '{{projects}} active project',
+        summary_other: '{{projects}} active projects',
         projectsCard: 'Projects',
         newProject: 'New project',
         editProject: 'Edit project',
@@ -804,7 +805,8 @@ const en: LanguageTable = {
         entriesHint: 'timer and manual',
         byMember: 'By member',
         noEntries: 'No time logged on this task yet.',
-        keystrokes: '{{n}} keystrokes',
+        keystrokes_one: '{{n}} keystroke',
+        keystrokes_other: '{{n}} keystrokes',
         manual: 'Manual',
         col: {
           member: 'Member',

@@ -708,7 +708,8 @@ const es: LanguageTable = {
     admin: {
       projects: {
         title: 'Proyectos',
-        summary: '{{projects}} proyectos activos',
+        summary_one: '{{projects}} proyecto activo',
+        summary_other: '{{projects}} proyectos activos',
         projectsCard: 'Proyectos',
         newProject: 'Nuevo proyecto',
         editProject: 'Editar proyecto',
@@ -804,7 +805,8 @@ const es: LanguageTable = {
         entriesHint: 'temporizador y manuales',
         byMember: 'Por miembro',
         noEntries: 'Aún no hay tiempo registrado en esta tarea.',
-        keystrokes: '{{n}} pulsaciones',
+        keystrokes_one: '{{n}} pulsación',
+        keystrokes_other: '{{n}} pulsaciones',
         manual: 'Manual',
         col: {
           member: 'Miembro',

@@ -708,7 +708,8 @@ const fr: LanguageTable = {
     admin: {
       projects: {
         title: 'Projets',
-        summary: '{{projects}} projets actifs',
+        summary_one: '{{projects}} projet actif',
+        summary_other: '{{projects}} projets actifs',
         projectsCard: 'Projets',
         newProject: 'Nouveau projet',
         editProject: 'Modifier le projet',
@@ -804,7 +805,8 @@ const fr: LanguageTable = {
         entriesHint: 'minuteur et manuelles',
         byMember: 'Par membre',
         noEntries: 'Aucun temps saisi sur cette tâche pour l’instant.',
-        keystrokes: '{{n}} frappes',
+        keystrokes_one: '{{n}} frappe',
+        keystrokes_other: '{{n}} frappes',
         manual: 'Manuelle',
         col: {
           member: 'Membre',

@@ -705,7 +705,7 @@ const id: LanguageTable = {
     admin: {
       projects: {
         title: 'Proyek',
-        summary: '{{projects}} proyek aktif',
+        summary_other: '{{projects}} proyek aktif',
         projectsCard: 'Proyek',
         newProject: 'Proyek baru',
         editProject: 'Ubah proyek',
@@ -798,7 +798,7 @@ const id: LanguageTable = {
         entriesHint: 'timer dan manual',
         byMember: 'Per anggota',
         noEntries: 'Belum ada waktu tercatat untuk tugas ini.',
-        keystrokes: '{{n}} penekanan tombol',
+        keystrokes_other: '{{n}} penekanan tombol',
         manual: 'Manual',
         col: {
           member: 'Anggota',

@@ -705,7 +705,7 @@ const ja: LanguageTable = {
     admin: {
       projects: {
         title: 'プロジェクト',
-        summary: '進行中のプロジェクト {{projects}} 件',
+        summary_other: '進行中のプロジェクト {{projects}} 件',
         projectsCard: 'プロジェクト',
         newProject: '新しいプロジェクト',
         editProject: 'プロジェクトを編集',
@@ -798,7 +798,7 @@ const ja: LanguageTable = {
         entriesHint: 'タイマーと手入力',
         byMember: 'メンバー別',
         noEntries: 'このタスクにはまだ時間が記録されていません。',
-        keystrokes: '{{n}} 回のキー入力',
+        keystrokes_other: '{{n}} 回のキー入力',
         manual: '手入力',
         col: {
           member: 'メンバー',

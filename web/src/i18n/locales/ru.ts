@@ -719,7 +719,10 @@ const ru: LanguageTable = {
     admin: {
       projects: {
         title: 'Проекты',
-        summary: 'Активных проектов: {{projects}}',
+        summary_one: '{{projects}} активный проект',
+        summary_few: '{{projects}} активных проекта',
+        summary_many: '{{projects}} активных проектов',
+        summary_other: '{{projects}} активного проекта',
         projectsCard: 'Проекты',
         newProject: 'Новый проект',
         editProject: 'Изменить проект',
@@ -821,7 +824,10 @@ const ru: LanguageTable = {
         entriesHint: 'таймер и вручную',
         byMember: 'По участникам',
         noEntries: 'По этой задаче время ещё не записано.',
-        keystrokes: 'Нажатий: {{n}}',
+        keystrokes_one: '{{n}} нажатие',
+        keystrokes_few: '{{n}} нажатия',
+        keystrokes_many: '{{n}} нажатий',
+        keystrokes_other: '{{n}} нажатия',
         manual: 'Вручную',
         col: {
           member: 'Участник',

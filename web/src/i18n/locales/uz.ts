@@ -708,7 +708,8 @@ const uz: LanguageTable = {
     admin: {
       projects: {
         title: 'Loyihalar',
-        summary: '{{projects}} ta faol loyiha',
+        summary_one: '{{projects}} ta faol loyiha',
+        summary_other: '{{projects}} ta faol loyiha',
         projectsCard: 'Loyihalar',
         newProject: 'Yangi loyiha',
         editProject: 'Loyihani tahrirlash',
@@ -804,7 +805,8 @@ const uz: LanguageTable = {
         entriesHint: 'taymer va qo‘lda',
         byMember: 'A’zolar bo‘yicha',
         noEntries: 'Bu vazifaga hali vaqt yozilmagan.',
-        keystrokes: '{{n}} ta tugma bosish',
+        keystrokes_one: '{{n}} ta tugma bosish',
+        keystrokes_other: '{{n}} ta tugma bosish',
         manual: 'Qo‘lda',
         col: {
           member: 'A’zo',

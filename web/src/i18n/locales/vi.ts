@@ -705,7 +705,7 @@ const vi: LanguageTable = {
     admin: {
       projects: {
         title: 'Dự án',
-        summary: '{{projects}} dự án đang hoạt động',
+        summary_other: '{{projects}} dự án đang hoạt động',
         projectsCard: 'Dự án',
         newProject: 'Dự án mới',
         editProject: 'Sửa dự án',
@@ -798,7 +798,7 @@ const vi: LanguageTable = {
         entriesHint: 'hẹn giờ và thủ công',
         byMember: 'Theo thành viên',
         noEntries: 'Chưa có thời gian ghi cho công việc này.',
-        keystrokes: '{{n}} lần nhấn phím',
+        keystrokes_other: '{{n}} lần nhấn phím',
         manual: 'Thủ công',
         col: {
           member: 'Thành viên',

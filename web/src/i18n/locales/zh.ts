@@ -705,7 +705,7 @@ const zh: LanguageTable = {
     admin: {
       projects: {
         title: '项目',
-        summary: '{{projects}} 个进行中的项目',
+        summary_other: '{{projects}} 个进行中的项目',
         projectsCard: '项目',
         newProject: '新建项目',
         editProject: '编辑项目',
@@ -798,7 +798,7 @@ const zh: LanguageTable = {
         entriesHint: '计时与手动',
         byMember: '按成员',
         noEntries: '此任务还没有记录工时。',
-        keystrokes: '{{n}} 次按键',
+        keystrokes_other: '{{n}} 次按键',
         manual: '手动',
         col: {
           member: '成员',
