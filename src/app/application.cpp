@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "analytics/queue.h"
+#include "app/restart.h"
 #include "build_config.h"
 #include "commands/admin_commands.h"
 #include "commands/export_commands.h"
@@ -109,7 +110,8 @@ void Application::create_state() {
                                             .settings = state_.settings,
                                             .tracker = state_.control,
                                             .auth = state_.auth});
-  updater_.emplace(update::UpdaterConfig::built_in(), dir / "updates", build_config::kConfigVersion, events_);
+  updater_.emplace(update::UpdaterConfig::built_in(), dir / "updates", build_config::kConfigVersion,
+                   program_path(), events_);
   updater_operations_.emplace(*updater_);
   analytics_->track_app_started(loaded_settings_.locale, state_.analytics_session_id,
                                 analytics::queue_dir_in(dir));

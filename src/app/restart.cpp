@@ -18,14 +18,16 @@ std::vector<std::string>& command_line() {
   return arguments;
 }
 
-// The program's path as it was at start: an installed update renames a new file over it, and
-// "/proc/self/exe" would still name the old, replaced one.
 std::string& executable_path() {
   static std::string path;
   return path;
 }
 
 }  // namespace
+
+const std::string& program_path() {
+  return executable_path();
+}
 
 void remember_command_line(int argc, char** argv) {
   command_line().assign(argv, argv + argc);
@@ -43,7 +45,7 @@ util::Status exec_self() {
   std::vector<char*> argv;
   for (auto& argument : command_line()) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  const auto& path = executable_path();
+  const auto& path = program_path();
   ::execv(path.empty() ? "/proc/self/exe" : path.c_str(), argv.data());
   return util::err(std::string("restart failed: ") + std::strerror(errno));
 }

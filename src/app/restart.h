@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "util/result.h"
 
 namespace app {
@@ -10,6 +12,10 @@ util::Status exec_self();
 
 // Remembers the command line for exec_self; called once from main.
 void remember_command_line(int argc, char** argv);
+
+// The program's file as it was at start (empty when unknown): an installed update renames a new
+// file over it, and "/proc/self/exe" then names the old, deleted one.
+const std::string& program_path();
 
 // Whether the remembered command line carries exactly "--autostart".
 bool launched_at_login();

@@ -12,8 +12,10 @@
 
 namespace app {
 
-// `args`: optional strings "manifestUrl", "publicKey", "caFile", "installPath"; a member that is
-// not a string is refused and the updater keeps its settings.
+// `args`: optional strings "manifestUrl", "publicKey", "caFile", "installPath" and optional
+// milliseconds "manifestDeadlineMs", "releaseDeadlineMs", "slowWindowMs" (shorter limits, so a
+// test of a slow host need not wait half a minute); a member of another type is refused and the
+// updater keeps its settings.
 commands::Answer apply_updater_test_config(update::Updater& updater, const nlohmann::ordered_json& args);
 
 }  // namespace app

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <numeric>
 
 #include "support/ipc_process.h"
@@ -315,19 +316,122 @@ TEST(Updater, AFolderTheUserCannotWriteIsLeftToTheSystem) {
   EXPECT_EQ(std::distance(fs::directory_iterator(world.install_dir), fs::directory_iterator()), 1);
 }
 
+TEST(Updater, InstallPutsInPlaceOnlyTheBytesThatWereVerified) {
+  struct Case {
+    const char* name;
+    bool legacy;
+    bool replace_file;  // a new file renamed over the download, else the download rewritten in place
+  };
+  for (const auto& c :
+       {Case{"rewritten in place", false, false}, Case{"legacy, rewritten in place", true, false},
+        Case{"another file put in its place", false, true}}) {
+    SCOPED_TRACE(c.name);
+    UpdateWorld world;
+    const auto body = release_script("1.7.23", 1000);
+    world.publish("1.7.23", body, "version:1.7.23", c.legacy);
+    auto app = start(world);
+    auto handle = checked_update(*app)["handle"];
+    ASSERT_EQ(app->call("plugin:updater|download", {{"handle", handle}})["ok"], true);
+    const auto files = world.downloaded_files();
+    ASSERT_EQ(files.size(), 1u);
+    const auto forged = release_script("6.6.6", 1000);
+    if (c.replace_file) {
+      ASSERT_TRUE(util::write_file_atomic(files[0], forged));
+    } else {
+      std::ofstream(files[0], std::ios::in | std::ios::out | std::ios::binary) << forged;
+    }
+
+    auto installed = app->call("plugin:updater|install", {{"handle", handle}});
+    if (c.replace_file) {
+      // The verified file is still held open: its bytes go in, never the path's new ones.
+      ASSERT_EQ(installed["ok"], true) << installed.dump();
+      EXPECT_EQ(world.installed_text(), body);
+      continue;
+    }
+    EXPECT_EQ(installed["error"],
+              "cannot install the update: the downloaded release changed after it was verified, so it was "
+              "discarded: download the update again");
+    EXPECT_EQ(world.installed_text(), release_script("1.7.22", 0));
+    EXPECT_EQ(std::distance(fs::directory_iterator(world.install_dir), fs::directory_iterator()), 1);
+    EXPECT_TRUE(world.downloaded_files().empty());
+    EXPECT_EQ(app->call("plugin:updater|install", {{"handle", handle}})["error"],
+              "the update has not been downloaded yet");
+    // Downloaded again, it installs.
+    ASSERT_EQ(app->call("plugin:updater|download", {{"handle", handle}})["ok"], true);
+    ASSERT_EQ(app->call("plugin:updater|install", {{"handle", handle}})["ok"], true);
+    EXPECT_EQ(world.installed_text(), body);
+  }
+}
+
+TEST(Updater, ASlowHostFailsTheCheckOrDownloadAndARetryWorks) {
+  UpdateWorld world;
+  const auto body = release_script("1.7.23", 1 << 20);
+  world.publish("1.7.23", body, "version:1.7.23");
+  auto app = start(world);
+  auto config = world.config();
+  config["manifestDeadlineMs"] = 1500;
+  config["releaseDeadlineMs"] = 1500;
+  config["slowWindowMs"] = 1500;
+  ASSERT_EQ(app->call("test:updater_config", config)["ok"], true);
+
+  // The manifest a byte at a time.
+  world.host.serve(kManifestPath, {.body = json{{"version", "1.7.23"}, {"platforms", json::object()}}.dump(),
+                                   .chunk_size = 1,
+                                   .chunk_delay = std::chrono::milliseconds(100)});
+  auto check = app->call("plugin:updater|check");
+  EXPECT_EQ(check["error"],
+            "the update host did not send the release manifest within 1.5 seconds: try again later");
+
+  // Retried, the check works; the release comes as a trickle (640 bytes a second), then fast
+  // enough but for longer than its deadline.
+  world.publish("1.7.23", body, "version:1.7.23");
+  const auto handle = checked_update(*app)["handle"];
+  struct Case {
+    std::size_t chunk;
+    std::string error;
+  };
+  for (const auto& c :
+       {Case{
+            64,
+            "the update host sent the release at under 4096 bytes a second for 1.5 seconds: try again later"},
+        Case{16 * 1024, "the update host did not send the release within 1.5 seconds: try again later"}}) {
+    world.host.serve(kReleasePath,
+                     {.body = body, .chunk_size = c.chunk, .chunk_delay = std::chrono::milliseconds(100)});
+    auto downloaded = app->call("plugin:updater|download", {{"handle", handle}});
+    EXPECT_EQ(downloaded["error"], c.error);
+    EXPECT_TRUE(world.downloaded_files().empty());
+  }
+
+  world.host.serve(kReleasePath, {.body = body});
+  auto retried = app->call("plugin:updater|download", {{"handle", handle}});
+  ASSERT_EQ(retried["ok"], true) << retried.dump();
+  ASSERT_EQ(app->call("plugin:updater|install", {{"handle", handle}})["ok"], true);
+  EXPECT_EQ(world.installed_text(), body);
+}
+
 TEST(Updater, RestartRunsTheInstalledProgram) {
-  // A copy of the program installs over itself, then restarts into what it installed.
+  // A copy of the program installs over itself twice, then restarts into what it installed last.
   UpdateWorld world;
   fs::copy_file(support::orvalune_binary(), world.installed, fs::copy_options::overwrite_existing);
-  world.publish("1.7.23", release_script("1.7.23", 1000), "version:1.7.23");
   auto app = start(world, {.binary = world.installed});
   auto config = world.config();
   config.erase("installPath");  // the running program itself
   EXPECT_EQ(app->call("test:updater_config", config)["ok"], true);
-  auto handle = checked_update(*app)["handle"];
-  ASSERT_EQ(app->call("plugin:updater|download", {{"handle", handle}})["ok"], true);
-  ASSERT_EQ(app->call("plugin:updater|install", {{"handle", handle}})["ok"], true);
+  for (const char* version : {"1.7.23", "1.7.24"}) {
+    SCOPED_TRACE(version);
+    world.publish(version, release_script(version, 1000), std::string("version:") + version);
+    auto handle = checked_update(*app)["handle"];
+    ASSERT_EQ(app->call("plugin:updater|download", {{"handle", handle}})["ok"], true);
+    auto installed = app->call("plugin:updater|install", {{"handle", handle}});
+    ASSERT_EQ(installed["ok"], true) << installed.dump();
+    // Once replaced, the running process's own link names "orvalune (deleted)": never a target.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(world.install_dir))
+      names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"orvalune"});
+    EXPECT_EQ(world.installed_text(), release_script(version, 1000));
+  }
   app->send_line(R"({"id": "restart", "cmd": "plugin:process|restart", "args": {}})");
   EXPECT_EQ(app->wait_exit(std::chrono::seconds(30)), 0);
-  EXPECT_EQ(util::read_file(world.profile / "home" / "ran").value(), "1.7.23\n");
+  EXPECT_EQ(util::read_file(world.profile / "home" / "ran").value(), "1.7.24\n");
 }

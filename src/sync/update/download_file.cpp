@@ -54,7 +54,6 @@ util::Status DownloadFile::write(std::string_view bytes) {
 
 util::Status DownloadFile::finish() {
   if (::fsync(fd_.get()) != 0) return system_error("flush");
-  if (::close(fd_.release()) != 0) return system_error("close");
   return {};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// A private file (0600, in a 0700 folder) that a release streams into. It owns its path: the
-// file is removed when the object goes, so a failed or abandoned download leaves nothing behind.
+// A private file (0600, in a 0700 folder) that a release streams into. It owns its path and stays
+// open: the file is removed when the object goes, so a failed or abandoned download leaves nothing
+// behind, and the bytes are read back through the same descriptor, never by the path again.
 #include <filesystem>
 #include <string_view>
 
@@ -20,9 +21,10 @@ class DownloadFile {
   ~DownloadFile();
 
   util::Status write(std::string_view bytes);
-  // Flushes the bytes to the disk and closes the file; the path stays owned.
+  // Flushes the bytes to the disk.
   util::Status finish();
   const std::filesystem::path& path() const { return path_; }
+  int fd() const { return fd_.get(); }
 
  private:
   DownloadFile(std::filesystem::path path, util::UniqueFd fd) : path_(std::move(path)), fd_(std::move(fd)) {}

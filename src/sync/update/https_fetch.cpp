@@ -13,6 +13,8 @@ struct CurlDeleter {
   void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
 };
 
+using Clock = std::chrono::steady_clock;
+
 struct Transfer {
   CURL* curl = nullptr;
   const FetchTarget* target = nullptr;
@@ -21,6 +23,10 @@ struct Transfer {
   std::uint64_t received = 0;
   std::optional<std::uint64_t> announced;
   bool oversize = false;
+  bool too_slow = false;
+  Clock::time_point began = Clock::now();
+  Clock::time_point window_began = began;
+  std::uint64_t window_received = 0;
   std::optional<util::Error> sink_error;
 };
 
@@ -55,9 +61,25 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
   return bytes;
 }
 
+// Each window of `slow_window` must bring at least `lowest_rate` bytes a second on average.
+bool too_slow(Transfer& t) {
+  const auto& limits = t.target->limits;
+  const auto now = Clock::now();
+  if (limits.lowest_rate == 0 || now - t.window_began < limits.slow_window) return false;
+  const double seconds = std::chrono::duration<double>(now - t.window_began).count();
+  if (static_cast<double>(t.received - t.window_received) < static_cast<double>(limits.lowest_rate) * seconds)
+    return true;
+  t.window_began = now;
+  t.window_received = t.received;
+  return false;
+}
+
 int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  const auto* cancelled = static_cast<Transfer*>(user)->target->cancelled;
-  return cancelled && cancelled->load() ? 1 : 0;
+  auto& t = *static_cast<Transfer*>(user);
+  const auto* cancelled = t.target->cancelled;
+  if (cancelled && cancelled->load()) return 1;
+  t.too_slow = too_slow(t);
+  return t.too_slow ? 1 : 0;
 }
 
 void configure(CURL* curl, const FetchTarget& target, Transfer& transfer, char* error_buffer) {
@@ -76,8 +98,7 @@ void configure(CURL* curl, const FetchTarget& target, Transfer& transfer, char* 
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 30L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(target.limits.deadline.count()));
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(target.max_bytes));
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "orvalune-updater");
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_buffer);
@@ -88,7 +109,20 @@ void configure(CURL* curl, const FetchTarget& target, Transfer& transfer, char* 
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
 }
 
-std::string failure_text(CURLcode code, const char* error_buffer) {
+std::string seconds_text(std::chrono::milliseconds duration) {
+  return fmt::format("{:g} seconds", std::chrono::duration<double>(duration).count());
+}
+
+std::string failure_text(const Transfer& t, CURLcode code, const char* error_buffer) {
+  const auto& limits = t.target->limits;
+  if (t.too_slow) {
+    return fmt::format("the update host sent the {} at under {} bytes a second for {}: try again later",
+                       t.target->what, limits.lowest_rate, seconds_text(limits.slow_window));
+  }
+  if (code == CURLE_OPERATION_TIMEDOUT && Clock::now() - t.began >= limits.deadline) {
+    return fmt::format("the update host did not send the {} within {}: try again later", t.target->what,
+                       seconds_text(limits.deadline));
+  }
   const std::string reason = error_buffer[0] ? error_buffer : curl_easy_strerror(code);
   switch (code) {
     case CURLE_UNSUPPORTED_PROTOCOL:
@@ -120,7 +154,7 @@ util::Status https_fetch(const FetchTarget& target, FetchSink& sink) {
   if (transfer.oversize || code == CURLE_FILESIZE_EXCEEDED) {
     return util::err(fmt::format("the download is larger than the {} bytes allowed", target.max_bytes));
   }
-  if (code != CURLE_OK) return util::err(failure_text(code, error_buffer));
+  if (code != CURLE_OK) return util::err(failure_text(transfer, code, error_buffer));
   start(transfer);
   if (transfer.announced && transfer.received != *transfer.announced) {
     return util::err("the download was cut off before its end");

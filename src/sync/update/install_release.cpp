@@ -2,13 +2,14 @@
 
 #include <fcntl.h>
 #include <fmt/format.h>
-#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "util/atomic_file.h"
 #include "util/unique_fd.h"
@@ -40,32 +41,46 @@ class TempCopy {
   std::string path_;
 };
 
-util::Status copy_all(int from, int to) {
-  struct stat info {};
-  if (::fstat(from, &info) != 0) return step_error("read the download");
-  off_t offset = 0;
-  while (offset < info.st_size) {
-    const ssize_t sent = ::sendfile(to, from, &offset, static_cast<std::size_t>(info.st_size - offset));
-    if (sent < 0 && errno == EINTR) continue;
-    if (sent <= 0) return step_error("copy the release");
+util::Status write_all(int to, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(to, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return step_error("copy the release");
+    bytes.remove_prefix(static_cast<std::size_t>(written));
   }
+  return {};
+}
+
+// Copies the whole release and checks its signature over exactly the bytes copied, so what is
+// put in place is what was verified even if the download changed since.
+util::Status copy_verified(int from, int to, ReleaseVerifier& verifier) {
+  std::vector<char> buffer(256 * 1024);
+  for (off_t offset = 0;;) {
+    const ssize_t got = ::pread(from, buffer.data(), buffer.size(), offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return step_error("read the download");
+    if (got == 0) break;
+    const std::string_view bytes(buffer.data(), static_cast<std::size_t>(got));
+    if (auto written = write_all(to, bytes); !written) return written;
+    verifier.update(bytes);
+    offset += got;
+  }
+  if (!verifier.finish(to)) return util::err(kReleaseChanged);
   return {};
 }
 
 }  // namespace
 
-util::Status install_release(const std::filesystem::path& release, const std::filesystem::path& target) {
+util::Status install_release(int release, const std::filesystem::path& target, ReleaseVerifier& verifier) {
   const auto dir = target.parent_path();
   if (::access(dir.c_str(), W_OK) != 0) return util::err(kSystemManaged);
-  util::UniqueFd source(::open(release.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!source.valid()) return step_error("open the download");
 
   std::string temp_name = (dir / ("." + target.filename().string() + ".update-XXXXXX")).string();
   util::UniqueFd temp_fd(::mkostemp(temp_name.data(), O_CLOEXEC));
   if (!temp_fd.valid())
     return errno == EACCES || errno == EROFS ? util::err(kSystemManaged) : step_error("create");
   TempCopy temp(temp_name);
-  if (auto copied = copy_all(source.get(), temp_fd.get()); !copied) return copied;
+  if (auto copied = copy_verified(release, temp_fd.get(), verifier); !copied) return copied;
   if (::fchmod(temp_fd.get(), 0755) != 0) return step_error("set the mode");
   if (::fsync(temp_fd.get()) != 0) return step_error("flush");
   if (::close(temp_fd.release()) != 0) return step_error("close");

@@ -1,6 +1,5 @@
 #include "sync/update/minisign.h"
 
-#include <fcntl.h>
 #include <fmt/format.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -10,7 +9,6 @@
 #include <vector>
 
 #include "util/crypto.h"
-#include "util/unique_fd.h"
 
 namespace update {
 namespace {
@@ -60,16 +58,14 @@ bool verify(const std::array<std::uint8_t, 64>& signature, std::string_view mess
 }
 
 // The whole file mapped read-only, for legacy signatures over the raw bytes.
-util::Result<bool> verify_whole_file(const std::filesystem::path& file, const SignatureFile& signature,
-                                     const PublicKey& key) {
-  util::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+util::Result<bool> verify_whole_file(int fd, const SignatureFile& signature, const PublicKey& key) {
   struct stat info {};
-  if (!fd.valid() || ::fstat(fd.get(), &info) != 0) {
+  if (::fstat(fd, &info) != 0) {
     return util::err(fmt::format("cannot read the downloaded release: {}", std::strerror(errno)));
   }
   const auto size = static_cast<std::size_t>(info.st_size);
   if (size == 0) return verify(signature.signature, {}, key);
-  void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd.get(), 0);
+  void* mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
   if (mapped == MAP_FAILED) {
     return util::err(fmt::format("cannot read the downloaded release: {}", std::strerror(errno)));
   }
@@ -169,7 +165,7 @@ void ReleaseVerifier::update(std::string_view chunk) {
                                     chunk.size());
 }
 
-util::Status ReleaseVerifier::finish(const std::filesystem::path& file) {
+util::Status ReleaseVerifier::finish(int file) {
   constexpr auto kMismatch = "the release file does not match its signature";
   if (!signature_.prehashed) {
     auto good = verify_whole_file(file, signature_, key_);

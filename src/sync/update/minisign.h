@@ -4,7 +4,6 @@
 // and the global signature over the file signature and the trusted comment.
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,8 +46,9 @@ class ReleaseVerifier {
                                               std::string_view announced_version);
 
   void update(std::string_view chunk);
-  // Checks the file signature; `file` holds the bytes given to update() (legacy signatures read it).
-  util::Status finish(const std::filesystem::path& file);
+  // Checks the file signature; the open `file` holds the bytes given to update() (legacy
+  // signatures read it whole).
+  util::Status finish(int file);
 
  private:
   ReleaseVerifier(const PublicKey& key, const SignatureFile& signature);

@@ -68,11 +68,6 @@ json text_or_null(const std::optional<std::string>& text) {
   return text ? json(*text) : json();
 }
 
-std::filesystem::path running_executable() {
-  std::error_code ec;
-  return std::filesystem::read_symlink("/proc/self/exe", ec);
-}
-
 }  // namespace
 
 UpdaterConfig UpdaterConfig::built_in() {
@@ -80,9 +75,10 @@ UpdaterConfig UpdaterConfig::built_in() {
 }
 
 Updater::Updater(UpdaterConfig config, std::filesystem::path downloads_dir, std::string current_version,
-                 util::EventSink& events)
+                 std::filesystem::path program_path, util::EventSink& events)
     : downloads_dir_(std::move(downloads_dir)),
       current_version_(std::move(current_version)),
+      program_path_(std::move(program_path)),
       events_(events),
       config_(std::move(config)) {
   std::error_code ignored;
@@ -113,8 +109,13 @@ util::Result<json> Updater::check() {
     return util::err("updates are not set up in this build: it has no update address or no public key");
   }
   TextSink manifest;
-  if (auto fetched =
-          https_fetch({config.manifest_url, config.ca_file, kMaxManifestBytes, &cancelled_}, manifest);
+  if (auto fetched = https_fetch({.url = config.manifest_url,
+                                  .what = "release manifest",
+                                  .ca_file = config.ca_file,
+                                  .max_bytes = kMaxManifestBytes,
+                                  .limits = config.manifest_limits,
+                                  .cancelled = &cancelled_},
+                                 manifest);
       !fetched) {
     return std::move(fetched).take_error();
   }
@@ -141,13 +142,19 @@ util::Result<std::shared_ptr<DownloadFile>> Updater::fetch_release(long handle, 
   auto file = DownloadFile::create(downloads_dir_);
   if (!file) return std::move(file).take_error();
   ReleaseSink sink(handle, *file, *verifier, events_);
-  if (auto fetched = https_fetch({release.url, config.ca_file, kMaxReleaseBytes, &cancelled_}, sink);
+  if (auto fetched = https_fetch({.url = release.url,
+                                  .what = "release",
+                                  .ca_file = config.ca_file,
+                                  .max_bytes = kMaxReleaseBytes,
+                                  .limits = config.release_limits,
+                                  .cancelled = &cancelled_},
+                                 sink);
       !fetched) {
     return std::move(fetched).take_error();
   }
   sink.finish_progress();
   if (auto finished = file->finish(); !finished) return std::move(finished).take_error();
-  if (auto verified = verifier->finish(file->path()); !verified) return std::move(verified).take_error();
+  if (auto verified = verifier->finish(file->fd()); !verified) return std::move(verified).take_error();
   sink.emit("Finished");
   return std::make_shared<DownloadFile>(std::move(*file));
 }
@@ -162,14 +169,24 @@ util::Status Updater::download(long handle) {
   return {};
 }
 
+void Updater::forget_download(long handle) {
+  std::lock_guard lock(mutex_);
+  if (auto it = pending_.find(handle); it != pending_.end()) it->second.file.reset();
+}
+
 util::Status Updater::install(long handle) {
   auto found = pending(handle);
   if (!found) return std::move(found).take_error();
   if (!found->file) return util::err("the update has not been downloaded yet");
-  auto target = config().install_path;
-  if (target.empty()) target = running_executable();
+  const auto config = this->config();
+  const auto target = config.install_path.empty() ? program_path_ : config.install_path;
   if (target.empty()) return util::err("cannot install the update: the running program's file is unknown");
-  return install_release(found->file->path(), target);
+  auto verifier =
+      ReleaseVerifier::create(config.public_key, found->release.signature, found->release.version);
+  if (!verifier) return std::move(verifier).take_error();
+  auto installed = install_release(found->file->fd(), target, *verifier);
+  if (!installed && installed.error() == kReleaseChanged) forget_download(handle);
+  return installed;
 }
 
 }  // namespace update

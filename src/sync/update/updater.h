@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "sync/update/download_file.h"
+#include "sync/update/https_fetch.h"
 #include "sync/update/manifest.h"
 #include "util/event_sink.h"
 #include "util/result.h"
@@ -25,11 +26,19 @@ inline constexpr std::uint64_t kMaxReleaseBytes = 512ull << 20;
 // {"handle", "event": "Progress", "data": {"chunkLength"}}, {"handle", "event": "Finished"}.
 inline constexpr const char* kDownloadEvent = "updater-download";
 
+// The manifest is small: it comes whole within half a minute or the check fails.
+inline constexpr TransferLimits kManifestLimits{.deadline = std::chrono::seconds(30)};
+// A release may be large on a slow line, but one that crawls under 4 KiB a second is dropped.
+inline constexpr TransferLimits kReleaseLimits{
+    .deadline = std::chrono::hours(2), .lowest_rate = 4096, .slow_window = std::chrono::seconds(30)};
+
 struct UpdaterConfig {
-  std::string manifest_url;            // https://<host>/download/latest.json
-  std::string public_key;              // Base64 of the minisign public-key file
-  std::string ca_file;                 // empty: the system's trust (set by tests only)
-  std::filesystem::path install_path;  // empty: the running executable (set by tests only)
+  std::string manifest_url;                          // https://<host>/download/latest.json
+  std::string public_key;                            // Base64 of the minisign public-key file
+  std::string ca_file;                               // empty: the system's trust (set by tests only)
+  std::filesystem::path install_path;                // empty: the program's own file (set by tests only)
+  TransferLimits manifest_limits = kManifestLimits;  // shorter only in tests
+  TransferLimits release_limits = kReleaseLimits;
 
   // The build's settings; never read from the environment or the settings file.
   static UpdaterConfig built_in();
@@ -38,8 +47,10 @@ struct UpdaterConfig {
 class Updater {
  public:
   // `events` must outlive the updater. Files left in `downloads_dir` by an earlier run are removed.
+  // `program_path` is the program's file as it was at start: once an update replaced it, the
+  // running process's own link names a deleted file.
   Updater(UpdaterConfig config, std::filesystem::path downloads_dir, std::string current_version,
-          util::EventSink& events);
+          std::filesystem::path program_path, util::EventSink& events);
   Updater(const Updater&) = delete;
   Updater& operator=(const Updater&) = delete;
 
@@ -64,8 +75,11 @@ class Updater {
   util::Result<std::shared_ptr<DownloadFile>> fetch_release(long handle, const Release& release,
                                                             const UpdaterConfig& config);
 
+  void forget_download(long handle);
+
   const std::filesystem::path downloads_dir_;
   const std::string current_version_;
+  const std::filesystem::path program_path_;
   util::EventSink& events_;
   std::atomic<bool> cancelled_{false};
   mutable std::mutex mutex_;

@@ -1,12 +1,14 @@
 // The verifier against signatures made by Debian's minisign.
 #include "sync/update/minisign.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include "support/release_signing.h"
 #include "support/temp_dir.h"
 #include "util/atomic_file.h"
 #include "util/crypto.h"
+#include "util/unique_fd.h"
 
 namespace {
 
@@ -27,7 +29,8 @@ struct Signed {
     for (std::size_t at = 0; at < content.size(); at += 7919) {
       verifier->update(std::string_view(content).substr(at, 7919));
     }
-    return verifier->finish(file);
+    util::UniqueFd opened(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    return verifier->finish(opened.get());
   }
 };
 
