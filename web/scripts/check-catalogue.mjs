@@ -4,7 +4,7 @@ import { existsSync, readFileSync, readdirSync } from 'node:fs';
 import { join, relative } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import ts from 'typescript';
-import { keyExists, lookupsIn, visibleTextsIn } from './catalogue/code.mjs';
+import { lookupsIn, missingKeys, sourceProgram, visibleTextsIn } from './catalogue/code.mjs';
 import { checkLanguage, flatten } from './catalogue/tables.mjs';
 
 // Fixed English texts of the application root's error page and of the update flow, and the
@@ -59,13 +59,18 @@ async function main() {
     problems.push(...checkLanguage(english, code, tables[code]));
   }
   let lookups = 0;
-  for (const file of sourceFiles(join(webDir, 'src'))) {
+  const files = sourceFiles(join(webDir, 'src'));
+  const program = sourceProgram(files);
+  for (const file of files) {
     const text = readFileSync(file, 'utf8');
     const name = relative(webDir, file);
-    for (const lookup of lookupsIn(file, text)) {
+    for (const lookup of lookupsIn(file, text, program)) {
       lookups += 1;
-      if (!keyExists(english, lookup)) {
-        problems.push(`${name}:${lookup.line}: no text for ${lookup.key} in ${lookup.namespaces.join(', ')}`);
+      if (lookup.pattern && !lookup.keys && !lookup.fallback) {
+        problems.push(`${name}:${lookup.line}: ${lookup.key} can build any key: give its parts a type of literals, or a defaultValue`);
+      }
+      for (const key of missingKeys(english, lookup)) {
+        problems.push(`${name}:${lookup.line}: no text for ${key} in ${lookup.namespaces.join(', ')}`);
       }
     }
     if (file.endsWith('.tsx')) {

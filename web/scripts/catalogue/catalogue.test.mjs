@@ -1,5 +1,8 @@
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { describe, expect, it } from 'vitest';
-import { keyExists, lookupsIn, visibleTextsIn } from './code.mjs';
+import { keyExists, lookupsIn, missingKeys, sourceProgram, visibleTextsIn } from './code.mjs';
 import { checkLanguage, flatten } from './tables.mjs';
 
 const englishTable = {
@@ -102,6 +105,34 @@ describe('lookups in code', () => {
     [{ key: '`tasks:admin.${x}`', pattern: ['tasks:admin.', ''], namespaces: ['common'] }, true],
   ])('%j exists: %s', (lookup, exists) => {
     expect(keyExists(english, lookup)).toBe(exists);
+  });
+});
+
+describe('template keys', () => {
+  // Each part's type tells the values it takes; a typo in any one of them is a missing key.
+  const source = `
+    type Kind = 'More' | 'Mroe';
+    export function Screen({ kind, id, on }: { kind: Kind; id: string; on: boolean }) {
+      return [t(\`nav.\${kind}\`), t(\`nav.\${on ? 'More' : 'Less'}\`), t(\`nav.\${id}\`), t(\`nav.\${id}\`, { defaultValue: id })];
+    }
+    declare function t(key: string, options?: object): string;`;
+
+  it('builds every key a template can make and reports the missing ones', () => {
+    const dir = mkdtempSync(join(tmpdir(), 'catalogue-'));
+    try {
+      const file = join(dir, 'Screen.tsx');
+      writeFileSync(file, source);
+      const found = lookupsIn(file, source, sourceProgram([file]));
+      expect(found.map(({ keys, fallback }) => [keys, fallback])).toEqual([
+        [['nav.More', 'nav.Mroe'], false],
+        [['nav.More', 'nav.Less'], false],
+        [undefined, false],
+        [undefined, true],
+      ]);
+      expect(found.map((lookup) => missingKeys(english, lookup))).toEqual([['nav.Mroe'], ['nav.Less'], [], []]);
+    } finally {
+      rmSync(dir, { recursive: true });
+    }
   });
 });
 

@@ -63,11 +63,55 @@ function markedLists(source) {
   return lists;
 }
 
-// Lookups in one file: { key, namespaces, line, pattern? } where pattern marks a template key.
-// A bare key is looked up in the namespaces of the nearest enclosing useTranslation, else "common";
-// a helper outside the component should name the namespace in its keys ("screens:teams.empty").
-export function lookupsIn(fileName, text) {
-  const source = ts.createSourceFile(fileName, text, ts.ScriptTarget.Latest, true, fileName.endsWith('.tsx') ? ts.ScriptKind.TSX : ts.ScriptKind.TS);
+// The texts a template part can take, from its type: a string literal or a union of literals.
+// Undefined when the type allows any text.
+function literalValues(checker, expression) {
+  const type = checker.getTypeAtLocation(expression);
+  const members = type.isUnion() ? type.types : [type];
+  const values = [];
+  for (const member of members) {
+    if (member.isStringLiteral() || member.isNumberLiteral()) values.push(String(member.value));
+    else return undefined;
+  }
+  return values;
+}
+
+// Every key a template key can build, or undefined when a part's values cannot be known.
+function templateKeys(checker, template) {
+  let keys = [template.head.text];
+  for (const span of template.templateSpans) {
+    const values = literalValues(checker, span.expression);
+    if (!values) return undefined;
+    keys = keys.flatMap((start) => values.map((value) => start + value + span.literal.text));
+  }
+  return keys;
+}
+
+// A program over the given files, whose type checker resolves template keys.
+export function sourceProgram(files) {
+  return ts.createProgram(files, {
+    target: ts.ScriptTarget.ES2022,
+    module: ts.ModuleKind.ESNext,
+    moduleResolution: ts.ModuleResolutionKind.Bundler,
+    jsx: ts.JsxEmit.ReactJSX,
+    strict: true,
+    skipLibCheck: true,
+    allowImportingTsExtensions: true,
+    noEmit: true,
+    types: [],
+  });
+}
+
+// Lookups in one file: { key, namespaces, line, pattern?, keys?, fallback? } where pattern marks a
+// template key, keys lists every key it can build (given a `program` holding the file; none when
+// a part may be any text) and fallback says it carries a defaultValue for texts it cannot build. A bare key is looked up in the namespaces of the nearest enclosing
+// useTranslation, else "common"; a helper outside the component should name the namespace in its
+// keys ("screens:teams.empty").
+export function lookupsIn(fileName, text, program) {
+  const source =
+    program?.getSourceFile(fileName) ??
+    ts.createSourceFile(fileName, text, ts.ScriptTarget.Latest, true, fileName.endsWith('.tsx') ? ts.ScriptKind.TSX : ts.ScriptKind.TS);
+  const checker = program?.getTypeChecker();
   const bound = new Map(); // function node → namespaces of its useTranslation
   const found = [];
   const collectBindings = (node) => {
@@ -83,6 +127,8 @@ export function lookupsIn(fileName, text) {
     for (let scope = node.parent; scope; scope = scope.parent) if (bound.has(scope)) return bound.get(scope);
     return bound.get(source) ?? ['common'];
   };
+  const hasDefault = (options) =>
+    !!options && ts.isObjectLiteralExpression(options) && options.properties.some((prop) => prop.name?.getText(source) === 'defaultValue');
   const nsOption = (options) => {
     if (!options || !ts.isObjectLiteralExpression(options)) return undefined;
     for (const prop of options.properties) {
@@ -101,7 +147,8 @@ export function lookupsIn(fileName, text) {
       if (key !== undefined) found.push({ key, namespaces, line: lineOf(source, node) });
       else if (ts.isTemplateExpression(keyArg)) {
         const parts = [keyArg.head.text, ...keyArg.templateSpans.map((span) => span.literal.text)];
-        found.push({ key: keyArg.getText(source), pattern: parts, namespaces, line: lineOf(source, node) });
+        const keys = checker && templateKeys(checker, keyArg);
+        found.push({ key: keyArg.getText(source), pattern: parts, keys, fallback: hasDefault(options), namespaces, line: lineOf(source, node) });
       }
     }
     if (ts.isJsxAttribute(node) && node.name.getText(source) === 'i18nKey') {
@@ -161,6 +208,13 @@ export function visibleTextsIn(fileName, text, allowed) {
   };
   visit(source);
   return found;
+}
+
+// The keys of a lookup that find no text in the English table (a flat "ns:key" map): each key a
+// resolved template builds must exist; an unresolved template must match at least one key.
+export function missingKeys(english, lookup) {
+  if (!lookup.keys) return keyExists(english, lookup) ? [] : [lookup.key];
+  return lookup.keys.filter((key) => !keyExists(english, { key, namespaces: lookup.namespaces }));
 }
 
 // Whether a lookup finds a text in the English table (a flat "ns:key" map); a template key must

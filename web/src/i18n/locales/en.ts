@@ -41,6 +41,7 @@ const en: LanguageTable = {
       tracking: 'Tracking — click to pause',
       paused: 'Tracking paused — click to resume',
       idle: 'Idle — no recent input, not counting. Click to pause.',
+      stopped: 'Tracking stopped',
     },
     theme: {
       light: 'Light',

@@ -41,6 +41,7 @@ const es: LanguageTable = {
       tracking: 'Registrando — haz clic para pausar',
       paused: 'Registro en pausa — haz clic para reanudar',
       idle: 'Inactivo — sin actividad reciente, no se cuenta. Haz clic para pausar.',
+      stopped: 'Registro detenido',
     },
     theme: {
       light: 'Claro',

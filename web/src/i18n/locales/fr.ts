@@ -41,6 +41,7 @@ const fr: LanguageTable = {
       tracking: 'Suivi actif — cliquez pour mettre en pause',
       paused: 'Suivi en pause — cliquez pour reprendre',
       idle: 'Inactif — aucune saisie récente, rien n’est compté. Cliquez pour mettre en pause.',
+      stopped: 'Suivi arrêté',
     },
     theme: {
       light: 'Clair',

@@ -41,6 +41,7 @@ const id: LanguageTable = {
       tracking: 'Melacak — klik untuk menjeda',
       paused: 'Pelacakan dijeda — klik untuk melanjutkan',
       idle: 'Diam — tidak ada input baru-baru ini, tidak dihitung. Klik untuk menjeda.',
+      stopped: 'Pelacakan dihentikan',
     },
     theme: {
       light: 'Terang',

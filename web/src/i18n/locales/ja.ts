@@ -41,6 +41,7 @@ const ja: LanguageTable = {
       tracking: '記録中 — クリックで一時停止',
       paused: '記録を一時停止中 — クリックで再開',
       idle: 'アイドル — 最近の入力がないため計測していません。クリックで一時停止。',
+      stopped: '記録を停止中',
     },
     theme: {
       light: 'ライト',

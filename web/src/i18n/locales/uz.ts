@@ -41,6 +41,7 @@ const uz: LanguageTable = {
       tracking: 'Kuzatilmoqda — pauza uchun bosing',
       paused: 'Kuzatish pauzada — davom ettirish uchun bosing',
       idle: 'Nofaol — yaqinda kiritish bo‘lmadi, vaqt hisoblanmayapti. Pauza uchun bosing.',
+      stopped: 'Kuzatish to‘xtatilgan',
     },
     theme: {
       light: 'Yorug‘',

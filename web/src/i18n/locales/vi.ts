@@ -41,6 +41,7 @@ const vi: LanguageTable = {
       tracking: 'Đang ghi nhận — bấm để tạm dừng',
       paused: 'Đã tạm dừng ghi nhận — bấm để tiếp tục',
       idle: 'Không hoạt động — không có thao tác gần đây nên không tính giờ. Bấm để tạm dừng.',
+      stopped: 'Đã dừng ghi nhận',
     },
     theme: {
       light: 'Sáng',

@@ -41,6 +41,7 @@ const zh: LanguageTable = {
       tracking: '记录中 — 点击暂停',
       paused: '记录已暂停 — 点击继续',
       idle: '空闲 — 最近没有输入，不计时。点击暂停。',
+      stopped: '记录已停止',
     },
     theme: {
       light: '浅色',

@@ -4,6 +4,6 @@ export function InvoiceStatusPill({ status, overdue }: { status: string; overdue
   const { t } = useTranslation('tasks');
   if (overdue) return <span className="pill pill-danger">{t('invoice.status.overdue')}</span>;
   return (
-    <span className={status === 'paid' ? 'pill pill-success' : 'pill'}>{t(`invoice.status.${status}`)}</span>
+    <span className={status === 'paid' ? 'pill pill-success' : 'pill'}>{t(`invoice.status.${status}`, { defaultValue: status })}</span>
   );
 }
