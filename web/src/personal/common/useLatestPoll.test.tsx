@@ -72,4 +72,26 @@ describe('useLatestPoll', () => {
       visibility.mockRestore();
     }
   });
+
+  it('starts no timer when it loads while the window is hidden, and polls once it shows', async () => {
+    act(() => root.unmount());
+    pending.length = 0;
+    const visibility = vi.spyOn(document, 'visibilityState', 'get').mockReturnValue('hidden');
+    try {
+      root = createRoot(host);
+      await act(async () => root.render(<Probe />));
+      expect(vi.getTimerCount()).toBe(0);
+      await act(async () => pending[0]('a'));
+      await act(async () => vi.advanceTimersByTime(10_000));
+      expect(pending.length).toBe(1);
+      visibility.mockReturnValue('visible');
+      act(() => void document.dispatchEvent(new Event('visibilitychange')));
+      expect(pending.length).toBe(2);
+      await act(async () => pending[1]('b'));
+      await act(async () => vi.advanceTimersByTime(1000));
+      expect(pending.length).toBe(3);
+    } finally {
+      visibility.mockRestore();
+    }
+  });
 });
