@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "server_fixture.h"
+#include "support/sqlite_probe.h"
 
 namespace {
 
@@ -126,6 +127,27 @@ TEST_F(IngestTest, UnavailableStoreAnswers503) {
           return storage::DbError::binding("disk on fire");
         }});
   EXPECT_EQ(post("/ingest", visit("https://a.example/")), 503);
+}
+
+TEST_F(IngestTest, AVisitTheStoreRefusesIsNeverAcknowledged) {
+  ASSERT_EQ(post("/ingest", visit("https://a.example/")), 200);
+  std::filesystem::path store;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_.path()))
+    if (entry.path().filename() == "data.db") store = entry.path();
+  ASSERT_FALSE(store.empty());
+  // The store's own file refuses the insert, as a full disk or a damaged page would.
+  support::SqliteProbe probe(store);
+  probe.exec(
+      "CREATE TRIGGER refuse BEFORE INSERT ON browser_visit BEGIN SELECT RAISE(ABORT, 'database or disk is "
+      "full'); END");
+  EXPECT_EQ(post("/ingest", visit("https://b.example/")), 500);
+  ASSERT_EQ(stored_visits().size(), 1u);
+
+  probe.exec("DROP TRIGGER refuse");
+  EXPECT_EQ(post("/ingest", visit("https://d.example/")), 200);
+  const auto rows = stored_visits();
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].url, "https://d.example/");
 }
 
 class ReportErrorTest : public ServerTest {

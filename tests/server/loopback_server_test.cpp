@@ -158,6 +158,26 @@ TEST_F(ServerTest, PostChecksRunInOrderBodyThenTokenThenOrigin) {
   EXPECT_EQ(stored_visits().size(), 2u);
 }
 
+TEST_F(ServerTest, OnlyTheWholeTokenOpensEitherPostRoute) {
+  use_personal_mode();
+  control_->paused = false;
+  const std::string token = link_.token;
+  const std::vector<std::pair<std::string, std::string>> routes{{"/ingest", kVisit},
+                                                                {"/report-error", R"({"message":"boom"})"}};
+  for (const auto& [path, body] : routes) {
+    for (const std::string& given : {std::string(), token.substr(0, 1), token.substr(0, token.size() / 2),
+                                     token.substr(0, token.size() - 1), token.substr(1)}) {
+      auto reply = client().Post(path, {{"x-korvane-token", given}}, body, "application/json");
+      ASSERT_TRUE(reply);
+      EXPECT_EQ(reply->status, 401) << path << " with \"" << given << "\"";
+    }
+    EXPECT_EQ(client().Post(path, {{"x-korvane-token", token}}, body, "application/json")->status, 200)
+        << path;
+  }
+  EXPECT_EQ(stored_visits().size(), 1u);
+  EXPECT_EQ(reported().size(), 1u);
+}
+
 TEST_F(ServerTest, RefusalTextsNameTheProblem) {
   httplib::Headers none;
   auto wrong_type = client().Post("/report-error", none, "{}", "text/plain");
