@@ -48,6 +48,10 @@ if(XVFB_EXECUTABLE)
       COST ${ORV_COST_BROWSER})
   endforeach()
 
+  # The harness itself: a bus of the command's own, and no process left running after it.
+  add_test(NAME Harness.WithXvfbEndsWhatOutlivesTheCommand COMMAND ${CMAKE_SOURCE_DIR}/tests/scripts/with_xvfb_test.sh)
+  set_tests_properties(Harness.WithXvfbEndsWhatOutlivesTheCommand PROPERTIES LABELS shell COST ${ORV_COST_DISPLAY})
+
   # Browser tests whose binary records a real desktop: each file under an Xvfb of its own.
   file(GLOB E2E_DESKTOP_TEST_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/desktop/*.test.mjs)
   foreach(file ${E2E_DESKTOP_TEST_FILES})

@@ -60,6 +60,9 @@ std::vector<std::string> isolated_environment(const std::filesystem::path& root,
                                             {"XDG_CONFIG_HOME", (root / "config").string()},
                                             {"KORVANE_BACKEND_URL", backend_url},
                                             {"NO_AT_BRIDGE", "1"},
+                                            // no session bus; unset, GLib would autolaunch one on
+                                            // the display that outlives the test
+                                            {"DBUS_SESSION_BUS_ADDRESS", "disabled:"},
                                             // an empty process table: no browser is running
                                             {"ORVALUNE_PROC_ROOT", (root / "proc").string()}};
   for (const auto& [name, value] : extra) set[name] = value;

@@ -18,10 +18,10 @@ namespace support {
 std::string orvalune_binary();
 
 // The environment of an isolated profile: HOME, XDG_DATA_HOME, XDG_CONFIG_HOME under `root` and the
-// backend URL, sealed from the developer's desktop: no display, no session or accessibility bus, no
-// desktop hints, no proxy; Chrome detection looks at an empty process table. `extra` adds or overrides
-// variables (a test that starts its own display or bus passes it here); the rest of the test's environment is
-// kept.
+// backend URL, sealed from the developer's desktop: no display, no session bus (nor an autolaunched
+// one) or accessibility bus, no desktop hints, no proxy; Chrome detection looks at an empty process table.
+// `extra` adds or overrides variables (a test that starts its own display or bus passes it here); the rest of
+// the test's environment is kept.
 std::vector<std::string> isolated_environment(const std::filesystem::path& root,
                                               const std::string& backend_url,
                                               const std::map<std::string, std::string>& extra);

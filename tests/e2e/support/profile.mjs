@@ -38,6 +38,8 @@ export class Profile {
       XDG_DATA_HOME: this.dataHome,
       XDG_CONFIG_HOME: this.configHome,
       KORVANE_BACKEND_URL: backendUrl,
+      // The mark of scripts/with-xvfb, which finds by it whatever the application leaves running.
+      ...(process.env.ORV_HARNESS_RUN ? { ORV_HARNESS_RUN: process.env.ORV_HARNESS_RUN } : {}),
       ...extra,
     };
   }

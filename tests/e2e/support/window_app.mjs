@@ -20,6 +20,10 @@ export class WindowApp {
       env: profile.env(backendUrl, {
         DISPLAY: process.env.DISPLAY,
         XAUTHORITY: process.env.XAUTHORITY ?? '',
+        // No session bus (unset, GLib would autolaunch one that outlives the display) and no
+        // accessibility bridge.
+        DBUS_SESSION_BUS_ADDRESS: 'disabled:',
+        NO_AT_BRIDGE: '1',
         ORVALUNE_WEB_CONSOLE: '1',
         ...env,
       }),

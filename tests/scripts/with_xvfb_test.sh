@@ -1,0 +1,23 @@
+#!/bin/sh
+# scripts/with-xvfb gives the command a session bus of its own, and fails a run that leaves a
+# process behind, ending that process.
+set -eu
+with_xvfb="$(dirname "$0")/../../scripts/with-xvfb"
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
+
+"$with_xvfb" sh -c 'case "$DBUS_SESSION_BUS_ADDRESS" in unix:*) ;; *) exit 1 ;; esac; [ -n "$DISPLAY" ]'
+
+status=0
+"$with_xvfb" sh -c 'sleep 300 & echo "$!"' >"$out" 2>&1 || status=$?
+left=$(head -n 1 "$out")
+if [ "$status" -eq 0 ] || ! grep -q "outlived the command" "$out"; then
+  echo "a run that left a process behind passed:" >&2
+  cat "$out" >&2
+  exit 1
+fi
+if kill -0 "$left" 2>/dev/null; then
+  echo "the process left behind ($left) still runs" >&2
+  exit 1
+fi
+echo "with-xvfb: ok"
