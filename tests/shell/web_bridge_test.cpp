@@ -140,3 +140,35 @@ TEST(WebBridge, LargeAnswerArrivesWholeWhileAnAnswerAndAnEventSentMeanwhileKeepT
   EXPECT_EQ(parsed[0], nlohmann::json::parse(R"(["small", "large", "tick"])"));
   EXPECT_TRUE(parsed[1] == nlohmann::json::parse(large)) << "the answer the page holds differs";
 }
+
+TEST(WebBridge, OnlyTheTopFrameWithTheLoadsSecretReachesACommand) {
+  ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "needs an X display (run under xvfb-run)";
+  Stage stage;
+  std::atomic<int> calls = 0;
+  stage.dispatcher.add("count", commands::Kind::sync,
+                       [&](const auto&) { return commands::Answer(nlohmann::ordered_json(++calls)); });
+  stage.open();
+
+  // Calls straight to the handler without the load's secret, then a child frame of the page's own
+  // origin (which the bridge script must not reach), then one call through the bridge: it is the
+  // first that counts.
+  const auto seen = stage.run_in_page(R"((async () => {
+    if (!window.__ORVALUNE__) throw new TypeError("the bridge is not in place yet");
+    const channel = window.webkit.messageHandlers.orvalune;
+    for (const secret of [undefined, "", "0".repeat(64)])
+      channel.postMessage(JSON.stringify({ secret, id: 900, cmd: "count", args: {} }));
+    const frame = document.createElement("iframe");
+    const loaded = new Promise((resolve) => frame.addEventListener("load", resolve));
+    frame.srcdoc = "<p>frame</p>";
+    document.body.append(frame);
+    await loaded;
+    const child = frame.contentWindow;
+    const inFrame = [typeof child.__ORVALUNE__, typeof child.__ORVALUNE_NATIVE__, child.location.href];
+    return JSON.stringify({ inFrame, count: await window.__ORVALUNE__.invoke("count") });
+  })())");
+  auto parsed = nlohmann::json::parse(seen, nullptr, false);
+  ASSERT_TRUE(parsed.is_object()) << seen;
+  EXPECT_EQ(parsed["inFrame"], nlohmann::json::parse(R"(["undefined", "undefined", "about:srcdoc"])"));
+  EXPECT_EQ(parsed["count"], 1);
+  EXPECT_EQ(calls, 1);
+}
