@@ -244,3 +244,42 @@ TEST(CaptureStorageUnavailable, TrueOnlyWhenTheStoreCannotBeOpened) {
   ASSERT_TRUE(s.call("select_capture_workspace", {{"businessId", kOtherTeamId}})["ok"]);
   EXPECT_EQ(s.call("capture_storage_unavailable")["value"], true);
 }
+
+TEST(Secrets, NoTokenOrPasswordReachesTheOutput) {
+  ServiceApp s;
+  const std::string password = "pw-Kd83jS0qLxQ";
+  const std::vector<std::string> secrets{password, "acc-7f3e9b2d5c8a41e6", "ref-1c9d4e7a2b5f8036",
+                                         "acc-2d8e5b1f9c4a7063", "ref-6b3f0a9d2e7c5148"};
+  auto answer = login_answer(kUserId, kTeamId);
+  answer["tokens"] = {{"access_token", secrets[1]}, {"refresh_token", secrets[2]}};
+  s.service.respond_once("POST", "/v1/auth/login", FakeResponse::json(200, answer));
+  s.script_memberships(json::array({workspace(kTeamId)}));
+  std::vector<json> replies{s.call("login", {{"email", "ana"}, {"password", password}})};
+  // An expired token is refreshed; then feedback goes up with the new one; then sign-out.
+  s.service.respond_once("GET", "/v1/memberships", FakeResponse::json(401, {{"error", "expired"}}));
+  s.service.respond_once(
+      "POST", "/v1/auth/refresh",
+      FakeResponse::json(200, {{"access_token", secrets[3]}, {"refresh_token", secrets[4]}}));
+  s.script_memberships(json::array({workspace(kTeamId)}));
+  replies.push_back(s.call("refresh_capture_workspaces"));
+  s.service.respond_once("POST", "/v1/feedback", FakeResponse::json(201, {{"id", 1}}));
+  replies.push_back(s.call("feedback_submit", {{"kind", "bug"},
+                                               {"message", "slow"},
+                                               {"email", "ana@example.test"},
+                                               {"platform", "linux"},
+                                               {"version", "1.7.22"},
+                                               {"locale", "en"}}));
+  replies.push_back(s.call("logout"));
+  for (const auto& reply : replies) EXPECT_EQ(reply["ok"], true) << reply;
+  ASSERT_EQ(s.service.requests("POST", "/v1/feedback").at(0).header("authorization"), "Bearer " + secrets[3]);
+  EXPECT_EQ(s.app->close_and_wait(), 0);
+
+  // The whole standard error (the log), and every answer the page got.
+  std::string output = s.app->stderr_text();
+  for (const auto& reply : replies) output += reply.dump();
+  ASSERT_FALSE(s.app->stderr_text().empty());
+  for (const auto& secret : secrets)
+    EXPECT_EQ(output.find(secret), std::string::npos) << secret << " in:\n" << output;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(s.dir.path()))
+    EXPECT_NE(entry.path().extension(), ".log") << "a log file the test does not read: " << entry.path();
+}
