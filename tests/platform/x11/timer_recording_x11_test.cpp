@@ -62,6 +62,8 @@ TEST(TimerRecording, RecordsTheFrontWindowOnlyWhileTheTimerRuns) {
   json start = ids;
   start["taskId"] = kTask;
   ASSERT_TRUE(t.call("start_task_capture", start)["ok"]);
+  // Typing while the timer runs: no key is ever named in the output.
+  ASSERT_EQ(std::system("xdotool type --delay 20 zqxjkvw"), 0);
   std::this_thread::sleep_for(std::chrono::seconds(3));  // a few activity ticks on the real clock
   auto stopped = t.call("stop_task_capture", ids);
   ASSERT_TRUE(stopped["ok"]) << stopped;
@@ -81,4 +83,7 @@ TEST(TimerRecording, RecordsTheFrontWindowOnlyWhileTheTimerRuns) {
   support::SqliteProbe probe(store);
   EXPECT_EQ(editor_rows(store), rows) << "nothing is recorded after the stop";
   EXPECT_EQ(probe.integer("SELECT COUNT(*) FROM activity_sample WHERE app_name != 'Editor'"), 0);
+  const auto& output = t.app->stderr_text();
+  for (const char* key : {"zqxjkvw", "keycode", "keysym", "detail", "KeyPress"})
+    EXPECT_EQ(output.find(key), std::string::npos) << key << " in:\n" << output;
 }
