@@ -20,10 +20,9 @@ export class WindowApp {
       env: profile.env(backendUrl, {
         DISPLAY: process.env.DISPLAY,
         XAUTHORITY: process.env.XAUTHORITY ?? '',
-        // No session bus (unset, GLib would autolaunch one that outlives the display) and no
-        // accessibility bridge.
-        DBUS_SESSION_BUS_ADDRESS: 'disabled:',
-        NO_AT_BRIDGE: '1',
+        // The session bus of scripts/with-xvfb, which ends with the test; never none: unset, GLib
+        // would autolaunch one that outlives the display.
+        DBUS_SESSION_BUS_ADDRESS: process.env.DBUS_SESSION_BUS_ADDRESS ?? 'disabled:',
         ORVALUNE_WEB_CONSOLE: '1',
         ...env,
       }),
