@@ -1,13 +1,5 @@
-# The executable, the X11 probes and the GTK shell, with their tests.
-pkg_check_modules(X11_DEPS REQUIRED IMPORTED_TARGET x11 xscrnsaver xi xext xrandr)
-
-file(GLOB_RECURSE X11_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/x11/*.cpp)
-if(X11_SOURCES)
-  add_library(orvalune_x11 STATIC ${X11_SOURCES})
-  target_link_libraries(orvalune_x11 PUBLIC orvalune_core PkgConfig::X11_DEPS)
-  # Xlib's macros (Status, Bool, None) must not reach the next file of a unity batch.
-  set_target_properties(orvalune_x11 PROPERTIES UNITY_BUILD OFF)
-endif()
+# The executable, the desktop backends and the GTK shell, with their tests.
+include(cmake/desktops.cmake)
 
 # The GTK window, web view and bridge (the asset table is orvalune_assets, see web.cmake).
 pkg_check_modules(SHELL_DEPS REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1 ayatana-appindicator3-0.1)
@@ -19,15 +11,12 @@ set_target_properties(orvalune_shell PROPERTIES UNITY_BUILD OFF)
 
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp)
 add_executable(orvalune ${APP_SOURCES})
-target_link_libraries(orvalune PRIVATE orvalune_core orvalune_shell)
-if(X11_SOURCES)
-  target_link_libraries(orvalune PRIVATE orvalune_x11)
-endif()
+target_link_libraries(orvalune PRIVATE orvalune_core orvalune_shell orvalune_probes)
 
 file(GLOB_RECURSE X11_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/platform/x11/*_test.cpp)
 if(X11_TEST_SOURCES)
   add_executable(x11_tests ${X11_TEST_SOURCES})
-  target_link_libraries(x11_tests PRIVATE test_support test_code_flags orvalune_x11 GTest::gtest_main)
+  target_link_libraries(x11_tests PRIVATE test_support test_code_flags orvalune_probes GTest::gtest_main)
   target_precompile_headers(x11_tests REUSE_FROM unit_tests)
   set_target_properties(x11_tests PROPERTIES UNITY_BUILD OFF)
   # Each test gets a fresh Xvfb server of its own (a display number Xvfb chose: no race under -j).

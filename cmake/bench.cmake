@@ -8,8 +8,8 @@ foreach(src ${BENCH_SOURCES})
   # test_support gives the benchmarks the same fixtures as the tests (temporary profiles, the
   # process driver, the fake service).
   target_link_libraries(${name} PRIVATE orvalune_core test_support benchmark::benchmark)
-  if(TARGET orvalune_x11)
-    target_link_libraries(${name} PRIVATE orvalune_x11)
+  if(TARGET orvalune_probes)
+    target_link_libraries(${name} PRIVATE orvalune_probes)
   endif()
   # The bridge's benchmark drives the real window and web view.
   if(name MATCHES "^bridge_")

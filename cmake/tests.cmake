@@ -24,7 +24,7 @@ target_compile_options(test_code_flags INTERFACE -O0)
 
 file(GLOB_RECURSE ALL_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*_test.cpp)
 set(UNIT_TEST_SOURCES ${ALL_TEST_SOURCES})
-list(FILTER UNIT_TEST_SOURCES EXCLUDE REGEX "/tests/(platform/x11|integration|shell)/")
+list(FILTER UNIT_TEST_SOURCES EXCLUDE REGEX "/tests/(platform/(${ORV_DESKTOP_PATTERN})|integration|shell)/")
 
 add_executable(unit_tests ${UNIT_TEST_SOURCES})
 target_link_libraries(unit_tests PRIVATE test_support test_code_flags GTest::gtest_main)

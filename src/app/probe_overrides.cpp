@@ -61,6 +61,14 @@ bool ProbeOverrides::screen_capture_allowed() {
   return inner_->screen_capture_allowed();
 }
 
+bool ProbeOverrides::request_screen_capture() {
+  {
+    std::lock_guard lock(mutex_);
+    if (screen_capture_allowed_) return *screen_capture_allowed_;
+  }
+  return inner_->request_screen_capture();
+}
+
 platform::BrowserAutomationState ProbeOverrides::browser_automation_status(bool ask) {
   {
     std::lock_guard lock(mutex_);

@@ -25,6 +25,10 @@ class ProbeOverrides final : public platform::Probes {
   std::optional<platform::FrontWindow> front_window() override { return inner_->front_window(); }
   std::uint32_t key_down_count() override { return inner_->key_down_count(); }
   bool screen_capture_allowed() override;
+  bool request_screen_capture() override;
+  bool key_counting_available() override { return inner_->key_counting_available(); }
+  std::vector<platform::CapabilityRow> session_rows() override { return inner_->session_rows(); }
+  util::Status request_session_row(std::string_view key) override { return inner_->request_session_row(key); }
   util::Result<std::vector<platform::DisplayInfo>> displays() override { return inner_->displays(); }
   util::Result<platform::RgbaImage> capture_display(const platform::DisplayInfo& display) override {
     return inner_->capture_display(display);

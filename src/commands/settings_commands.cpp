@@ -97,7 +97,8 @@ Answer permissions_status(const AppState& state) {
     effective.count_keystrokes = status.require_activity_counts;
   }
   ordered_json rows = ordered_json::array();
-  for (const auto& row : platform::capability_rows(screenshots_wanted(effective), *state.probes))
+  for (const auto& row :
+       platform::capability_rows(screenshots_wanted(effective), effective.count_keystrokes, *state.probes))
     rows.push_back(platform::to_json(row));
   return rows;
 }
@@ -108,6 +109,14 @@ Answer open_permission_settings(const AppState& state, const Args& args) {
   if (*which != "screen_recording") return util::err("unknown permission: " + *which);
   // Like the pane it stands for, a desktop without a settings program is not an error here.
   (void)state.probes->open_settings_pane(platform::SettingsPane::screen_capture);
+  return ordered_json();
+}
+
+// The person's request for a row the session adds (enable our shell extension).
+Answer request_permission(const AppState& state, const Args& args) {
+  auto which = args.required<std::string>("which");
+  if (!which) return std::move(which).take_error();
+  if (auto done = state.probes->request_session_row(*which); !done) return std::move(done).take_error();
   return ordered_json();
 }
 
@@ -145,6 +154,11 @@ void register_settings_commands(Dispatcher& dispatcher, const AppState& state) {
                  [&state](const Args&) { return permissions_status(state); });
   dispatcher.add("open_permission_settings", Kind::sync,
                  [&state](const Args& args) { return open_permission_settings(state, args); });
+  dispatcher.add("request_permission", Kind::async,
+                 [&state](const Args& args) { return request_permission(state, args); });
+  dispatcher.add("key_counting_status", Kind::sync, [&state](const Args&) -> Answer {
+    return ordered_json{{"available", state.probes->key_counting_available()}};
+  });
   dispatcher.add("open_browser_automation_settings", Kind::sync,
                  [&state](const Args&) { return open_browser_automation_settings(state); });
   dispatcher.add("request_browser_automation", Kind::async,

@@ -1,25 +1,56 @@
 #include "platform/capability_rows.h"
 
 namespace platform {
+namespace {
+
+std::string_view state_name(CapabilityState state) {
+  switch (state) {
+    case CapabilityState::granted:
+      return "granted";
+    case CapabilityState::unavailable:
+      return "unavailable";
+    case CapabilityState::denied:
+      break;
+  }
+  return "denied";
+}
+
+}  // namespace
 
 nlohmann::ordered_json to_json(const CapabilityRow& row) {
   nlohmann::ordered_json out;
   out["key"] = row.key;
   out["label"] = row.label;
   out["description"] = row.description;
-  out["state"] = row.granted ? "granted" : "denied";
+  out["state"] = state_name(row.state);
   out["required"] = row.required;
   out["can_request"] = row.can_request;
   out["can_open_settings"] = row.can_open_settings;
+  if (!row.reason.empty()) out["reason"] = row.reason;
   return out;
 }
 
-std::vector<CapabilityRow> capability_rows(bool screenshots_wanted, Probes& probes) {
-  if (!screenshots_wanted) return {};
-  return {CapabilityRow{.key = "screen_recording",
-                        .label = "Screen Recording",
-                        .description = "Lets the app capture periodic screenshots.",
-                        .granted = probes.screen_capture_allowed()}};
+std::vector<CapabilityRow> capability_rows(bool screenshots_wanted, bool key_counts_wanted, Probes& probes) {
+  std::vector<CapabilityRow> rows;
+  if (screenshots_wanted) {
+    rows.push_back(CapabilityRow{
+        .key = "screen_recording",
+        .label = "Screen Recording",
+        .description = "Lets the app capture periodic screenshots.",
+        .state = probes.screen_capture_allowed() ? CapabilityState::granted : CapabilityState::denied});
+  }
+  if (key_counts_wanted && !probes.key_counting_available()) {
+    rows.push_back(CapabilityRow{.key = "keystrokes",
+                                 .label = "Activity & keystroke counts",
+                                 .description = "This desktop lets no application count key presses: "
+                                                "key counts are unavailable. Time and windows are recorded.",
+                                 .state = CapabilityState::unavailable,
+                                 .can_request = false,
+                                 .can_open_settings = false,
+                                 .reason = "wayland"});
+  }
+  for (auto& row : probes.session_rows()) rows.push_back(std::move(row));
+  return rows;
 }
 
 }  // namespace platform

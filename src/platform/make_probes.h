@@ -1,6 +1,7 @@
 #pragma once
-// The desktop's probes for this build (X11). Defined with the X11 code, so only the
-// executable and the X11 tests link it; the core library and unit tests use FakeProbes.
+// The desktop's probes for this session: the backend that choose_backend picks (logged with the
+// reason). Defined beside the backends, so only the executable and the desktop tests link it; the
+// core library and unit tests use FakeProbes.
 #include <memory>
 
 #include "platform/probes.h"

@@ -1,14 +1,16 @@
 #pragma once
 // The probes the recorders ask about the desktop: idle time, the front window, the key-down
 // counter, displays and windows with their images, the screen-capture permission, the desktop's
-// settings panes and the Chrome status. One implementation talks to X11 (platform/x11), another
-// is scripted by tests (platform/fake). No display-system header is included here.
+// settings panes and the Chrome status. One implementation per desktop backend, each in its own
+// folder (platform/x11, platform/gnome, ...; make_probes.h picks one at start), another is
+// scripted by tests (platform/fake). No display-system header is included here.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/capability_row.h"
 #include "platform/rgba_image.h"
 #include "util/result.h"
 
@@ -76,6 +78,21 @@ class Probes {
   // Running count of key presses, wrapping, never 0 while it works; 0 means no counter.
   virtual std::uint32_t key_down_count() = 0;
   virtual bool screen_capture_allowed() = 0;
+  // The person asked for screen capture (the permissions screen's Request): asks the desktop where
+  // it has a question to ask, then answers whether capture is allowed now.
+  virtual bool request_screen_capture() { return screen_capture_allowed(); }
+
+  // False where the session lets no application count another's key presses (Wayland): key
+  // counts are then unavailable, recorded as nothing and shown so, never 0 or a partial count.
+  virtual bool key_counting_available() { return true; }
+  // What this session needs beyond screen capture (our shell extension, the tray's extension, or
+  // the plain word that this desktop is not supported yet), as permissions rows; none on X11.
+  virtual std::vector<CapabilityRow> session_rows() { return {}; }
+  // The person asked on the permissions screen for the session row `key` (enable our shell
+  // extension); an error when that row cannot be requested here.
+  virtual util::Status request_session_row(std::string_view key) {
+    return util::err("unknown permission: " + std::string(key));
+  }
 
   virtual util::Result<std::vector<DisplayInfo>> displays() = 0;
   virtual util::Result<RgbaImage> capture_display(const DisplayInfo& display) = 0;

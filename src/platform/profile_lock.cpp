@@ -31,7 +31,8 @@ util::Result<std::optional<ProfileLock>> acquire_profile_lock(const std::filesys
   if (error) return util::err("cannot open the Vemto profile lock: " + error.message());
   // Close-on-exec, so a restarted process image never inherits the lock.
   util::UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
-  if (!fd.valid()) return util::err(std::string("cannot open the Vemto profile lock: ") + std::strerror(errno));
+  if (!fd.valid())
+    return util::err(std::string("cannot open the Vemto profile lock: ") + std::strerror(errno));
   if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
     if (errno == EWOULDBLOCK) return std::optional<ProfileLock>{};
     return util::err(std::string("cannot lock the Vemto profile: ") + std::strerror(errno));

@@ -6,7 +6,7 @@
 namespace server {
 namespace {
 
-std::string_view trim(std::string_view text) {
+std::string_view trim_blanks(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
   return text;
@@ -22,7 +22,8 @@ std::string lower(std::string_view text) {
 
 bool is_json_content_type(const std::optional<std::string>& content_type) {
   if (!content_type) return false;
-  const std::string essence = lower(trim(std::string_view(*content_type).substr(0, content_type->find(';'))));
+  const std::string essence =
+      lower(trim_blanks(std::string_view(*content_type).substr(0, content_type->find(';'))));
   const auto slash = essence.find('/');
   if (slash == std::string::npos || essence.substr(0, slash) != "application") return false;
   const std::string_view subtype = std::string_view(essence).substr(slash + 1);

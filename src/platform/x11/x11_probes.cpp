@@ -1,12 +1,9 @@
 #include "platform/x11/x11_probes.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "obs/log.h"
-#include "platform/chrome_detection.h"
-#include "platform/path_lookup.h"
-#include "platform/settings_pane.h"
+#include "platform/desktop_defaults.h"
 
 // Xlib defines Status as a macro: X headers come after ours.
 #include <X11/Xatom.h>
@@ -241,15 +238,11 @@ util::Result<RgbaImage> X11Probes::capture_window(std::uint64_t window_id) {
 }
 
 util::Result<void> X11Probes::open_settings_pane(SettingsPane pane) {
-  const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
-  return platform::open_settings_pane(pane, desktop ? desktop : "", process_path());
+  return open_current_desktop_settings(pane);
 }
 
 BrowserAutomationState X11Probes::browser_automation_status(bool /*ask: nothing to ask on Linux*/) {
-  // Tests give the detection a process table of their own, so a Chrome the developer has open
-  // does not change what they see.
-  const char* proc_root = std::getenv("ORVALUNE_PROC_ROOT");
-  return chrome_status(process_path(), proc_root && *proc_root == '/' ? proc_root : "/proc");
+  return detected_chrome_status();
 }
 
 }  // namespace platform

@@ -9,9 +9,10 @@ namespace {
 
 constexpr int kMaxDepth = 8;
 
-using json = nlohmann::json;
+// Not named json: a unity batch may put the updater, whose json keeps key order, beside it.
+using plain_json = nlohmann::json;
 
-util::Result<std::string> text_field(const json& object, const char* key, std::string_view where) {
+util::Result<std::string> text_field(const plain_json& object, const char* key, std::string_view where) {
   auto it = object.find(key);
   if (it == object.end() || !it->is_string() || it->get_ref<const std::string&>().empty()) {
     return util::err(fmt::format("the release manifest has no \"{}\" text{}", key, where));
@@ -19,20 +20,20 @@ util::Result<std::string> text_field(const json& object, const char* key, std::s
   return it->get<std::string>();
 }
 
-std::optional<std::string> optional_text(const json& object, const char* key) {
+std::optional<std::string> optional_text(const plain_json& object, const char* key) {
   auto it = object.find(key);
   if (it == object.end() || !it->is_string()) return std::nullopt;
   return it->get<std::string>();
 }
 
-util::Result<json> parse_bounded(std::string_view text) {
+util::Result<plain_json> parse_bounded(std::string_view text) {
   if (text.size() > kMaxManifestBytes) return util::err("the release manifest is too large");
   bool too_deep = false;
-  auto limit_depth = [&too_deep](int depth, json::parse_event_t, json&) {
+  auto limit_depth = [&too_deep](int depth, plain_json::parse_event_t, plain_json&) {
     if (depth > kMaxDepth) too_deep = true;
     return !too_deep;
   };
-  auto parsed = json::parse(text, limit_depth, false);
+  auto parsed = plain_json::parse(text, limit_depth, false);
   if (too_deep) return util::err("the release manifest is nested too deeply");
   if (!parsed.is_object()) return util::err("the release manifest is not a JSON object");
   return parsed;

@@ -1,0 +1,68 @@
+#include "platform/gnome/extension_files.h"
+
+#include <charconv>
+
+#include <nlohmann/json.hpp>
+
+#include "gnome_extension_parts.h"
+#include "util/app_paths.h"
+#include "util/atomic_file.h"
+
+namespace platform::gnome {
+namespace {
+
+constexpr int kFirstEsmShell = 45;
+
+std::string with_reporter(std::string_view wrapper) {
+  constexpr std::string_view marker = "@REPORTER@";
+  std::string text(wrapper);
+  const auto at = text.find(marker);
+  if (at != std::string::npos) text.replace(at, marker.size(), k_reporter_js);
+  return text;
+}
+
+std::string metadata(int shell_major) {
+  nlohmann::ordered_json meta;
+  meta["uuid"] = kExtensionUuid;
+  meta["name"] = "VemtoTracking window reporter";
+  meta["description"] =
+      "Tells VemtoTracking, and nobody else, which window is in front: its application, title and "
+      "process. Needed for time tracking on GNOME Wayland sessions.";
+  meta["shell-version"] = nlohmann::ordered_json::array({std::to_string(shell_major)});
+  meta["version"] = 1;
+  return meta.dump(2) + "\n";
+}
+
+}  // namespace
+
+std::filesystem::path user_extension_dir() {
+  // The application's data folder sits in the XDG data home, beside the shell's own.
+  return util::app_data_dir().parent_path() / "gnome-shell" / "extensions" / std::string(kExtensionUuid);
+}
+
+std::vector<std::pair<std::string, std::string>> extension_files(int shell_major) {
+  return {{"metadata.json", metadata(shell_major)},
+          {"extension.js", with_reporter(shell_major >= kFirstEsmShell ? k_esm_js : k_legacy_js)}};
+}
+
+util::Status install_extension(const std::filesystem::path& dir, int shell_major) {
+  std::error_code made;
+  std::filesystem::create_directories(dir, made);
+  if (made) return util::err("create " + dir.string() + ": " + made.message());
+  for (const auto& [name, content] : extension_files(shell_major)) {
+    const auto path = dir / name;
+    if (auto current = util::read_file(path); current && *current == content) continue;
+    if (auto written = util::write_file_atomic(path, content, {.mode = 0644}); !written)
+      return util::err("write " + path.string() + ": " + written.error());
+  }
+  return {};
+}
+
+int shell_major_version(std::string_view version) {
+  int major = 0;
+  const auto [end, error] = std::from_chars(version.data(), version.data() + version.size(), major);
+  if (error != std::errc() || (end != version.data() + version.size() && *end != '.')) return 0;
+  return major;
+}
+
+}  // namespace platform::gnome
