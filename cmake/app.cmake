@@ -47,3 +47,18 @@ if(SHELL_TEST_SOURCES)
   set_target_properties(shell_tests PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/with-xvfb)
   gtest_discover_tests(shell_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS shell COST ${ORV_COST_DISPLAY})
 endif()
+
+# The GNOME backend in a headless GNOME Shell session of its own (scripts/with-gnome-shell): one
+# session for the whole program, whose cases build on each other (the first enables the extension).
+file(GLOB GNOME_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/platform/gnome/*_test.cpp)
+if(GNOME_TEST_SOURCES)
+  add_executable(gnome_test_window ${CMAKE_SOURCE_DIR}/tests/platform/gnome/test_window.cpp)
+  target_link_libraries(gnome_test_window PRIVATE PkgConfig::SHELL_DEPS)
+  add_executable(gnome_tests ${GNOME_TEST_SOURCES})
+  target_link_libraries(gnome_tests PRIVATE test_support test_code_flags PkgConfig::WAYLAND_DEPS GTest::gtest_main)
+  set_target_properties(gnome_tests PROPERTIES UNITY_BUILD OFF)
+  add_dependencies(gnome_tests orvalune gnome_test_window)
+  add_test(NAME wayland.gnome_session
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-gnome-shell $<TARGET_FILE:gnome_tests>)
+  set_tests_properties(wayland.gnome_session PROPERTIES LABELS wayland TIMEOUT 180 COST ${ORV_COST_DISPLAY})
+endif()

@@ -1,48 +1,255 @@
 #include "platform/gnome/gnome_probes.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+
+#include "obs/log.h"
 #include "platform/desktop_defaults.h"
+#include "platform/gnome/extension_files.h"
+#include "platform/gnome/focus_tracker.h"
+#include "platform/gnome/idle_monitor.h"
+#include "platform/gnome/portal_screenshot.h"
+#include "platform/gnome/shell_extensions.h"
+#include "platform/wayland/glib_loop.h"
 
 namespace platform {
 namespace gnome {
-class GnomeSession {};
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int kFirstSupportedShell = 43;
+constexpr auto kShotWait = 20s;      // a recorder's shot
+constexpr auto kRequestWait = 120s;  // the person answers the portal's question
+constexpr auto kPermissionCacheFor = 5s;
+constexpr std::uint64_t kFrontWindowId = 1;
+
+RgbaImage crop(const RgbaImage& image, int x, int y, int width, int height) {
+  const int left = std::clamp(x, 0, image.width);
+  const int top = std::clamp(y, 0, image.height);
+  const int right = std::clamp(x + width, left, image.width);
+  const int bottom = std::clamp(y + height, top, image.height);
+  RgbaImage out{.width = right - left, .height = bottom - top, .stride = (right - left) * 4};
+  out.pixels.resize(static_cast<std::size_t>(out.stride) * out.height);
+  for (int row = 0; row < out.height; ++row) {
+    const auto* from = image.pixels.data() + static_cast<std::ptrdiff_t>(top + row) * image.stride + left * 4;
+    std::copy_n(from, out.stride, out.pixels.data() + static_cast<std::ptrdiff_t>(row) * out.stride);
+  }
+  return out;
+}
+
+}  // namespace
+
+// Everything on the session bus, with the loop its signals arrive on.
+class GnomeSession {
+ public:
+  GnomeSession() : bus_(connect()), shots_(loop_, bus_) {
+    if (!bus_) return;
+    install_extension_files();
+    loop_.run([this] {
+      focus_.start(bus_);
+      idle_.start(bus_);
+    });
+  }
+
+  ~GnomeSession() {
+    if (!bus_) return;
+    loop_.run([this] {
+      focus_.stop();
+      idle_.stop();
+    });
+    g_object_unref(bus_);
+  }
+
+  GDBusConnection* bus() const { return bus_; }
+  FocusTracker& focus() { return focus_; }
+  IdleMonitor& idle() { return idle_; }
+  bool files_installed() const { return files_installed_; }
+
+  // Writes our extension for the running shell's version, once the shell answers.
+  void install_extension_files() {
+    std::lock_guard lock(install_mutex_);
+    if (files_installed_) return;
+    const auto version = shell_version(bus_);
+    const int major = version ? shell_major_version(*version) : 0;
+    if (major < kFirstSupportedShell) {
+      obs::log(obs::Level::warning, "tracker",
+               version ? "GNOME Shell " + *version + " is older than 43: our extension is not installed"
+                       : "GNOME Shell did not answer: our extension is installed when it does");
+      return;
+    }
+    if (auto installed = install_extension(user_extension_dir(), major); !installed) {
+      obs::log(obs::Level::warning, "tracker", "install our GNOME Shell extension: " + installed.error());
+      return;
+    }
+    files_installed_ = true;
+  }
+
+  util::Result<RgbaImage> shot(std::chrono::milliseconds wait) {
+    std::lock_guard lock(shot_mutex_);
+    auto image = shots_.take(wait);
+    if (!image) obs::log(obs::Level::warning, "screenshot", "portal screenshot: " + image.error());
+    return image;
+  }
+
+  bool shots_allowed() {
+    std::lock_guard lock(shot_mutex_);
+    const auto now = std::chrono::steady_clock::now();
+    if (!allowed_checked_ || now - *allowed_checked_ > kPermissionCacheFor) {
+      allowed_ = shots_.allowed();
+      allowed_checked_ = now;
+    }
+    return allowed_;
+  }
+
+  void forget_permission() {
+    std::lock_guard lock(shot_mutex_);
+    allowed_checked_.reset();
+  }
+
+ private:
+  static GDBusConnection* connect() {
+    GError* raw_error = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw_error);
+    if (!bus) {
+      wayland::ErrorPtr error(raw_error);
+      obs::log(obs::Level::warning, "tracker",
+               std::string("no session bus: window, idle and screen probes report nothing (") +
+                   (error ? error->message : "unknown") + ")");
+    }
+    return bus;
+  }
+
+  wayland::GlibLoop loop_;
+  GDBusConnection* bus_;
+  FocusTracker focus_;
+  IdleMonitor idle_;
+  std::mutex install_mutex_;
+  std::atomic<bool> files_installed_ = false;
+  std::mutex shot_mutex_;
+  PortalScreenshot shots_;
+  std::optional<std::chrono::steady_clock::time_point> allowed_checked_;
+  bool allowed_ = false;
+};
+
 }  // namespace gnome
 
 GnomeProbes::GnomeProbes() : session_(std::make_unique<gnome::GnomeSession>()) {}
+
 GnomeProbes::~GnomeProbes() = default;
 
 std::optional<double> GnomeProbes::idle_seconds() {
-  return std::nullopt;
+  return session_->idle().idle_seconds();
 }
+
 std::optional<FrontWindow> GnomeProbes::front_window() {
-  return std::nullopt;
+  auto focused = session_->focus().focused();
+  if (!focused) return std::nullopt;
+  return focused->front;
 }
+
 bool GnomeProbes::screen_capture_allowed() {
-  return false;
+  return session_->bus() && session_->shots_allowed();
 }
+
 bool GnomeProbes::request_screen_capture() {
-  return false;
+  if (screen_capture_allowed()) return true;
+  if (!session_->bus()) return false;
+  // The portal asks the person; the shot taken for the question is removed unread.
+  if (auto asked = session_->shot(gnome::kRequestWait); !asked)
+    obs::log(obs::Level::info, "tracker", "screenshot permission: " + asked.error());
+  session_->forget_permission();
+  return screen_capture_allowed();
 }
+
+util::Result<std::vector<DisplayInfo>> GnomeProbes::displays() {
+  if (!session_->bus()) return std::vector<DisplayInfo>{};
+  // The portal takes the whole desktop at once: one display.
+  return std::vector<DisplayInfo>{DisplayInfo{.name = "desktop", .primary = true}};
+}
+
+util::Result<RgbaImage> GnomeProbes::capture_display(const DisplayInfo&) {
+  if (!session_->bus()) return util::err("no session bus");
+  return session_->shot(gnome::kShotWait);
+}
+
+util::Result<std::vector<WindowInfo>> GnomeProbes::windows() {
+  std::vector<WindowInfo> windows;
+  // Only the front window is known; it is the one window shots take.
+  if (auto focused = session_->focus().focused()) {
+    windows.push_back(WindowInfo{.id = gnome::kFrontWindowId,
+                                 .app_name = focused->front.app_name,
+                                 .title = focused->front.title,
+                                 .pid = focused->front.pid,
+                                 .minimised = false,
+                                 .z = 0,
+                                 .x = focused->x,
+                                 .y = focused->y,
+                                 .width = static_cast<std::uint32_t>(std::max(0, focused->width)),
+                                 .height = static_cast<std::uint32_t>(std::max(0, focused->height))});
+  }
+  return windows;
+}
+
+util::Result<RgbaImage> GnomeProbes::capture_window(std::uint64_t window_id) {
+  auto focused = session_->focus().focused();
+  if (window_id != gnome::kFrontWindowId || !focused) return util::err("window not found");
+  auto shot = session_->shot(gnome::kShotWait);
+  if (!shot) return shot;
+  auto window = gnome::crop(*shot, focused->x, focused->y, focused->width, focused->height);
+  if (window.width == 0 || window.height == 0) return util::err("window is off screen");
+  return window;
+}
+
 std::vector<CapabilityRow> GnomeProbes::session_rows() {
-  return {};
+  if (!session_->bus()) return {};
+  session_->install_extension_files();  // the shell may have come after us
+  const auto ours = gnome::our_extension_state(session_->bus(), session_->files_installed(),
+                                               session_->focus().extension_active());
+  const auto tray = gnome::tray_extension_state(session_->bus(), nullptr);
+  return {
+      CapabilityRow{
+          .key = "gnome_extension",
+          .label = "GNOME Shell extension",
+          .description = "Tells VemtoTracking which application and window are in front. "
+                         "Without it nothing is recorded on GNOME.",
+          .state = ours == gnome::ExtensionState::active ? CapabilityState::granted : CapabilityState::denied,
+          .can_request = ours == gnome::ExtensionState::disabled,
+          .can_open_settings = false,
+          .reason = gnome::reason_word(ours)},
+      CapabilityRow{
+          .key = "tray_extension",
+          .label = "Tray icon",
+          .description = "GNOME shows the tray icon only with the AppIndicator extension.",
+          .state = tray == gnome::ExtensionState::active ? CapabilityState::granted : CapabilityState::denied,
+          .required = false,
+          .can_request = tray == gnome::ExtensionState::disabled,
+          .can_open_settings = false,
+          .reason = gnome::reason_word(tray)},
+  };
 }
+
 util::Status GnomeProbes::request_session_row(std::string_view key) {
+  if (!session_->bus()) return util::err("no session bus");
+  if (key == "gnome_extension") {
+    session_->install_extension_files();
+    if (!session_->files_installed()) return util::err("our GNOME Shell extension could not be installed");
+    return gnome::enable_our_extension(session_->bus());
+  }
+  if (key == "tray_extension") {
+    std::string uuid;
+    if (gnome::tray_extension_state(session_->bus(), &uuid) != gnome::ExtensionState::disabled)
+      return util::err("no installed tray extension to enable");
+    return gnome::enable_shell_extension(session_->bus(), uuid);
+  }
   return util::err("unknown permission: " + std::string(key));
 }
-util::Result<std::vector<DisplayInfo>> GnomeProbes::displays() {
-  return std::vector<DisplayInfo>{};
-}
-util::Result<RgbaImage> GnomeProbes::capture_display(const DisplayInfo&) {
-  return util::err("not yet");
-}
-util::Result<std::vector<WindowInfo>> GnomeProbes::windows() {
-  return std::vector<WindowInfo>{};
-}
-util::Result<RgbaImage> GnomeProbes::capture_window(std::uint64_t) {
-  return util::err("not yet");
-}
+
 util::Status GnomeProbes::open_settings_pane(SettingsPane pane) {
   return open_current_desktop_settings(pane);
 }
+
 BrowserAutomationState GnomeProbes::browser_automation_status(bool) {
   return detected_chrome_status();
 }

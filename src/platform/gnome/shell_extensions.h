@@ -1,0 +1,35 @@
+#pragma once
+// What GNOME Shell says about extensions: ours (the window reporter) and the AppIndicator one the
+// tray needs. Enabling happens only on the person's request from the permissions screen.
+#include <gio/gio.h>
+
+#include <optional>
+#include <string>
+
+#include "util/result.h"
+
+namespace platform::gnome {
+
+// As the permissions screen words it; `active` is granted.
+enum class ExtensionState { active, disabled, needs_login, failed, not_installed };
+
+const char* reason_word(ExtensionState state);
+
+// Our extension, from the shell's answer and the enabled list in its settings. `answering`: the
+// extension reports to us, so it runs.
+ExtensionState our_extension_state(GDBusConnection* bus, bool files_installed, bool answering);
+
+// Enables our extension: at once when the shell has loaded it, else in the shell's settings so
+// that it starts with the next login.
+util::Status enable_our_extension(GDBusConnection* bus);
+
+// The tray's host: `active` while a StatusNotifier watcher is on the bus, else the state of an
+// installed AppIndicator extension, else not_installed. `uuid` receives the extension found.
+ExtensionState tray_extension_state(GDBusConnection* bus, std::string* uuid);
+
+util::Status enable_shell_extension(GDBusConnection* bus, const std::string& uuid);
+
+// The running shell's version text ("43.9"); none when no shell answers.
+std::optional<std::string> shell_version(GDBusConnection* bus);
+
+}  // namespace platform::gnome

@@ -1,0 +1,47 @@
+// A window for the desktop tests: a GTK window with a text field, titled and named by its
+// arguments, that prints "mapped", "focused" and "unfocused" as those happen and ends when its
+// standard input closes.
+// GDK_BACKEND chooses a Wayland or an XWayland window. Usage: gnome_test_window APP_ID TITLE
+#include <gtk/gtk.h>
+
+#include <cstdio>
+
+namespace {
+
+gboolean say(GtkWidget*, GdkEvent*, gpointer word) {
+  std::puts(static_cast<const char*>(word));
+  std::fflush(stdout);
+  return FALSE;
+}
+
+gboolean on_stdin(GIOChannel*, GIOCondition, gpointer) {
+  gtk_main_quit();
+  return G_SOURCE_REMOVE;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fputs("usage: gnome_test_window APP_ID TITLE\n", stderr);
+    return 2;
+  }
+  // The Wayland app id and the X11 WM_CLASS both come from these (gtk_init sets a class of its own).
+  g_set_prgname(argv[1]);
+  gtk_init(&argc, &argv);
+  gdk_set_program_class(argv[1]);
+  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_title(GTK_WINDOW(window), argv[2]);
+  gtk_window_set_default_size(GTK_WINDOW(window), 480, 320);
+  gtk_container_add(GTK_CONTAINER(window), gtk_entry_new());
+  g_signal_connect(window, "map-event", G_CALLBACK(say), const_cast<char*>("mapped"));
+  g_signal_connect(window, "focus-in-event", G_CALLBACK(say), const_cast<char*>("focused"));
+  g_signal_connect(window, "focus-out-event", G_CALLBACK(say), const_cast<char*>("unfocused"));
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  GIOChannel* input = g_io_channel_unix_new(0);
+  g_io_add_watch(input, static_cast<GIOCondition>(G_IO_HUP | G_IO_IN | G_IO_ERR), on_stdin, nullptr);
+  gtk_widget_show_all(window);
+  gtk_main();
+  g_io_channel_unref(input);
+  return 0;
+}
