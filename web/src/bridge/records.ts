@@ -136,6 +136,8 @@ export type CapabilityRow = {
   required: boolean;
   can_request: boolean;
   can_open_settings: boolean;
+  // Why a row the desktop session adds is not granted ("disabled", "needs_login", ...).
+  reason?: string;
 };
 export type BrowserAutomationRow = { key: string; label: string; status: string };
 export type ExportSummary = { dir: string; files: { name: string; rows: number }[] };

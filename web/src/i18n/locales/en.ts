@@ -343,6 +343,8 @@ const en: LanguageTable = {
     request: 'Request',
     openSettings: 'Open Settings →',
     off: 'Off',
+    turnOn: 'Turn on',
+    unavailable: 'Not available',
     summary: '{{granted}} of {{total}} enabled · Re-checks automatically',
     recheck: 'Refresh',
     restartNote: 'Some permissions require quitting & reopening the app to take effect.',
@@ -360,10 +362,31 @@ const en: LanguageTable = {
       keystrokes: {
         label: 'Activity & keystroke counts',
         description: 'Tracks the active app/window and counts keystrokes (counts only — never which keys are pressed).',
+        wayland: "Key counts are unavailable on this Wayland desktop: no compositor lets one application count another's key presses. Time, windows and screenshots are still recorded.",
       },
       screenshots: {
         label: 'Screenshots',
         description: 'Captures periodic screenshots of your screen(s).',
+      },
+      gnome_extension: {
+        label: 'GNOME Shell extension',
+        description: 'Tells VemtoTracking which application and window are in front. Without it nothing is recorded on GNOME.',
+        disabled: 'Installed but turned off.',
+        needs_login: 'Turned on. GNOME starts it at your next login: log out and back in.',
+        not_installed: 'Could not be installed in your GNOME Shell extensions folder.',
+        error: 'GNOME Shell reports an error in the extension.',
+      },
+      tray_extension: {
+        label: 'Tray icon',
+        description: 'GNOME shows the tray icon only with the AppIndicator extension.',
+        disabled: 'The AppIndicator extension is installed but turned off.',
+        not_installed: 'Install the AppIndicator extension (gnome-shell-extension-appindicator) to see the tray icon.',
+        error: 'GNOME Shell reports an error in the AppIndicator extension.',
+      },
+      desktop: {
+        label: 'Desktop support',
+        description: 'Records the application and window in front on this desktop.',
+        unsupported: 'This Wayland desktop is not supported yet: nothing is recorded on it.',
       },
     },
     timerGate: {
@@ -422,6 +445,7 @@ const en: LanguageTable = {
     activity: {
       title: 'Keyboard activity',
       empty: 'No keypresses recorded yet today. (Check that “Count keystrokes” is on in Settings, then type.)',
+      unavailable: "Key counts are unavailable on this desktop: Wayland lets no application count another's key presses. Time and windows are still recorded.",
       keysTooltip_one: '{{count}} key',
       keysTooltip_other: '{{count}} keys',
       totalToday: '{{formattedCount}} total today · 🔒 Counts only — actual keys are never recorded.',

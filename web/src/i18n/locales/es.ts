@@ -343,6 +343,8 @@ const es: LanguageTable = {
     request: 'Solicitar',
     openSettings: 'Abrir ajustes →',
     off: 'Desactivado',
+    turnOn: 'Activar',
+    unavailable: 'No disponible',
     summary: '{{granted}} de {{total}} activados · Se comprueba solo',
     recheck: 'Actualizar',
     restartNote: 'Algunos permisos requieren cerrar y volver a abrir la aplicación para aplicarse.',
@@ -360,10 +362,31 @@ const es: LanguageTable = {
       keystrokes: {
         label: 'Actividad y conteo de pulsaciones',
         description: 'Registra la aplicación o ventana activa y cuenta las pulsaciones (solo el número — nunca qué teclas se pulsan).',
+        wayland: 'El recuento de pulsaciones no está disponible en este escritorio Wayland: ningún compositor permite que una aplicación cuente las pulsaciones de otra. El tiempo, las ventanas y las capturas se siguen registrando.',
       },
       screenshots: {
         label: 'Capturas de pantalla',
         description: 'Hace capturas periódicas de tu(s) pantalla(s).',
+      },
+      gnome_extension: {
+        label: 'Extensión de GNOME Shell',
+        description: 'Indica a VemtoTracking qué aplicación y ventana están en primer plano. Sin ella no se registra nada en GNOME.',
+        disabled: 'Instalada pero desactivada.',
+        needs_login: 'Activada. GNOME la inicia en tu próximo inicio de sesión: cierra la sesión y vuelve a entrar.',
+        not_installed: 'No se pudo instalar en tu carpeta de extensiones de GNOME Shell.',
+        error: 'GNOME Shell informa de un error en la extensión.',
+      },
+      tray_extension: {
+        label: 'Icono de la bandeja',
+        description: 'GNOME solo muestra el icono de la bandeja con la extensión AppIndicator.',
+        disabled: 'La extensión AppIndicator está instalada pero desactivada.',
+        not_installed: 'Instala la extensión AppIndicator (gnome-shell-extension-appindicator) para ver el icono de la bandeja.',
+        error: 'GNOME Shell informa de un error en la extensión AppIndicator.',
+      },
+      desktop: {
+        label: 'Compatibilidad con el escritorio',
+        description: 'Registra la aplicación y la ventana en primer plano en este escritorio.',
+        unsupported: 'Este escritorio Wayland aún no es compatible: no se registra nada en él.',
       },
     },
     timerGate: {
@@ -422,6 +445,7 @@ const es: LanguageTable = {
     activity: {
       title: 'Actividad del teclado',
       empty: 'Aún no hay pulsaciones registradas hoy. (Comprueba que «Contar pulsaciones» esté activado en Ajustes y luego escribe.)',
+      unavailable: 'El recuento de pulsaciones no está disponible en este escritorio: Wayland no permite que ninguna aplicación cuente las pulsaciones de otra. El tiempo y las ventanas se siguen registrando.',
       keysTooltip_one: '{{count}} pulsación',
       keysTooltip_other: '{{count}} pulsaciones',
       totalToday: '{{formattedCount}} en total hoy · 🔒 Solo el número — nunca se registran las teclas.',

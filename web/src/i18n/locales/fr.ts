@@ -343,6 +343,8 @@ const fr: LanguageTable = {
     request: 'Demander',
     openSettings: 'Ouvrir les réglages →',
     off: 'Désactivé',
+    turnOn: 'Activer',
+    unavailable: 'Indisponible',
     summary: '{{granted}} sur {{total}} activées · Vérification automatique',
     recheck: 'Actualiser',
     restartNote: 'Certaines autorisations nécessitent de quitter et rouvrir l’application pour prendre effet.',
@@ -360,10 +362,31 @@ const fr: LanguageTable = {
       keystrokes: {
         label: 'Activité et comptage des frappes',
         description: 'Suit l’application ou la fenêtre active et compte les frappes (le nombre uniquement — jamais les touches pressées).',
+        wayland: 'Le nombre de frappes est indisponible sur ce bureau Wayland : aucun compositeur ne laisse une application compter les frappes d’une autre. Le temps, les fenêtres et les captures d’écran restent enregistrés.',
       },
       screenshots: {
         label: 'Captures d’écran',
         description: 'Fait des captures périodiques de votre ou vos écrans.',
+      },
+      gnome_extension: {
+        label: 'Extension GNOME Shell',
+        description: 'Indique à VemtoTracking l’application et la fenêtre au premier plan. Sans elle, rien n’est enregistré sous GNOME.',
+        disabled: 'Installée mais désactivée.',
+        needs_login: 'Activée. GNOME la démarre à votre prochaine connexion : déconnectez-vous puis reconnectez-vous.',
+        not_installed: 'Impossible de l’installer dans votre dossier d’extensions GNOME Shell.',
+        error: 'GNOME Shell signale une erreur dans l’extension.',
+      },
+      tray_extension: {
+        label: 'Icône de la barre d’état',
+        description: 'GNOME n’affiche l’icône de la barre d’état qu’avec l’extension AppIndicator.',
+        disabled: 'L’extension AppIndicator est installée mais désactivée.',
+        not_installed: 'Installez l’extension AppIndicator (gnome-shell-extension-appindicator) pour voir l’icône.',
+        error: 'GNOME Shell signale une erreur dans l’extension AppIndicator.',
+      },
+      desktop: {
+        label: 'Prise en charge du bureau',
+        description: 'Enregistre l’application et la fenêtre au premier plan sur ce bureau.',
+        unsupported: 'Ce bureau Wayland n’est pas encore pris en charge : rien n’y est enregistré.',
       },
     },
     timerGate: {
@@ -422,6 +445,7 @@ const fr: LanguageTable = {
     activity: {
       title: 'Activité clavier',
       empty: 'Aucune frappe enregistrée aujourd’hui. (Vérifiez que « Compter les frappes » est activé dans Réglages, puis tapez.)',
+      unavailable: 'Le nombre de frappes est indisponible sur ce bureau : Wayland ne laisse aucune application compter les frappes d’une autre. Le temps et les fenêtres restent enregistrés.',
       keysTooltip_one: '{{count}} frappe',
       keysTooltip_other: '{{count}} frappes',
       totalToday: '{{formattedCount}} au total aujourd’hui · 🔒 Uniquement le nombre — les touches ne sont jamais enregistrées.',

@@ -342,6 +342,8 @@ const id: LanguageTable = {
     request: 'Minta',
     openSettings: 'Buka Pengaturan →',
     off: 'Mati',
+    turnOn: 'Aktifkan',
+    unavailable: 'Tidak tersedia',
     summary: '{{granted}} dari {{total}} aktif · Diperiksa ulang otomatis',
     recheck: 'Muat ulang',
     restartNote: 'Beberapa izin baru berlaku setelah aplikasi ditutup & dibuka kembali.',
@@ -359,10 +361,31 @@ const id: LanguageTable = {
       keystrokes: {
         label: 'Aktivitas & hitungan tombol',
         description: 'Melacak aplikasi/jendela aktif dan menghitung penekanan tombol (hanya jumlah — tidak pernah tombol mana yang ditekan).',
+        wayland: 'Jumlah tombol tidak tersedia di desktop Wayland ini: tidak ada compositor yang mengizinkan satu aplikasi menghitung tombol yang ditekan di aplikasi lain. Waktu, jendela, dan tangkapan layar tetap direkam.',
       },
       screenshots: {
         label: 'Tangkapan layar',
         description: 'Mengambil tangkapan layar berkala dari layar Anda.',
+      },
+      gnome_extension: {
+        label: 'Ekstensi GNOME Shell',
+        description: 'Memberi tahu VemtoTracking aplikasi dan jendela mana yang ada di depan. Tanpanya, tidak ada yang direkam di GNOME.',
+        disabled: 'Terpasang tetapi nonaktif.',
+        needs_login: 'Sudah diaktifkan. GNOME menjalankannya saat Anda masuk berikutnya: keluar lalu masuk lagi.',
+        not_installed: 'Tidak dapat dipasang di folder ekstensi GNOME Shell Anda.',
+        error: 'GNOME Shell melaporkan galat pada ekstensi ini.',
+      },
+      tray_extension: {
+        label: 'Ikon baki',
+        description: 'GNOME hanya menampilkan ikon baki dengan ekstensi AppIndicator.',
+        disabled: 'Ekstensi AppIndicator terpasang tetapi nonaktif.',
+        not_installed: 'Pasang ekstensi AppIndicator (gnome-shell-extension-appindicator) untuk melihat ikon baki.',
+        error: 'GNOME Shell melaporkan galat pada ekstensi AppIndicator.',
+      },
+      desktop: {
+        label: 'Dukungan desktop',
+        description: 'Merekam aplikasi dan jendela yang ada di depan pada desktop ini.',
+        unsupported: 'Desktop Wayland ini belum didukung: tidak ada yang direkam di sini.',
       },
     },
     timerGate: {
@@ -421,6 +444,7 @@ const id: LanguageTable = {
     activity: {
       title: 'Aktivitas keyboard',
       empty: 'Belum ada penekanan tombol tercatat hari ini. (Pastikan “Hitung penekanan tombol” aktif di Pengaturan, lalu mengetik.)',
+      unavailable: 'Jumlah tombol tidak tersedia di desktop ini: Wayland tidak mengizinkan aplikasi mana pun menghitung tombol yang ditekan di aplikasi lain. Waktu dan jendela tetap direkam.',
       keysTooltip_other: '{{count}} tombol',
       totalToday: '{{formattedCount}} total hari ini · 🔒 Hanya jumlah — tombolnya tidak pernah dicatat.',
       chartTitle: 'Aktivitas penekanan tombol',

@@ -342,6 +342,8 @@ const ja: LanguageTable = {
     request: '許可を求める',
     openSettings: '設定を開く →',
     off: 'オフ',
+    turnOn: 'オンにする',
+    unavailable: '利用できません',
     summary: '{{total}} 件中 {{granted}} 件が有効 · 自動で再確認',
     recheck: '更新',
     restartNote: '一部の権限は、アプリを終了して開き直すと有効になります。',
@@ -359,10 +361,31 @@ const ja: LanguageTable = {
       keystrokes: {
         label: 'アクティビティとキー入力回数',
         description: 'アクティブなアプリやウィンドウを記録し、キー入力を数えます（回数のみ — どのキーを押したかは記録しません）。',
+        wayland: 'この Wayland デスクトップではキー数を数えられません。どのコンポジターも、あるアプリが別のアプリのキー入力を数えることを許可していません。時間、ウィンドウ、スクリーンショットは引き続き記録されます。',
       },
       screenshots: {
         label: 'スクリーンショット',
         description: '画面のスクリーンショットを定期的に撮影します。',
+      },
+      gnome_extension: {
+        label: 'GNOME Shell 拡張機能',
+        description: '前面にあるアプリとウィンドウを VemtoTracking に伝えます。これがないと GNOME では何も記録されません。',
+        disabled: 'インストール済みですがオフです。',
+        needs_login: 'オンにしました。GNOME は次回のログイン時に起動します。ログアウトしてから再度ログインしてください。',
+        not_installed: 'GNOME Shell の拡張機能フォルダーにインストールできませんでした。',
+        error: 'GNOME Shell がこの拡張機能のエラーを報告しています。',
+      },
+      tray_extension: {
+        label: 'トレイアイコン',
+        description: 'GNOME では AppIndicator 拡張機能がある場合にのみトレイアイコンが表示されます。',
+        disabled: 'AppIndicator 拡張機能はインストール済みですがオフです。',
+        not_installed: 'トレイアイコンを表示するには AppIndicator 拡張機能（gnome-shell-extension-appindicator）をインストールしてください。',
+        error: 'GNOME Shell が AppIndicator 拡張機能のエラーを報告しています。',
+      },
+      desktop: {
+        label: 'デスクトップのサポート',
+        description: 'このデスクトップで前面にあるアプリとウィンドウを記録します。',
+        unsupported: 'この Wayland デスクトップにはまだ対応していません。ここでは何も記録されません。',
       },
     },
     timerGate: {
@@ -421,6 +444,7 @@ const ja: LanguageTable = {
     activity: {
       title: 'キーボードのアクティビティ',
       empty: '今日のキー入力はまだ記録されていません。（設定で「キー入力を数える」がオンになっているか確認してから入力してください。）',
+      unavailable: 'このデスクトップではキー数を数えられません。Wayland では、どのアプリも別のアプリのキー入力を数えられません。時間とウィンドウは引き続き記録されます。',
       keysTooltip_other: '{{count}} 回',
       totalToday: '今日の合計 {{formattedCount}} 回 · 🔒 回数のみ — 押したキーは記録されません。',
       chartTitle: 'キー入力のアクティビティ',

@@ -343,6 +343,8 @@ const uz: LanguageTable = {
     request: 'So‘rash',
     openSettings: 'Sozlamalarni ochish →',
     off: 'O‘chiq',
+    turnOn: 'Yoqish',
+    unavailable: 'Mavjud emas',
     summary: '{{total}} tadan {{granted}} tasi yoqilgan · Avtomatik tekshiriladi',
     recheck: 'Yangilash',
     restartNote: 'Ba’zi ruxsatlar ilovadan chiqib, qayta ochgandan keyin kuchga kiradi.',
@@ -360,10 +362,31 @@ const uz: LanguageTable = {
       keystrokes: {
         label: 'Faollik va tugma bosishlar soni',
         description: 'Faol ilova yoki oynani kuzatadi va tugma bosishlarni sanaydi (faqat soni — qaysi tugma bosilgani hech qachon).',
+        wayland: 'Bu Wayland ish stolida tugmalar sonini hisoblab bo‘lmaydi: hech bir kompozitor bir ilovaga boshqa ilovaning tugma bosishlarini sanashga ruxsat bermaydi. Vaqt, oynalar va skrinshotlar yozib olinishda davom etadi.',
       },
       screenshots: {
         label: 'Skrinshotlar',
         description: 'Ekran(lar)ingizdan davriy skrinshot oladi.',
+      },
+      gnome_extension: {
+        label: 'GNOME Shell kengaytmasi',
+        description: 'VemtoTracking’ga qaysi ilova va oyna oldinda ekanini bildiradi. Usiz GNOME’da hech narsa yozib olinmaydi.',
+        disabled: 'O‘rnatilgan, lekin o‘chirilgan.',
+        needs_login: 'Yoqildi. GNOME uni keyingi kirishingizda ishga tushiradi: tizimdan chiqib, qayta kiring.',
+        not_installed: 'GNOME Shell kengaytmalar jildingizga o‘rnatib bo‘lmadi.',
+        error: 'GNOME Shell kengaytmada xato borligini bildirmoqda.',
+      },
+      tray_extension: {
+        label: 'Tray belgisi',
+        description: 'GNOME tray belgisini faqat AppIndicator kengaytmasi bilan ko‘rsatadi.',
+        disabled: 'AppIndicator kengaytmasi o‘rnatilgan, lekin o‘chirilgan.',
+        not_installed: 'Tray belgisini ko‘rish uchun AppIndicator kengaytmasini (gnome-shell-extension-appindicator) o‘rnating.',
+        error: 'GNOME Shell AppIndicator kengaytmasida xato borligini bildirmoqda.',
+      },
+      desktop: {
+        label: 'Ish stoli qo‘llovi',
+        description: 'Bu ish stolida oldindagi ilova va oynani yozib oladi.',
+        unsupported: 'Bu Wayland ish stoli hozircha qo‘llab-quvvatlanmaydi: unda hech narsa yozib olinmaydi.',
       },
     },
     timerGate: {
@@ -422,6 +445,7 @@ const uz: LanguageTable = {
     activity: {
       title: 'Klaviatura faolligi',
       empty: 'Bugun hali tugma bosishlar yozilmadi. («Sozlamalar»da «Tugma bosishlarni sanash» yoqilganini tekshiring, so‘ng yozing.)',
+      unavailable: 'Bu ish stolida tugmalar sonini hisoblab bo‘lmaydi: Wayland hech bir ilovaga boshqa ilovaning tugma bosishlarini sanashga ruxsat bermaydi. Vaqt va oynalar yozib olinishda davom etadi.',
       keysTooltip_one: '{{count}} ta bosish',
       keysTooltip_other: '{{count}} ta bosish',
       totalToday: 'Bugun jami {{formattedCount}} · 🔒 Faqat soni — tugmalarning o‘zi hech qachon yozilmaydi.',

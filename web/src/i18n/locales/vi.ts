@@ -342,6 +342,8 @@ const vi: LanguageTable = {
     request: 'Yêu cầu',
     openSettings: 'Mở cài đặt →',
     off: 'Tắt',
+    turnOn: 'Bật',
+    unavailable: 'Không khả dụng',
     summary: 'Đã bật {{granted}}/{{total}} · Tự kiểm tra lại',
     recheck: 'Làm mới',
     restartNote: 'Một số quyền cần thoát và mở lại ứng dụng mới có hiệu lực.',
@@ -359,10 +361,31 @@ const vi: LanguageTable = {
       keystrokes: {
         label: 'Hoạt động và số lần nhấn phím',
         description: 'Theo dõi ứng dụng hoặc cửa sổ đang dùng và đếm số lần nhấn phím (chỉ đếm — không bao giờ ghi phím nào).',
+        wayland: 'Không thể đếm phím trên màn hình Wayland này: không trình tổng hợp nào cho phép một ứng dụng đếm phím bấm của ứng dụng khác. Thời gian, cửa sổ và ảnh chụp màn hình vẫn được ghi lại.',
       },
       screenshots: {
         label: 'Ảnh chụp màn hình',
         description: 'Chụp định kỳ các màn hình của bạn.',
+      },
+      gnome_extension: {
+        label: 'Tiện ích mở rộng GNOME Shell',
+        description: 'Cho VemtoTracking biết ứng dụng và cửa sổ nào đang ở phía trước. Không có nó, không có gì được ghi lại trên GNOME.',
+        disabled: 'Đã cài đặt nhưng đang tắt.',
+        needs_login: 'Đã bật. GNOME sẽ khởi động nó ở lần đăng nhập tới: hãy đăng xuất rồi đăng nhập lại.',
+        not_installed: 'Không thể cài đặt vào thư mục tiện ích mở rộng GNOME Shell của bạn.',
+        error: 'GNOME Shell báo lỗi trong tiện ích mở rộng.',
+      },
+      tray_extension: {
+        label: 'Biểu tượng khay',
+        description: 'GNOME chỉ hiển thị biểu tượng khay khi có tiện ích mở rộng AppIndicator.',
+        disabled: 'Tiện ích mở rộng AppIndicator đã được cài đặt nhưng đang tắt.',
+        not_installed: 'Hãy cài đặt tiện ích mở rộng AppIndicator (gnome-shell-extension-appindicator) để thấy biểu tượng khay.',
+        error: 'GNOME Shell báo lỗi trong tiện ích mở rộng AppIndicator.',
+      },
+      desktop: {
+        label: 'Hỗ trợ màn hình nền',
+        description: 'Ghi lại ứng dụng và cửa sổ ở phía trước trên màn hình nền này.',
+        unsupported: 'Màn hình nền Wayland này chưa được hỗ trợ: không có gì được ghi lại trên đó.',
       },
     },
     timerGate: {
@@ -421,6 +444,7 @@ const vi: LanguageTable = {
     activity: {
       title: 'Hoạt động bàn phím',
       empty: 'Hôm nay chưa ghi nhận lần nhấn phím nào. (Hãy kiểm tra “Đếm phím” đã bật trong Cài đặt rồi gõ phím.)',
+      unavailable: 'Không thể đếm phím trên màn hình nền này: Wayland không cho ứng dụng nào đếm phím bấm của ứng dụng khác. Thời gian và cửa sổ vẫn được ghi lại.',
       keysTooltip_other: '{{count}} lần nhấn',
       totalToday: 'Tổng {{formattedCount}} hôm nay · 🔒 Chỉ đếm — không bao giờ ghi phím cụ thể.',
       chartTitle: 'Hoạt động gõ phím',

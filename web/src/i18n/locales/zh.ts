@@ -342,6 +342,8 @@ const zh: LanguageTable = {
     request: '请求',
     openSettings: '打开设置 →',
     off: '关闭',
+    turnOn: '开启',
+    unavailable: '不可用',
     summary: '已启用 {{granted}}/{{total}} · 自动重新检查',
     recheck: '刷新',
     restartNote: '部分权限需要退出并重新打开应用后才会生效。',
@@ -359,10 +361,31 @@ const zh: LanguageTable = {
       keystrokes: {
         label: '活动与按键计数',
         description: '跟踪当前应用或窗口并统计按键次数（仅计数 — 从不记录按了哪些键）。',
+        wayland: '在此 Wayland 桌面上无法统计按键：任何合成器都不允许一个应用统计另一个应用的按键。时间、窗口和截图仍会记录。',
       },
       screenshots: {
         label: '截图',
         description: '定期截取你的屏幕。',
+      },
+      gnome_extension: {
+        label: 'GNOME Shell 扩展',
+        description: '告诉 VemtoTracking 当前在前台的应用和窗口。没有它，GNOME 上不会记录任何内容。',
+        disabled: '已安装但未开启。',
+        needs_login: '已开启。GNOME 会在你下次登录时启动它：请注销后重新登录。',
+        not_installed: '无法安装到你的 GNOME Shell 扩展文件夹。',
+        error: 'GNOME Shell 报告该扩展出错。',
+      },
+      tray_extension: {
+        label: '托盘图标',
+        description: 'GNOME 只有在安装 AppIndicator 扩展后才显示托盘图标。',
+        disabled: 'AppIndicator 扩展已安装但未开启。',
+        not_installed: '安装 AppIndicator 扩展（gnome-shell-extension-appindicator）即可看到托盘图标。',
+        error: 'GNOME Shell 报告 AppIndicator 扩展出错。',
+      },
+      desktop: {
+        label: '桌面支持',
+        description: '记录此桌面上前台的应用和窗口。',
+        unsupported: '暂不支持此 Wayland 桌面：不会在其上记录任何内容。',
       },
     },
     timerGate: {
@@ -421,6 +444,7 @@ const zh: LanguageTable = {
     activity: {
       title: '键盘活动',
       empty: '今天还没有按键记录。（请确认“设置”中已开启“统计按键”，然后再输入。）',
+      unavailable: '此桌面无法统计按键：Wayland 不允许任何应用统计其他应用的按键。时间和窗口仍会记录。',
       keysTooltip_other: '{{count}} 次按键',
       totalToday: '今日共 {{formattedCount}} 次 · 🔒 仅计数 — 从不记录具体按键。',
       chartTitle: '按键活动',

@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { invokeCommand } from '../../bridge/invoke';
 import { Card } from '../../components/Card';
@@ -21,6 +21,24 @@ async function readBars(): Promise<Bars> {
   return toBars(listAnswer<Bucket>(answer, 'keystroke_buckets'), fromTs, toTs);
 }
 
+// Whether this desktop lets the process count key presses at all (none on Wayland): null until
+// known, and while the question fails.
+function useKeyCounting(): boolean | null {
+  const [available, setAvailable] = useState<boolean | null>(null);
+  useEffect(() => {
+    let alive = true;
+    invokeCommand<{ available?: unknown }>('key_counting_status')
+      .then((answer) => {
+        if (alive && typeof answer?.available === 'boolean') setAvailable(answer.available);
+      })
+      .catch(() => undefined);
+    return () => {
+      alive = false;
+    };
+  }, []);
+  return available;
+}
+
 // Key presses per half hour of today; only counts exist.
 export default function ActivityScreen() {
   const { t } = useTranslation('screens');
@@ -28,6 +46,7 @@ export default function ActivityScreen() {
   const [bars, setBars] = useState<Bars>(() => ({ values: [], total: 0, dayStart: startOfToday() }));
   const [chosen, setChosen] = useState<number>();
   useLatestPoll({ read: readBars, onAnswer: setBars, intervalMs: POLL_MS });
+  const keyCounting = useKeyCounting();
 
   const derived = derive(bars.values, chosen);
   const timeOf = (index: number) => clockTime(bars.dayStart + index * BAR_S, language);
@@ -43,10 +62,17 @@ export default function ActivityScreen() {
           </div>
           <LiveBadge text={t('activity.live')} />
         </div>
-        {bars.total === 0 ? (
-          <p className="muted" style={{ fontSize: 12 }}>
-            {t('activity.empty')}
+        {keyCounting === false ? (
+          <p className="muted" role="status" style={{ fontSize: 12 }}>
+            {t('activity.unavailable')}
           </p>
+        ) : null}
+        {bars.total === 0 ? (
+          keyCounting === false ? null : (
+            <p className="muted" style={{ fontSize: 12 }}>
+              {t('activity.empty')}
+            </p>
+          )
         ) : (
           <>
             <div className="vm-act-total">

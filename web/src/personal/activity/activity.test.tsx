@@ -83,4 +83,17 @@ describe('ActivityScreen', { timeout: 20_000 }, () => {
     await act(async () => vi.advanceTimersByTime(5000));
     expect(host.querySelector('.vm-act-total__num')!.textContent).toBe('7');
   });
+
+  it('says plainly that this desktop gives no key counts, in place of the empty note', async () => {
+    fake.handlers.keystroke_buckets = () => [];
+    fake.handlers.key_counting_status = () => ({ available: false });
+    await act(async () => root.render(<ActivityScreen />));
+    expect(host.querySelector('[role="status"]')!.textContent).toBe(
+      "Key counts are unavailable on this desktop: Wayland lets no application count another's key presses. Time and windows are still recorded.",
+    );
+    expect(host.textContent).not.toContain('No keypresses recorded yet today.');
+    await act(async () => i18n.changeLanguage('ja'));
+    expect(host.querySelector('[role="status"]')!.textContent).toContain('Wayland');
+    expect(host.querySelector('[role="status"]')!.textContent).not.toContain('Key counts');
+  });
 });

@@ -23,15 +23,25 @@ export default function PermissionsScreen({ compact = false, workspaceTracking =
 
   const title = (row: CapabilityRow) => t(`caps.${row.key}.label`, { defaultValue: row.label });
   const description = (row: CapabilityRow) => t(`caps.${row.key}.description`, { defaultValue: row.description });
+  // What the session says about a row it adds (our shell extension off, a new login needed, ...).
+  const reason = (row: CapabilityRow) =>
+    row.reason && row.state !== 'granted' ? t(`caps.${row.key}.${row.reason}`, { defaultValue: '' }) : '';
   const showsSettingsLink = (row: CapabilityRow) =>
     row.can_open_settings && ((row.key === SCREEN_RECORDING && askedOnce) || !row.can_request);
-  const label = (row: CapabilityRow) => (showsSettingsLink(row) ? t('openSettings') : t('request'));
+  const label = (row: CapabilityRow) =>
+    showsSettingsLink(row) ? t('openSettings') : row.key === SCREEN_RECORDING ? t('request') : t('turnOn');
 
   const openSettings = (row: CapabilityRow) => {
     invokeCommand('open_permission_settings', { which: row.key }).catch(() => undefined);
   };
   const request = (row: CapabilityRow) => {
-    if (row.key !== SCREEN_RECORDING) return;
+    // A row the desktop session adds: the person's click is the request (it enables our extension).
+    if (row.key !== SCREEN_RECORDING) {
+      invokeCommand('request_permission', { which: row.key })
+        .then(reload)
+        .catch(() => undefined);
+      return;
+    }
     if (askedOnce) return openSettings(row);
     setAskedOnce(true);
     storeAskedOnce();
@@ -68,7 +78,7 @@ export default function PermissionsScreen({ compact = false, workspaceTracking =
                 {t('openSettings')}
               </button>
             ) : (
-              <span className="perm-granted perm-off">{t('off')}</span>
+              <span className="perm-granted perm-off">{row.state === 'unavailable' ? t('unavailable') : t('off')}</span>
             )}
           </div>
         ))}
@@ -104,6 +114,7 @@ export default function PermissionsScreen({ compact = false, workspaceTracking =
               {title(row)}
             </div>
             <div className="vm-perm__desc">{description(row)}</div>
+            {reason(row) ? <div className="vm-perm__desc">{reason(row)}</div> : null}
           </div>
           <div className="vm-perm__act">
             {row.state === 'granted' ? (
@@ -115,7 +126,9 @@ export default function PermissionsScreen({ compact = false, workspaceTracking =
                 {label(row)}
               </button>
             ) : (
-              <span className="vemto-badge vemto-badge--negative">{t('off')}</span>
+              <span className="vemto-badge vemto-badge--negative">
+                {row.state === 'unavailable' ? t('unavailable') : t('off')}
+              </span>
             )}
           </div>
         </div>

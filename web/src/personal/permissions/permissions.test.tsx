@@ -104,4 +104,38 @@ describe('PermissionsScreen', () => {
     expect(fake.count('permissions_status')).toBe(before + 1);
     expect(host.querySelector('.vemto-badge--positive')).not.toBeNull();
   });
+
+  it('turns our shell extension on at the click and shows what the session still needs', async () => {
+    let reason = 'disabled';
+    fake.handlers.permissions_status = () => [
+      row({
+        key: 'gnome_extension',
+        label: 'x',
+        description: 'x',
+        can_request: reason === 'disabled',
+        can_open_settings: false,
+        reason,
+      }),
+      row({ key: 'keystrokes', state: 'unavailable', can_request: false, can_open_settings: false, reason: 'wayland' }),
+    ];
+    fake.handlers.request_permission = () => {
+      reason = 'needs_login';
+      return null;
+    };
+    await render(<PermissionsScreen />);
+    const texts = () => [...host.querySelectorAll('.vm-perm')].map((block) => block.textContent);
+    expect(texts()[0]).toContain('GNOME Shell extension');
+    expect(texts()[0]).toContain('Installed but turned off.');
+    expect(texts()[1]).toContain('Key counts are unavailable on this Wayland desktop');
+    const keysBadge = host.querySelectorAll('.vm-perm')[1].querySelector('.vemto-badge--negative');
+    expect(keysBadge!.textContent).toBe('Not available');
+    expect(buttonText()).toBe('Turn on');
+    await act(async () => host.querySelector<HTMLButtonElement>('.vemto-btn--secondary')!.click());
+    expect(fake.calls.filter((c) => c.cmd === 'request_permission').map((c) => c.args)).toEqual([
+      { which: 'gnome_extension' },
+    ]);
+    expect(fake.count('request_screen_recording')).toBe(0);
+    expect(texts()[0]).toContain('GNOME starts it at your next login: log out and back in.');
+    expect(host.querySelector('.vemto-btn--secondary')).toBeNull();
+  });
 });
