@@ -50,8 +50,8 @@ endif()
 
 # The GNOME backend in a headless GNOME Shell session of its own (scripts/with-gnome-shell): one
 # session for the whole program, whose cases build on each other (the first enables the extension).
-file(GLOB GNOME_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/platform/gnome/*_test.cpp)
-if(GNOME_TEST_SOURCES)
+set(GNOME_TEST_SOURCES ${CMAKE_SOURCE_DIR}/tests/platform/gnome/gnome_session_test.cpp)
+if(EXISTS ${GNOME_TEST_SOURCES})
   add_executable(gnome_test_window ${CMAKE_SOURCE_DIR}/tests/platform/gnome/test_window.cpp)
   target_link_libraries(gnome_test_window PRIVATE PkgConfig::SHELL_DEPS)
   add_executable(gnome_tests ${GNOME_TEST_SOURCES})
@@ -62,3 +62,10 @@ if(GNOME_TEST_SOURCES)
     COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-gnome-shell $<TARGET_FILE:gnome_tests>)
   set_tests_properties(wayland.gnome_session PROPERTIES LABELS wayland TIMEOUT 180 COST ${ORV_COST_DISPLAY})
 endif()
+
+# The GNOME backend's pieces that need no shell.
+add_executable(gnome_unit_tests ${CMAKE_SOURCE_DIR}/tests/platform/gnome/parts_test.cpp)
+target_link_libraries(gnome_unit_tests PRIVATE test_support test_code_flags orvalune_gnome PkgConfig::WAYLAND_DEPS
+  PkgConfig::GNOME_DEPS GTest::gtest_main)
+set_target_properties(gnome_unit_tests PROPERTIES UNITY_BUILD OFF)
+gtest_discover_tests(gnome_unit_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit)

@@ -237,6 +237,40 @@ TEST_F(SettingsCommandHandlers, LocaleIsStoredAsGivenAndRelabelsTheTray) {
   EXPECT_EQ(state_.settings->local().locale, "de");
 }
 
+TEST_F(SettingsCommandHandlers, AWaylandSessionListsItsOwnRowsAndNoKeyCounter) {
+  start(/*personal=*/true);
+  {
+    auto settings = state_.settings->settings.lock();
+    settings->capture_screenshots = false;
+    settings->count_keystrokes = true;
+  }
+  probes_->set_key_counting_available(false);
+  probes_->set_session_rows({platform::CapabilityRow{.key = "gnome_extension",
+                                                     .label = "GNOME Shell extension",
+                                                     .description = "d",
+                                                     .state = platform::CapabilityState::denied,
+                                                     .can_open_settings = false,
+                                                     .reason = "disabled"}},
+                            util::err("GNOME Shell did not enable the extension x"));
+  const auto rows = value("permissions_status");
+  ASSERT_EQ(rows.size(), 2u) << rows;
+  EXPECT_EQ(rows[0]["key"], "keystrokes");
+  EXPECT_EQ(rows[0]["state"], "unavailable");
+  EXPECT_EQ(rows[0]["can_request"], false);
+  EXPECT_EQ(rows[1]["key"], "gnome_extension");
+  EXPECT_EQ(rows[1]["reason"], "disabled");
+  EXPECT_EQ(value("key_counting_status"), json({{"available", false}}));
+
+  EXPECT_EQ(error("request_permission", {{"which", "gnome_extension"}}),
+            "GNOME Shell did not enable the extension x");
+  EXPECT_FALSE(error("request_permission", json::object()).empty());
+  EXPECT_EQ(probes_->requested_rows(), (std::vector<std::string>{"gnome_extension"}));
+
+  // Key counts not wanted: no key row.
+  state_.settings->settings.lock()->count_keystrokes = false;
+  EXPECT_EQ(value("permissions_status").size(), 1u);
+}
+
 TEST_F(SettingsCommandHandlers, PermissionRowFollowsTheScreenshotChoice) {
   start(/*personal=*/true);
   auto set = [this](auto change) {

@@ -165,4 +165,36 @@ std::vector<SettingsPane> FakeProbes::opened_panes() const {
   return opened_panes_;
 }
 
+bool FakeProbes::key_counting_available() {
+  std::lock_guard lock(mutex_);
+  return key_counting_available_;
+}
+
+std::vector<CapabilityRow> FakeProbes::session_rows() {
+  std::lock_guard lock(mutex_);
+  return session_rows_;
+}
+
+util::Status FakeProbes::request_session_row(std::string_view key) {
+  std::lock_guard lock(mutex_);
+  requested_rows_.emplace_back(key);
+  return request_result_;
+}
+
+void FakeProbes::set_key_counting_available(bool available) {
+  std::lock_guard lock(mutex_);
+  key_counting_available_ = available;
+}
+
+void FakeProbes::set_session_rows(std::vector<CapabilityRow> rows, util::Status result) {
+  std::lock_guard lock(mutex_);
+  session_rows_ = std::move(rows);
+  request_result_ = std::move(result);
+}
+
+std::vector<std::string> FakeProbes::requested_rows() const {
+  std::lock_guard lock(mutex_);
+  return requested_rows_;
+}
+
 }  // namespace platform

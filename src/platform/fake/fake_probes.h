@@ -38,6 +38,9 @@ class FakeProbes final : public Probes {
   util::Status open_settings_pane(SettingsPane pane) override;
   BrowserAutomationState browser_automation_status(bool ask) override;
   std::optional<NativeBrowserTab> sample_native_browser() override;
+  bool key_counting_available() override;
+  std::vector<CapabilityRow> session_rows() override;
+  util::Status request_session_row(std::string_view key) override;
 
   void set_idle_seconds(std::optional<double> seconds);
   void set_front_window(std::optional<FrontWindow> window);
@@ -52,11 +55,15 @@ class FakeProbes final : public Probes {
   void set_settings_pane_result(util::Status result);
   void set_browser_status(BrowserAutomationState state);
   void set_browser_tab(std::optional<NativeBrowserTab> tab);
+  // A Wayland-like session: no key counter, rows of its own, requests answered with `result`.
+  void set_key_counting_available(bool available);
+  void set_session_rows(std::vector<CapabilityRow> rows, util::Status result = {});
 
   // What was asked for, in order: display names and window ids captured, panes opened.
   std::vector<std::string> captured_displays() const;
   std::vector<std::uint64_t> captured_windows() const;
   std::vector<SettingsPane> opened_panes() const;
+  std::vector<std::string> requested_rows() const;
 
  private:
   mutable std::mutex mutex_;
@@ -74,6 +81,10 @@ class FakeProbes final : public Probes {
   std::vector<std::string> captured_displays_;
   std::vector<std::uint64_t> captured_windows_;
   std::vector<SettingsPane> opened_panes_;
+  bool key_counting_available_ = true;
+  std::vector<CapabilityRow> session_rows_;
+  util::Status request_result_;
+  std::vector<std::string> requested_rows_;
 };
 
 }  // namespace platform

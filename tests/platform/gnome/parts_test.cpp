@@ -1,0 +1,136 @@
+// The GNOME backend's pieces that need no shell: the extension's files, the portal's answer file,
+// the extension's window description.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <fstream>
+
+#include "platform/gnome/extension_files.h"
+#include "platform/gnome/focus_tracker.h"
+#include "platform/gnome/portal_screenshot.h"
+#include "support/temp_dir.h"
+#include "util/atomic_file.h"
+
+namespace platform::gnome {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string file_text(const std::vector<std::pair<std::string, std::string>>& files,
+                      const std::string& name) {
+  for (const auto& [file, text] : files)
+    if (file == name) return text;
+  return {};
+}
+
+TEST(ExtensionFiles, TakeTheFormOfTheRunningShell) {
+  const auto legacy = extension_files(43);
+  const auto esm = extension_files(47);
+  EXPECT_NE(file_text(legacy, "extension.js").find("function init()"), std::string::npos);
+  EXPECT_EQ(file_text(legacy, "extension.js").find("export default"), std::string::npos);
+  EXPECT_NE(file_text(esm, "extension.js").find("export default class"), std::string::npos);
+  EXPECT_EQ(file_text(esm, "extension.js").find("imports.gi"), std::string::npos);
+  for (const auto* files : {&legacy, &esm}) {
+    const auto js = file_text(*files, "extension.js");
+    EXPECT_NE(js.find("class FocusReporter"), std::string::npos);
+    EXPECT_EQ(js.find("@REPORTER@"), std::string::npos);
+    EXPECT_NE(js.find("only the tracker may ask"), std::string::npos) << "the sender is checked";
+  }
+  const auto meta = nlohmann::json::parse(file_text(legacy, "metadata.json"));
+  EXPECT_EQ(meta["uuid"], kExtensionUuid);
+  EXPECT_EQ(meta["shell-version"], nlohmann::json::array({"43"}));
+}
+
+TEST(ExtensionFiles, InstallWritesOnlyWhatChanged) {
+  support::TempDir dir;
+  const auto target = dir.path() / "extensions" / std::string(kExtensionUuid);
+  ASSERT_TRUE(install_extension(target, 44));
+  const auto written = fs::last_write_time(target / "extension.js");
+  ASSERT_TRUE(install_extension(target, 44));
+  EXPECT_EQ(fs::last_write_time(target / "extension.js"), written);
+  ASSERT_TRUE(install_extension(target, 45));  // the shell was upgraded
+  EXPECT_NE(util::read_file(target / "extension.js")->find("export default"), std::string::npos);
+
+  fs::remove_all(target);
+  std::ofstream(dir.path() / "extensions" / "blocker") << "x";
+  EXPECT_FALSE(install_extension(dir.path() / "extensions" / "blocker" / "inner", 44));
+}
+
+TEST(ExtensionFiles, ReadsTheShellsMajorVersion) {
+  EXPECT_EQ(shell_major_version("43.9"), 43);
+  EXPECT_EQ(shell_major_version("46"), 46);
+  EXPECT_EQ(shell_major_version("47.beta"), 47);
+  for (const char* bad : {"", "x43", "43x", "-1"}) EXPECT_LE(shell_major_version(bad), 0) << bad;
+}
+
+TEST(PortalShot, ReadsOurPngAndRemovesIt) {
+  support::TempDir dir;
+  const auto shot = dir.path() / "Screenshot.png";
+  // A 2 x 1 RGB picture: red, blue.
+  GdkPixbuf* picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 2, 1);
+  guchar* pixels = gdk_pixbuf_get_pixels(picture);
+  const guchar red_blue[] = {255, 0, 0, 0, 0, 255};
+  std::copy(std::begin(red_blue), std::end(red_blue), pixels);
+  ASSERT_TRUE(gdk_pixbuf_save(picture, shot.c_str(), "png", nullptr, nullptr));
+  g_object_unref(picture);
+  auto image = read_and_remove_shot(("file://" + shot.string()).c_str());
+  ASSERT_TRUE(image) << image.error();
+  EXPECT_EQ(image->width, 2);
+  EXPECT_EQ(image->height, 1);
+  EXPECT_EQ(std::vector<std::uint8_t>(image->pixels.begin(), image->pixels.end()),
+            (std::vector<std::uint8_t>{255, 0, 0, 255, 0, 0, 255, 255}));
+  EXPECT_FALSE(fs::exists(shot));
+}
+
+TEST(PortalShot, NeverTouchesAFileThatIsNotItsScreenshot) {
+  support::TempDir dir;
+  const auto precious = dir.path() / "notes.txt";
+  std::ofstream(precious) << "keep me";
+  const auto link = dir.path() / "Screenshot.png";
+  fs::create_symlink(precious, link);
+  const auto broken = dir.path() / "broken.png";
+  std::ofstream(broken) << "not a png";
+  for (const std::string uri :
+       {"file://" + precious.string(), "file://" + link.string(), std::string("https://example.com/x.png"),
+        std::string("file:relative.png"), std::string("")}) {
+    EXPECT_FALSE(read_and_remove_shot(uri.c_str())) << uri;
+  }
+  EXPECT_TRUE(fs::exists(precious));
+  EXPECT_TRUE(fs::is_symlink(link));
+  // Ours but unreadable: an error, and the file is gone all the same.
+  EXPECT_FALSE(read_and_remove_shot(("file://" + broken.string()).c_str()));
+  EXPECT_FALSE(fs::exists(broken));
+}
+
+TEST(FocusedWindowDescription, NeedsAnApplicationAndKeepsTheRest) {
+  GVariantBuilder builder;
+  g_variant_builder_init(&builder, G_VARIANT_TYPE_VARDICT);
+  g_variant_builder_add(&builder, "{sv}", "app_id", g_variant_new_string("org.gnome.Nautilus"));
+  g_variant_builder_add(&builder, "{sv}", "title", g_variant_new_string("Home"));
+  g_variant_builder_add(&builder, "{sv}", "pid", g_variant_new_uint32(4242));
+  g_variant_builder_add(&builder, "{sv}", "width", g_variant_new_int32(800));
+  g_variant_builder_add(&builder, "{sv}", "x", g_variant_new_string("not a number"));
+  GVariant* window = g_variant_ref_sink(g_variant_builder_end(&builder));
+  const auto parsed = parse_focused_window(window);
+  g_variant_unref(window);
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(parsed->front.app_name, "org.gnome.Nautilus");
+  EXPECT_EQ(parsed->front.title, "Home");
+  EXPECT_EQ(parsed->front.pid, 4242u);
+  EXPECT_EQ(parsed->width, 800);
+  EXPECT_EQ(parsed->x, 0) << "a wrongly typed member counts as absent";
+
+  GVariant* empty = g_variant_ref_sink(g_variant_new("a{sv}", nullptr));
+  EXPECT_FALSE(parse_focused_window(empty)) << "no focused window";
+  g_variant_unref(empty);
+  GVariant* wrong = g_variant_ref_sink(g_variant_new_string("x"));
+  EXPECT_FALSE(parse_focused_window(wrong));
+  g_variant_unref(wrong);
+  EXPECT_FALSE(parse_focused_window(nullptr));
+}
+
+}  // namespace
+}  // namespace platform::gnome
