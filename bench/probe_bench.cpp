@@ -16,14 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "auth/auth_state.h"
 #include "platform/active_window.h"
 #include "platform/x11/x11_probes.h"
-#include "storage/capture_store.h"
-#include "support/temp_dir.h"
-#include "trackers/activity_tracker.h"
-#include "trackers/keystroke_counter.h"
-#include "trackers/tracker_control.h"
+#include "recorder_run.h"
 
 // Xlib defines Status as a macro: X headers come after ours.
 #include <X11/Xatom.h>
@@ -102,84 +97,24 @@ void BM_CaptureDisplay(benchmark::State& state) {
 }
 BENCHMARK(BM_CaptureDisplay)->Unit(benchmark::kMillisecond);
 
-double cpu_seconds() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-int check_budget(const char* what, double percent, double budget_percent) {
-  if (budget_percent > 0 && percent > budget_percent) {
-    std::printf("%s: above the budget of %.2f %%\n", what, budget_percent);
-    return 1;
-  }
-  return 0;
-}
-
-// The recorders as the application runs them, in personal mode, not paused.
-int run_recorders(int seconds, double budget_percent) {
-  support::TempDir profile;
-  trackers::KeyCountGate gate;
-  std::shared_ptr<platform::Probes> x11(&probes(), [](platform::Probes*) {});
-  gate.set_counter_source([x11] { return x11->key_down_count(); });
-  gate.set(trackers::KeyCountGate::kEnabledBit, true);
-  auto auth = auth::AuthState::load(
-      profile.path() / "session.json", /*personal=*/true, "http://127.0.0.1:9",
-      {.hosted_backend = [] { return false; }, .on_identity_change = gate.identity_listener()});
-  auto captures = std::make_shared<storage::CaptureStore>(profile.path(), auth);
-  auto control =
-      std::make_shared<trackers::TrackerControl>(trackers::TrackerControlOptions{.key_gate = &gate});
-  control->paused = false;
-  const trackers::RecorderContext context{auth, captures, control, x11};
-
-  const auto start = std::chrono::steady_clock::now();
-  const double cpu_at_start = cpu_seconds();
-  {
-    auto activity = trackers::start_activity(context);
-    auto keyboard = trackers::start_keyboard(context);
-    std::this_thread::sleep_until(start + std::chrono::seconds(seconds) + std::chrono::milliseconds(500));
-  }
-  const double cpu = cpu_seconds() - cpu_at_start;
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const double percent = 100.0 * cpu / wall;
-
-  std::int64_t active_seconds = 0;
-  std::int64_t key_presses = 0;
-  if (auto capture = captures->try_current(); capture && *capture) {
-    auto& db = *(**capture).db;
-    if (auto rows = db.activity_between(0, INT64_MAX)) {
-      for (const auto& row : *rows) active_seconds += row.duration_s;
-    }
-    if (auto buckets = db.keystrokes_between(0, INT64_MAX)) {
-      for (const auto& bucket : *buckets) key_presses += bucket.count;
-    }
-  }
-  std::printf(
-      "recorders: %d s, %lld active seconds and %lld key presses stored (open interval not yet written), "
-      "CPU %.3f s = %.3f %% of one core\n",
-      seconds, static_cast<long long>(active_seconds), static_cast<long long>(key_presses), cpu, percent);
-  return check_budget("recorders", percent, budget_percent);
-}
-
 int run_loop(int seconds, double budget_percent) {
   platform::X11Probes& x11 = probes();
   const std::uint32_t keys_at_start = x11.key_down_count();
   const auto start = std::chrono::steady_clock::now();
-  const double cpu_at_start = cpu_seconds();
+  const double cpu_at_start = bench::cpu_seconds();
   int front_windows = 0;
   for (int tick = 1; tick <= seconds; ++tick) {
     std::this_thread::sleep_until(start + std::chrono::seconds(tick));
     if (x11.idle_seconds() && platform::active_window(x11)) ++front_windows;
     if (tick % 15 == 0) benchmark::DoNotOptimize(x11.key_down_count());
   }
-  const double cpu = cpu_seconds() - cpu_at_start;
+  const double cpu = bench::cpu_seconds() - cpu_at_start;
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const double percent = 100.0 * cpu / wall;
   std::printf(
       "probe loop: %d s, %d front-window answers, %u key presses counted, CPU %.3f s = %.3f %% of one core\n",
       seconds, front_windows, x11.key_down_count() - keys_at_start, cpu, percent);
-  return check_budget("probe loop", percent, budget_percent);
+  return bench::check_budget("probe loop", percent, budget_percent);
 }
 
 // Runs this program again under xvfb-run when there is no display.
@@ -218,7 +153,10 @@ int main(int argc, char** argv) {
     }
   }
   if (loop_seconds > 0) return run_loop(loop_seconds, budget_percent);
-  if (recorder_seconds > 0) return run_recorders(recorder_seconds, budget_percent);
+  if (recorder_seconds > 0) {
+    std::shared_ptr<platform::Probes> x11(&probes(), [](platform::Probes*) {});
+    return bench::run_recorders(x11, recorder_seconds, budget_percent);
+  }
   int rest_count = static_cast<int>(rest.size());
   benchmark::Initialize(&rest_count, rest.data());
   benchmark::RunSpecifiedBenchmarks();

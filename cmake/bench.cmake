@@ -11,6 +11,10 @@ foreach(src ${BENCH_SOURCES})
   if(TARGET orvalune_probes)
     target_link_libraries(${name} PRIVATE orvalune_probes)
   endif()
+  # The GNOME benchmark's script opens the tests' windows.
+  if(name STREQUAL "gnome_recorder_bench" AND TARGET gnome_test_window)
+    add_dependencies(${name} gnome_test_window gnome_remote_keys)
+  endif()
   # The bridge's benchmark drives the real window and web view.
   if(name MATCHES "^bridge_")
     target_link_libraries(${name} PRIVATE orvalune_shell)

@@ -16,6 +16,7 @@
 #include "support/ipc_process.h"
 #include "support/sqlite_probe.h"
 #include "support/temp_dir.h"
+#include "platform/gnome/remote_keyboard.h"
 
 extern char** environ;
 
@@ -138,57 +139,8 @@ class TestWindow {
   std::size_t seen_ = 0;
 };
 
-// Keys through Mutter's remote desktop, as the desktop's own input.
-class RemoteKeyboard {
- public:
-  RemoteKeyboard() : bus_(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
-    GVariant* created = call("org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop",
-                             "org.gnome.Mutter.RemoteDesktop", "CreateSession", nullptr);
-    if (!created) return;
-    const char* path = nullptr;
-    g_variant_get(created, "(&o)", &path);
-    session_ = path;
-    g_variant_unref(created);
-    if (GVariant* started = call_session("Start", nullptr)) g_variant_unref(started);
-    key(57);  // the first key of a new device is lost
-  }
-  ~RemoteKeyboard() {
-    if (GVariant* stopped = call_session("Stop", nullptr)) g_variant_unref(stopped);
-    g_object_unref(bus_);
-  }
-
-  // Presses and releases an evdev key code (1 Escape, 30 "a").
-  void key(unsigned code) {
-    for (const gboolean pressed : {gboolean{TRUE}, gboolean{FALSE}}) {
-      if (GVariant* done = call_session("NotifyKeyboardKeycode", g_variant_new("(ub)", code, pressed)))
-        g_variant_unref(done);
-    }
-  }
-
- private:
-  GVariant* call_session(const char* method, GVariant* args) {
-    if (session_.empty()) return nullptr;
-    return call("org.gnome.Mutter.RemoteDesktop", session_.c_str(), "org.gnome.Mutter.RemoteDesktop.Session",
-                method, args);
-  }
-  GVariant* call(const char* name, const char* path, const char* interface, const char* method,
-                 GVariant* args) {
-    GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_sync(bus_, name, path, interface, method, args, nullptr,
-                                                  G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
-    if (error) {
-      ADD_FAILURE() << method << ": " << error->message;
-      g_error_free(error);
-    }
-    return reply;
-  }
-
-  GDBusConnection* bus_;
-  std::string session_;
-};
-
 // Escape closes the overview the shell opens at start; then the newest window has the focus.
-void bring_to_front(TestWindow& window, RemoteKeyboard& keyboard) {
+void bring_to_front(TestWindow& window, support::RemoteKeyboard& keyboard) {
   ASSERT_TRUE(eventually([&] {
     if (window.has_focus()) return true;
     keyboard.key(1);
@@ -251,7 +203,8 @@ TEST(GnomeRecording, RowsNameWaylandAndXWaylandWindowsWithoutIdleTime) {
   support::TempDir root;
   auto app = start_app(root, personal_settings());
   ASSERT_TRUE(app->call("set_paused", {{"paused", false}})["ok"]);
-  RemoteKeyboard keyboard;
+  support::RemoteKeyboard keyboard;
+  ASSERT_TRUE(keyboard.error().empty()) << keyboard.error();
 
   TestWindow notes("org.orvalune.Notes", "notes.txt", false);
   ASSERT_TRUE(notes.wait_for("mapped"));

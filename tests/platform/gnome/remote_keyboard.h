@@ -1,0 +1,66 @@
+#pragma once
+// Keys through Mutter's remote desktop, as the desktop's own input (no prompt on the session bus).
+// The remote session lives as long as this object's bus connection.
+#include <gio/gio.h>
+
+#include <string>
+
+namespace support {
+
+class RemoteKeyboard {
+ public:
+  RemoteKeyboard() : bus_(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
+    GVariant* created = call("/org/gnome/Mutter/RemoteDesktop", "org.gnome.Mutter.RemoteDesktop", "CreateSession",
+                             nullptr);
+    if (!created) return;
+    const char* path = nullptr;
+    g_variant_get(created, "(&o)", &path);
+    session_ = path;
+    g_variant_unref(created);
+    if (GVariant* started = call_session("Start", nullptr)) g_variant_unref(started);
+    key(57);  // the first key of a new device is lost
+  }
+  ~RemoteKeyboard() {
+    if (GVariant* stopped = call_session("Stop", nullptr)) g_variant_unref(stopped);
+    if (bus_) g_object_unref(bus_);
+  }
+  RemoteKeyboard(const RemoteKeyboard&) = delete;
+  RemoteKeyboard& operator=(const RemoteKeyboard&) = delete;
+
+  // Presses and releases an evdev key code (1 Escape, 30 "a", 57 space).
+  void key(unsigned code) {
+    for (const gboolean pressed : {gboolean{TRUE}, gboolean{FALSE}}) {
+      if (GVariant* done = call_session("NotifyKeyboardKeycode", g_variant_new("(ub)", code, pressed)))
+        g_variant_unref(done);
+    }
+  }
+
+  // The first failure, empty while all went well.
+  const std::string& error() const { return error_; }
+
+ private:
+  GVariant* call_session(const char* method, GVariant* args) {
+    if (session_.empty()) return nullptr;
+    return call(session_.c_str(), "org.gnome.Mutter.RemoteDesktop.Session", method, args);
+  }
+  GVariant* call(const char* path, const char* interface, const char* method, GVariant* args) {
+    if (!bus_) {
+      if (error_.empty()) error_ = "no session bus";
+      return nullptr;
+    }
+    GError* failure = nullptr;
+    GVariant* reply = g_dbus_connection_call_sync(bus_, "org.gnome.Mutter.RemoteDesktop", path, interface, method,
+                                                  args, nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &failure);
+    if (failure) {
+      if (error_.empty()) error_ = std::string(method) + ": " + failure->message;
+      g_error_free(failure);
+    }
+    return reply;
+  }
+
+  GDBusConnection* bus_;
+  std::string session_;
+  std::string error_;
+};
+
+}  // namespace support
