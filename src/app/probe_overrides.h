@@ -1,7 +1,7 @@
 #pragma once
 // Probes whose answers a test may override under --ipc-stdio: what X11 can never answer (a denied
-// screen capture, the browser automation states, a native browser tab). Everything else, and every
-// answer not overridden, comes from the wrapped probes. Owns the wrapped probes; thread-safe.
+// screen capture, the browser automation states, a native browser tab, a Wayland session's rows). Everything
+// else, and every answer not overridden, comes from the wrapped probes. Owns the wrapped probes; thread-safe.
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -17,7 +17,9 @@ class ProbeOverrides final : public platform::Probes {
   explicit ProbeOverrides(std::shared_ptr<platform::Probes> inner) : inner_(std::move(inner)) {}
 
   // {"screen_capture_allowed": bool | null, "browser_automation": "<state>" | null,
-  //  "native_browser_tab": {"url", "title"} | null}; a member set to null goes back to the real
+  //  "native_browser_tab": {"url", "title"} | null, "key_counting_available": bool | null,
+  //  "session_rows": [{"key", "label", "description", "state", "can_request", "reason"}] | null}
+  // (a Wayland session's answers); a member set to null goes back to the real
   // answer, an absent member is left as it is.
   util::Status apply(const nlohmann::ordered_json& overrides);
 
@@ -26,8 +28,8 @@ class ProbeOverrides final : public platform::Probes {
   std::uint32_t key_down_count() override { return inner_->key_down_count(); }
   bool screen_capture_allowed() override;
   bool request_screen_capture() override;
-  bool key_counting_available() override { return inner_->key_counting_available(); }
-  std::vector<platform::CapabilityRow> session_rows() override { return inner_->session_rows(); }
+  bool key_counting_available() override;
+  std::vector<platform::CapabilityRow> session_rows() override;
   util::Status request_session_row(std::string_view key) override { return inner_->request_session_row(key); }
   util::Result<std::vector<platform::DisplayInfo>> displays() override { return inner_->displays(); }
   util::Result<platform::RgbaImage> capture_display(const platform::DisplayInfo& display) override {
@@ -47,6 +49,8 @@ class ProbeOverrides final : public platform::Probes {
   std::shared_ptr<platform::Probes> inner_;
   std::mutex mutex_;
   std::optional<bool> screen_capture_allowed_;
+  std::optional<bool> key_counting_available_;
+  std::optional<std::vector<platform::CapabilityRow>> session_rows_;
   std::optional<platform::BrowserAutomationState> browser_automation_;
   // Set: the tab (or none) the native browser reports.
   std::optional<std::optional<platform::NativeBrowserTab>> native_tab_;

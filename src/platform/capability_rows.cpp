@@ -45,6 +45,7 @@ std::vector<CapabilityRow> capability_rows(bool screenshots_wanted, bool key_cou
                                  .description = "This desktop lets no application count key presses: "
                                                 "key counts are unavailable. Time and windows are recorded.",
                                  .state = CapabilityState::unavailable,
+                                 .required = false,  // nothing the person can do: no start-up notice
                                  .can_request = false,
                                  .can_open_settings = false,
                                  .reason = "wayland"});

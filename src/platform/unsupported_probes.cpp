@@ -10,6 +10,7 @@ std::vector<CapabilityRow> UnsupportedDesktopProbes::session_rows() {
                         .description = "Recording on this Wayland desktop (" + desktop_ +
                                        ") is not supported yet: nothing is recorded.",
                         .state = CapabilityState::unavailable,
+                        .required = false,
                         .can_request = false,
                         .can_open_settings = false,
                         .reason = "unsupported"}};

@@ -1,4 +1,4 @@
-// The Permissions screen: the asked-once flag and the empty list.
+// The Permissions screen: the asked-once flag, the empty list, a GNOME Wayland session's rows.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { withApp } from './support/harness.mjs';
@@ -43,5 +43,45 @@ test('Setup.PermissionsWithNothingNeededSayTheSettingsAreReady', () =>
       await h.page.locator('.nav-item', { hasText: 'Permissions' }).click();
       await h.page.getByRole('status').filter({ hasText: 'Your current capture settings are ready to use.' }).waitFor();
       await h.screenshot('setup-permissions-none-needed');
+    },
+  ));
+
+test('Setup.PermissionsOnGnomeWaylandTurnOnTheExtensionAndSayKeyCountsAreUnavailable', () =>
+  withApp(
+    {
+      settings: {
+        local_only: true,
+        onboarding_completed: true,
+        consented: true,
+        capture_consent_version: 1,
+        capture_screenshots: false,
+        count_keystrokes: true,
+      },
+      probes: {
+        key_counting_available: false,
+        session_rows: [
+          { key: 'gnome_extension', label: 'x', description: 'x', state: 'denied', can_request: true, reason: 'disabled' },
+          { key: 'tray_extension', label: 'x', description: 'x', state: 'denied', reason: 'not_installed' },
+        ],
+      },
+    },
+    async (h) => {
+      await h.page.locator('.nav-item', { hasText: 'Permissions' }).click();
+      const rows = h.page.locator('.vm-perm');
+      await rows.nth(2).waitFor();
+      assert.match(await rows.nth(0).innerText(), /Key counts are unavailable on this Wayland desktop/);
+      assert.match(await rows.nth(0).innerText(), /Not available/);
+      assert.match(await rows.nth(1).innerText(), /Installed but turned off\./);
+      assert.match(await rows.nth(2).innerText(), /Install the AppIndicator extension/);
+      await h.screenshot('setup-permissions-gnome-wayland');
+      await h.page.setViewportSize({ width: 880, height: 600 });
+      await h.screenshot('setup-permissions-gnome-wayland-880');
+      await rows.nth(1).getByRole('button', { name: 'Turn on' }).click();
+      await h.bridge.waitForCall('request_permission');
+      assert.deepEqual(h.bridge.callsOf('request_permission').map((c) => c.args), [{ which: 'gnome_extension' }]);
+
+      await h.page.locator('.nav-item', { hasText: 'Activity' }).click();
+      await h.page.getByRole('status').filter({ hasText: 'Key counts are unavailable on this desktop' }).waitFor();
+      await h.screenshot('activity-key-counts-unavailable-880');
     },
   ));
