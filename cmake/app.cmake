@@ -1,6 +1,8 @@
 # The executable, the desktop backends and the GTK shell, with their tests.
 include(cmake/desktops.cmake)
 
+include(cmake/wayland_backends.cmake)
+
 # The GTK window, web view and bridge (the asset table is orvalune_assets, see web.cmake).
 pkg_check_modules(SHELL_DEPS REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1 ayatana-appindicator3-0.1)
 file(GLOB SHELL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/shell/*.cpp)
