@@ -1,0 +1,65 @@
+// The wlroots backend on a real headless sway (scripts/with-sway): the window list of
+// wlr-foreign-toplevel-management, pids from sway's IPC, idle time from org_kde_kwin_idle (sway 1.7)
+// or ext-idle-notify, screenshots through wlr-screencopy.
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include "desktop_cases.h"
+#include "platform/wlroots/sway_ipc.h"
+#include "platform/wlroots/wlroots_probes.h"
+
+namespace {
+
+// Key presses through the virtual-keyboard protocol.
+void type_keys() {
+  // wtype's first key can be lost: a throw-away one first.
+  ASSERT_EQ(std::system("wtype -d 20 xab"), 0);
+}
+
+support::DesktopUnderTest sway(bool with_ipc) {
+  return {.make_probes =
+              [with_ipc] {
+                std::string socket = std::getenv("SWAYSOCK") ? std::getenv("SWAYSOCK") : "";
+                if (!with_ipc) ::unsetenv("SWAYSOCK");
+                auto probes = std::make_shared<platform::WlrootsProbes>();
+                if (!with_ipc) ::setenv("SWAYSOCK", socket.c_str(), 1);
+                return probes;
+              },
+          .type_keys = type_keys,
+          .xwayland_app = [](const std::string& name) { return "Orv-" + name.substr(4); },
+          .gives_pids = with_ipc};
+}
+
+TEST(WlrootsDesktop, FrontWindowNamesApplicationTitleAndPid) {
+  support::front_window_case(sway(true));
+}
+
+TEST(WlrootsDesktop, WithoutSwaysIpcTheWindowHasNoPid) {
+  support::front_window_case(sway(false));
+}
+
+TEST(WlrootsDesktop, RecordsActiveSecondsWithoutTheIdlePartAndCutsRowsAtASwitch) {
+  support::recording_case(sway(true));
+}
+
+TEST(WlrootsDesktop, TakesTheFrontWindowAndSkipsAPrivacyApp) {
+  support::screenshot_case(sway(true));
+}
+
+TEST(SwayTree, FindsTheFocusedWindowAtAnyDepthOrNothing) {
+  using platform::wlroots::focused_in_tree;
+  const auto found = focused_in_tree(
+      R"({"nodes":[{"nodes":[{"focused":false,"pid":1,"app_id":"a"}],
+          "floating_nodes":[{"focused":true,"pid":42,"app_id":null,"window_properties":{"class":"Term"}}]}]})");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->pid, 42u);
+  EXPECT_EQ(found->app_id, "Term");
+  EXPECT_FALSE(focused_in_tree(R"({"nodes":[{"focused":false}]})"));
+  EXPECT_FALSE(focused_in_tree("not json"));
+  EXPECT_FALSE(focused_in_tree(std::string(100000, '[') + std::string(100000, ']')));
+  const auto no_pid = focused_in_tree(R"({"focused":true,"pid":-3,"app_id":"x"})");
+  ASSERT_TRUE(no_pid);
+  EXPECT_EQ(no_pid->pid, 0u);
+}
+
+}  // namespace
