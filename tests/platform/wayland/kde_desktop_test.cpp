@@ -1,5 +1,6 @@
 // The KDE Plasma backend on a real headless KWin (scripts/with-kwin): our KWin script names the
 // active window, idle time comes from the compositor, screenshots from KWin's ScreenShot2.
+#include <gio/gio.h>
 #include <linux/input-event-codes.h>
 
 #include "desktop_cases.h"
@@ -44,6 +45,45 @@ TEST(KdeDesktop, RecordsActiveSecondsWithoutTheIdlePartAndCutsRowsAtASwitch) {
 
 TEST(KdeDesktop, TakesTheFrontWindowAndSkipsAPrivacyApp) {
   support::screenshot_case(kwin());
+}
+
+// Another client of the session bus tells every connection on it that a "Spoof" window is in
+// front: ours must refuse, and the front window stay what KWin said.
+TEST(KdeDesktop, RefusesWindowReportsFromAnyoneButKWin) {
+  auto probes = std::make_shared<platform::KdeProbes>();
+  support::TestWindow editor(support::WindowKind::wayland, "orv-editor", "notes.txt");
+  ASSERT_TRUE(support::soon([&] { return support::front_is(*probes, "orv-editor", "notes.txt"); }));
+
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  ASSERT_TRUE(bus);
+  GVariant* names = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames", nullptr,
+      G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+  ASSERT_TRUE(names);
+  GVariantIter* iter = nullptr;
+  const gchar* name = nullptr;
+  int refused = 0;
+  g_variant_get(names, "(as)", &iter);
+  while (g_variant_iter_next(iter, "&s", &name)) {
+    if (name[0] != ':') continue;
+    GError* error = nullptr;
+    GVariant* reply = g_dbus_connection_call_sync(bus, name, "/com/halvoric/vemtotracking/FrontWindow",
+                                                  "com.halvoric.vemtotracking.FrontWindow", "Activated",
+                                                  g_variant_new("(ssss)", "Spoof", "secret", "1", ""),
+                                                  nullptr, G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &error);
+    if (reply) g_variant_unref(reply);
+    if (error) {
+      gchar* remote = g_dbus_error_get_remote_error(error);
+      if (g_strcmp0(remote, "org.freedesktop.DBus.Error.AccessDenied") == 0) ++refused;
+      g_free(remote);
+      g_error_free(error);
+    }
+  }
+  g_variant_iter_free(iter);
+  g_variant_unref(names);
+  g_object_unref(bus);
+  EXPECT_EQ(refused, 1);
+  EXPECT_TRUE(support::front_is(*probes, "orv-editor", "notes.txt")) << support::describe_front(*probes);
 }
 
 }  // namespace
