@@ -3,8 +3,10 @@
 #include "obs/log.h"
 #include "platform/backend_choice.h"
 #include "platform/gnome/gnome_probes.h"
+#include "platform/kde/kde_probes.h"
 #include "platform/unsupported_probes.h"
 #include "platform/wayland/registry.h"
+#include "platform/wlroots/wlroots_probes.h"
 #include "platform/x11/x11_probes.h"
 
 namespace platform {
@@ -21,7 +23,9 @@ std::unique_ptr<Probes> make_probes() {
     case Backend::gnome:
       return std::make_unique<GnomeProbes>();
     case Backend::kde:
+      return std::make_unique<KdeProbes>();
     case Backend::wlroots:
+      return std::make_unique<WlrootsProbes>();
     case Backend::unsupported:
       break;
   }

@@ -1,23 +1,16 @@
 #include "platform/kde/kde_probes.h"
 
-#include <cstdlib>
-
 #include "obs/log.h"
-#include "platform/chrome_detection.h"
+#include "platform/desktop_defaults.h"
 #include "platform/kde/kwin_screenshot.h"
 #include "platform/kde/kwin_window_watch.h"
-#include "platform/path_lookup.h"
-#include "platform/settings_pane.h"
 #include "platform/wayland/idle_watch.h"
 #include "platform/wayland/outputs.h"
 
 namespace platform {
 
 KdeProbes::KdeProbes() : bus_(kde::SessionBus::connect()), wayland_(wayland::WaylandSession::connect()) {
-  if (bus_) {
-    window_watch_ = std::make_unique<kde::KwinWindowWatch>(*bus_);
-    bus_->start();
-  }
+  if (bus_) window_watch_ = std::make_unique<kde::KwinWindowWatch>(*bus_);
   if (wayland_) {
     idle_ = wayland::IdleWatch::create(*wayland_);
     obs::log(obs::Level::info, "kde",
@@ -29,7 +22,6 @@ KdeProbes::KdeProbes() : bus_(kde::SessionBus::connect()), wayland_(wayland::Way
 KdeProbes::~KdeProbes() {
   if (wayland_) wayland_->stop();
   idle_.reset();
-  if (bus_) bus_->stop();
   window_watch_.reset();
 }
 
@@ -87,13 +79,11 @@ util::Result<RgbaImage> KdeProbes::capture_window(std::uint64_t window_id) {
 }
 
 util::Status KdeProbes::open_settings_pane(SettingsPane pane) {
-  const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
-  return platform::open_settings_pane(pane, desktop ? desktop : "", process_path());
+  return open_current_desktop_settings(pane);
 }
 
 BrowserAutomationState KdeProbes::browser_automation_status(bool /*ask*/) {
-  const char* proc_root = std::getenv("ORVALUNE_PROC_ROOT");
-  return chrome_status(process_path(), proc_root && *proc_root == '/' ? proc_root : "/proc");
+  return detected_chrome_status();
 }
 
 }  // namespace platform

@@ -1,14 +1,14 @@
 #pragma once
 // A private connection to the session bus whose incoming calls and signals are dispatched on a
-// thread of its own, so that KWin's calls never wait on the GTK main loop. Backend-internal:
-// includes GIO.
+// GLib loop thread of its own, so that KWin's calls never wait on the GTK main loop.
+// Backend-internal: includes GIO.
 #include <gio/gio.h>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
+
+#include "platform/wayland/glib_loop.h"
 
 namespace platform::kde {
 
@@ -22,20 +22,15 @@ class SessionBus {
 
   GDBusConnection* connection() const { return connection_; }
   std::string unique_name() const { return g_dbus_connection_get_unique_name(connection_); }
-  // Runs `setup` with the bus thread's context as the thread default, so that what it registers
-  // (objects, name watches) is dispatched on the bus thread. Only before start().
-  void register_here(const std::function<void()>& setup);
-  void start();
-  // Stops dispatching; call before destroying what the callbacks use.
-  void stop();
+  // Runs `task` on the bus thread and waits: what it registers (objects, name watches) is
+  // dispatched there, and what it unregisters gets no callback afterwards.
+  void on_bus_thread(const std::function<void()>& task) { loop_.run(task); }
 
  private:
-  SessionBus(GMainContext* context, GDBusConnection* connection);
+  SessionBus() = default;
 
-  GMainContext* context_;
-  std::atomic<bool> stopping_{false};
-  GDBusConnection* connection_;
-  std::jthread thread_;
+  wayland::GlibLoop loop_;
+  GDBusConnection* connection_ = nullptr;
 };
 
 // Frees a GError on scope exit.

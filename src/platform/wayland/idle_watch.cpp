@@ -18,7 +18,7 @@ constexpr org_kde_kwin_idle_timeout_listener kKdeListener{
     [](void* data, org_kde_kwin_idle_timeout*) { watch(data).idled(); },
     [](void* data, org_kde_kwin_idle_timeout*) { watch(data).resumed(); }};
 
-constexpr auto kThresholdMs = static_cast<std::uint32_t>(IdleFromThreshold::kThreshold.count());
+constexpr auto kThresholdMs = static_cast<std::uint32_t>(IdleWatch::kThreshold.count());
 
 }  // namespace
 
@@ -38,6 +38,21 @@ std::unique_ptr<IdleWatch> IdleWatch::create(const WaylandSession& session) {
   idle->kde_timeout_ = org_kde_kwin_idle_get_idle_timeout(idle->kde_idle_, idle->seat_, kThresholdMs);
   org_kde_kwin_idle_timeout_add_listener(idle->kde_timeout_, &kKdeListener, idle.get());
   return idle;
+}
+
+double IdleWatch::seconds() const {
+  std::lock_guard lock(mutex_);
+  return state_.idle_seconds(ThresholdIdle::Clock::now());
+}
+
+void IdleWatch::idled() {
+  std::lock_guard lock(mutex_);
+  state_.idled(ThresholdIdle::Clock::now());
+}
+
+void IdleWatch::resumed() {
+  std::lock_guard lock(mutex_);
+  state_.resumed();
 }
 
 IdleWatch::~IdleWatch() {

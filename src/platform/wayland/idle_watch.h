@@ -1,10 +1,11 @@
 #pragma once
 // Idle time from the compositor's idle notifications: ext-idle-notify-v1 where offered, else
 // KDE's org_kde_kwin_idle (wlroots 0.15, sway 1.7). Backend-internal.
+#include <chrono>
 #include <memory>
-#include <optional>
+#include <mutex>
 
-#include "platform/wayland/idle_from_threshold.h"
+#include "platform/threshold_idle.h"
 #include "platform/wayland/wayland_session.h"
 
 struct wl_seat;
@@ -23,17 +24,21 @@ class IdleWatch {
   IdleWatch(const IdleWatch&) = delete;
   IdleWatch& operator=(const IdleWatch&) = delete;
 
-  double seconds() const { return state_.seconds(); }
+  // Registered with the compositor: short, so that the per-second value starts early.
+  static constexpr std::chrono::milliseconds kThreshold{1000};
+
+  double seconds() const;
   const char* protocol() const { return ext_notifier_ ? "ext-idle-notify-v1" : "org_kde_kwin_idle"; }
 
   // Listener entry points.
-  void idled() { state_.idled(); }
-  void resumed() { state_.resumed(); }
+  void idled();
+  void resumed();
 
  private:
   IdleWatch() = default;
 
-  IdleFromThreshold state_;
+  mutable std::mutex mutex_;
+  ThresholdIdle state_{kThreshold};
   wl_seat* seat_ = nullptr;
   ext_idle_notifier_v1* ext_notifier_ = nullptr;
   ext_idle_notification_v1* ext_notification_ = nullptr;

@@ -13,16 +13,17 @@
 namespace platform::wayland {
 namespace {
 
-void on_global(void* data, wl_registry*, std::uint32_t name, const char* interface, std::uint32_t version) {
+void record_global(void* data, wl_registry*, std::uint32_t name, const char* interface,
+                   std::uint32_t version) {
   static_cast<std::vector<Global>*>(data)->push_back({name, interface, version});
 }
 
-void on_global_remove(void* data, wl_registry*, std::uint32_t name) {
+void forget_global(void* data, wl_registry*, std::uint32_t name) {
   auto& globals = *static_cast<std::vector<Global>*>(data);
   std::erase_if(globals, [name](const Global& g) { return g.name == name; });
 }
 
-constexpr wl_registry_listener kRegistryListener{on_global, on_global_remove};
+constexpr wl_registry_listener kGlobalsListener{record_global, forget_global};
 
 }  // namespace
 
@@ -40,7 +41,7 @@ std::unique_ptr<WaylandSession> WaylandSession::connect() {
   }
   std::unique_ptr<WaylandSession> session(new WaylandSession(display, stop_fd));
   session->registry_ = wl_display_get_registry(display);
-  wl_registry_add_listener(session->registry_, &kRegistryListener, &session->globals_);
+  wl_registry_add_listener(session->registry_, &kGlobalsListener, &session->globals_);
   if (!session->roundtrip()) return nullptr;
   return session;
 }

@@ -1,12 +1,8 @@
 #include "platform/wlroots/wlroots_probes.h"
 
 #include <algorithm>
-#include <cstdlib>
-
 #include "obs/log.h"
-#include "platform/chrome_detection.h"
-#include "platform/path_lookup.h"
-#include "platform/settings_pane.h"
+#include "platform/desktop_defaults.h"
 #include "platform/wayland/idle_watch.h"
 #include "platform/wlroots/foreign_toplevels.h"
 #include "platform/wlroots/screencopy.h"
@@ -15,19 +11,12 @@
 namespace platform {
 namespace {
 
-constexpr const char* kToplevelInterface = "zwlr_foreign_toplevel_manager_v1";
-
 std::string sway_socket_path() {
   const char* path = std::getenv("SWAYSOCK");
   return path && *path == '/' ? path : "";
 }
 
 }  // namespace
-
-bool offers_wlr_foreign_toplevel(const std::vector<std::string>& compositor_globals) {
-  return std::find(compositor_globals.begin(), compositor_globals.end(), kToplevelInterface) !=
-         compositor_globals.end();
-}
 
 WlrootsProbes::WlrootsProbes()
     : session_(wayland::WaylandSession::connect()), sway_socket_(sway_socket_path()) {
@@ -126,13 +115,11 @@ util::Result<RgbaImage> WlrootsProbes::capture_window(std::uint64_t window_id) {
 }
 
 util::Status WlrootsProbes::open_settings_pane(SettingsPane pane) {
-  const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
-  return platform::open_settings_pane(pane, desktop ? desktop : "", process_path());
+  return open_current_desktop_settings(pane);
 }
 
 BrowserAutomationState WlrootsProbes::browser_automation_status(bool /*ask*/) {
-  const char* proc_root = std::getenv("ORVALUNE_PROC_ROOT");
-  return chrome_status(process_path(), proc_root && *proc_root == '/' ? proc_root : "/proc");
+  return detected_chrome_status();
 }
 
 }  // namespace platform

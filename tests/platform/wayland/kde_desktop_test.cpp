@@ -6,6 +6,7 @@
 #include "desktop_cases.h"
 #include "fake-input-client-protocol.h"
 #include "platform/kde/kde_probes.h"
+#include "platform/make_probes.h"
 #include "platform/wayland/wayland_session.h"
 
 namespace {
@@ -33,6 +34,12 @@ support::DesktopUnderTest kwin() {
           // KWin gives X11 classes in lower case; GTK's class is the program name capitalised.
           .xwayland_app = [](const std::string& name) { return name; },
           .gives_pids = true};
+}
+
+TEST(KdeDesktop, IsTheBackendChosenOnAPlasmaSession) {
+  auto probes = platform::make_probes();
+  EXPECT_NE(dynamic_cast<platform::KdeProbes*>(probes.get()), nullptr);
+  EXPECT_FALSE(probes->key_counting_available());
 }
 
 TEST(KdeDesktop, FrontWindowNamesApplicationTitleAndPid) {

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include "desktop_cases.h"
+#include "platform/make_probes.h"
 #include "platform/wlroots/sway_ipc.h"
 #include "platform/wlroots/wlroots_probes.h"
 
@@ -28,6 +29,18 @@ support::DesktopUnderTest sway(bool with_ipc) {
           .type_keys = type_keys,
           .xwayland_app = [](const std::string& name) { return "Orv-" + name.substr(4); },
           .gives_pids = with_ipc};
+}
+
+// By the desktop's name, and by the window-list protocol where the name says nothing.
+TEST(WlrootsDesktop, IsTheBackendChosenOnSwayOrAnUnnamedWlrootsCompositor) {
+  const std::string desktop = std::getenv("XDG_CURRENT_DESKTOP");
+  for (const char* name : {"sway", "", "Unnamed"}) {
+    ::setenv("XDG_CURRENT_DESKTOP", name, 1);
+    auto probes = platform::make_probes();
+    EXPECT_NE(dynamic_cast<platform::WlrootsProbes*>(probes.get()), nullptr) << name;
+    EXPECT_FALSE(probes->key_counting_available());
+  }
+  ::setenv("XDG_CURRENT_DESKTOP", desktop.c_str(), 1);
 }
 
 TEST(WlrootsDesktop, FrontWindowNamesApplicationTitleAndPid) {
