@@ -53,6 +53,8 @@ foreach(desktop kde wlroots)
   add_dependencies(${desktop}_tests wayland_test_window)
   set_target_properties(${desktop}_tests PROPERTIES UNITY_BUILD OFF)
 endforeach()
+target_compile_definitions(kde_tests PRIVATE
+  ORV_DESKTOP_ENTRY="${CMAKE_SOURCE_DIR}/data/com.halvoric.vemtotracking.desktop")
 set_target_properties(kde_tests PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/with-kwin)
 set_target_properties(wlroots_tests PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/with-sway)
 gtest_discover_tests(kde_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS wayland COST ${ORV_COST_DISPLAY})

@@ -3,6 +3,9 @@
 #include <gio/gio.h>
 #include <linux/input-event-codes.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "desktop_cases.h"
 #include "fake-input-client-protocol.h"
 #include "platform/kde/kde_probes.h"
@@ -50,7 +53,33 @@ TEST(KdeDesktop, RecordsActiveSecondsWithoutTheIdlePartAndCutsRowsAtASwitch) {
   support::recording_case(kwin());
 }
 
+// Our desktop entry, installed for this test program: KWin grants its restricted interfaces to the
+// program whose path the entry's Exec names.
+void install_desktop_entry() {
+  std::ifstream in(ORV_DESKTOP_ENTRY);
+  std::string entry((std::istreambuf_iterator<char>(in)), {});
+  const std::string exec = "Exec=orvalune";
+  ASSERT_NE(entry.find(exec), std::string::npos);
+  entry.replace(entry.find(exec), exec.size(), "Exec=" + std::filesystem::read_symlink("/proc/self/exe").string());
+  const std::filesystem::path dir = std::filesystem::path(g_get_user_data_dir()) / "applications";
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "com.halvoric.vemtotracking.desktop") << entry;
+}
+
+TEST(KdeDesktop, ScreenshotsNeedOurDesktopEntry) {
+  platform::KdeProbes probes;
+  auto displays = probes.displays();
+  ASSERT_TRUE(displays && !displays->empty());
+  auto refused = probes.capture_display(displays->front());
+  ASSERT_FALSE(refused);
+  EXPECT_NE(refused.error().find("NoAuthorized"), std::string::npos) << refused.error();
+  install_desktop_entry();
+  auto taken = probes.capture_display(displays->front());
+  EXPECT_TRUE(taken) << taken.error();
+}
+
 TEST(KdeDesktop, TakesTheFrontWindowAndSkipsAPrivacyApp) {
+  install_desktop_entry();
   support::screenshot_case(kwin());
 }
 
