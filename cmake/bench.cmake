@@ -15,6 +15,12 @@ foreach(src ${BENCH_SOURCES})
   if(name STREQUAL "gnome_recorder_bench" AND TARGET gnome_test_window)
     add_dependencies(${name} gnome_test_window gnome_remote_keys)
   endif()
+  # The Wayland recorders' benchmark plays the user with the desktop tests' windows and input.
+  if(name MATCHES "^wayland_")
+    target_link_libraries(${name} PRIVATE orvalune_wayland_protocols PkgConfig::WAYLAND_DEPS)
+    target_compile_definitions(${name} PRIVATE ORV_TEST_WINDOW="$<TARGET_FILE:wayland_test_window>")
+    add_dependencies(${name} wayland_test_window)
+  endif()
   # The bridge's benchmark drives the real window and web view.
   if(name MATCHES "^bridge_")
     target_link_libraries(${name} PRIVATE orvalune_shell)

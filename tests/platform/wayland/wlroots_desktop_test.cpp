@@ -5,17 +5,12 @@
 #include <sys/wait.h>
 
 #include "desktop_cases.h"
+#include "fake_keyboard.h"
 #include "platform/make_probes.h"
 #include "platform/wlroots/sway_ipc.h"
 #include "platform/wlroots/wlroots_probes.h"
 
 namespace {
-
-// Key presses through the virtual-keyboard protocol.
-void type_keys() {
-  // wtype's first key can be lost: a throw-away one first.
-  ASSERT_EQ(std::system("wtype -d 20 xab"), 0);
-}
 
 support::DesktopUnderTest sway(bool with_ipc) {
   return {.make_probes =
@@ -26,7 +21,7 @@ support::DesktopUnderTest sway(bool with_ipc) {
                 if (!with_ipc) ::setenv("SWAYSOCK", socket.c_str(), 1);
                 return probes;
               },
-          .type_keys = type_keys,
+          .type_keys = [] { ASSERT_TRUE(support::type_with_wtype()); },
           .xwayland_app = [](const std::string& name) { return "Orv-" + name.substr(4); },
           .gives_pids = with_ipc};
 }
