@@ -4,8 +4,6 @@
 // profile, printing the process's CPU use (--budget-percent=P fails above P % of one core).
 // With --drive-seconds=N: the user, as a separate process: a new window in front every 3 s
 // (Wayland and XWayland in turn) and typing at about 16 keys a second.
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,58 +15,9 @@
 #include "platform/make_probes.h"
 #include "platform/wayland/fake_keyboard.h"
 #include "platform/wayland/test_window.h"
-#include "support/temp_dir.h"
-#include "trackers/activity_tracker.h"
-#include "trackers/keystroke_counter.h"
-#include "trackers/tracker_control.h"
+#include "recorder_run.h"
 
 namespace {
-
-double cpu_seconds() {
-  rusage usage{};
-  ::getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-int run_recorders(int seconds, double budget_percent) {
-  support::TempDir profile;
-  trackers::KeyCountGate gate;
-  std::shared_ptr<platform::Probes> probes = platform::make_probes();
-  gate.set_counter_source([probes] { return probes->key_down_count(); });
-  gate.set(trackers::KeyCountGate::kEnabledBit, true);
-  auto auth = auth::AuthState::load(
-      profile.path() / "session.json", /*personal=*/true, "http://127.0.0.1:9",
-      {.hosted_backend = [] { return false; }, .on_identity_change = gate.identity_listener()});
-  auto captures = std::make_shared<storage::CaptureStore>(profile.path(), auth);
-  auto control =
-      std::make_shared<trackers::TrackerControl>(trackers::TrackerControlOptions{.key_gate = &gate});
-  control->paused = false;
-  const trackers::RecorderContext context{auth, captures, control, probes};
-
-  const auto start = std::chrono::steady_clock::now();
-  const double cpu_at_start = cpu_seconds();
-  {
-    auto activity = trackers::start_activity(context);
-    auto keyboard = trackers::start_keyboard(context);
-    std::this_thread::sleep_until(start + std::chrono::seconds(seconds) + std::chrono::milliseconds(500));
-  }
-  const double cpu = cpu_seconds() - cpu_at_start;
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const double percent = 100.0 * cpu / wall;
-  std::int64_t rows = 0;
-  if (auto capture = captures->try_current(); capture && *capture) {
-    if (auto stored = (**capture).db->activity_between(0, INT64_MAX))
-      rows = static_cast<std::int64_t>(stored->size());
-  }
-  std::printf("%s recorders: %d s, %lld activity rows stored, CPU %.3f s = %.3f %% of one core\n",
-              std::getenv("XDG_CURRENT_DESKTOP"), seconds, static_cast<long long>(rows), cpu, percent);
-  if (budget_percent > 0 && percent > budget_percent) {
-    std::printf("recorders: above the budget of %.2f %%\n", budget_percent);
-    return 1;
-  }
-  return 0;
-}
 
 int drive(int seconds) {
   const bool kwin = std::string_view(std::getenv("XDG_CURRENT_DESKTOP")) == "KDE";
@@ -110,6 +59,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (drive_seconds > 0) return drive(drive_seconds);
-  if (recorder_seconds > 0) return run_recorders(recorder_seconds, budget_percent);
+  if (recorder_seconds > 0) {
+    std::printf("%s: ", std::getenv("XDG_CURRENT_DESKTOP"));
+    return bench::run_recorders(platform::make_probes(), recorder_seconds, budget_percent);
+  }
   return 0;
 }

@@ -11,6 +11,11 @@
 namespace platform {
 namespace {
 
+// The window this thread was last told is in front, per probes object: windows() lists only that
+// one, so that a window that came forward between the caller's privacy check and its list (and may
+// share the "no pid" of the window checked) is never taken for it.
+thread_local std::pair<const void*, std::uint64_t> last_front_seen{nullptr, 0};
+
 std::string sway_socket_path() {
   const char* path = std::getenv("SWAYSOCK");
   return path && *path == '/' ? path : "";
@@ -48,6 +53,7 @@ std::optional<FrontWindow> WlrootsProbes::front_window() {
   if (!toplevels_ || !session_->alive()) return std::nullopt;
   auto active = toplevels_->active();
   if (!active || active->app_id.empty()) return std::nullopt;
+  last_front_seen = {this, active->id};
   return FrontWindow{
       .app_name = active->app_id, .title = active->title, .pid = pid_of(active->id, active->app_id)};
 }
@@ -81,14 +87,18 @@ util::Result<RgbaImage> WlrootsProbes::capture_display(const DisplayInfo& displa
 
 util::Result<std::vector<WindowInfo>> WlrootsProbes::windows() {
   std::vector<WindowInfo> windows;
-  auto front = front_window();
+  auto active = toplevels_ && session_->alive() ? toplevels_->active() : std::nullopt;
+  if (!active || active->app_id.empty() ||
+      last_front_seen != std::pair<const void*, std::uint64_t>{this, active->id}) {
+    return windows;
+  }
   auto displays = this->displays();
-  if (!front || !displays || displays->empty()) return windows;
+  if (!displays || displays->empty()) return windows;
   const DisplayInfo& screen = displays->front();
-  windows.push_back({.id = toplevels_->active()->id,
-                     .app_name = front->app_name,
-                     .title = front->title,
-                     .pid = front->pid,
+  windows.push_back({.id = active->id,
+                     .app_name = active->app_id,
+                     .title = active->title,
+                     .pid = pid_of(active->id, active->app_id),
                      .minimised = false,
                      .z = 0,
                      .x = screen.x,

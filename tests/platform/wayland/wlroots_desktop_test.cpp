@@ -54,6 +54,23 @@ TEST(WlrootsDesktop, TakesTheFrontWindowAndSkipsAPrivacyApp) {
   support::screenshot_case(sway(true));
 }
 
+// Without pids a window that came forward after the caller looked at the front one (a privacy app,
+// say) must not be listed as that window: only the one front_window() last named is.
+TEST(WlrootsDesktop, AWindowThatCameForwardSinceTheFrontWasReadIsNotListed) {
+  auto probes = sway(false).make_probes();
+  support::TestWindow editor(support::WindowKind::wayland, "orv-editor", "notes.txt");
+  ASSERT_TRUE(support::soon([&] { return support::front_is(*probes, "orv-editor", "notes.txt"); }));
+  support::TestWindow vault(support::WindowKind::wayland, "orv-vault", "passwords");
+  ASSERT_TRUE(support::soon([&] {
+    auto listed = probes->windows();
+    return listed && listed->empty();
+  })) << "the vault is listed as the editor";
+  ASSERT_TRUE(support::soon([&] { return support::front_is(*probes, "orv-vault", "passwords"); }));
+  auto listed = probes->windows();
+  ASSERT_TRUE(listed && listed->size() == 1u);
+  EXPECT_EQ((*listed)[0].app_name, "orv-vault");
+}
+
 TEST(SwayTree, FindsTheFocusedWindowAtAnyDepthOrNothing) {
   using platform::wlroots::focused_in_tree;
   const auto found = focused_in_tree(
