@@ -75,6 +75,7 @@ target_link_libraries(gnome_unit_tests PRIVATE test_support test_code_flags orva
   PkgConfig::GNOME_DEPS GTest::gtest_main)
 set_target_properties(gnome_unit_tests PROPERTIES UNITY_BUILD OFF)
 gtest_discover_tests(gnome_unit_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit)
+
 # `cmake --install`: the program and its desktop entry (the entry also grants KWin's screenshots).
 include(GNUInstallDirs)
 install(TARGETS orvalune RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

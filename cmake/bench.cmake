@@ -18,8 +18,8 @@ foreach(src ${BENCH_SOURCES})
   # The Wayland recorders' benchmark plays the user with the desktop tests' windows and input.
   if(name MATCHES "^wayland_")
     target_link_libraries(${name} PRIVATE orvalune_wayland_protocols PkgConfig::WAYLAND_DEPS)
-    target_compile_definitions(${name} PRIVATE ORV_TEST_WINDOW="$<TARGET_FILE:wayland_test_window>")
-    add_dependencies(${name} wayland_test_window)
+    target_compile_definitions(${name} PRIVATE ORV_TEST_WINDOW="$<TARGET_FILE:gnome_test_window>")
+    add_dependencies(${name} gnome_test_window)
   endif()
   # The bridge's benchmark drives the real window and web view.
   if(name MATCHES "^bridge_")

@@ -40,17 +40,14 @@ foreach(desktop kde wlroots)
 endforeach()
 target_link_libraries(orvalune_probes PUBLIC orvalune_kde orvalune_wlroots)
 
-# Tests on real headless compositors: each test in a KWin or sway session of its own, with a real
-# GTK window (Wayland and XWayland) as the application in front.
-pkg_check_modules(TEST_WINDOW_DEPS REQUIRED IMPORTED_TARGET gtk+-3.0)
-add_executable(wayland_test_window ${CMAKE_SOURCE_DIR}/tests/platform/wayland/test_window.cpp)
-target_link_libraries(wayland_test_window PRIVATE PkgConfig::TEST_WINDOW_DEPS)
+# Tests on real headless compositors: each test in a KWin or sway session of its own, with the
+# desktop tests' GTK window (gnome_test_window, cmake/app.cmake; Wayland and XWayland) in front.
 foreach(desktop kde wlroots)
   add_executable(${desktop}_tests ${CMAKE_SOURCE_DIR}/tests/platform/wayland/${desktop}_desktop_test.cpp)
   target_link_libraries(${desktop}_tests PRIVATE orvalune_probes orvalune_wayland_protocols PkgConfig::WAYLAND_DEPS
     test_support test_code_flags GTest::gtest_main)
-  target_compile_definitions(${desktop}_tests PRIVATE ORV_TEST_WINDOW="$<TARGET_FILE:wayland_test_window>")
-  add_dependencies(${desktop}_tests wayland_test_window)
+  target_compile_definitions(${desktop}_tests PRIVATE ORV_TEST_WINDOW="$<TARGET_FILE:gnome_test_window>")
+  add_dependencies(${desktop}_tests gnome_test_window)
   set_target_properties(${desktop}_tests PROPERTIES UNITY_BUILD OFF)
 endforeach()
 target_compile_definitions(kde_tests PRIVATE

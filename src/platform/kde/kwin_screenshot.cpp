@@ -9,7 +9,7 @@
 #include <future>
 #include <vector>
 
-#include "platform/kde/session_bus.h"
+#include "platform/wayland/gio_ptr.h"
 
 namespace platform::kde {
 namespace {
@@ -106,19 +106,18 @@ util::Result<RgbaImage> capture(GDBusConnection* bus, const char* method, GVaria
   g_variant_builder_add_value(&arguments, g_variant_new_handle(index));
 
   auto reader = std::async(std::launch::async, [fd = read_end.get()] { return read_all(fd); });
-  ErrorHolder failure;
+  GError* raw_error = nullptr;
   GVariant* reply = g_dbus_connection_call_with_unix_fd_list_sync(
       bus, "org.kde.KWin", "/org/kde/KWin/ScreenShot2", "org.kde.KWin.ScreenShot2", method,
       g_variant_builder_end(&arguments), G_VARIANT_TYPE("(a{sv})"), G_DBUS_CALL_FLAGS_NONE, kShotTimeoutMs,
-      fds, nullptr, nullptr, &failure.error);
+      fds, nullptr, nullptr, &raw_error);
   g_object_unref(fds);  // closes our copy of the write end
   const auto bytes = reader.get();
-  if (!reply) return util::err("KWin refused the screenshot: " + failure.text());
-  GVariant* results = g_variant_get_child_value(reply, 0);
-  auto image = bytes ? to_rgba(results, *bytes) : util::err("KWin did not send the screenshot");
-  g_variant_unref(results);
-  g_variant_unref(reply);
-  return image;
+  wayland::ErrorPtr error(raw_error);
+  if (!reply) return util::err(std::string("KWin refused the screenshot: ") + error->message);
+  wayland::VariantPtr answer(reply);
+  wayland::VariantPtr results(g_variant_get_child_value(reply, 0));
+  return bytes ? to_rgba(results.get(), *bytes) : util::err("KWin did not send the screenshot");
 }
 
 }  // namespace

@@ -1,14 +1,16 @@
 #include "platform/kde/session_bus.h"
 
 #include "obs/log.h"
+#include "platform/wayland/gio_ptr.h"
 
 namespace platform::kde {
 
 std::unique_ptr<SessionBus> SessionBus::connect() {
-  ErrorHolder failure;
-  gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &failure.error);
+  GError* raw_error = nullptr;
+  gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &raw_error);
   if (!address) {
-    obs::log(obs::Level::warning, "kde", "no session bus: " + failure.text());
+    wayland::ErrorPtr error(raw_error);
+    obs::log(obs::Level::warning, "kde", std::string("no session bus: ") + error->message);
     return nullptr;
   }
   std::unique_ptr<SessionBus> bus(new SessionBus);
@@ -17,11 +19,13 @@ std::unique_ptr<SessionBus> SessionBus::connect() {
         address,
         static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
                                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
-        nullptr, nullptr, &failure.error);
+        nullptr, nullptr, &raw_error);
   });
   g_free(address);
   if (!bus->connection_) {
-    obs::log(obs::Level::warning, "kde", "could not connect to the session bus: " + failure.text());
+    wayland::ErrorPtr error(raw_error);
+    obs::log(obs::Level::warning, "kde",
+             std::string("could not connect to the session bus: ") + error->message);
     return nullptr;
   }
   g_dbus_connection_set_exit_on_close(bus->connection_, FALSE);

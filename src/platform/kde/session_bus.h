@@ -33,13 +33,4 @@ class SessionBus {
   GDBusConnection* connection_ = nullptr;
 };
 
-// Frees a GError on scope exit.
-struct ErrorHolder {
-  GError* error = nullptr;
-  ~ErrorHolder() {
-    if (error) g_error_free(error);
-  }
-  std::string text() const { return error ? error->message : "unknown error"; }
-};
-
 }  // namespace platform::kde

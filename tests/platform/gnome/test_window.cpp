@@ -1,6 +1,6 @@
 // A window for the desktop tests: a GTK window with a text field, titled and named by its
-// arguments, that prints "mapped", "focused" and "unfocused" as those happen and ends when its
-// standard input closes.
+// arguments, that prints "mapped", "focused" and "unfocused" as those happen, takes each line of
+// its standard input as a new title and ends when that input closes.
 // GDK_BACKEND chooses a Wayland or an XWayland window. Usage: gnome_test_window APP_ID TITLE
 #include <gtk/gtk.h>
 
@@ -14,9 +14,17 @@ gboolean say(GtkWidget*, GdkEvent*, gpointer word) {
   return FALSE;
 }
 
-gboolean on_stdin(GIOChannel*, GIOCondition, gpointer) {
-  gtk_main_quit();
-  return G_SOURCE_REMOVE;
+gboolean on_stdin(GIOChannel* channel, GIOCondition, gpointer window) {
+  gchar* line = nullptr;
+  gsize length = 0;
+  if (g_io_channel_read_line(channel, &line, &length, nullptr, nullptr) != G_IO_STATUS_NORMAL) {
+    gtk_main_quit();
+    return G_SOURCE_REMOVE;
+  }
+  while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) line[--length] = '\0';
+  gtk_window_set_title(GTK_WINDOW(window), line);
+  g_free(line);
+  return G_SOURCE_CONTINUE;
 }
 
 }  // namespace
@@ -39,7 +47,7 @@ int main(int argc, char** argv) {
   g_signal_connect(window, "focus-out-event", G_CALLBACK(say), const_cast<char*>("unfocused"));
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   GIOChannel* input = g_io_channel_unix_new(0);
-  g_io_add_watch(input, static_cast<GIOCondition>(G_IO_HUP | G_IO_IN | G_IO_ERR), on_stdin, nullptr);
+  g_io_add_watch(input, static_cast<GIOCondition>(G_IO_HUP | G_IO_IN | G_IO_ERR), on_stdin, window);
   gtk_widget_show_all(window);
   gtk_main();
   g_io_channel_unref(input);

@@ -20,8 +20,6 @@ struct DesktopUnderTest {
   std::function<std::shared_ptr<platform::Probes>()> make_probes;
   // A few key presses through the compositor's own test input.
   std::function<void()> type_keys;
-  // The application name the desktop reports for an XWayland window of this program name.
-  std::function<std::string(const std::string&)> xwayland_app;
   bool gives_pids = true;
 };
 
@@ -58,7 +56,7 @@ inline void front_window_case(const DesktopUnderTest& desktop) {
   ASSERT_TRUE(soon([&] { return front_is(*probes, "orv-editor", "report.txt"); })) << describe_front(*probes);
 
   TestWindow terminal(WindowKind::xwayland, "orv-terminal", "shell");
-  const std::string terminal_app = desktop.xwayland_app("orv-terminal");
+  const std::string terminal_app = "orv-terminal";  // the X11 class of the XWayland window
   ASSERT_TRUE(soon([&] { return front_is(*probes, terminal_app, "shell"); })) << describe_front(*probes);
   EXPECT_EQ(probes->front_window()->pid,
             desktop.gives_pids ? static_cast<std::uint64_t>(terminal.pid()) : 0u);
@@ -89,7 +87,7 @@ inline void recording_case(const DesktopUnderTest& desktop) {
   tick(world, context, 5);
 
   TestWindow terminal(WindowKind::xwayland, "orv-terminal", "shell");
-  const std::string terminal_app = desktop.xwayland_app("orv-terminal");
+  const std::string terminal_app = "orv-terminal";  // the X11 class of the XWayland window
   ASSERT_TRUE(soon([&] { return front_is(*probes, terminal_app, "shell"); })) << describe_front(*probes);
   ASSERT_TRUE(typed());
   tick(world, context, 3);  // the first of these closes the editor's row

@@ -15,8 +15,6 @@ namespace {
 support::DesktopUnderTest kwin() {
   return {.make_probes = [] { return std::make_shared<platform::KdeProbes>(); },
           .type_keys = [] { ASSERT_TRUE(support::type_on_kwin()); },
-          // KWin gives X11 classes in lower case; GTK's class is the program name capitalised.
-          .xwayland_app = [](const std::string& name) { return name; },
           .gives_pids = true};
 }
 
@@ -54,10 +52,16 @@ TEST(KdeDesktop, ScreenshotsNeedOurDesktopEntry) {
   ASSERT_TRUE(displays && !displays->empty());
   auto refused = probes.capture_display(displays->front());
   ASSERT_FALSE(refused);
-  EXPECT_NE(refused.error().find("NoAuthorized"), std::string::npos) << refused.error();
+  EXPECT_NE(refused.error().find("not authorized"), std::string::npos) << refused.error();
+  // KWin's application cache notices a new entry by modification times in whole seconds.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
   install_desktop_entry();
-  auto taken = probes.capture_display(displays->front());
-  EXPECT_TRUE(taken) << taken.error();
+  std::string error;
+  EXPECT_TRUE(support::soon([&] {
+    auto taken = probes.capture_display(displays->front());
+    if (!taken) error = taken.error();
+    return taken.ok();
+  })) << error;
 }
 
 TEST(KdeDesktop, TakesTheFrontWindowAndSkipsAPrivacyApp) {

@@ -1,6 +1,8 @@
 #pragma once
-// A real application window on the test's compositor (wayland_test_window), native Wayland or
-// through XWayland, whose title the test can change.
+// A real application window on the test's compositor (gnome_test_window: the program name is both
+// the Wayland app id and the X11 class), native Wayland or through XWayland, whose title the test
+// can change.
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -49,6 +51,7 @@ class TestWindow {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, input[0], 0);
     posix_spawn_file_actions_addclose(&actions, input[1]);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     const int spawned = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(input[0]);

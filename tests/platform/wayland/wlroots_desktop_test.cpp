@@ -22,7 +22,6 @@ support::DesktopUnderTest sway(bool with_ipc) {
                 return probes;
               },
           .type_keys = [] { ASSERT_TRUE(support::type_with_wtype()); },
-          .xwayland_app = [](const std::string& name) { return "Orv-" + name.substr(4); },
           .gives_pids = with_ipc};
 }
 
