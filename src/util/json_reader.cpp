@@ -278,7 +278,7 @@ void Reader::parse_string_into(std::string* out) {
   }
 }
 
-Reader::Number Reader::parse_number() {
+Reader::Number Reader::parse_number(bool keep_huge) {
   const std::size_t start = pos_;
   const bool negative = current() == '-';
   if (negative) ++pos_;
@@ -328,10 +328,12 @@ Reader::Number Reader::parse_number() {
   const auto literal = text_.substr(start, pos_ - start);
   const auto result = std::from_chars(literal.data(), literal.data() + literal.size(), real);
   if (result.ec == std::errc::result_out_of_range) {
-    if (overflows(literal)) fail("number out of range");
-    real = negative ? -0.0 : 0.0;
+    const bool huge = overflows(literal);
+    if (huge && !keep_huge) fail("number out of range");
+    real = huge ? std::numeric_limits<double>::infinity() : 0.0;
+    if (negative) real = -real;
   }
-  if (!std::isfinite(real)) fail("number out of range");
+  if (!std::isfinite(real) && !keep_huge) fail("number out of range");
   return Number{Number::Kind::Float, 0, real};
 }
 
@@ -468,6 +470,27 @@ double Reader::read_double(std::string_view expected) {
       break;
   }
   return number.real;
+}
+
+std::optional<std::int64_t> Reader::read_integer_within(std::int64_t limit, std::string_view expected) {
+  const int c = peek_value();
+  if (c != '-' && !is_digit(c)) fail_type(expected);
+  const Number number = parse_number(true);
+  const auto bound = static_cast<std::uint64_t>(limit);
+  switch (number.kind) {
+    case Number::Kind::Unsigned:
+      if (number.magnitude <= bound) return static_cast<std::int64_t>(number.magnitude);
+      return std::nullopt;
+    case Number::Kind::Negative:
+      if (number.magnitude <= bound) return -static_cast<std::int64_t>(number.magnitude);
+      return std::nullopt;
+    case Number::Kind::Float:
+      break;
+  }
+  const double real = number.real;
+  if (std::isfinite(real) && std::trunc(real) == real && std::fabs(real) <= static_cast<double>(limit))
+    return static_cast<std::int64_t>(real);
+  return std::nullopt;
 }
 
 void Reader::begin_object(std::string_view expected) {

@@ -53,6 +53,9 @@ class Reader {
   std::int64_t read_signed(std::int64_t min, std::int64_t max, std::string_view expected);
   std::uint64_t read_unsigned(std::uint64_t max, std::string_view expected);
   double read_double(std::string_view expected);
+  // Any number: its value when it is a whole number within ±limit, else none (a fraction, a
+  // number beyond the limit or beyond what a double can hold).
+  std::optional<std::int64_t> read_integer_within(std::int64_t limit, std::string_view expected);
   // Consumes a null and answers true, or leaves any other value in place.
   bool take_null();
 
@@ -98,7 +101,8 @@ class Reader {
     std::uint64_t magnitude = 0;  // Unsigned: the value; Negative: its absolute value
     double real = 0;              // Float
   };
-  Number parse_number();
+  // A number too large for a double fails unless `keep_huge`, which gives it as infinite.
+  Number parse_number(bool keep_huge = false);
   bool overflows(std::string_view literal) const;
   std::string describe_unexpected();
 

@@ -65,6 +65,16 @@ concept Record = requires {
   T::record_fields();
 };
 
+// A count or time that the interface shows. The page holds numbers as doubles, so only whole
+// numbers within ±(2^53 − 1) keep their value; any other number the service sends (1e21, 2^60,
+// 1.5) reads as unknown and is written as null, and one odd value leaves the rest of its list
+// readable. A value that is not a number is refused as for any integer.
+struct ShownInteger {
+  static constexpr std::int64_t kLimit = (std::int64_t{1} << 53) - 1;
+  std::optional<std::int64_t> value;
+  bool operator==(const ShownInteger&) const = default;
+};
+
 // A JSON object read as its entries in document order; repeated names are kept, so a caller
 // that must refuse them can see them.
 template <class V>
@@ -104,6 +114,8 @@ std::string make_expected_text() {
     return integer_name<T>();
   } else if constexpr (std::is_same_v<T, double>) {
     return "f64";
+  } else if constexpr (std::is_same_v<T, ShownInteger>) {
+    return "i64";
   } else if constexpr (IsOptional<T>::value) {
     return make_expected_text<typename T::value_type>();
   } else if constexpr (IsEntries<T>::value) {
@@ -199,6 +211,8 @@ void read_value(json::Reader& in, T& out) {
     out = static_cast<T>(in.read_unsigned(std::numeric_limits<T>::max(), expected_text<T>()));
   } else if constexpr (std::is_same_v<T, double>) {
     out = in.read_double(expected_text<T>());
+  } else if constexpr (std::is_same_v<T, ShownInteger>) {
+    out.value = in.read_integer_within(ShownInteger::kLimit, expected_text<T>());
   } else if constexpr (IsOptional<T>::value) {
     if (in.take_null()) {
       out.reset();
@@ -235,6 +249,8 @@ void write_value(std::string& out, const T& value) {
     out += std::to_string(value);
   } else if constexpr (std::is_same_v<T, double>) {
     write_double(out, value);
+  } else if constexpr (std::is_same_v<T, ShownInteger>) {
+    out += value.value ? std::to_string(*value.value) : "null";
   } else if constexpr (IsOptional<T>::value) {
     if (value) {
       write_value(out, *value);

@@ -107,12 +107,40 @@ TEST(RosterRecords, ReadsAndWritesLines) {
 TEST(RosterRecords, PositionalLineNeedsAllThirteenValues) {
   auto line = decode<RosterEntry>(R"(["u", "", "", "U", "owner", null, null, null, 1, 2, 3, 4, null])");
   ASSERT_TRUE(line) << line.error();
-  EXPECT_EQ(line->screenshots_yesterday, 4);
+  EXPECT_EQ(line->screenshots_yesterday.value, 4);
   EXPECT_EQ(refusal<RosterEntry>(R"(["u", "", "", "U", "owner", null, null, null, 1, 2, 3, 4])"),
             "invalid length 12, expected struct RosterEntry with 13 elements");
   // The count names the first missing field without a declared default (`display_name`).
   EXPECT_EQ(refusal<RosterEntry>(R"(["u"])"),
             "invalid length 3, expected struct RosterEntry with 13 elements");
+}
+
+TEST(RosterRecords, NumbersThePageCannotHoldAreWrittenAsNull) {
+  // The page reads numbers as doubles: beyond ±(2^53 - 1) they would change, so they are unknown,
+  // and the other lines and numbers stay as sent.
+  auto roster = decode<RosterResp>(
+      R"({"employees": [
+          {"id": "a", "display_name": "A", "role": "r", "last_seen": 1e21, "active_today_s": 1e21,
+           "active_yesterday_s": 9007199254740992, "screenshots_today": -18446744073709551616,
+           "screenshots_yesterday": 1.5, "focus_pct_today": 1e400},
+          {"id": "b", "display_name": "B", "role": "r", "last_seen": 9007199254740991,
+           "active_today_s": -9007199254740991, "active_yesterday_s": 2e3, "screenshots_today": 0,
+           "focus_pct_today": 7}]})");
+  ASSERT_TRUE(roster) << roster.error();
+  EXPECT_EQ(encode(roster->employees),
+            R"([{"id":"a","email":"","username":"","display_name":"A","role":"r","last_seen":null,)"
+            R"("active_today_s":null,"active_yesterday_s":null,"screenshots_today":null,)"
+            R"("screenshots_yesterday":null,"focus_pct_today":null},)"
+            R"({"id":"b","email":"","username":"","display_name":"B","role":"r",)"
+            R"("last_seen":9007199254740991,"active_today_s":-9007199254740991,"active_yesterday_s":2000,)"
+            R"("screenshots_today":0,"screenshots_yesterday":0,"focus_pct_today":7}])");
+  // What is not a number at all still breaks the record.
+  EXPECT_EQ(refusal<RosterEntry>(R"({"id": "a", "display_name": "A", "role": "r", "active_today_s": "1",
+                                     "active_yesterday_s": 0, "screenshots_today": 0})"),
+            "invalid type: string \"1\", expected i64");
+  EXPECT_EQ(refusal<RosterEntry>(R"({"id": "a", "display_name": "A", "role": "r", "active_today_s": null,
+                                     "active_yesterday_s": 0, "screenshots_today": 0})"),
+            "invalid type: null, expected i64");
 }
 
 TEST(RosterRecords, RefusesBrokenRosters) {
