@@ -127,15 +127,19 @@ test('AdminOverview.AQuickBusinessSwitchNeverShowsTheOldRoster', OPTIONS, () =>
     assert.match(await h.page.locator('.vm-adshell__btn').innerText(), /BL\s+Beta Labs/);
   }));
 
-test('AdminOverview.ARosterFailureShowsItsTextOverEmptyTotals', OPTIONS, () =>
+test('AdminOverview.ARosterFailureShowsItsTextOverEmptyTotalsAndOffersAnotherTry', OPTIONS, () =>
   withAdmin({}, seedAcme, async (h, model) => {
     model.fail('GET', /^\/v1\/reports\/employees$/, { status: 500, json: { error: 'database unavailable' } });
     await openScreen(h, 'Team overview');
     const alert = h.page.getByRole('alert');
     await alert.waitFor();
     assert.match(await alert.innerText(), /^backend returned 500 Internal Server Error: \{"error":"database unavailable"\}$/);
-    assert.equal(await h.page.locator('.vm-adminboard__table').innerText(), 'Loading…');
+    // The failed read ends its loading; another try loads the roster.
+    assert.equal(await h.page.locator('.vm-adminboard__table').innerText(), 'Try again');
     await h.screenshot('admin-overview-failed');
+    await h.page.locator('.vm-adminboard__table').getByRole('button', { name: 'Try again' }).click();
+    await h.page.locator('.vm-adminboard__table tbody tr').first().waitFor();
+    assert.equal(await alert.count(), 0);
   }));
 
 test('AdminOverview.ALongRosterDrawsTheRowsNearTheViewAndKeepsKeyboardAccess', OPTIONS, () =>

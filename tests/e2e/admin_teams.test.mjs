@@ -39,7 +39,7 @@ test('AdminTeams.RetryOrderLimitsAndTheThreeSaveFailures', OPTIONS, () =>
     await h.page.getByRole('button', { name: 'Edit · zeta' }).click();
     const dialog = h.page.getByRole('dialog');
     // The owner is no candidate; the search shows only over eight candidates.
-    assert.deepEqual(await dialog.locator('.vm-team-member > span:nth-child(2)').allInnerTexts(), ['Ann Lee', 'bob stone']);
+    assert.deepEqual(await dialog.locator('.vm-team-member > :nth-child(2)').allInnerTexts(), ['Ann Lee', 'bob stone']);
     assert.equal(await dialog.locator('input[name="member_search"]').count(), 0);
     assert.equal(await dialog.locator('input[value="' + ANN + '"]').isChecked(), true);
     await h.screenshot('admin-team-editor');
@@ -77,7 +77,7 @@ test('AdminTeams.SearchOverNineCandidatesAndDeleteAfterConfirmation', OPTIONS, (
     await h.page.getByRole('button', { name: 'Create team' }).click();
     const dialog = h.page.getByRole('dialog');
     await dialog.locator('input[name="member_search"]').fill('ANN_L');
-    assert.deepEqual(await dialog.locator('.vm-team-member > span:nth-child(2)').allInnerTexts(), ['Ann Lee']);
+    assert.deepEqual(await dialog.locator('.vm-team-member > :nth-child(2)').allInnerTexts(), ['Ann Lee']);
     await dialog.locator('input[name="member_ids"]').check();
     await dialog.locator('input[name="member_search"]').press('Enter');
     assert.equal(model.requestsTo('POST', /\/teams$/).length, 0);

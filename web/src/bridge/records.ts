@@ -104,11 +104,12 @@ export type RosterEntry = {
   role: string;
   can_manage_account?: boolean;
   can_remove_membership?: boolean;
+  // null: the service sent a number the page cannot hold exactly
   last_seen: number | null;
-  active_today_s: number;
-  active_yesterday_s: number;
-  screenshots_today: number;
-  screenshots_yesterday: number;
+  active_today_s: number | null;
+  active_yesterday_s: number | null;
+  screenshots_today: number | null;
+  screenshots_yesterday: number | null;
   focus_pct_today: number | null;
 };
 export type ActivitySampleRow = { ts: number; app_name: string; window_title: string | null; duration_s: number };

@@ -1,6 +1,7 @@
 import { type FormEvent, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { Workspace } from '../bridge/records';
+import { shownText } from '../format/isolate';
 
 type Props = {
   workspaces: readonly Workspace[];
@@ -49,7 +50,7 @@ export function WorkspacePicker({ workspaces, current, onSelect, compact = false
             </option>
             {workspaces.map((w) => (
               <option key={w.id} value={w.id}>
-                {w.name}
+                {shownText(w.name)}
               </option>
             ))}
           </select>

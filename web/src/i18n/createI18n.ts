@@ -2,6 +2,7 @@ import i18next, { type i18n as I18n } from 'i18next';
 import LanguageDetector from 'i18next-browser-languagedetector';
 import { initReactI18next } from 'react-i18next';
 import { LANGUAGE_CODES, NAMESPACES } from './languages';
+import { isolateText } from '../format/isolate';
 import { reportMissingKey } from './missingKey';
 import { TRANSLATIONS } from './translations';
 import type { LanguageTable } from './types';
@@ -31,7 +32,9 @@ export function createI18n(
       load: 'languageOnly',
       ns: [...NAMESPACES],
       defaultNS: 'common',
-      interpolation: { escapeValue: false },
+      // React escapes the markup; a value that holds direction controls is isolated so that it
+      // cannot reverse the rest of its sentence.
+      interpolation: { escapeValue: true, escape: (value: string) => isolateText(String(value)) },
       detection: {
         order: ['localStorage', 'navigator'],
         lookupLocalStorage: 'locale',

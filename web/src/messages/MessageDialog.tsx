@@ -7,6 +7,7 @@ import type { CloseResult } from './displayRecord';
 import { MessageOverlay } from './MessageOverlay';
 import { SurveyField } from './SurveyField';
 import { type Answer, type Answers, type ServiceMessage, httpsOnly, isAnswered } from './types';
+import { UserText } from '../components/UserText';
 
 type Props = { message: ServiceMessage; version: string; onClose: (result: CloseResult) => void };
 
@@ -74,10 +75,12 @@ export function MessageDialog({ message, version, onClose }: Props) {
   return (
     <MessageOverlay onClose={() => onClose('dismissed')}>
       {image && !imageFailed ? <img className="msg-image" src={image} alt="" onError={() => setImageFailed(true)} /> : null}
-      <h2 className="msg-title">{message.title}</h2>
+      <h2 className="msg-title">
+        <UserText lines={3}>{message.title}</UserText>
+      </h2>
       {paragraphs(message.body).map((p, i) => (
         <p key={i} className="msg-body">
-          {p}
+          <UserText>{p}</UserText>
         </p>
       ))}
       {questions.length ? (
@@ -85,7 +88,7 @@ export function MessageDialog({ message, version, onClose }: Props) {
           {questions.map((q) => (
             <div key={q.id} className="msg-field">
               <span className="msg-label">
-                {q.label}
+                <UserText>{q.label}</UserText>
                 {q.required ? <span className="msg-req"> *</span> : null}
               </span>
               <SurveyField

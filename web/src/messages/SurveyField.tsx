@@ -1,5 +1,6 @@
 import { useTranslation } from 'react-i18next';
 import type { Answer, SurveyQuestion } from './types';
+import { UserText } from '../components/UserText';
 
 type Props = { question: SurveyQuestion; value: Answer | undefined; onChange: (value: Answer) => void };
 
@@ -60,7 +61,7 @@ export function SurveyField({ question, value, onChange }: Props) {
                 checked={value === String(o.value)}
                 onChange={() => onChange(String(o.value))}
               />
-              {o.label}
+              <UserText>{o.label}</UserText>
             </label>
           ))}
         </div>
@@ -78,7 +79,7 @@ export function SurveyField({ question, value, onChange }: Props) {
                   checked={ticked.includes(v)}
                   onChange={(e) => onChange(e.target.checked ? [...ticked, v] : ticked.filter((x) => x !== v))}
                 />
-                {o.label}
+                <UserText>{o.label}</UserText>
               </label>
             );
           })}

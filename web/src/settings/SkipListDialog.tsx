@@ -3,6 +3,7 @@ import { useTranslation } from 'react-i18next';
 import type { PrivacyAppCategory } from '../bridge/records';
 import { CloseIcon } from '../components/icons';
 import { customEntries, holds, toggled, withAll, withTyped, without } from './skipList';
+import { UserText } from '../components/UserText';
 
 type Props = {
   list: string[];
@@ -59,7 +60,7 @@ export function SkipListDialog({ list, categories, onSave, onClose }: Props) {
             <div className="vm-flex">
               {custom.map((name) => (
                 <span key={name} className="vemto-badge vemto-badge--positive">
-                  {name}
+                  <UserText lines={1}>{name}</UserText>
                   <button
                     type="button"
                     className="vm-skip__remove"

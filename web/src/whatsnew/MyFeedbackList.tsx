@@ -2,6 +2,7 @@ import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { invokeCommand } from '../bridge/invoke';
 import { clientLocale } from '../bridge/clientInfo';
+import { UserText } from '../components/UserText';
 
 export type FeedbackEntry = {
   id: string;
@@ -59,13 +60,17 @@ export function MyFeedbackList({ onRepliesSeen }: { onRepliesSeen: () => void })
             <span className="vm-myfb__time">{formatFeedbackTime(e.created_at, locale)}</span>
             {e.unread ? <span className="vm-myfb__new">{t('feedback.mine.new')}</span> : null}
           </div>
-          <p className="vm-myfb__msg">{e.message}</p>
+          <p className="vm-myfb__msg">
+            <UserText>{e.message}</UserText>
+          </p>
           {e.reply ? (
             <div className="vm-myfb__reply">
               <h4>
                 {t('feedback.mine.from')} · {formatFeedbackTime(e.replied_at, locale)}
               </h4>
-              <p>{e.reply}</p>
+              <p>
+                <UserText>{e.reply}</UserText>
+              </p>
             </div>
           ) : (
             <p className="vm-myfb__msg">{t('feedback.mine.pending')}</p>

@@ -4,6 +4,7 @@ import type { EmployeeActivity } from '../../bridge/records';
 import { orderedBreakdown, timelineOf } from './activityLayout';
 import { formatReportDuration } from './reportFormat';
 import { type SegmentTip, TimelineBar } from './TimelineBar';
+import { UserText } from '../../components/UserText';
 
 const R = 57.5;
 const CIRCUMFERENCE = 2 * Math.PI * R;
@@ -84,7 +85,7 @@ export function ActivityReport({ activity }: { activity: EmployeeActivity }) {
               <div key={app.app_name} className="vm-empact-appbar">
                 <span className="vm-empact-appbar__name" title={app.app_name}>
                   <span className="vm-empact-appbar__dot" style={{ background: app.colour }} />
-                  {app.app_name}
+                  <UserText lines={1}>{app.app_name}</UserText>
                 </span>
                 <span className="vm-empact-appbar__track">
                   <span

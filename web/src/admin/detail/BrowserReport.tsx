@@ -1,6 +1,7 @@
 import { useTranslation } from 'react-i18next';
 import type { BrowserVisitRow } from '../../bridge/records';
 import { formatClock, formatReportDuration, hostColor, hostOf } from './reportFormat';
+import { UserText } from '../../components/UserText';
 
 // Every visit of the period, longest first.
 export function BrowserReport({ visits }: { visits: BrowserVisitRow[] }) {
@@ -29,12 +30,12 @@ export function BrowserReport({ visits }: { visits: BrowserVisitRow[] }) {
                     <span className="vm-tbl__letter" style={{ background: hostColor(host) }}>
                       {host.charAt(0).toUpperCase()}
                     </span>
-                    {host}
+                    <UserText lines={1}>{host}</UserText>
                   </span>
                 </td>
                 <td className="vm-tbl__time">{formatClock(visit.ts)}</td>
                 <td className="r vm-tbl__dur">{formatReportDuration(visit.duration_s)}</td>
-                <td>{visit.browser || '—'}</td>
+                <td>{visit.browser ? <UserText lines={1}>{visit.browser}</UserText> : '—'}</td>
               </tr>
             );
           })}

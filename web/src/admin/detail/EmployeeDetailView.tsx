@@ -13,6 +13,7 @@ import { BrowserReport } from './BrowserReport';
 import { KeystrokeReport } from './KeystrokeReport';
 import { formatReportDuration } from './reportFormat';
 import { type Reports, useEmployeeReports } from './useEmployeeReports';
+import { UserText } from '../../components/UserText';
 
 type Props = {
   businessId: string;
@@ -56,7 +57,7 @@ export function EmployeeDetailView({ businessId, employee, currentUserId, onBack
         {t('common:nav.TeamOverview')} <ChevronRightIcon width={12} height={12} /> {t('common:nav.Members')}{' '}
         <ChevronRightIcon width={12} height={12} />{' '}
         <span className="here" aria-current="page">
-          {employee.display_name}
+          <UserText lines={1}>{employee.display_name}</UserText>
         </span>
       </nav>
       <div className="vm-empdetail__head">
@@ -64,14 +65,16 @@ export function EmployeeDetailView({ businessId, employee, currentUserId, onBack
           {initialsOf(employee.display_name)}
           <span className={`vm-adminboard__dot vm-adminboard__dot--${presenceOf(employee.last_seen)}`} />
         </span>
-        <div>
+        <div className="vm-empdetail__who">
           <div className="vm-empdetail__name">
-            {employee.display_name}{' '}
+            <UserText lines={2}>{employee.display_name}</UserText>{' '}
             {employee.id === currentUserId ? (
               <span className="vemto-badge vemto-badge--positive">{t('admin.you')}</span>
             ) : null}
           </div>
-          <div className="muted">{employee.email || employee.username}</div>
+          <div className="muted">
+            <UserText lines={1}>{employee.email || employee.username}</UserText>
+          </div>
         </div>
         <div className="vm-empdetail__dates">
           <div className="segmented" role="tablist" aria-label={t('detail.dateMode')}>

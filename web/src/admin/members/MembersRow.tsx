@@ -4,6 +4,7 @@ import { paletteOf } from '../shared/adminFunctions';
 import { MemberActions } from '../shared/MemberActions';
 import { loginOf, MemberName } from '../shared/MemberName';
 import type { RowLabels } from '../shared/rowLabels';
+import { UserText } from '../../components/UserText';
 
 type Props = {
   entry: RosterEntry;
@@ -25,7 +26,9 @@ export const MembersRow = memo(function MembersRow({ entry, index, labels, curre
       <td>
         <MemberName entry={entry} index={index} youLabel={entry.id === currentUserId ? labels.you : undefined} />
       </td>
-      <td>{loginOf(entry)}</td>
+      <td>
+        <UserText lines={1}>{loginOf(entry)}</UserText>
+      </td>
       <td>
         <span className="vemto-badge" style={{ background: colours.bg, color: colours.fg }}>
           {roleLabel(entry.role, labels)}

@@ -10,6 +10,7 @@ import { useRoster } from '../shared/useRoster';
 import { WindowedBody } from '../shared/WindowedBody';
 import { AddMemberDialog } from './AddMemberDialog';
 import { MembersRow } from './MembersRow';
+import { UserText } from '../../components/UserText';
 
 type Props = {
   businessId: string;
@@ -45,7 +46,7 @@ export default function MembersScreen({ businessId, businessName, currentUserId,
         <div>
           <h2 className="vm-adminboard__title">{t('common:nav.Members')}</h2>
           <p className="muted">
-            {businessName} · {t('admin.employeeCount', { count: roster?.length ?? 0 })}
+            <UserText>{businessName}</UserText> · {t('admin.employeeCount', { count: roster?.length ?? 0 })}
           </p>
         </div>
         <button type="button" className="vemto-btn vemto-btn--primary vm-members__add" onClick={() => setAdding(true)}>
@@ -57,7 +58,7 @@ export default function MembersScreen({ businessId, businessName, currentUserId,
           {error}
         </div>
       ) : null}
-      <RosterCard roster={roster}>
+      <RosterCard roster={roster} failed={error !== ''} onRetry={reload}>
         {(rows) => (
           <table>
             <thead>

@@ -4,6 +4,7 @@ import { focusColor, formatActiveTime, formatRelativeTime } from '../shared/admi
 import { MemberActions } from '../shared/MemberActions';
 import { loginOf, MemberName } from '../shared/MemberName';
 import type { RowLabels } from '../shared/rowLabels';
+import { UserText } from '../../components/UserText';
 
 type Props = {
   entry: RosterEntry;
@@ -21,10 +22,12 @@ export const OverviewRow = memo(function OverviewRow({ entry, index, labels, cur
       <td>
         <MemberName entry={entry} index={index} youLabel={entry.id === currentUserId ? labels.you : undefined} />
       </td>
-      <td>{loginOf(entry)}</td>
+      <td>
+        <UserText lines={1}>{loginOf(entry)}</UserText>
+      </td>
       <td className="num">{formatRelativeTime(entry.last_seen, labels.language, labels.never)}</td>
       <td className="num" style={{ textAlign: 'center' }}>
-        {formatActiveTime(entry.active_today_s ?? 0)}
+        {entry.active_today_s === null ? '—' : formatActiveTime(entry.active_today_s)}
       </td>
       <td style={{ textAlign: 'right' }}>
         {typeof entry.focus_pct_today === 'number' ? (

@@ -12,6 +12,7 @@ import { useRoster } from '../shared/useRoster';
 import { WindowedBody } from '../shared/WindowedBody';
 import { OverviewRow } from './OverviewRow';
 import { rosterTotals } from './rosterTotals';
+import { UserText } from '../../components/UserText';
 
 type Props = {
   businessId: string;
@@ -37,7 +38,7 @@ export default function TeamOverviewScreen({ businessId, businessName, currentUs
       <div>
         <h2 className="vm-adminboard__title">{t('admin.heading')}</h2>
         <p className="muted">
-          {businessName} · {employees}
+          <UserText>{businessName}</UserText> · {employees}
         </p>
       </div>
       {error ? (
@@ -76,7 +77,7 @@ export default function TeamOverviewScreen({ businessId, businessName, currentUs
           sub={today}
         />
       </div>
-      <RosterCard roster={roster}>
+      <RosterCard roster={roster} failed={error !== ''} onRetry={reload}>
         {(rows) => (
           <table>
             <thead>

@@ -50,13 +50,22 @@ describe('TeamOverviewScreen', () => {
     expect(m.fake.calls[0]!.args).toMatchObject({ businessId: 'biz', day: expect.any(String), dayStart: expect.any(Number) });
   });
 
-  it('shows the failure over empty totals and keeps loading the table', async () => {
-    m.fake.handlers.admin_roster = () => Promise.reject('network error: refused');
+  it('shows the failure over empty totals, stops loading and tries again on request', async () => {
+    let fail = true;
+    m.fake.handlers.admin_roster = () =>
+      fail ? Promise.reject('network error: refused') : [entry({ active_today_s: null, screenshots_today: null })];
     await m.render(<TeamOverviewScreen businessId="biz" businessName="Acme" onViewEmployee={() => {}} />);
     await settle();
     expect(m.host.querySelector('[role="alert"]')!.textContent).toBe('network error: refused');
     expect(tiles()).toEqual(['Recorded today0:00today', 'Active today0 / 00 employees', 'Avg focus—today', 'Screenshots0today']);
-    expect(m.host.querySelector('.vm-adminboard__table')!.textContent).toBe('Loading…');
+    const card = m.host.querySelector('.vm-adminboard__table')!;
+    expect(card.textContent).toBe('Try again');
+    fail = false;
+    await click(buttonByText(card, 'Try again'));
+    await settle();
+    expect(m.host.querySelector('[role="alert"]')).toBeNull();
+    // A number the page could not hold arrives as null and reads as a dash.
+    expect(rows()[0]!.children[3]!.textContent).toBe('—');
   });
 
   it('drops a late roster of the business that is no longer selected', async () => {

@@ -3,6 +3,7 @@ import type { OwnerBusiness } from '../../bridge/records';
 import { CheckIcon } from '../../components/icons';
 import { initialsOf } from './adminFunctions';
 import { UpDownIcon } from './adminIcons';
+import { shownText } from '../../format/isolate';
 
 type Props = { businesses: OwnerBusiness[]; bizId: string | null | undefined; onSelect: (id: string) => void };
 
@@ -32,7 +33,7 @@ export function BusinessSwitcher({ businesses, bizId, onSelect }: Props) {
         onClick={() => setOpen((o) => !o)}
       >
         <span className="vm-adshell__initial">{initialsOf(selected.name)}</span>
-        <span className="vm-adshell__name">{selected.name}</span>
+        <bdi className="vm-adshell__name">{shownText(selected.name)}</bdi>
         <UpDownIcon width={14} height={14} />
       </button>
       {open ? (
@@ -50,7 +51,7 @@ export function BusinessSwitcher({ businesses, bizId, onSelect }: Props) {
               }}
             >
               <span className="vm-adshell__initial">{initialsOf(b.name)}</span>
-              <span className="vm-adshell__name">{b.name}</span>
+              <bdi className="vm-adshell__name">{shownText(b.name)}</bdi>
               {b.id === selected.id ? <CheckIcon width={14} height={14} /> : null}
             </button>
           ))}

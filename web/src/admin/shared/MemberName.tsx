@@ -1,4 +1,5 @@
 import type { RosterEntry } from '../../bridge/records';
+import { shownText } from '../../format/isolate';
 import { initialsOf, paletteOf, presenceOf } from './adminFunctions';
 
 // The name cell of a roster row: avatar with initials and presence dot, the name, and the
@@ -11,9 +12,9 @@ export function MemberName({ entry, index, youLabel }: { entry: RosterEntry; ind
         {initialsOf(entry.display_name)}
         <span className={`vm-adminboard__dot vm-adminboard__dot--${presenceOf(entry.last_seen)}`} />
       </span>
-      <span className="vm-adminboard__label" title={entry.display_name}>
-        {entry.display_name}
-      </span>
+      <bdi className="vm-adminboard__label" title={shownText(entry.display_name)}>
+        {shownText(entry.display_name)}
+      </bdi>
       {youLabel ? (
         <span className="vemto-badge" style={{ background: colours.bg, color: colours.fg }}>
           {youLabel}

@@ -1,6 +1,7 @@
 import { memo } from 'react';
 import type { WorkspaceTeamMember } from '../../bridge/records';
 import { useRowWindow } from '../shared/useRowWindow';
+import { UserText } from '../../components/UserText';
 
 type Props = {
   shown: WorkspaceTeamMember[];
@@ -28,8 +29,10 @@ export const CandidateList = memo(function CandidateList({ shown, selected, empt
               checked={selected.has(c.id)}
               onChange={(e) => onToggle(c.id, e.target.checked)}
             />
-            <span>{c.display_name}</span>
-            <span className="vm-members__hint">{c.email || c.username}</span>
+            <UserText lines={1}>{c.display_name}</UserText>
+            <UserText lines={1} className="vm-members__hint">
+              {c.email || c.username}
+            </UserText>
           </label>
         );
       })}

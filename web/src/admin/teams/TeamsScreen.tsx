@@ -7,6 +7,7 @@ import { PlusIcon } from '../../components/icons';
 import { loadTeamMembers } from './loadTeamMembers';
 import { TeamEditorDialog } from './TeamEditorDialog';
 import { sortTeams } from './teamRules';
+import { UserText } from '../../components/UserText';
 
 type Props = { businessId: string; businessName: string };
 type Data = { teams: WorkspaceTeam[]; candidates: WorkspaceTeamMember[] };
@@ -89,7 +90,11 @@ function TeamsOfBusiness({ businessId, businessName }: Props) {
       <div className="vm-members__head">
         <div>
           <h2 className="vm-adminboard__title">{t('common:nav.Teams')}</h2>
-          {businessName ? <p className="muted">{businessName}</p> : null}
+          {businessName ? (
+            <p className="muted">
+              <UserText lines={1}>{businessName}</UserText>
+            </p>
+          ) : null}
         </div>
         {data ? (
           <button type="button" className="vemto-btn vemto-btn--primary" disabled={busy} onClick={() => open(null)}>
@@ -143,7 +148,9 @@ function TeamsOfBusiness({ businessId, businessName }: Props) {
             <tbody>
               {teams.map((team) => (
                 <tr key={team.id}>
-                  <td style={{ overflowWrap: 'anywhere' }}>{team.name}</td>
+                  <td>
+                    <UserText lines={2}>{team.name}</UserText>
+                  </td>
                   <td className="num">{grouped(team.member_ids.length)}</td>
                   <td>
                     <div className="vm-adminboard__actions" style={{ justifyContent: 'flex-end' }}>

@@ -7,6 +7,7 @@ import { CardHead, ScreenAlert, ScreenHead } from '../ScreenHead';
 import { useBillingLoad } from '../useBillingLoad';
 import { useBusinessScoped } from '../useBusinessScoped';
 import { ProjectDialog } from './ProjectDialog';
+import { UserText } from '../../components/UserText';
 
 type Props = { businessId: string; businessName: string };
 type Lists = { projects: Project[]; currency: string; members: BillingMember[] };
@@ -84,7 +85,9 @@ function ProjectTable(p: { projects: Project[]; currency: string; onEdit: (proje
       <tbody>
         {p.projects.map((project, index) => (
           <tr key={project.id ?? `#${index}`}>
-            <td className="vm-billing__name">{project.name}</td>
+            <td className="vm-billing__name">
+              <UserText lines={2}>{project.name}</UserText>
+            </td>
             <td className="r num">
               {project.rate_cents === null || project.rate_cents === undefined ? (
                 '—'

@@ -8,6 +8,7 @@ import { useBillingLoad } from '../useBillingLoad';
 import { useBusinessScoped } from '../useBusinessScoped';
 import { currentRate, ratesNewestFirst } from './currentRate';
 import { RateDialog } from './RateDialog';
+import { UserText } from '../../components/UserText';
 
 type Props = { businessId: string; businessName: string };
 type Lists = { members: BillingMember[]; rates: RateRecord[]; currency: string };
@@ -89,7 +90,7 @@ function RateTable(p: {
           return (
             <tr key={m.id}>
               <td className="vm-billing__name" title={m.login}>
-                {m.name}
+                <UserText lines={2}>{m.name}</UserText>
               </td>
               <td>
                 <span className="pill">{roleText(m.role, t)}</span>

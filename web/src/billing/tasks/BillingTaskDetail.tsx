@@ -8,6 +8,8 @@ import { screenFailure } from '../failureText';
 import { CardHead, ScreenAlert } from '../ScreenHead';
 import { TaskEntries } from './TaskEntries';
 import { formatLogged, formatShare } from './format';
+import { UserText } from '../../components/UserText';
+import { isolateText } from '../../format/isolate';
 
 type Props = { businessId: string; task: BillingTask; members: BillingMember[]; onBack: () => void };
 
@@ -45,9 +47,11 @@ export function BillingTaskDetail({ businessId, task: listed, members, onBack }:
         {t('admin.detail.back')}
       </button>
       <div>
-        <h2 className="vm-adminboard__title">{task.title}</h2>
-        <div className="muted vm-billing__facts">
-          {facts.filter(Boolean).join(' · ')}
+        <h2 className="vm-adminboard__title">
+          <UserText lines={2}>{task.title}</UserText>
+        </h2>
+        <div className="muted vm-billing__facts user-text">
+          {facts.filter(Boolean).map(isolateText).join(' · ')}
         </div>
       </div>
       <ScreenAlert text={mine?.failure ? screenFailure(mine.failure, t) : null} />

@@ -9,6 +9,7 @@ import { BillingTaskDetail } from './BillingTaskDetail';
 import { BillingTaskDialog } from './BillingTaskDialog';
 import { INITIAL_FILTERS, type TaskFilters, idChoice, taskShown } from './filters';
 import { formatLogged } from './format';
+import { UserText } from '../../components/UserText';
 
 type Props = { businessId: string; businessName: string };
 type Lists = { tasks: BillingTask[]; projects: Project[]; members: BillingMember[] };
@@ -163,9 +164,15 @@ function TaskTable(p: { tasks: BillingTask[]; onView: (t: BillingTask) => void; 
       <tbody>
         {p.tasks.map((task) => (
           <tr key={task.id}>
-            <td className="vm-billing__name">{task.title}</td>
-            <td>{task.project_id ? task.project_name : <span className="muted">{t('noProject')}</span>}</td>
-            <td>{task.assignee_id ? task.assignee_name : <span className="muted">{t('admin.tasks.unassigned')}</span>}</td>
+            <td className="vm-billing__name">
+              <UserText lines={2}>{task.title}</UserText>
+            </td>
+            <td>
+              {task.project_id ? <UserText lines={2}>{task.project_name}</UserText> : <span className="muted">{t('noProject')}</span>}
+            </td>
+            <td>
+              {task.assignee_id ? <UserText lines={2}>{task.assignee_name}</UserText> : <span className="muted">{t('admin.tasks.unassigned')}</span>}
+            </td>
             <td className="r num">{formatLogged(task.logged_s)}</td>
             <td>
               <StatusPill status={task.status} />

@@ -2,6 +2,7 @@ import { useTranslation } from 'react-i18next';
 import type { TimeEntry } from '../billingApi';
 import { CardHead } from '../ScreenHead';
 import { formatLogged, formatTimeOfDay } from './format';
+import { UserText } from '../../components/UserText';
 
 // Every time entry of a task, with its timer window and the invoice that billed it.
 export function TaskEntries({ entries }: { entries: TimeEntry[] }) {
@@ -27,8 +28,14 @@ export function TaskEntries({ entries }: { entries: TimeEntry[] }) {
               <tr key={`${entry.id}#${i}`}>
                 <td className="num">{entry.day}</td>
                 <td>
-                  <div className="vm-billing__name">{entry.user_name}</div>
-                  {entry.note ? <div className="muted vm-billing__second">{entry.note}</div> : null}
+                  <div className="vm-billing__name">
+                    <UserText lines={2}>{entry.user_name}</UserText>
+                  </div>
+                  {entry.note ? (
+                    <div className="muted vm-billing__second">
+                      <UserText lines={3}>{entry.note}</UserText>
+                    </div>
+                  ) : null}
                 </td>
                 <td className="r num">{formatLogged(entry.duration_s)}</td>
                 <td className="num">

@@ -729,6 +729,7 @@ const en: LanguageTable = {
       idleNote: 'only active time is logged',
       tooShort: 'Less than a minute of active time was recorded, so nothing was logged.',
       logged: 'Logged {{d}} on {{task}}.',
+      invalidTask: 'Can’t start the timer: this task’s ID from the workspace isn’t valid. Ask your workspace admin to check the task.',
     },
     admin: {
       projects: {

@@ -729,6 +729,7 @@ const es: LanguageTable = {
       idleNote: 'solo se registra el tiempo activo',
       tooShort: 'Se registró menos de un minuto de tiempo activo, así que no se anotó nada.',
       logged: '{{d}} registrado en {{task}}.',
+      invalidTask: 'No se puede iniciar el temporizador: el ID de esta tarea que envió el espacio de trabajo no es válido. Pide al administrador del espacio de trabajo que revise la tarea.',
     },
     admin: {
       projects: {

@@ -729,6 +729,7 @@ const fr: LanguageTable = {
       idleNote: 'seul le temps actif est compté',
       tooShort: 'Moins d’une minute de temps actif a été enregistrée, rien n’a donc été saisi.',
       logged: '{{d}} saisi sur {{task}}.',
+      invalidTask: 'Impossible de démarrer le minuteur : l’identifiant de cette tâche fourni par l’espace de travail n’est pas valide. Demandez à l’administrateur de l’espace de travail de vérifier la tâche.',
     },
     admin: {
       projects: {

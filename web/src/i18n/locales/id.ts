@@ -726,6 +726,7 @@ const id: LanguageTable = {
       idleNote: 'hanya waktu aktif yang dicatat',
       tooShort: 'Waktu aktif yang tercatat kurang dari satu menit, jadi tidak ada yang dicatat.',
       logged: '{{d}} dicatat pada {{task}}.',
+      invalidTask: 'Tidak dapat memulai timer: ID tugas ini dari ruang kerja tidak valid. Minta admin ruang kerja Anda untuk memeriksa tugas tersebut.',
     },
     admin: {
       projects: {

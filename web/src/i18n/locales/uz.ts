@@ -729,6 +729,7 @@ const uz: LanguageTable = {
       idleNote: 'faqat faol vaqt yoziladi',
       tooShort: 'Bir daqiqadan kam faol vaqt yozildi, shuning uchun hech narsa kiritilmadi.',
       logged: '{{task}} uchun {{d}} yozildi.',
+      invalidTask: 'Taymerni boshlab bo‘lmadi: ish maydonidan kelgan bu vazifaning ID raqami yaroqsiz. Ish maydoni administratoridan vazifani tekshirishni so‘rang.',
     },
     admin: {
       projects: {

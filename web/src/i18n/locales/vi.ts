@@ -726,6 +726,7 @@ const vi: LanguageTable = {
       idleNote: 'chỉ ghi thời gian hoạt động',
       tooShort: 'Thời gian hoạt động dưới một phút nên không ghi gì.',
       logged: 'Đã ghi {{d}} cho {{task}}.',
+      invalidTask: 'Không thể bắt đầu bộ hẹn giờ: ID của công việc này do không gian làm việc gửi không hợp lệ. Hãy nhờ quản trị viên không gian làm việc kiểm tra công việc.',
     },
     admin: {
       projects: {

@@ -726,6 +726,7 @@ const zh: LanguageTable = {
       idleNote: '只记录活跃时间',
       tooShort: '记录的活跃时间不足一分钟，因此未记录工时。',
       logged: '已在 {{task}} 上记录 {{d}}。',
+      invalidTask: '无法启动计时器：工作区提供的此任务 ID 无效。请让工作区管理员检查该任务。',
     },
     admin: {
       projects: {

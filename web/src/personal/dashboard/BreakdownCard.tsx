@@ -4,6 +4,7 @@ import type { AppTotal } from '../../bridge/records';
 import { Card } from '../../components/Card';
 import { durationText } from '../common/format';
 import { appColor } from './derive';
+import { UserText } from '../../components/UserText';
 
 type RowProps = { name: string; seconds: number; most: number; color: string };
 
@@ -13,7 +14,7 @@ const AppRow = memo(function AppRow({ name, seconds, most, color }: RowProps) {
     <div className="vm-byapp__row">
       <span className="vm-byapp__name" title={name}>
         <span className="vm-byapp__dot" style={{ background: color }} />
-        <span>{name}</span>
+        <UserText lines={1}>{name}</UserText>
       </span>
       <span className="vm-byapp__track">
         <span

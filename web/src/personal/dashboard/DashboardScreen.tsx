@@ -14,6 +14,7 @@ import { useLanguage } from '../common/useLanguage';
 import { BreakdownCard } from './BreakdownCard';
 import { type Days, type DayView, nextDayView } from './dayView';
 import { DAY_S, type Delta, percentChange, screenshotDifference, topAppShare } from './derive';
+import { isolateText } from '../../format/isolate';
 import { AppWindowIcon } from './icons';
 import { TimelineCard } from './TimelineCard';
 
@@ -132,7 +133,7 @@ function DashboardView({ view }: { view: DayView }) {
           <StatTile
             icon={TILE.topApp.icon}
             label={text.topApp}
-            value={today.top_app ?? '—'}
+            value={today.top_app == null ? '—' : isolateText(today.top_app)}
             delta={topTime}
             deltaDir="none"
             sub={share !== undefined ? `${share}%` : undefined}

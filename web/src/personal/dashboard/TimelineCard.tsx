@@ -5,6 +5,8 @@ import { clockTime, durationText } from '../common/format';
 import { LiveBadge } from '../common/LiveBadge';
 import { useLanguage } from '../common/useLanguage';
 import { appColor, type Axis, type Run } from './derive';
+import { UserText } from '../../components/UserText';
+import { isolateText } from '../../format/isolate';
 
 const SHADE = 'linear-gradient(180deg, rgba(255, 255, 255, 0.16), rgba(0, 0, 0, 0.16))';
 
@@ -50,7 +52,7 @@ export const TimelineCard = memo(function TimelineCard({ apps, empty, axis, runs
                 key={run.start}
                 left={pct(run.start - axis.start)}
                 width={pct(run.length)}
-                title={`${run.app ?? idle} · ${durationText(Math.round(run.length))}`}
+                title={`${run.app !== undefined ? isolateText(run.app) : idle} · ${durationText(Math.round(run.length))}`}
                 color={run.app !== undefined ? appColor(run.app, apps) : undefined}
               />
             ))}
@@ -68,7 +70,7 @@ export const TimelineCard = memo(function TimelineCard({ apps, empty, axis, runs
             {apps.slice(0, 6).map((app) => (
               <span className="vm-legend__item" key={app}>
                 <span className="vm-legend__dot" style={{ background: appColor(app, apps) }} />
-                {app}
+                <UserText lines={1}>{app}</UserText>
               </span>
             ))}
           </div>

@@ -8,6 +8,7 @@ import { formatMoney } from '../../format/money';
 import { formatCount } from '../../personal/common/format';
 import { useLanguage } from '../../personal/common/useLanguage';
 import { DEFAULT_CURRENCY, formatInvoiceHours } from './money';
+import { UserText } from '../../components/UserText';
 
 // One invoice as printed, with Send and Delete while it is a draft.
 export function InvoiceView({ id, onBack }: { id: string; onBack: () => void }) {
@@ -70,7 +71,7 @@ export function InvoiceView({ id, onBack }: { id: string; onBack: () => void }) 
           {t('invoice.back')}
         </button>
         <div style={{ flex: 1 }}>
-          <h2 className="vm-adminboard__title">{invoice?.number || '—'}</h2>
+          <h2 className="vm-adminboard__title">{invoice?.number ? <UserText lines={1}>{invoice.number}</UserText> : '—'}</h2>
           {invoice ? (
             <div className="muted num">
               {invoice.period_from} → {invoice.period_to} ·{' '}
@@ -101,11 +102,15 @@ export function InvoiceView({ id, onBack }: { id: string; onBack: () => void }) 
           <div className="vm-invoice__head">
             <div>
               <div className="muted">{t('invoice.doc.from')}</div>
-              <div className="vm-invoice__addr">{lines([invoice.user_name, invoice.user_login, invoice.user_details])}</div>
+              <div className="vm-invoice__addr">
+                <UserText>{lines([invoice.user_name, invoice.user_login, invoice.user_details])}</UserText>
+              </div>
             </div>
             <div>
               <div className="muted">{t('invoice.doc.billTo')}</div>
-              <div className="vm-invoice__addr">{lines([doc.to.business_name, doc.to.billing_details])}</div>
+              <div className="vm-invoice__addr">
+                <UserText>{lines([doc.to.business_name, doc.to.billing_details])}</UserText>
+              </div>
             </div>
             <div>
               <div className="muted">{t('invoice.col.issued')}</div>
@@ -126,7 +131,9 @@ export function InvoiceView({ id, onBack }: { id: string; onBack: () => void }) 
             <tbody>
               {(invoice.lines ?? []).map((line, n) => (
                 <tr key={n}>
-                  <td style={{ whiteSpace: 'pre-line' }}>{line.description}</td>
+                  <td style={{ whiteSpace: 'pre-line' }}>
+                    <UserText lines={3}>{line.description}</UserText>
+                  </td>
                   <td className="num" style={{ textAlign: 'right' }}>
                     {formatInvoiceHours(line.seconds)}
                   </td>
@@ -156,7 +163,11 @@ export function InvoiceView({ id, onBack }: { id: string; onBack: () => void }) 
               <span className="num">{money(invoice.total_cents)}</span>
             </div>
           </div>
-          {invoice.notes ? <div className="vm-invoice__notes">{invoice.notes}</div> : null}
+          {invoice.notes ? (
+            <div className="vm-invoice__notes">
+              <UserText>{invoice.notes}</UserText>
+            </div>
+          ) : null}
         </div>
       ) : null}
     </div>

@@ -12,6 +12,7 @@ import { formatMoney } from '../../format/money';
 import { DEFAULT_CURRENCY } from './money';
 import { MyDetailsDialog } from './MyDetailsDialog';
 import { NewInvoiceDialog } from './NewInvoiceDialog';
+import { UserText } from '../../components/UserText';
 
 type Dialog = 'none' | 'new' | 'details';
 
@@ -78,7 +79,9 @@ export default function InvoicesScreen({ tt, compact = false }: { tt: TaskTimer;
       <div className="vm-task-head">
         <div style={{ flex: 1 }}>
           {compact ? null : <h2 className="vm-adminboard__title">{t('invoice.title')}</h2>}
-          <div className="muted">{billing?.business_name ?? ''}</div>
+          <div className="muted">
+            <UserText lines={1}>{billing?.business_name ?? ''}</UserText>
+          </div>
         </div>
         <button
           type="button"
@@ -136,7 +139,9 @@ export default function InvoicesScreen({ tt, compact = false }: { tt: TaskTimer;
             <tbody>
               {invoices.map((i) => (
                 <tr key={i.id} data-invoice={i.id}>
-                  <td>{i.number}</td>
+                  <td>
+                    <UserText lines={1}>{i.number}</UserText>
+                  </td>
                   <td className="num">
                     {i.period_from} → {i.period_to}
                   </td>

@@ -7,6 +7,7 @@ import { daysAhead, firstOfMonth, localDay } from '../dates';
 import { type InvoicePreview, invoicesApi } from './invoicesApi';
 import { formatMoney } from '../../format/money';
 import { formatInvoiceHours, parseTaxBasisPoints } from './money';
+import { UserText } from '../../components/UserText';
 
 type Props = { defaultCurrency: string; onClose: () => void; onCreated: (id: string) => void };
 type Kept = { previewKey: string; periodKey: string; preview: InvoicePreview };
@@ -149,7 +150,7 @@ export function NewInvoiceDialog({ defaultCurrency, onClose, onCreated }: Props)
             {lines.map((line, n) => (
               <tr key={n}>
                 <td>
-                  {line.description}
+                  <UserText lines={2}>{line.description}</UserText>
                   <div className="vm-task-sub">
                     {formatMoney(line.rate_cents, shownCurrency)}
                     {t('invoice.perHourShort')}

@@ -2,6 +2,7 @@ import { useTranslation } from 'react-i18next';
 import type { WorkTask } from '../records';
 import { PlayIcon } from '../timer/icons';
 import { formatDuration } from './durations';
+import { UserText } from '../../components/UserText';
 
 type Props = {
   userId: string;
@@ -41,12 +42,16 @@ export function TaskList(p: Props) {
             {p.rows.map((task) => (
               <tr key={task.id} data-task={task.id}>
                 <td>
-                  {task.title}
+                  <UserText lines={2}>{task.title}</UserText>
                   {task.assignee_id && task.assignee_id !== p.userId ? (
-                    <div className="vm-task-sub">{task.assignee_name}</div>
+                    <div className="vm-task-sub">
+                      <UserText lines={1}>{task.assignee_name ?? ''}</UserText>
+                    </div>
                   ) : null}
                 </td>
-                <td>{task.project_name ? task.project_name : <span className="muted">{t('noProject')}</span>}</td>
+                <td>
+                  {task.project_name ? <UserText lines={2}>{task.project_name}</UserText> : <span className="muted">{t('noProject')}</span>}
+                </td>
                 <td className="num" style={{ textAlign: 'right' }}>
                   {formatDuration(task.logged_s ?? 0)}
                 </td>

@@ -11,6 +11,9 @@ import { TimeEntryDialog } from './TimeEntryDialog';
 import { TimerCard } from './TimerCard';
 import { WeekCard } from './WeekCard';
 
+// The process's refusal of a timer start for a task whose id is not a UUID.
+const INVALID_TASK_ID = 'invalid task ID';
+
 type Dialog = { kind: 'none' } | { kind: 'task' } | { kind: 'entry'; entry: TimeEntry | null };
 
 // Pick a task and run the timer, see open tasks and this week's time, log time by hand.
@@ -25,7 +28,14 @@ export default function TasksScreen({ tt, compact = false }: { tt: TaskTimer; co
     void reload();
   }, [reload]);
 
-  const error = tt.error === null ? null : tt.error === '' ? t('offline') : tt.error;
+  const error =
+    tt.error === null
+      ? null
+      : tt.error === ''
+        ? t('offline')
+        : tt.error === INVALID_TASK_ID
+          ? t('timer.invalidTask')
+          : tt.error;
   if (!tt.ctx) {
     if (error !== null) return <div className="card">{error}</div>;
     return <p className="muted">{t('loading')}</p>;

@@ -4,6 +4,7 @@ import { ElapsedClock } from '../timer/ElapsedClock';
 import { ClockIcon } from '../../components/icons';
 import { PlayIcon, StopIcon } from '../timer/icons';
 import { taskLabel } from './durations';
+import { isolateText, shownText } from '../../format/isolate';
 
 type Props = {
   timer: StoredTimer | null;
@@ -20,14 +21,14 @@ type Props = {
 export function TimerCard(p: Props) {
   const { t } = useTranslation('tasks');
   if (p.timer) {
-    const sub = [p.timer.project, t('timer.idleNote')].filter((part) => part).join(' · ');
+    const sub = [p.timer.project && isolateText(p.timer.project), t('timer.idleNote')].filter((part) => part).join(' · ');
     return (
       <div className="card vm-timer is-running">
         <span className="vm-timer__ic">
           <ClockIcon width={20} height={20} />
         </span>
         <div className="vm-timer__title">
-          {p.timer.title}
+          <bdi>{shownText(p.timer.title)}</bdi>
           <div className="vm-task-sub">{sub}</div>
         </div>
         <ElapsedClock startedAt={p.timer.startedAt} className="vm-timer__clock" />

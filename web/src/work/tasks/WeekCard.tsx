@@ -1,6 +1,8 @@
 import { useTranslation } from 'react-i18next';
 import type { TimeEntry } from '../records';
 import { formatDuration } from './durations';
+import { isolateText } from '../../format/isolate';
+import { UserText } from '../../components/UserText';
 
 // This week's entries; billed ones cannot be edited here.
 export function WeekCard({ entries, onEdit }: { entries: TimeEntry[]; onEdit: (entry: TimeEntry) => void }) {
@@ -24,13 +26,18 @@ export function WeekCard({ entries, onEdit }: { entries: TimeEntry[]; onEdit: (e
             {entries.map((entry) => {
               const sub = [entry.project_name, entry.note, entry.source === 'timer' ? t('fromTimer') : '']
                 .filter((part) => part)
+                .map((part) => isolateText(part!))
                 .join(' · ');
               return (
                 <tr key={entry.id} data-entry={entry.id}>
                   <td className="num">{entry.day}</td>
                   <td>
-                    {entry.task_title}
-                    {sub ? <div className="vm-task-sub">{sub}</div> : null}
+                    <UserText lines={2}>{entry.task_title ?? ''}</UserText>
+                    {sub ? (
+                      <div className="vm-task-sub">
+                        <UserText lines={2}>{sub}</UserText>
+                      </div>
+                    ) : null}
                   </td>
                   <td className="num" style={{ textAlign: 'right' }}>
                     {formatDuration(entry.duration_s ?? 0)}

@@ -1,4 +1,5 @@
 import { parseDecimal, timesRounded } from '../decimal';
+import { isolateText } from '../../format/isolate';
 
 const MAX_S = 86_400;
 
@@ -44,5 +45,8 @@ export type Labelled = { title: string; project_name?: string | null };
 
 // "Project · Title", the project left out when empty.
 export function taskLabel(task: Labelled): string {
-  return [task.project_name, task.title].filter((part) => part).join(' · ');
+  return [task.project_name, task.title]
+    .filter((part) => part)
+    .map((part) => isolateText(part!))
+    .join(' · ');
 }

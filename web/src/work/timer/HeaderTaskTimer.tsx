@@ -2,6 +2,7 @@ import { useId } from 'react';
 import { useTranslation } from 'react-i18next';
 import { ElapsedClock } from './ElapsedClock';
 import { ClockIcon } from '../../components/icons';
+import { shownText } from '../../format/isolate';
 
 type Props = { timer: { title: string; startedAt: number }; onOpen?: () => void };
 
@@ -12,13 +13,13 @@ export function HeaderTaskTimer({ timer, onOpen }: Props) {
   const body = (
     <>
       <ClockIcon />
-      <span className="header-task-timer__name">{timer.title}</span>
+      <bdi className="header-task-timer__name">{shownText(timer.title)}</bdi>
       <ElapsedClock startedAt={timer.startedAt} id={clockId} className="header-task-timer__elapsed" />
     </>
   );
   if (!onOpen) {
     return (
-      <span className="header-task-timer" title={timer.title}>
+      <span className="header-task-timer" title={shownText(timer.title)}>
         {body}
       </span>
     );

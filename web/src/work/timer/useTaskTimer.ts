@@ -213,6 +213,7 @@ export function useTaskTimer(inputs: TaskTimerInputs): TaskTimer {
       if (!mine()) return;
       if (blockers.length === 0 && allowStart) {
         let startedAt: number | null = null;
+        let failure: { text: string } | null = null;
         try {
           if (pendingCleanup.current) await pendingCleanup.current.catch(ignore);
           if (!mine()) return;
@@ -236,11 +237,14 @@ export function useTaskTimer(inputs: TaskTimerInputs): TaskTimer {
             lastResumed.current = `${at.keys.timer}:${task.id}:${startedAt}`;
             setPermission(null);
             setNotice(null);
+            setError(null);
             changed();
             return;
           }
-        } catch {
-          blockers = ['policy_unavailable'];
+        } catch (thrown) {
+          // The process named why it refused (an invalid task id, another timer): say that rather
+          // than blame the workspace requirements.
+          failure = { text: errorText(thrown, '') };
         }
         if (startedAt !== null) {
           // The process opened its gate for a start that lost its place: close it again.
@@ -254,6 +258,12 @@ export function useTaskTimer(inputs: TaskTimerInputs): TaskTimer {
           if (blockers.length === 0) blockers = ['policy_unavailable'];
         }
         if (!mine()) return;
+        if (failure) {
+          setPermission(null);
+          setError({ selection: at.selection, message: failure.text });
+          if (fromTray) void invokeCommand('show_main_window').catch(ignore);
+          return;
+        }
         if (blockers.length === 0) blockers = ['policy_unavailable'];
       }
       setPermission({ selection: at.selection, task, blockers, checking: false });
