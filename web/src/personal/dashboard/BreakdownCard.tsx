@@ -4,7 +4,7 @@ import type { AppTotal } from '../../bridge/records';
 import { Card } from '../../components/Card';
 import { durationText } from '../common/format';
 import { appColor } from './derive';
-import { UserText } from '../../components/UserText';
+import { shownText } from '../../format/isolate';
 
 type RowProps = { name: string; seconds: number; most: number; color: string };
 
@@ -12,9 +12,9 @@ type RowProps = { name: string; seconds: number; most: number; color: string };
 const AppRow = memo(function AppRow({ name, seconds, most, color }: RowProps) {
   return (
     <div className="vm-byapp__row">
-      <span className="vm-byapp__name" title={name}>
+      <span className="vm-byapp__name" title={shownText(name)}>
         <span className="vm-byapp__dot" style={{ background: color }} />
-        <UserText lines={1}>{name}</UserText>
+        <span>{shownText(name)}</span>
       </span>
       <span className="vm-byapp__track">
         <span
