@@ -5,6 +5,9 @@
 // one connection waits for a flush per visit. The run in memory (/dev/shm) shows what the server
 // itself takes. flush_ms is the median fdatasync of a 4 KiB overwrite in the same directory just
 // before the run: one connection can do at most 1000 / flush_ms visits a second.
+// BM_IngestBesideLongReads runs 32 connections for a while on a quiet store, then again while a
+// year's JSON export and a year's dashboard walk run in a loop and a recorder writes a row every
+// second: the writer must not wait for the reads.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <httplib.h>
@@ -18,12 +21,17 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "commands/dashboard_writer.h"
+#include "commands/export_files.h"
 #include "server/loopback_server.h"
 #include "util/unique_fd.h"
+#include "year_of_activity.h"
 
 namespace {
 
@@ -141,6 +149,159 @@ void ingest_visits(benchmark::State& state, const std::filesystem::path& parent)
   state.counters["visits_per_s"] = static_cast<double>(written) / elapsed.count();
   state.SetItemsProcessed(written);
 }
+
+// Posts visits over one keep-alive connection until `deadline`; each answer's milliseconds go to
+// `latencies_ms`. Answers how many were written (200), or -1 after any other answer.
+int post_until(const server::BrowserLink& link, int client, std::chrono::steady_clock::time_point deadline,
+               std::vector<double>& latencies_ms) {
+  httplib::Client http("127.0.0.1", *link.port);
+  http.set_keep_alive(true);
+  http.set_tcp_nodelay(true);
+  http.set_read_timeout(10, 0);
+  const httplib::Headers headers{{"x-korvane-token", link.token}};
+  int written = 0;
+  for (int i = 0; std::chrono::steady_clock::now() < deadline; ++i) {
+    const std::string body = R"({"url":"https://site.example/long/)" + std::to_string(client) + "/" +
+                             std::to_string(i) + R"(","ts":)" + std::to_string(std::time(nullptr) + 10) +
+                             R"(,"browser":"Chrome","duration_s":5})";
+    const auto start = std::chrono::steady_clock::now();
+    auto reply = http.Post("/ingest", headers, body, "application/json");
+    latencies_ms.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    if (!reply || reply->status != 200) return -1;
+    ++written;
+  }
+  return written;
+}
+
+struct IngestFigures {
+  double per_s = 0;
+  double p99_ms = 0;
+  bool failed = false;
+};
+
+IngestFigures ingest_for(const server::BrowserLink& link, int clients, std::chrono::seconds duration) {
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::vector<double>> latencies(static_cast<std::size_t>(clients));
+  std::atomic<std::int64_t> written{0};
+  std::atomic<bool> failed{false};
+  std::vector<std::thread> threads;
+  for (int c = 0; c < clients; ++c)
+    threads.emplace_back([&, c] {
+      int n = post_until(link, c, start + duration, latencies[static_cast<std::size_t>(c)]);
+      if (n < 0) failed = true;
+      written += std::max(n, 0);
+    });
+  for (auto& thread : threads) thread.join();
+  const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+  std::vector<double> all;
+  for (const auto& list : latencies) all.insert(all.end(), list.begin(), list.end());
+  IngestFigures figures{.per_s = static_cast<double>(written) / elapsed.count(), .failed = failed};
+  if (!all.empty()) {
+    auto p99 = all.begin() + static_cast<std::ptrdiff_t>(all.size() * 99 / 100);
+    std::nth_element(all.begin(), p99, all.end());
+    figures.p99_ms = *p99;
+  }
+  return figures;
+}
+
+// A year of activity and 200,000 visits in the personal store of `server`; its Db.
+storage::Db::Handle year_store(PersonalServer& server) {
+  auto capture = server.store->try_current();
+  if (!capture || !*capture) bench::die("no personal store");
+  const auto path = (*capture)->directory() / "data.db";
+  bench::write_year_of_activity(path);
+  auto connection = storage::Connection::open(path, SQLITE_OPEN_READWRITE);
+  if (!connection ||
+      !connection->exec("INSERT INTO browser_visit (ts, url, page_title, browser, duration_s, client_uuid, "
+                        "synced, updated_at) WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n "
+                        "WHERE i < 199999) SELECT 1735689600 + i * 150, 'https://site.example/year/' || i, "
+                        "'Page ' || i, 'Chrome', 30, lower(hex(randomblob(16))), 1, 0 FROM n"))
+    bench::die("cannot write the year's visits");
+  return (*capture)->db;
+}
+
+// The long reads and a recorder, each on a thread of its own until destroyed.
+class LongReads {
+ public:
+  LongReads(storage::Db::Handle db, std::filesystem::path export_dir) : db_(std::move(db)) {
+    std::filesystem::create_directories(export_dir);
+    threads_.emplace_back([this, dir = export_dir.string()](std::stop_token stop) {
+      while (!stop.stop_requested())
+        if (commands::export_json_to_dir(*db_, dir, bench::kYearStart, bench::kYearEnd)) ++exports;
+    });
+    threads_.emplace_back([this](std::stop_token stop) {
+      while (!stop.stop_requested()) {
+        commands::DashboardWriter writer;
+        if (db_->each_activity_span(bench::kYearStart, bench::kYearEnd,
+                                    [&writer](const storage::ActivitySpan& span) { writer.add(span); })) {
+          (void)std::move(writer).finish({.total_active_s = writer.total_s()});
+          ++dashboards;
+        }
+      }
+    });
+    threads_.emplace_back([this](std::stop_token stop) { record_every_second(stop); });
+  }
+
+  std::atomic<int> exports{0}, dashboards{0}, recorded{0};
+  std::atomic<double> slowest_record_ms{0};
+
+ private:
+  void record_every_second(std::stop_token stop) {
+    std::mutex mutex;
+    std::condition_variable_any tick;
+    for (std::int64_t second = 0;; ++second) {
+      std::unique_lock lock(mutex);
+      if (tick.wait_for(lock, stop, std::chrono::seconds(1), [] { return false; })) return;
+      if (stop.stop_requested()) return;
+      const auto start = std::chrono::steady_clock::now();
+      if (!db_->insert_activity_sample(
+              {.ts = bench::kYearEnd + second, .app_name = "Editor", .duration_s = 1}))
+        continue;
+      const double ms =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      ++recorded;
+      if (ms > slowest_record_ms) slowest_record_ms = ms;
+    }
+  }
+
+  storage::Db::Handle db_;
+  std::vector<std::jthread> threads_;  // stopped and joined first on destruction
+};
+
+double load_average() {
+  double load = 0;
+  std::ifstream("/proc/loadavg") >> load;
+  return load;
+}
+
+void BM_IngestBesideLongReads(benchmark::State& state) {
+  constexpr auto kPhase = std::chrono::seconds(10);
+  PersonalServer server(std::filesystem::temp_directory_path());
+  if (!server.link.port) return state.SkipWithError("no port");
+  auto db = year_store(server);
+  for (auto _ : state) {
+    const auto quiet = ingest_for(server.link, 32, kPhase);
+    IngestFigures loaded;
+    {
+      LongReads reads(db, server.dir.path() / "export");
+      std::this_thread::sleep_for(std::chrono::seconds(1));  // both reads under way
+      loaded = ingest_for(server.link, 32, kPhase);
+      state.counters["exports"] = reads.exports;
+      state.counters["dashboards"] = reads.dashboards;
+      state.counters["recorded"] = reads.recorded;
+      state.counters["record_max_ms"] = reads.slowest_record_ms;
+    }
+    if (quiet.failed || loaded.failed) return state.SkipWithError("a visit was not written");
+    state.counters["quiet_per_s"] = quiet.per_s;
+    state.counters["loaded_per_s"] = loaded.per_s;
+    state.counters["kept_pct"] = 100 * loaded.per_s / quiet.per_s;
+    state.counters["quiet_p99_ms"] = quiet.p99_ms;
+    state.counters["loaded_p99_ms"] = loaded.p99_ms;
+    state.counters["load"] = load_average();
+  }
+}
+
 void BM_IngestVisitsOnDisk(benchmark::State& state) {
   ingest_visits(state, std::filesystem::temp_directory_path());
 }
@@ -163,6 +324,7 @@ BENCHMARK(BM_IngestVisitsInMemory)
     ->Iterations(3)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IngestBesideLongReads)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

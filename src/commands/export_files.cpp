@@ -1,6 +1,9 @@
 #include "commands/export_files.h"
 
+#include <fmt/format.h>
+
 #include <filesystem>
+#include <string_view>
 
 #include "commands/csv_text.h"
 #include "commands/error_text.h"
@@ -13,70 +16,129 @@ namespace {
 using nlohmann::json;
 using nlohmann::ordered_json;
 
-std::string csv_of(const std::vector<storage::ActivitySample>& rows) {
-  CsvText csv;
+void add_header(CsvText& csv, const storage::ActivitySample*) {
   csv.text("ts").text("app_name").text("window_title").text("pid").text("duration_s").end_record();
-  for (const auto& r : rows) {
-    csv.integer(r.ts)
-        .text(r.app_name)
-        .text_or_empty(r.window_title)
-        .integer_or_empty(r.pid)
-        .integer(r.duration_s)
-        .end_record();
-  }
-  return csv.str();
 }
 
-std::string csv_of(const std::vector<storage::KeystrokeBucket>& rows) {
-  CsvText csv;
+void add_record(CsvText& csv, const storage::ActivitySample& r) {
+  csv.integer(r.ts)
+      .text(r.app_name)
+      .text_or_empty(r.window_title)
+      .integer_or_empty(r.pid)
+      .integer(r.duration_s)
+      .end_record();
+}
+
+void add_header(CsvText& csv, const storage::KeystrokeBucket*) {
   csv.text("ts_bucket").text("count").end_record();
-  for (const auto& r : rows) csv.integer(r.ts_bucket).integer(r.count).end_record();
-  return csv.str();
 }
 
-std::string csv_of(const std::vector<storage::Screenshot>& rows) {
-  CsvText csv;
+void add_record(CsvText& csv, const storage::KeystrokeBucket& r) {
+  csv.integer(r.ts_bucket).integer(r.count).end_record();
+}
+
+void add_header(CsvText& csv, const storage::Screenshot*) {
   csv.text("ts").text("file_path").text("display_id").text("width").text("height").end_record();
-  for (const auto& r : rows) {
-    csv.integer(r.ts)
-        .text(r.file_path)
-        .integer_or_empty(r.display_id)
-        .integer_or_empty(r.width)
-        .integer_or_empty(r.height)
-        .end_record();
-  }
-  return csv.str();
 }
 
-std::string csv_of(const std::vector<storage::BrowserVisit>& rows) {
-  CsvText csv;
+void add_record(CsvText& csv, const storage::Screenshot& r) {
+  csv.integer(r.ts)
+      .text(r.file_path)
+      .integer_or_empty(r.display_id)
+      .integer_or_empty(r.width)
+      .integer_or_empty(r.height)
+      .end_record();
+}
+
+void add_header(CsvText& csv, const storage::BrowserVisit*) {
   csv.text("ts").text("url").text("page_title").text("browser").text("duration_s").end_record();
-  for (const auto& r : rows) {
-    csv.integer(r.ts)
-        .text(r.url)
-        .text_or_empty(r.page_title)
-        .text_or_empty(r.browser)
-        .integer(r.duration_s)
-        .end_record();
-  }
-  return csv.str();
+}
+
+void add_record(CsvText& csv, const storage::BrowserVisit& r) {
+  csv.integer(r.ts)
+      .text(r.url)
+      .text_or_empty(r.page_title)
+      .text_or_empty(r.browser)
+      .integer(r.duration_s)
+      .end_record();
+}
+
+// Streams one table's rows over [from, to) into `file` a page at a time, as the text
+// `page_text(page, first)` makes of each page (a JSON error it throws ends the export); answers
+// the number of rows written.
+template <class Row, class PageText>
+util::Result<std::uint64_t> stream_rows(storage::Db& db, std::int64_t from, std::int64_t to,
+                                        util::AtomicFileWriter& file, PageText page_text) {
+  std::uint64_t rows = 0;
+  util::Status written;
+  auto read = db.each_page<Row>(from, to, [&](const std::vector<Row>& page) {
+    try {
+      written = file.append(page_text(page, rows == 0));
+    } catch (const json::exception& e) {
+      written = util::err(e.what());
+    }
+    rows += page.size();
+    return written.ok();
+  });
+  if (!read) return err(read.error());
+  if (!written) return std::move(written).take_error();
+  return rows;
 }
 
 // Reads one table and writes its CSV file; appends its result to `summary`.
-template <class Rows>
-util::Status export_table(const storage::DbResult<Rows>& rows, const std::string& name,
+template <class Row>
+util::Status export_table(storage::Db& db, std::int64_t from, std::int64_t to, const std::string& name,
                           ExportSummary& summary) {
-  if (!rows) return err(rows.error());
-  auto written = util::write_file_atomic(std::filesystem::path(summary.dir) / name, csv_of(*rows));
-  if (!written) return written;
-  summary.files.push_back({name, rows->size()});
+  auto file = util::AtomicFileWriter::open(std::filesystem::path(summary.dir) / name);
+  if (!file) return std::move(file).take_error();
+  CsvText header;
+  add_header(header, static_cast<const Row*>(nullptr));
+  if (auto written = file->append(header.str()); !written) return written;
+  auto rows = stream_rows<Row>(db, from, to, *file, [](const std::vector<Row>& page, bool) {
+    CsvText csv;
+    for (const auto& row : page) add_record(csv, row);
+    return csv.str();
+  });
+  if (!rows) return std::move(rows).take_error();
+  if (auto committed = file->commit(); !committed) return committed;
+  summary.files.push_back({name, *rows});
   return {};
 }
 
-json keystroke_rows(const std::vector<storage::KeystrokeBucket>& buckets) {
-  json out = json::array();
-  for (const auto& b : buckets) out.push_back({{"count", b.count}, {"ts_bucket", b.ts_bucket}});
-  return out;
+json json_row(const storage::KeystrokeBucket& b) {
+  return {{"count", b.count}, {"ts_bucket", b.ts_bucket}};
+}
+
+template <class Row>
+json json_row(const Row& row) {
+  return row;
+}
+
+// One table of the JSON file exactly as `dump(2)` of the whole document writes it: keys sorted,
+// each row an object two levels deep. A dumped value holds no raw line feed (strings escape it),
+// so indenting its lines is exact.
+template <class Row>
+util::Result<std::uint64_t> stream_json_table(storage::Db& db, std::int64_t from, std::int64_t to,
+                                              std::string_view name, util::AtomicFileWriter& file) {
+  if (auto written = file.append(fmt::format("  \"{}\": [", name)); !written)
+    return std::move(written).take_error();
+  auto rows = stream_rows<Row>(db, from, to, file, [](const std::vector<Row>& page, bool first) {
+    std::string text;
+    for (const auto& row : page) {
+      text += first ? "\n    " : ",\n    ";
+      first = false;
+      for (char c : json_row(row).dump(2)) {
+        if (c == '\n')
+          text += "\n    ";
+        else
+          text += c;
+      }
+    }
+    return text;
+  });
+  if (!rows) return rows;
+  if (auto written = file.append(*rows ? "\n  ]" : "]"); !written) return std::move(written).take_error();
+  return rows;
 }
 
 }  // namespace
@@ -99,13 +161,13 @@ util::Result<ExportSummary> export_to_dir(storage::Db& db, const std::string& di
                                           std::int64_t to) {
   if (auto checked = check_export_dir(dir); !checked) return std::move(checked).take_error();
   ExportSummary summary{dir, {}};
-  if (auto s = export_table(db.activity_between(from, to), "activity_sample.csv", summary); !s)
+  if (auto s = export_table<storage::ActivitySample>(db, from, to, "activity_sample.csv", summary); !s)
     return std::move(s).take_error();
-  if (auto s = export_table(db.keystrokes_between(from, to), "keystroke_bucket.csv", summary); !s)
+  if (auto s = export_table<storage::KeystrokeBucket>(db, from, to, "keystroke_bucket.csv", summary); !s)
     return std::move(s).take_error();
-  if (auto s = export_table(db.screenshots_between(from, to), "screenshot.csv", summary); !s)
+  if (auto s = export_table<storage::Screenshot>(db, from, to, "screenshot.csv", summary); !s)
     return std::move(s).take_error();
-  if (auto s = export_table(db.browser_visits_between(from, to), "browser_visit.csv", summary); !s)
+  if (auto s = export_table<storage::BrowserVisit>(db, from, to, "browser_visit.csv", summary); !s)
     return std::move(s).take_error();
   return summary;
 }
@@ -113,30 +175,27 @@ util::Result<ExportSummary> export_to_dir(storage::Db& db, const std::string& di
 util::Result<ExportSummary> export_json_to_dir(storage::Db& db, const std::string& dir, std::int64_t from,
                                                std::int64_t to) {
   if (auto checked = check_export_dir(dir); !checked) return std::move(checked).take_error();
-  auto activity = db.activity_between(from, to);
-  if (!activity) return err(activity.error());
-  auto keys = db.keystrokes_between(from, to);
-  if (!keys) return err(keys.error());
-  auto shots = db.screenshots_between(from, to);
-  if (!shots) return err(shots.error());
-  auto visits = db.browser_visits_between(from, to);
-  if (!visits) return err(visits.error());
-
-  std::string text;
-  try {
-    // nlohmann::json keeps object keys sorted, which is the order the file promises.
-    json document = json::object();
-    document["activity_sample"] = *activity;
-    document["browser_visit"] = *visits;
-    document["keystroke_bucket"] = keystroke_rows(*keys);
-    document["screenshot"] = *shots;
-    text = document.dump(2);
-  } catch (const json::exception& e) {
-    return util::err(e.what());
-  }
-  auto written = util::write_file_atomic(std::filesystem::path(dir) / kJsonExportName, text);
+  auto file = util::AtomicFileWriter::open(std::filesystem::path(dir) / kJsonExportName);
+  if (!file) return std::move(file).take_error();
+  // The tables in the order of their names, as the document's sorted keys put them.
+  std::uint64_t rows = 0;
+  auto add = [&rows, &file](util::Result<std::uint64_t> table, std::string_view after) -> util::Status {
+    if (!table) return std::move(table).take_error();
+    rows += *table;
+    return file->append(after);
+  };
+  util::Status written = file->append("{\n");
+  if (written)
+    written = add(stream_json_table<storage::ActivitySample>(db, from, to, "activity_sample", *file), ",\n");
+  if (written)
+    written = add(stream_json_table<storage::BrowserVisit>(db, from, to, "browser_visit", *file), ",\n");
+  if (written)
+    written =
+        add(stream_json_table<storage::KeystrokeBucket>(db, from, to, "keystroke_bucket", *file), ",\n");
+  if (written)
+    written = add(stream_json_table<storage::Screenshot>(db, from, to, "screenshot", *file), "\n}");
+  if (written) written = file->commit();
   if (!written) return std::move(written).take_error();
-  std::uint64_t rows = activity->size() + keys->size() + shots->size() + visits->size();
   return ExportSummary{dir, {{kJsonExportName, rows}}};
 }
 

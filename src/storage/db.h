@@ -1,10 +1,12 @@
 #pragma once
-// One capture store ("data.db" of a capture directory): a single SQLite connection behind one
-// lock. Shared as std::shared_ptr<Db> by every thread working on the directory; the connection
-// closes when the last handle goes. Every operation holds the lock from its first statement to
-// its last, so callers of one Db never interleave. Row operations open no transaction: each
-// statement commits on its own, except the marking of uploaded rows and the batch of browser
-// visits, which each take one. The schema upgrade at opening is one transaction.
+// One capture store ("data.db" of a capture directory): one writing connection behind one lock,
+// and read-only connections beside it (ReaderPool). Shared as std::shared_ptr<Db> by every thread
+// working on the directory; the connections close when the last handle goes. Every write holds the
+// lock from its first statement to its last, so writers of one Db never interleave; every read
+// runs on a reader of its own and sees one snapshot (WAL), so reads and the writer never wait for
+// each other, and a read sees every write that returned before it began. Row operations open no
+// transaction: each statement commits on its own, except the marking of uploaded rows and the
+// batch of browser visits, which each take one. The schema upgrade at opening is one transaction.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -13,12 +15,15 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "storage/connection.h"
 #include "storage/db_result.h"
 #include "storage/integrity_check.h"
+#include "storage/reader_pool.h"
 #include "storage/rows.h"
+#include "storage/salvage.h"
 
 namespace storage {
 
@@ -42,17 +47,24 @@ class Db {
   // `open` with up to three attempts while the file is busy or locked.
   static DbResult<Handle> open_with_retry(const std::filesystem::path& path, const OpenOptions& options = {});
   // `open_with_retry`; a corrupt file (or not a database) is moved to "<path>.corrupt" and a fresh
-  // store created; a final failure is logged and, unless expected, reported. So is a file that an
-  // earlier run found damaged. The store opened is watched for damage (see StoreHealth), and a quick
-  // integrity check of it runs in the background.
+  // store created, into which every row that can still be read is salvaged (logged and reported
+  // with how many were recovered and lost); a final failure is logged and, unless expected,
+  // reported. So is a file that an earlier run found damaged. The store opened is watched for damage (see
+  // StoreHealth), and a quick integrity check of it runs in the background.
   static DbResult<Handle> open_or_recover(const std::filesystem::path& path, const OpenOptions& options = {});
 
   static DbResult<bool> has_column(Connection& connection, std::string_view table, std::string_view column);
 
+  // Copies what can still be read of the damaged store file `damaged` into this empty store, in
+  // one transaction (see salvage_rows); `damaged` is only read.
+  DbResult<SalvageCount> salvage_from(const std::filesystem::path& damaged);
+
   // The connection's PRAGMA synchronous: 2 (FULL) once opened, so each row is durable on return.
   DbResult<std::int64_t> synchronous_level();
 
-  Db(Passkey, Connection connection) : connection_(std::move(connection)) {}
+  Db(Passkey, Connection connection, const std::filesystem::path& path,
+     std::chrono::milliseconds busy_timeout)
+      : connection_(std::move(connection)), readers_(path, busy_timeout) {}
   Db(const Db&) = delete;
   Db& operator=(const Db&) = delete;
 
@@ -70,9 +82,20 @@ class Db {
   DbResult<std::vector<ActivitySample>> activity_between(std::int64_t from, std::int64_t to);
   // The same rows without title and process, handed to `visit` one at a time as the statement
   // steps (a year is half a million rows: nothing is collected); the first bad row fails it all.
-  // The store stays locked while it runs, so `visit` must not call back into it.
+  // One snapshot throughout; `visit` must not call back into the store (it holds a reader).
   DbStatus each_activity_span(std::int64_t from, std::int64_t to,
                               const std::function<void(const ActivitySpan&)>& visit);
+  // Rows of one table (ActivitySample, KeystrokeBucket, Screenshot, BrowserVisit) with
+  // from <= ts < to, ascending by ts (ties by id), handed to `take` a page of at most `page_rows`
+  // at a time; `take` answers false to stop. Each page is a short read of its own, so a long
+  // export holds no snapshot, lock or memory for its whole run: a row written meanwhile is among
+  // them when its place is still ahead. `take` must not call back into the store.
+  template <class Row>
+  DbStatus each_page(std::int64_t from, std::int64_t to,
+                     const std::function<bool(const std::vector<Row>&)>& take,
+                     std::size_t page_rows = kPageRows);
+  static constexpr std::size_t kPageRows = 2048;
+
   // Seconds per application over the samples with from <= ts < to, greatest first (ties by name).
   DbResult<std::vector<AppTotal>> activity_totals_between(std::int64_t from, std::int64_t to);
   DbResult<std::vector<KeystrokeBucket>> keystrokes_between(std::int64_t from, std::int64_t to);
@@ -104,9 +127,18 @@ class Db {
  private:
   void watch_health(const std::filesystem::path& path);
 
+  // `read(Connection&)` on a reader of its own; its answer, or why no reader could be had.
+  template <class Read>
+  auto on_reader(Read read) -> decltype(read(std::declval<Connection&>())) {
+    auto reader = readers_.acquire();
+    if (!reader) return reader.error();
+    return read(reader->connection());
+  }
+
   std::mutex mutex_;
   Connection connection_;                  // guarded by mutex_
-  std::unique_ptr<IntegrityCheck> check_;  // stopped before the connection closes
+  ReaderPool readers_;                     // closed before the writer, which then ends the WAL
+  std::unique_ptr<IntegrityCheck> check_;  // stopped before the connections close
 };
 
 }  // namespace storage

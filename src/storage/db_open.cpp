@@ -46,8 +46,25 @@ void move_side_files(const std::filesystem::path& path, const std::filesystem::p
   }
 }
 
-// Moves the unusable store aside and opens a fresh one; the first error stays the answer when
-// the file cannot be moved.
+// Brings back into the fresh store what can still be read of the damaged one, which stays as it is.
+void salvage(Db& db, const std::filesystem::path& damaged) {
+  auto count = db.salvage_from(damaged);
+  if (!count) {
+    warn(fmt::format("could not salvage rows from {} ({}); the fresh database stays empty", damaged.string(),
+                     count.error().text()));
+    return;
+  }
+  const auto lost = count->lost ? std::to_string(*count->lost) : std::string("an unknown number of");
+  const auto summary = fmt::format("{} rows recovered, {} rows lost", count->recovered, lost);
+  warn(fmt::format("salvaged the damaged database {}: {}", damaged.string(), summary));
+  obs::capture_message("storage.salvaged",
+                       {{"recovered", std::to_string(count->recovered)},
+                        {"lost", count->lost ? std::to_string(*count->lost) : "unknown"}},
+                       summary, obs::Level::warning);
+}
+
+// Moves the unusable store aside and opens a fresh one, salvaging into it what can be read; the first error
+// stays the answer when the file cannot be moved.
 DbResult<Db::Handle> start_fresh(const std::filesystem::path& path, const OpenOptions& options,
                                  DbError failure) {
   warn(fmt::format("database at {} is unusable ({}); starting a fresh one", path.string(), failure.text()));
@@ -61,7 +78,9 @@ DbResult<Db::Handle> start_fresh(const std::filesystem::path& path, const OpenOp
   warn(fmt::format("moved unusable database to {}", moved.string()));
   move_side_files(path, moved);
   std::filesystem::remove(StoreHealth::mark_of(path), error);
-  return Db::open_with_retry(path, options);
+  auto db = Db::open_with_retry(path, options);
+  if (db) salvage(**db, moved);
+  return db;
 }
 
 // The mark of a damaged store counts only while the store it was left for is still there.
@@ -85,7 +104,7 @@ DbResult<Db::Handle> Db::open(const std::filesystem::path& path, const OpenOptio
   if (auto set = connection->exec("PRAGMA synchronous = FULL"); !set) return set.error();
   if (auto set = connection->exec("PRAGMA foreign_keys = ON"); !set) return set.error();
 
-  auto db = std::make_shared<Db>(Passkey{}, std::move(*connection));
+  auto db = std::make_shared<Db>(Passkey{}, std::move(*connection), path, options.busy_timeout);
   {
     std::lock_guard lock(db->mutex_);
     if (auto migrated = migrate(db->connection_); !migrated) return migrated.error();
@@ -128,7 +147,13 @@ void Db::watch_health(const std::filesystem::path& path) {
     std::lock_guard lock(mutex_);
     connection_.watch(health);
   }
+  readers_.watch(health);
   check_ = std::make_unique<IntegrityCheck>(path, std::move(health));
+}
+
+DbResult<SalvageCount> Db::salvage_from(const std::filesystem::path& damaged) {
+  std::lock_guard lock(mutex_);
+  return salvage_rows(damaged, connection_);
 }
 
 DbResult<std::int64_t> Db::synchronous_level() {

@@ -51,6 +51,12 @@ DbStatus Statement::bind(int index, const std::optional<std::int64_t>& value) {
   return {};
 }
 
+DbStatus Statement::bind(int index, const sqlite3_value* value) {
+  int rc = sqlite3_bind_value(statement_.get(), index, value);
+  if (rc != SQLITE_OK) return error(rc);
+  return {};
+}
+
 DbResult<bool> Statement::step() {
   int rc = sqlite3_step(statement_.get());
   if (rc == SQLITE_ROW) return true;
@@ -80,6 +86,10 @@ DbResult<std::int64_t> Statement::single_int64() {
     return DbError::binding(fmt::format("invalid column type at index 0 ({})", column_name(0)));
   }
   return column_int64(0);
+}
+
+int Statement::column_count() const {
+  return sqlite3_column_count(statement_.get());
 }
 
 int Statement::column_type(int column) const {

@@ -38,6 +38,8 @@ class Statement {
   DbStatus bind(int index, const char* value) { return bind(index, std::string_view(value)); }
   DbStatus bind(int index, const std::optional<std::string>& value);
   DbStatus bind(int index, const std::optional<std::int64_t>& value);
+  // A column value of another statement (column_value), copied as it is.
+  DbStatus bind(int index, const sqlite3_value* value);
 
   // True when a row is ready, false when the statement has finished.
   DbResult<bool> step();
@@ -72,6 +74,7 @@ class Statement {
     }
   }
 
+  int column_count() const;
   int column_type(int column) const;  // SQLITE_INTEGER, SQLITE_TEXT, SQLITE_NULL, ...
   std::int64_t column_int64(int column) const;
   std::string_view column_text(int column) const;

@@ -44,26 +44,56 @@ Status flush_directory(const std::filesystem::path& dir) {
   return {};
 }
 
-Status write_file_atomic(const std::filesystem::path& target, std::string_view bytes,
-                         const AtomicWriteOptions& options) {
+Result<AtomicFileWriter> AtomicFileWriter::open(const std::filesystem::path& target,
+                                                const AtomicWriteOptions& options) {
   auto temp = options.temp_path.empty() ? std::filesystem::path(target.string() + ".tmp") : options.temp_path;
   if (holds_nul(target) || holds_nul(temp)) return err("invalid path: it holds a NUL byte");
   mode_t create_mode = options.mode.value_or(0644);
   UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, create_mode));
   if (!fd.valid()) return os_error("create", temp, errno);
+  AtomicFileWriter writer(target, temp, options, std::move(fd));
+  if (options.mode && ::fchmod(writer.fd_.get(), *options.mode) != 0)
+    return writer.fail("chmod", errno).take_error();
+  return writer;
+}
 
-  auto fail = [&](std::string_view step, int error_number) -> Status {
-    fd.reset();
-    ::unlink(temp.c_str());
-    return os_error(step, temp, error_number);
-  };
-  if (options.mode && ::fchmod(fd.get(), *options.mode) != 0) return fail("chmod", errno);
-  if (int error_number = write_all(fd.get(), bytes)) return fail("write", error_number);
-  if (options.flush_file && ::fsync(fd.get()) != 0) return fail("flush", errno);
-  if (::close(fd.release()) != 0) return fail("close", errno);
-  if (::rename(temp.c_str(), target.c_str()) != 0) return fail("rename", errno);
-  if (options.flush_directory) return flush_directory(target.parent_path());
+AtomicFileWriter::~AtomicFileWriter() {
+  if (!fd_.valid()) return;
+  fd_.reset();
+  ::unlink(temp_.c_str());
+}
+
+Status AtomicFileWriter::fail(std::string_view step, int error_number) {
+  fd_.reset();
+  ::unlink(temp_.c_str());
+  return os_error(step, temp_, error_number);
+}
+
+Status AtomicFileWriter::append(std::string_view bytes) {
+  if (!fd_.valid()) return err("write " + temp_.string() + ": the file is already closed");
+  if (int error_number = write_all(fd_.get(), bytes)) return fail("write", error_number);
   return {};
+}
+
+Status AtomicFileWriter::commit() {
+  if (!fd_.valid()) return err("write " + temp_.string() + ": the file is already closed");
+  if (options_.flush_file && ::fsync(fd_.get()) != 0) return fail("flush", errno);
+  if (::close(fd_.release()) != 0) return fail("close", errno);
+  if (::rename(temp_.c_str(), target_.c_str()) != 0) {
+    int error_number = errno;
+    ::unlink(temp_.c_str());
+    return os_error("rename", temp_, error_number);
+  }
+  if (options_.flush_directory) return flush_directory(target_.parent_path());
+  return {};
+}
+
+Status write_file_atomic(const std::filesystem::path& target, std::string_view bytes,
+                         const AtomicWriteOptions& options) {
+  auto writer = AtomicFileWriter::open(target, options);
+  if (!writer) return std::move(writer).take_error();
+  if (auto written = writer->append(bytes); !written) return written;
+  return writer->commit();
 }
 
 Result<std::string> read_file(const std::filesystem::path& path, int* error_number) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "util/result.h"
+#include "util/unique_fd.h"
 
 namespace util {
 
@@ -26,6 +27,39 @@ struct AtomicWriteOptions {
 // loss.
 Status write_file_atomic(const std::filesystem::path& target, std::string_view bytes,
                          const AtomicWriteOptions& options = {});
+
+// A file written piece by piece (a long export) and put in place in one rename step, as
+// write_file_atomic does: until commit the target is untouched, and a writer dropped or failed
+// before it removes its temporary file. One thread at a time.
+class AtomicFileWriter {
+ public:
+  // Creates the temporary file; refuses a path holding a NUL byte.
+  static Result<AtomicFileWriter> open(const std::filesystem::path& target,
+                                       const AtomicWriteOptions& options = {});
+
+  AtomicFileWriter(AtomicFileWriter&& other) noexcept = default;
+  AtomicFileWriter& operator=(AtomicFileWriter&&) = delete;
+  ~AtomicFileWriter();
+
+  Status append(std::string_view bytes);
+  // Flushes (as the options say) and renames over the target; the writer is done either way.
+  Status commit();
+
+ private:
+  AtomicFileWriter(std::filesystem::path target, std::filesystem::path temp, AtomicWriteOptions options,
+                   UniqueFd fd)
+      : target_(std::move(target)),
+        temp_(std::move(temp)),
+        options_(std::move(options)),
+        fd_(std::move(fd)) {}
+
+  Status fail(std::string_view step, int error_number);
+
+  std::filesystem::path target_;
+  std::filesystem::path temp_;
+  AtomicWriteOptions options_;
+  UniqueFd fd_;  // open until commit or failure
+};
 
 // Flushes a directory's entries to the storage device (after a rename into it).
 Status flush_directory(const std::filesystem::path& dir);

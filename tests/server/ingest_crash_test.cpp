@@ -1,5 +1,6 @@
-// The loopback server killed at random moments while several clients post visits: every visit
-// that was answered 200 is in the store afterwards, and the store is whole.
+// The loopback server killed at random moments while several clients post visits and long reads
+// (a JSON export, the dashboard's walk over all activity) run in a loop: every visit that was
+// answered 200 is in the store afterwards, and the store is whole.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <signal.h>
@@ -9,14 +10,17 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <set>
 #include <thread>
 
+#include "commands/export_files.h"
 #include "server/loopback_server.h"
 #include "server_fixture.h"
 #include "support/sqlite_probe.h"
 #include "support/temp_dir.h"
+#include "util/atomic_file.h"
 
 namespace {
 
@@ -27,10 +31,39 @@ struct Started {
   char token[33] = {};
 };
 
-// The child: a server in personal mode over the store in `dir`, until it is killed.
+// Activity enough for reads that take a while, written once in one statement.
+void add_activity_once(storage::Db& db, const std::filesystem::path& path) {
+  if (!db.activity_between(0, 1)->empty()) return;
+  support::SqliteProbe(path).exec(
+      "INSERT INTO activity_sample (ts, app_name, window_title, duration_s, client_uuid, synced, updated_at) "
+      "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 19999) "
+      "SELECT 0, 'Editor', 'main.cpp - project', 60, lower(hex(randomblob(16))), 0, 0 FROM n");
+}
+
+// Exports and dashboard walks over everything, one after the other, until the process is killed.
+std::jthread read_in_a_loop(std::shared_ptr<storage::CaptureStore> store, const std::filesystem::path& dir) {
+  auto capture = store->try_current();
+  if (!capture || !*capture) _exit(4);
+  auto db = (*capture)->db;
+  add_activity_once(*db, (*capture)->directory() / "data.db");
+  std::filesystem::create_directories(dir / "export");
+  return std::jthread([db, out = (dir / "export").string()] {
+    for (;;) {
+      if (!commands::export_json_to_dir(*db, out, 0, std::numeric_limits<std::int64_t>::max())) _exit(5);
+      std::int64_t seconds = 0;
+      if (!db->each_activity_span(0, std::numeric_limits<std::int64_t>::max(),
+                                  [&](const storage::ActivitySpan& span) { seconds += span.duration_s; }))
+        _exit(6);
+    }
+  });
+}
+
+// The child: a server in personal mode over the store in `dir`, with long reads running, until it
+// is killed.
 [[noreturn]] void serve_until_killed(const std::filesystem::path& dir, int report_fd) {
   auto auth = auth::AuthState::load(dir / "session.json", true, server_test::kBackend);
   auto store = std::make_shared<storage::CaptureStore>(dir, auth);
+  auto reads = read_in_a_loop(store, dir);
   auto control = std::make_shared<trackers::TrackerControl>();
   control->paused = false;
   auto link = server::LoopbackServer::launch({.capture_store = store,
@@ -129,6 +162,9 @@ TEST(IngestCrash, EveryVisitAnswered200SurvivesSigkillUnderLoad) {
     const std::set<std::string> stored(stored_list.begin(), stored_list.end());
     for (const auto& url : promised)
       ASSERT_TRUE(stored.contains(url)) << url << " was answered 200 but is lost";
+    // An export cut short by the kill left its last whole file, or none.
+    if (auto exported = util::read_file(dir.path() / "export" / commands::kJsonExportName))
+      EXPECT_TRUE(nlohmann::json::accept(*exported)) << "a half-written export";
   }
   EXPECT_FALSE(promised.empty());
 }

@@ -7,11 +7,14 @@
 #include <set>
 
 #include "storage/rows_json.h"
+#include "storage/store_health.h"
 #include "support/sqlite_probe.h"
+#include "support/store_damage.h"
 #include "sync/device_id.h"
 #include "sync/screenshot_file.h"
 #include "sync/sync_loops.h"
 #include "sync_world.h"
+#include "util/atomic_file.h"
 
 using support::FakeResponse;
 using support::RecordedRequest;
@@ -367,6 +370,44 @@ TEST_F(SyncPassTest, FlakyServiceLosesAndDuplicatesNothing) {
   EXPECT_EQ(delivered.size(), rows);
   for (const auto& [id, times] : delivered) EXPECT_EQ(times, 1) << id;
   EXPECT_EQ(last_error(), "");
+}
+
+// A store found damaged comes back at the next opening with the rows that can still be read:
+// those already uploaded stay uploaded, the pending ones that survived go once.
+TEST_F(SyncPassTest, RowsSalvagedFromADamagedStoreAreNotUploadedAgain) {
+  BatchService backend(service);
+  add_activity(2000);
+  EXPECT_EQ(pass(), RunOutcome::Synced);
+  add_activity(1000);
+  const auto path = db_path();
+  std::map<std::int64_t, std::string> uuid_of;
+  {
+    support::SqliteProbe probe(path);
+    const auto uuids = probe.texts("SELECT client_uuid FROM activity_sample ORDER BY id");
+    for (std::size_t i = 0; i < uuids.size(); ++i) uuid_of[static_cast<std::int64_t>(i) + 1] = uuids[i];
+  }
+  ASSERT_EQ(uuid_of.size(), 3000u);
+  // The next start: the store closed, damaged in an uploaded and in a pending stretch, marked.
+  captures = std::make_shared<storage::CaptureStore>(dir.path(), auth,
+                                                     storage::CaptureStoreOptions{.clock = &clock});
+  const auto lost = support::overwrite_leaves(path, "activity_sample", {3, 45});
+  ASSERT_TRUE(util::write_file_atomic(storage::StoreHealth::mark_of(path), "integrity check: damaged"));
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(pass(), RunOutcome::Synced);
+  testing::internal::GetCapturedStderr();
+  const auto delivered = backend.delivered();
+  for (const auto& [id, times] : delivered) EXPECT_EQ(times, 1) << id;
+  std::size_t pending_survivors = 0;
+  for (std::int64_t id = 2001; id <= 3000; ++id) {
+    const bool survived = !lost.contains(id);
+    pending_survivors += survived;
+    EXPECT_EQ(delivered.contains(uuid_of[id]), survived) << id;
+  }
+  EXPECT_GT(pending_survivors, 0u);
+  EXPECT_LT(pending_survivors, 1000u);
+  EXPECT_EQ(delivered.size(), 2000 + pending_survivors);
+  EXPECT_EQ(pending(), 0);
 }
 
 // Screenshots after the rows: the service already has one, one goes by a granted PUT, one by

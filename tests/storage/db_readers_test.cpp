@@ -1,0 +1,90 @@
+// Reads run on connections of their own: a long read, paused midway, holds up no write, sees one
+// snapshot, and a paged read hands over every row once in order.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+
+#include "storage/db.h"
+#include "support/sqlite_probe.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using namespace storage;
+using namespace std::chrono_literals;
+
+class DbReaders : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto opened = Db::open(dir_.path() / "data.db");
+    ASSERT_TRUE(opened) << opened.error().text();
+    db_ = std::move(*opened);
+    // Three rows per second of ts, so that equal ts fall on both sides of a page's end.
+    support::SqliteProbe(dir_.path() / "data.db")
+        .exec(
+            "INSERT INTO activity_sample (ts, app_name, duration_s, client_uuid, synced, updated_at) "
+            "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99) "
+            "SELECT 1000 + i / 3, 'App' || i, 1, lower(hex(randomblob(16))), 0, 0 FROM n");
+  }
+
+  // Runs the writes of a recorder and of the loopback server while the caller's read is paused;
+  // true when they all returned within a few seconds.
+  bool writes_get_through() {
+    auto writes = std::async(std::launch::async, [db = db_] {
+      return db->insert_activity_sample({.ts = 1010, .app_name = "Late", .duration_s = 1}).ok() &&
+             db->insert_browser_visits({{.ts = 1, .url = "https://a.test", .duration_s = 1}}).ok() &&
+             db->add_keystrokes(60, 1).ok() && db->mark_synced(SyncTable::activity_sample, {"none"}).ok();
+    });
+    // Before reads had their own connections, the writes waited for the read's lock: give up
+    // rather than wait for ever (the read goes on once this answers).
+    return writes.wait_for(10s) == std::future_status::ready && writes.get();
+  }
+
+  support::TempDir dir_;
+  Db::Handle db_;
+};
+
+TEST_F(DbReaders, WritesCompleteWhileALongReadIsPausedMidwayAndTheReadKeepsItsSnapshot) {
+  int seen = 0;
+  bool written = false;
+  auto read = db_->each_activity_span(0, 5000, [&](const ActivitySpan&) {
+    if (++seen == 50) written = writes_get_through();
+  });
+  ASSERT_TRUE(read) << read.error().text();
+  EXPECT_TRUE(written);
+  EXPECT_EQ(seen, 100);  // the row written meanwhile is not in the snapshot the read began with
+  EXPECT_EQ(db_->activity_between(0, 5000)->size(), 101u);
+  EXPECT_EQ(*db_->pending_count(), 103);
+}
+
+TEST_F(DbReaders, PagesHandOverEveryRowOnceInOrderAndLetWritesThrough) {
+  std::vector<std::string> apps;
+  int pages = 0;
+  bool written = true;
+  auto read = db_->each_page<ActivitySample>(
+      1001, 5000,
+      [&](const std::vector<ActivitySample>& page) {
+        EXPECT_LE(page.size(), 16u);
+        if (++pages == 1) written = writes_get_through();
+        for (const auto& row : page) apps.push_back(row.app_name);
+        return true;
+      },
+      16);
+  ASSERT_TRUE(read) << read.error().text();
+  EXPECT_TRUE(written);
+  // Rows 3..99 by (ts, id), and the row written after the first page, whose place was still ahead.
+  std::vector<std::string> expected;
+  for (int i = 3; i < 100; ++i) {
+    expected.push_back("App" + std::to_string(i));
+    if (i == 32) expected.push_back("Late");  // ts 1010 sorts after the rows of ts 1010 written before
+  }
+  EXPECT_EQ(apps, expected);
+
+  int taken = 0;
+  ASSERT_TRUE(db_->each_page<ActivitySample>(
+      0, 5000, [&](const std::vector<ActivitySample>& page) { return (taken += page.size()) < 40; }, 16));
+  EXPECT_EQ(taken, 48);  // stopped after the page that answered false
+}
+
+}  // namespace
