@@ -287,10 +287,10 @@ void BM_IngestBesideLongReads(benchmark::State& state) {
       LongReads reads(db, server.dir.path() / "export");
       std::this_thread::sleep_for(std::chrono::seconds(1));  // both reads under way
       loaded = ingest_for(server.link, 32, kPhase);
-      state.counters["exports"] = reads.exports;
-      state.counters["dashboards"] = reads.dashboards;
-      state.counters["recorded"] = reads.recorded;
-      state.counters["record_max_ms"] = reads.slowest_record_ms;
+      state.counters["exports"] = reads.exports.load();
+      state.counters["dashboards"] = reads.dashboards.load();
+      state.counters["recorded"] = reads.recorded.load();
+      state.counters["record_max_ms"] = reads.slowest_record_ms.load();
     }
     if (quiet.failed || loaded.failed) return state.SkipWithError("a visit was not written");
     state.counters["quiet_per_s"] = quiet.per_s;

@@ -289,7 +289,8 @@ TEST_F(DbOpen, UnusableFileIsMovedAsideWithItsSideFiles) {
     EXPECT_EQ(read_bytes(storage::sidecar(moved, "-shm") / "marker"), "old shm");
     EXPECT_EQ(log, "[storage] database at " + path().string() + " is unusable (" + c.error +
                        "); starting a fresh one\n[storage] moved unusable database to " + moved.string() +
-                       "\n");
+                       "\n[storage] salvaged the damaged database " + moved.string() +
+                       ": 0 rows recovered, an unknown number of rows lost\n");
     EXPECT_EQ(*(*db)->pending_count(), 0);
     EXPECT_TRUE((*db)->insert_activity_sample({.ts = 1, .app_name = "Editor", .duration_s = 1}));
     SqliteProbe probe(path());
