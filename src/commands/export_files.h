@@ -1,7 +1,9 @@
 #pragma once
 // The export of one capture's four tables over [from, to) into a folder the user picked: one CSV
 // file per table, or one JSON file holding all four. Every file is replaced whole through a
-// temporary file beside it, so a failed export never leaves a half-written file behind.
+// temporary file beside it, so a failed export never leaves a half-written file behind. Rows go
+// from the store to the file a page at a time (Db::each_page): a year is neither held in memory
+// nor holds up the store's writer.
 #include <cstdint>
 #include <string>
 #include <vector>
