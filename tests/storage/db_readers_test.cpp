@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <future>
+#include <thread>
 
 #include "storage/db.h"
 #include "support/sqlite_probe.h"
@@ -31,18 +32,22 @@ class DbReaders : public ::testing::Test {
   // Runs the writes of a recorder and of the loopback server while the caller's read is paused;
   // true when they all returned within a few seconds.
   bool writes_get_through() {
-    auto writes = std::async(std::launch::async, [db = db_] {
-      return db->insert_activity_sample({.ts = 1010, .app_name = "Late", .duration_s = 1}).ok() &&
-             db->insert_browser_visits({{.ts = 1, .url = "https://a.test", .duration_s = 1}}).ok() &&
-             db->add_keystrokes(60, 1).ok() && db->mark_synced(SyncTable::activity_sample, {"none"}).ok();
+    std::promise<bool> done;
+    auto answer = done.get_future();
+    writer_ = std::jthread([db = db_, done = std::move(done)]() mutable {
+      done.set_value(db->insert_activity_sample({.ts = 1010, .app_name = "Late", .duration_s = 1}).ok() &&
+                     db->insert_browser_visits({{.ts = 1, .url = "https://a.test", .duration_s = 1}}).ok() &&
+                     db->add_keystrokes(60, 1).ok() &&
+                     db->mark_synced(SyncTable::activity_sample, {"none"}).ok());
     });
     // Before reads had their own connections, the writes waited for the read's lock: give up
-    // rather than wait for ever (the read goes on once this answers).
-    return writes.wait_for(10s) == std::future_status::ready && writes.get();
+    // rather than wait for ever (the writer is joined once the read is over).
+    return answer.wait_for(10s) == std::future_status::ready && answer.get();
   }
 
   support::TempDir dir_;
   Db::Handle db_;
+  std::jthread writer_;  // joined before the store goes
 };
 
 TEST_F(DbReaders, WritesCompleteWhileALongReadIsPausedMidwayAndTheReadKeepsItsSnapshot) {
