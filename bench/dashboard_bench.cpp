@@ -2,7 +2,9 @@
 // holding a year of one-row-per-minute activity: one day, one week and the whole year, and the
 // resident memory of the process before a year's answer and 30 s after it.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -112,6 +114,41 @@ void BM_DashboardYear(benchmark::State& state) {
   run_range(state, kYearStart, kYearStart + kMinutes * 60, kMinutes);
 }
 BENCHMARK(BM_DashboardYear)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Drops the store's pages from the page cache, as after a reboot or a long while: what a first
+// answer after the year was written has to read from disk (on this machine's virtual disk).
+void drop_cached_pages(const fs::path& store) {
+  for (const char* suffix : {"", "-wal", "-shm"}) {
+    auto path = store.string() + suffix;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+  }
+}
+
+// The first year's answer of a fresh process, its store's pages out of the page cache.
+void BM_FirstYearAnswerCold(benchmark::State& state) {
+  auto& year = profile();
+  auto store = year.dir.path() / "data" / "com.halvoric.vemtotracking" / "captures" / "personal" / "data.db";
+  std::vector<double> answer_ms;
+  for (auto _ : state) {
+    state.PauseTiming();
+    year.app.reset();
+    drop_cached_pages(store);
+    year.restart();
+    state.ResumeTiming();
+    auto started = Clock::now();
+    if (!year.app->call_raw("dashboard_data", {{"fromTs", kYearStart}, {"toTs", kYearEnd}},
+                            std::chrono::seconds(60)))
+      die("no answer");
+    answer_ms.push_back(ms_since(started));
+  }
+  state.counters["answer_ms"] = median(answer_ms);
+  state.counters["slowest_ms"] = *std::max_element(answer_ms.begin(), answer_ms.end());
+}
+BENCHMARK(BM_FirstYearAnswerCold)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // A fresh process answers a day (as the dashboard first does), then the year; resident memory is
 // read before the year, right after its answer, and each second for 30 s. back_s: when it was

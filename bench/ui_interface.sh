@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The interface's benchmarks: first-screen JS+CSS size and the task clock's tick (Chromium, headless), then first paint and
-# idle CPU of the real window under xvfb-run. Usage: bench/ui_interface.sh <build dir>
+# idle CPU of the real window under xvfb-run, and the first paint of a window shown again after it let its page go
+# (its own Xvfb). Usage: bench/ui_interface.sh <build dir>
 set -euo pipefail
 build=$(realpath "$1")
 cd "$(dirname "$0")/.."
@@ -9,4 +10,5 @@ node bench/ui/first_screen_size.mjs
 node bench/ui/timer_tick.mjs
 xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" node bench/ui/first_paint.mjs
 xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" node bench/ui/idle_cpu.mjs
+scripts/with-xvfb node bench/ui/reshow_paint.mjs
 node bench/ui/admin_screens.mjs

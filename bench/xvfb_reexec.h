@@ -19,4 +19,17 @@ inline void ensure_display(int argc, char** argv) {
   std::exit(1);
 }
 
+// Runs this program again under an Xvfb of its own (scripts/with-xvfb), as the window tests do,
+// whatever display the caller has.
+inline void ensure_own_display(int argc, char** argv) {
+  if (std::getenv("ORV_BENCH_OWN_DISPLAY")) return;
+  setenv("ORV_BENCH_OWN_DISPLAY", "1", 1);
+  std::vector<char*> args{const_cast<char*>(ORV_SOURCE_DIR "/scripts/with-xvfb")};
+  args.insert(args.end(), argv, argv + argc);
+  args.push_back(nullptr);
+  execv(args[0], args.data());
+  std::perror("scripts/with-xvfb");
+  std::exit(1);
+}
+
 }  // namespace bench

@@ -11,6 +11,8 @@ foreach(src ${BENCH_SOURCES})
   if(TARGET orvalune_probes)
     target_link_libraries(${name} PRIVATE orvalune_probes)
   endif()
+  # Window benchmarks start an Xvfb of their own through scripts/with-xvfb.
+  target_compile_definitions(${name} PRIVATE ORV_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   # The GNOME benchmark's script opens the tests' windows.
   if(name STREQUAL "gnome_recorder_bench" AND TARGET gnome_test_window)
     add_dependencies(${name} gnome_test_window gnome_remote_keys)

@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "app/application.h"
+#include "app/page_release.h"
 #include "app/restart.h"
 #include "app/signal_watch.h"
 #include "app/updater_test_config.h"
@@ -13,16 +14,24 @@
 #include "shell/test_page_port.h"
 #include "shell/tray_indicator.h"
 #include "shell/web_bridge.h"
+#include "shell/web_view_factory.h"
 
 namespace app {
 namespace {
 
 // What a test may ask of the process over the test page port besides page scripts.
-shell::TestPagePort::Controls test_page_controls([[maybe_unused]] Application& application) {
+shell::TestPagePort::Controls test_page_controls([[maybe_unused]] Application& application,
+                                                 [[maybe_unused]] shell::MainWindow& window) {
   shell::TestPagePort::Controls controls;
 #if ORV_TEST_SEAMS
   controls.emplace("test:updater_config", [&application](const nlohmann::ordered_json& args) {
     return apply_updater_test_config(application.updater(), args);
+  });
+  controls.emplace("test:page_release", [&application, &window](const nlohmann::ordered_json& args) {
+    return apply_page_release_test_config(window, page_works_hidden(application), args);
+  });
+  controls.emplace("test:window_event", [&application](const nlohmann::ordered_json& args) {
+    return apply_window_test_event(application.window(), args);
   });
 #endif
   return controls;
@@ -67,8 +76,14 @@ int run_gtk(int argc, char** argv) {
   application.state().apply_hide_dock = [&window](bool hide) { window.set_hide_dock(hide); };
   std::optional<shell::TestPagePort> test_page;
   if (*test_page_fd) {
-    test_page.emplace(**test_page_fd, window.widget(), window.web_view(), test_page_controls(application));
+    test_page.emplace(**test_page_fd, window.widget(), window.web_view(),
+                      test_page_controls(application, window));
   }
+  window.on_view_changed([&bridge, &test_page](WebKitWebView* view) {
+    bridge.attach(view);
+    if (test_page) test_page->set_view(view);
+  });
+  window.release_page_when_hidden(shell::MainWindow::kPageReleaseDelay, page_works_hidden(application));
   window.load_start_page();
   application.show_window_unless_hidden();
 

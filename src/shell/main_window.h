@@ -3,26 +3,32 @@
 // Created hidden; closing hides it; it backs the process's WindowModel. The first show waits until
 // the page has rendered its first screen (or a few seconds have passed), so the window never
 // appears blank while the web process starts.
+//
+// A window hidden for a while lets its page go (the web view and its web and network processes)
+// unless the page has work to do while hidden; the next show builds the page again at the
+// address it had, and the page reads its state afresh as at start.
+#include <chrono>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "platform/window_model.h"
+#include "shell/glib_source.h"
 
 typedef struct _GtkWidget GtkWidget;
 typedef struct _WebKitWebView WebKitWebView;
 
 namespace shell {
 
-// Settles the web engine's process-wide choices; call before any other thread may read the
-// environment and before the first window.
-void prepare_web_engine();
-
 class MainWindow final : public platform::WindowBackend {
  public:
+  // How long a hidden window keeps its page by default.
+  static constexpr std::chrono::milliseconds kPageReleaseDelay = std::chrono::minutes(3);
+
   // `model` must outlive the window. The web view keeps its data (local storage) under
   // `data_dir`. `on_quit` runs for Ctrl+Q, the application menu's Quit.
-  MainWindow(platform::WindowModel& model, const std::filesystem::path& data_dir,
-             std::function<void()> on_quit);
+  MainWindow(platform::WindowModel& model, std::filesystem::path data_dir, std::function<void()> on_quit);
   ~MainWindow() override;
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
@@ -39,21 +45,36 @@ class MainWindow final : public platform::WindowBackend {
   // Moves the window with the pointer, as a title-bar drag does.
   void begin_move_drag();
 
+  // A hidden window lets its page go `delay` after it was hidden, unless `page_works_hidden` says
+  // the page has work to do then; such a page only drops its caches. Applies from the next hide.
+  void release_page_when_hidden(std::chrono::milliseconds delay, std::function<bool()> page_works_hidden);
+  // Told the new view each time the page is built again, and nullptr just before it goes.
+  void on_view_changed(std::function<void(WebKitWebView*)> listener);
+
   GtkWidget* widget() const { return window_; }
-  WebKitWebView* web_view() const { return view_; }
+  WebKitWebView* web_view() const { return view_; }  // nullptr while the page is let go
 
  private:
   friend struct MainWindowSignals;
 
   void map_now();
+  void build_page();
+  void hidden_for_a_while();
+  void set_view(WebKitWebView* view);
 
   platform::WindowModel& model_;
+  std::filesystem::path data_dir_;
   std::function<void()> on_quit_;
-  GtkWidget* window_ = nullptr;  // owned by GTK once created; destroyed in the destructor
-  WebKitWebView* view_ = nullptr;
+  GtkWidget* window_ = nullptr;    // owned by GTK once created; destroyed in the destructor
+  WebKitWebView* view_ = nullptr;  // owned by the window while it holds it
   bool page_ready_ = false;
   bool show_waiting_ = false;
   unsigned ready_timeout_ = 0;  // GLib source id while a show waits; 0 otherwise
+  std::chrono::milliseconds release_delay_ = kPageReleaseDelay;
+  std::function<bool()> page_works_hidden_ = [] { return true; };
+  GlibSource release_timer_;  // runs while the window is hidden and still holds its page
+  std::string last_uri_;      // where the page was when it was let go
+  std::vector<std::function<void(WebKitWebView*)>> view_listeners_;
 };
 
 }  // namespace shell

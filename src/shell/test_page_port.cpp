@@ -50,6 +50,11 @@ struct TestPagePort::State : std::enable_shared_from_this<State> {
     }
   }
 
+  void write_event(const char* name) {
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    write({{"event", name}, {"wall_ms", std::chrono::duration<double, std::milli>(now).count()}});
+  }
+
   void control(const json& id, const json& request) {
     const auto name = request["control"].is_string() ? request["control"].get<std::string>() : std::string();
     const auto found = controls.find(name);
@@ -73,6 +78,10 @@ struct TestPagePort::State : std::enable_shared_from_this<State> {
     }
     if (!request.contains("script") || !request["script"].is_string()) {
       write({{"id", id}, {"ok", false}, {"error", "a request needs a string \"script\""}});
+      return;
+    }
+    if (!view) {
+      write({{"id", id}, {"ok", false}, {"error", "no page"}});
       return;
     }
     const auto script = request["script"].get<std::string>();
@@ -161,14 +170,16 @@ TestPagePort::TestPagePort(int fd, GtkWidget* window, WebKitWebView* view, Contr
       state_.get());
   state_->map_handler =
       g_signal_connect(window, "map-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
-                         auto* state = static_cast<State*>(data);
-                         const auto now = std::chrono::system_clock::now().time_since_epoch();
-                         state->write({{"event", "window-mapped"},
-                                       {"wall_ms", std::chrono::duration<double, std::milli>(now).count()}});
+                         static_cast<State*>(data)->write_event("window-mapped");
                          return FALSE;
                        }),
                        state_.get());
   obs::log(obs::Level::warning, "startup", "the test page port is open");
+}
+
+void TestPagePort::set_view(WebKitWebView* view) {
+  if (state_->view && !view) state_->write_event("page-released");
+  state_->view = view;
 }
 
 TestPagePort::~TestPagePort() {

@@ -4,7 +4,8 @@
 // function run in the page; its awaited result comes back as {"id", "ok": true, "value"}, a throw
 // as {"id", "ok": false, "error"}. A line {"id", "control", "args"} runs one of the controls the
 // port was given instead (none in a build without test seams), answered the same way. The port
-// also writes {"event": "window-mapped", "wall_ms"} each time the window maps. A normal launch
+// also writes {"event": "window-mapped", "wall_ms"} each time the window maps, and
+// {"event": "page-released", "wall_ms"} each time the window lets its page go. A normal launch
 // has no such socket, so nothing can reach it; a process that can pass one can already run the
 // executable with any environment it likes.
 #include <functional>
@@ -32,11 +33,14 @@ class TestPagePort {
   using Control = std::function<util::Result<nlohmann::ordered_json>(const nlohmann::ordered_json& args)>;
   using Controls = std::map<std::string, Control, std::less<>>;
 
-  // Takes the socket; `window` and `view` must outlive the port.
+  // Takes the socket; `window` must outlive the port, `view` until it is replaced.
   TestPagePort(int fd, GtkWidget* window, WebKitWebView* view, Controls controls = {});
   ~TestPagePort();
   TestPagePort(const TestPagePort&) = delete;
   TestPagePort& operator=(const TestPagePort&) = delete;
+
+  // Scripts run in this view from now on; with none (nullptr) they fail with "no page".
+  void set_view(WebKitWebView* view);
 
  private:
   struct State;

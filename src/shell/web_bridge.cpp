@@ -56,11 +56,29 @@ struct WebBridgeSignals {
 
 WebBridge::WebBridge(WebKitWebView* view, util::TaskLoop& loop, const commands::Dispatcher& dispatcher,
                      commands::ShellOperations& shell)
-    : view_(view),
-      content_(webkit_web_view_get_user_content_manager(view)),
-      loop_(loop),
-      dispatcher_(dispatcher),
-      shell_(shell) {
+    : loop_(loop), dispatcher_(dispatcher), shell_(shell) {
+  attach(view);
+}
+
+WebBridge::~WebBridge() {
+  disconnect();
+}
+
+void WebBridge::attach(WebKitWebView* view) {
+  disconnect();
+  view_ = view;
+  if (view_) {
+    connect();
+    return;
+  }
+  // Late answers and queued scripts belonged to the page that went.
+  ++load_;
+  outbox_.clear();
+  turns_.reset();
+}
+
+void WebBridge::connect() {
+  content_ = webkit_web_view_get_user_content_manager(view_);
   g_signal_connect(content_, "script-message-received::orvalune", G_CALLBACK(WebBridgeSignals::message),
                    this);
   webkit_user_content_manager_register_script_message_handler(content_, "orvalune");
@@ -68,9 +86,11 @@ WebBridge::WebBridge(WebKitWebView* view, util::TaskLoop& loop, const commands::
   renew_secret();
 }
 
-WebBridge::~WebBridge() {
+void WebBridge::disconnect() {
+  if (!view_) return;
   g_signal_handlers_disconnect_by_data(content_, this);
   g_signal_handlers_disconnect_by_data(view_, this);
+  content_ = nullptr;
 }
 
 void WebBridge::renew_secret() {
@@ -140,11 +160,13 @@ void WebBridge::emit(std::string_view name, const nlohmann::ordered_json& payloa
 }
 
 void WebBridge::send_reply(std::vector<std::string> scripts) {
+  if (!view_) return;
   outbox_.add_reply(std::move(scripts));
   if (!turns_) send_turn();
 }
 
 void WebBridge::send_event(std::string script) {
+  if (!view_) return;
   outbox_.add_event(std::move(script));
   if (!turns_) send_turn();
 }

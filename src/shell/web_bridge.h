@@ -18,12 +18,18 @@ namespace shell {
 
 class WebBridge final : public util::EventSink {
  public:
-  // Borrows everything; all must outlive the bridge. Call on the main thread.
+  // Borrows everything; all must outlive the bridge (the view until it is replaced). Call on the
+  // main thread.
   WebBridge(WebKitWebView* view, util::TaskLoop& loop, const commands::Dispatcher& dispatcher,
             commands::ShellOperations& shell);
   ~WebBridge() override;
   WebBridge(const WebBridge&) = delete;
   WebBridge& operator=(const WebBridge&) = delete;
+
+  // Serves a new view, or none (nullptr): what was on its way to the old page is dropped, and
+  // events for a page that is not there are not kept (a page reads its state afresh at start).
+  // Main thread.
+  void attach(WebKitWebView* view);
 
   // Any thread.
   void emit(std::string_view name, const nlohmann::ordered_json& payload) override;
@@ -31,6 +37,8 @@ class WebBridge final : public util::EventSink {
  private:
   friend struct WebBridgeSignals;
 
+  void connect();
+  void disconnect();
   void renew_secret();
   void handle(const std::string& text);
   void answer(long id, const commands::Answer& answer);
@@ -40,8 +48,8 @@ class WebBridge final : public util::EventSink {
   void send_turn();
   void run_script(std::string_view script);
 
-  WebKitWebView* view_;
-  WebKitUserContentManager* content_;
+  WebKitWebView* view_ = nullptr;
+  WebKitUserContentManager* content_ = nullptr;
   util::TaskLoop& loop_;
   const commands::Dispatcher& dispatcher_;
   commands::ShellOperations& shell_;

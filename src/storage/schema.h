@@ -7,11 +7,12 @@
 
 namespace storage {
 
-inline constexpr std::int64_t kSchemaVersion = 3;
+inline constexpr std::int64_t kSchemaVersion = 4;
 
-// Runs every ladder step the store's user_version calls for, then writes the version, all in one
-// write transaction: a failure leaves the store exactly as it was.
-DbStatus migrate(Connection& connection);
+// Runs every ladder step the store's user_version calls for up to `target`, then writes the
+// version, all in one write transaction: a failure leaves the store exactly as it was. A build of
+// an older version is this ladder with its lower target: it leaves a newer store as it is.
+DbStatus migrate(Connection& connection, std::int64_t target = kSchemaVersion);
 
 // Whether `table` has a column named exactly `column` (case-sensitive).
 DbResult<bool> has_column(Connection& connection, std::string_view table, std::string_view column);

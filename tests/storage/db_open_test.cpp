@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "storage/db.h"
+#include "storage/schema.h"
 #include "storage/sidecar.h"
 #include "support/sqlite_probe.h"
 #include "support/temp_dir.h"
@@ -65,6 +66,7 @@ const std::vector<std::string> kTables = {"activity_sample", "browser_visit", "k
 const std::vector<std::string> kAllIndexes = {"idx_activity_sample_client_uuid",
                                               "idx_activity_sample_pending",
                                               "idx_activity_ts",
+                                              "idx_activity_ts_covering",
                                               "idx_browser_visit_client_uuid",
                                               "idx_browser_visit_pending",
                                               "idx_browser_visit_ts",
@@ -99,7 +101,7 @@ TEST_F(DbOpen, NewFileGetsTheWholeSchemaInWalMode) {
   EXPECT_EQ(columns(probe, "screenshot"),
             (std::vector<std::string>{"id", "ts", "file_path", "display_id", "width", "height", "client_uuid",
                                       "synced", "updated_at", "sync_attempts", "sync_dead"}));
-  EXPECT_EQ(probe.integer("PRAGMA user_version"), 3);
+  EXPECT_EQ(probe.integer("PRAGMA user_version"), 4);
   EXPECT_EQ(probe.texts("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
 }
 
@@ -121,7 +123,7 @@ TEST_F(DbOpen, OldStoresWithRowsAreUpgradedAndEveryRowBecomesPending) {
 
     SqliteProbe probe(path());
     EXPECT_EQ(indexes(probe), kAllIndexes);
-    EXPECT_EQ(probe.integer("PRAGMA user_version"), 3);
+    EXPECT_EQ(probe.integer("PRAGMA user_version"), 4);
     std::set<std::string> uuids;
     for (const auto& table : kTables) {
       for (const auto& uuid : probe.texts("SELECT client_uuid FROM " + table)) {
@@ -153,9 +155,66 @@ TEST_F(DbOpen, SecondVersionGainsOnlyTheDeadLetterColumns) {
   EXPECT_EQ(probe.integer("SELECT COUNT(*) FROM pragma_table_info('screenshot') "
                           "WHERE name IN ('sync_attempts', 'sync_dead')"),
             2);
-  // Step-2 indexes are not created again at version 2.
-  EXPECT_EQ(indexes(probe).size(), 4u);
-  EXPECT_EQ(probe.integer("PRAGMA user_version"), 3);
+  // Step-2 indexes are not created again at version 2; the covering index is new.
+  EXPECT_EQ(indexes(probe).size(), 5u);
+  EXPECT_EQ(probe.integer("PRAGMA user_version"), 4);
+}
+
+// Everything but the indexes: each table's definition and every row, in id order.
+std::vector<std::string> tables_and_rows(SqliteProbe& probe) {
+  auto out = probe.texts("SELECT sql FROM sqlite_master WHERE type = 'table' ORDER BY name");
+  for (const auto& table : kTables) {
+    auto rows = probe.texts("SELECT json_array(*) FROM (SELECT * FROM " + table + " ORDER BY id)");
+    out.insert(out.end(), rows.begin(), rows.end());
+  }
+  return out;
+}
+
+TEST_F(DbOpen, ThirdVersionGainsTheCoveringIndexAndNothingElse) {
+  {
+    SqliteProbe old(path());
+    ASSERT_TRUE(storage::migrate(old.connection(), 3));  // as the build before it left stores
+    old.exec(
+        "INSERT INTO activity_sample (ts, app_name, window_title, pid, duration_s, client_uuid) "
+        "VALUES (100, 'Editor', 'main.cpp', 42, 60, 'a'), (100, 'Chat', NULL, NULL, 5, 'b')");
+  }
+  std::vector<std::string> before;
+  {
+    SqliteProbe old(path());
+    EXPECT_EQ(old.integer("PRAGMA user_version"), 3);
+    before = tables_and_rows(old);
+  }
+  ASSERT_TRUE(Db::open(path()));
+  SqliteProbe probe(path());
+  EXPECT_EQ(probe.integer("PRAGMA user_version"), 4);
+  EXPECT_EQ(indexes(probe), kAllIndexes);
+  EXPECT_EQ(tables_and_rows(probe), before);
+  // A day's and a year's reads come from the index alone.
+  auto plan = probe.texts(
+      "SELECT detail FROM (EXPLAIN QUERY PLAN SELECT ts, app_name, duration_s FROM activity_sample "
+      "WHERE ts >= 0 AND ts < 200 ORDER BY ts)");
+  ASSERT_EQ(plan.size(), 1u);
+  EXPECT_NE(plan[0].find("COVERING INDEX idx_activity_ts_covering"), std::string::npos) << plan[0];
+}
+
+TEST_F(DbOpen, OlderBuildOpensAMigratedStoreAndLeavesItAsItIs) {
+  {
+    auto db = Db::open(path());
+    ASSERT_TRUE(db);
+    ASSERT_TRUE((*db)->insert_activity_sample({.ts = 100, .app_name = "Editor", .duration_s = 60}));
+  }
+  std::vector<std::string> before;
+  {
+    SqliteProbe probe(path());
+    before = tables_and_rows(probe);
+    // The previous build's ladder: it stops at version 3 and finds nothing to do.
+    ASSERT_TRUE(storage::migrate(probe.connection(), 3));
+  }
+  SqliteProbe probe(path());
+  EXPECT_EQ(probe.integer("PRAGMA user_version"), 4);
+  EXPECT_EQ(indexes(probe), kAllIndexes);
+  EXPECT_EQ(tables_and_rows(probe), before);
+  EXPECT_EQ(probe.integer("SELECT COUNT(*) FROM activity_sample WHERE ts >= 0 AND ts < 200"), 1);
 }
 
 TEST_F(DbOpen, StoreOfANewerVersionIsLeftAsItIs) {
@@ -294,7 +353,7 @@ TEST_F(DbOpen, UnusableFileIsMovedAsideWithItsSideFiles) {
     EXPECT_EQ(*(*db)->pending_count(), 0);
     EXPECT_TRUE((*db)->insert_activity_sample({.ts = 1, .app_name = "Editor", .duration_s = 1}));
     SqliteProbe probe(path());
-    EXPECT_EQ(probe.integer("PRAGMA user_version"), 3);
+    EXPECT_EQ(probe.integer("PRAGMA user_version"), 4);
   }
 }
 

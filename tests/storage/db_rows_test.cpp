@@ -57,6 +57,17 @@ TEST_F(DbRows, RangeReadsAreHalfOpenAndAscending) {
   EXPECT_EQ(spans, (decltype(spans){{200, "App", 5}, {250, "App", 5}}));
 }
 
+TEST_F(DbRows, SpansOfOneSecondComeInTheOrderTheyWereWritten) {
+  // Rows sharing a start second keep their insertion order, whichever index the read walks.
+  for (const char* app : {"Terminal", "Editor", "Chat"})
+    ASSERT_TRUE(db_->insert_activity_sample(activity(100, 7, app)));
+  ASSERT_TRUE(db_->insert_activity_sample(activity(50, 3, "Zed")));
+  std::vector<std::string> order;
+  ASSERT_TRUE(
+      db_->each_activity_span(0, 200, [&](const ActivitySpan& span) { order.emplace_back(span.app_name); }));
+  EXPECT_EQ(order, (std::vector<std::string>{"Zed", "Terminal", "Editor", "Chat"}));
+}
+
 TEST_F(DbRows, TotalsPerApplicationCoverTheRangeGreatestFirst) {
   for (auto [ts, duration, app] : std::vector<std::tuple<std::int64_t, std::int64_t, std::string>>{
            {99, 500, "Editor"},  // before the range

@@ -17,6 +17,7 @@ import { SetupGate } from './SetupGate';
 import { useTheme } from './theme';
 import { useAdminBusinesses } from './useAdminBusinesses';
 import { useAutoUpdate } from './useAutoUpdate';
+import { useChosenScreen } from './useChosenScreen';
 import { useIdentityRefresh } from './useIdentityRefresh';
 import { usePageReady } from './usePageReady';
 import { usePermissionNotice } from './usePermissionNotice';
@@ -41,7 +42,7 @@ export function AppRoot() {
   const [session, setSession] = useState<SessionView | null | undefined>(undefined);
   const { settings, setSettings, updateSettings } = useSettingsStore();
   const [policy, setPolicy] = useState<CaptureManaged | null>(null);
-  const [chosen, setChosen] = useState<NavId | null>(null);
+  const [chosen, setChosen] = useChosenScreen();
   const [signInRequested, setSignInRequested] = useState(false);
   const [signOutPending, setSignOutPending] = useState(false);
   const [signOutFailed, setSignOutFailed] = useState(false);

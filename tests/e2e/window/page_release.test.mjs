@@ -1,0 +1,136 @@
+// The closed window lets its page go (web view and web processes) once the release delay has
+// passed, and a show builds it again on the screen it had, with the same data; in a task-timer
+// workspace the page keeps running while hidden. The delay is shortened through the test seam.
+import assert from 'node:assert/strict';
+import { readFileSync, readdirSync } from 'node:fs';
+import { test } from 'node:test';
+import { FakeService } from '../support/fake_service.mjs';
+import { Profile } from '../support/profile.mjs';
+import { WindowApp } from '../support/window_app.mjs';
+import { WorkModel } from '../support/work_model.mjs';
+
+const RELEASE_MS = 300;
+const personalDone = { local_only: true, onboarding_completed: true, capture_consent_version: 1, consented: true };
+const TEAM = '3c9b1f0e-8a7d-4e6c-9b5a-1d2e3f4a5b71';
+
+// Names of the process's descendants, from /proc.
+function descendants(root) {
+  const parents = new Map();
+  for (const pid of readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+    try {
+      const stat = readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')'));
+      parents.set(Number(pid), { parent: Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]), name });
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const found = [];
+  const walk = (pid) => {
+    for (const [child, info] of parents) {
+      if (info.parent === pid) {
+        found.push(info.name);
+        walk(child);
+      }
+    }
+  };
+  walk(root);
+  return found;
+}
+
+const webProcesses = (app) => descendants(app.child.pid).filter((name) => name.startsWith('WebKit'));
+
+async function until(condition, what, timeoutMs = 30_000) {
+  const deadline = Date.now() + timeoutMs;
+  while (!(await condition())) {
+    if (Date.now() > deadline) throw new Error(`${what} did not happen in ${timeoutMs} ms`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+// What the user sees of the Activity screen: the chosen nav item and the day's bars.
+const activityView = `return {
+  screen: document.querySelector('.nav-item[aria-current="page"]')?.textContent,
+  bars: [...document.querySelectorAll('.vm-act-bar')].map((bar) => bar.getAttribute('style')),
+};`;
+
+test('PageRelease.ClosedWindowLetsThePageGoAndAShowBuildsItAgainWhereItWas', { timeout: 120_000 }, async () => {
+  const profile = new Profile();
+  let app;
+  try {
+    profile.writeSettings(personalDone);
+    const now = Math.floor(Date.now() / 1000);
+    await profile.seed({
+      capture: null,
+      activity: [
+        { ts: now - 300, app_name: 'Code', window_title: 'Code', pid: 1, duration_s: 120 },
+        { ts: now - 150, app_name: 'Firefox', window_title: 'Firefox', pid: 2, duration_s: 60 },
+      ],
+      keystrokes: [{ ts_bucket: now - 60, count: 420 }],
+    });
+    app = await WindowApp.start(profile, 'http://127.0.0.1:9');
+    await app.waitFor('.app .nav-item');
+    await app.evaluate(
+      `[...document.querySelectorAll('.nav-item')].find((b) => b.textContent === 'Activity').click();`,
+    );
+    await app.waitFor('.vm-act-bar');
+    const before = await app.evaluate(activityView);
+    assert.equal(before.screen, 'Activity');
+    assert.ok(webProcesses(app).length > 0);
+
+    await app.control('test:page_release', { afterMs: RELEASE_MS });
+    await app.control('test:window_event', { event: 'close' });
+    await until(() => app.events.some((e) => e.event === 'page-released'), 'the release');
+    await until(() => webProcesses(app).length === 0, 'the end of the web processes');
+    await assert.rejects(app.evaluate('return 1;'), /no page/);
+
+    const mapsBefore = app.events.filter((e) => e.event === 'window-mapped').length;
+    await app.control('test:window_event', { event: 'show' });
+    await app.waitFor('.vm-act-bar');
+    assert.deepEqual(await app.evaluate(activityView), before);
+    assert.equal(app.events.filter((e) => e.event === 'window-mapped').length, mapsBefore + 1);
+    await app.screenshot('page-release-shown-again');
+    assert.deepEqual(app.consoleErrors(), [], app.stderr);
+  } finally {
+    const exit = await app?.close();
+    profile.remove();
+    if (exit) assert.equal(exit.code, 0, app.stderr);
+  }
+});
+
+test('PageRelease.TaskTimerWorkspaceKeepsItsPageWhileHidden', { timeout: 120_000 }, async () => {
+  const profile = new Profile();
+  const service = await FakeService.start();
+  let app;
+  try {
+    profile.writeSettings({ onboarding_completed: true, capture_consent_version: 1, consented: true });
+    profile.writeSession(service.baseUrl, {
+      business_id: TEAM,
+      workspaces: [{ id: TEAM, name: 'Acme', kind: 'team', role: 'employee' }],
+    });
+    const model = new WorkModel({ businessId: TEAM });
+    model.task('Homepage');
+    await service.json('GET', '/v1/policy', 200, { managed: true, kind: 'team', screenshot_interval_s: 300 });
+    await model.install(service);
+    app = await WindowApp.start(profile, service.baseUrl);
+    await app.waitFor('.vm-timer select option:nth-child(2)');
+    await app.evaluate('window.__kept = "still here";');
+
+    await app.control('test:page_release', { afterMs: RELEASE_MS });
+    await app.control('test:window_event', { event: 'close' });
+    await new Promise((resolve) => setTimeout(resolve, RELEASE_MS + 1500));
+    assert.equal(app.events.some((e) => e.event === 'page-released'), false);
+    assert.equal(await app.evaluate('return window.__kept;'), 'still here');
+
+    await app.control('test:window_event', { event: 'show' });
+    await app.waitFor('.vm-timer select option:nth-child(2)');
+    assert.equal(await app.evaluate('return window.__kept;'), 'still here');
+    await app.screenshot('page-release-kept');
+    assert.deepEqual(app.consoleErrors(), [], app.stderr);
+  } finally {
+    const exit = await app?.close();
+    await service.close();
+    profile.remove();
+    if (exit) assert.equal(exit.code, 0, app.stderr);
+  }
+});
