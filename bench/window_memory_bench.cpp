@@ -1,19 +1,25 @@
 // Proportional memory (Pss) of the whole process tree of a normal launch (the main process with
-// its web and network processes), and the tree's CPU, on a fresh profile (its setup screens) and
-// in personal mode: after a minute with the window shown, then with the window closed for five
-// minutes (`BENCH_CLOSED_SECONDS`), CPU over the last minute of those. Runs itself under an Xvfb of
-// its own (scripts/with-xvfb), as the window tests do.
+// its web and network processes), and the tree's CPU, on a fresh profile (its setup screens), in
+// personal mode and in a task-timer workspace: after a minute with the window shown, then with the
+// window closed for five minutes (`BENCH_CLOSED_SECONDS`), CPU over the last minute of those. Runs
+// itself under an Xvfb of its own (scripts/with-xvfb), as the window tests do.
+
+// Before X11, whose macros (Status) would clash with them.
+#include <nlohmann/json.hpp>
+
+#include "settings/settings_file.h"
+
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
 #include <signal.h>
 
 #include <filesystem>
+#include <fstream>
 #include <numeric>
 #include <optional>
 #include <thread>
 
 #include "proc_memory.h"
-#include "settings/settings_file.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
 #include "support/x11_windows.h"
@@ -52,27 +58,53 @@ double tree_cpu_percent(int root, std::chrono::seconds span) {
   return (tree_cpu_ms(root) - before) / static_cast<double>(std::chrono::milliseconds(span).count()) * 100.0;
 }
 
-void write_personal_settings(const std::filesystem::path& root) {
+enum class Mode { fresh, personal, task_workspace };
+
+std::filesystem::path app_data(const std::filesystem::path& root) {
+  return root / "data" / "com.halvoric.vemtotracking";
+}
+
+void write_settings(const std::filesystem::path& root, bool local_only) {
   settings::Settings s;
-  s.local_only = true;
+  s.local_only = local_only;
   s.onboarding_completed = true;
   s.consented = true;
   s.capture_consent_version = 1;
   s.launch_on_login = false;
-  auto data = root / "data" / "com.halvoric.vemtotracking";
-  std::filesystem::create_directories(data);
-  if (!settings::save(data / "settings.json", s)) std::abort();
+  std::filesystem::create_directories(app_data(root));
+  if (!settings::save(app_data(root) / "settings.json", s)) std::abort();
 }
 
-void shown_then_closed(benchmark::State& state, bool personal) {
+// A member of a team workspace (the task timer's mode) whose service cannot be reached.
+void write_team_session(const std::filesystem::path& root, const std::string& backend_url) {
+  const auto team = "3c9b1f0e-8a7d-4e6c-9b5a-1d2e3f4a5b71";
+  nlohmann::ordered_json session = {
+      {"access_token", "a0"},
+      {"refresh_token", "r0"},
+      {"email", "member@example.com"},
+      {"business_id", team},
+      {"display_name", "Member"},
+      {"username", "member"},
+      {"account_type", "employee"},
+      {"user_id", "6f1c2d3e-4b5a-4978-8a6b-5c4d3e2f1a0b"},
+      {"workspaces", {{{"id", team}, {"name", "Acme"}, {"kind", "team"}, {"role", "employee"}}}},
+      {"backend_url", backend_url}};
+  std::ofstream(app_data(root) / "session.json") << session.dump();
+  std::filesystem::permissions(app_data(root) / "session.json",
+                               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+void shown_then_closed(benchmark::State& state, Mode mode) {
+  const std::string backend_url = "http://127.0.0.1:9";
   DisplayPtr display(XOpenDisplay(nullptr));
   if (!display) return state.SkipWithError("no X display");
   for (auto _ : state) {
     support::TempDir dir;
-    if (personal) write_personal_settings(dir.path());
+    if (mode != Mode::fresh) write_settings(dir.path(), mode == Mode::personal);
+    if (mode == Mode::task_workspace) write_team_session(dir.path(), backend_url);
     support::ChildProcess app(
         {support::orvalune_binary()},
-        support::isolated_environment(dir.path(), "http://127.0.0.1:9", {support::own_display()}));
+        support::isolated_environment(dir.path(), backend_url, {support::own_display()}));
     Window root = DefaultRootWindow(display.get());
     std::optional<Window> window;
     if (!eventually(
@@ -97,14 +129,20 @@ void shown_then_closed(benchmark::State& state, bool personal) {
 }
 
 void BM_FreshProfileShownThenClosed(benchmark::State& state) {
-  shown_then_closed(state, false);
+  shown_then_closed(state, Mode::fresh);
 }
 BENCHMARK(BM_FreshProfileShownThenClosed)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_PersonalShownThenClosed(benchmark::State& state) {
-  shown_then_closed(state, true);
+  shown_then_closed(state, Mode::personal);
 }
 BENCHMARK(BM_PersonalShownThenClosed)->Iterations(1)->Unit(benchmark::kSecond);
+
+// The page keeps running while hidden here (the task timer, its queue, the tray's task items).
+void BM_TaskWorkspaceShownThenClosed(benchmark::State& state) {
+  shown_then_closed(state, Mode::task_workspace);
+}
+BENCHMARK(BM_TaskWorkspaceShownThenClosed)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

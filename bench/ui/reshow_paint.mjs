@@ -22,12 +22,15 @@ const paintScript = `
     new PerformanceObserver(() => found() && resolve(found())).observe({ type: 'paint', buffered: true });
     setTimeout(() => resolve(null), 20000);
   });
-  return paint ? performance.timeOrigin + paint.startTime : null;`;
+  return paint ? { origin: performance.timeOrigin, painted: performance.timeOrigin + paint.startTime } : null;`;
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const ms = (values) => values.map((v) => v.toFixed(0)).join(', ');
 
 const profile = new Profile();
 profile.writeSettings(FIRST_SCREEN.settings);
 const app = await WindowApp.start(profile, 'http://127.0.0.1:9');
-const figures = [];
+const painted = [], navigated = [], mapped = [];
 try {
   await app.waitFor(FIRST_SCREEN.ready);
   await app.control('test:page_release', { afterMs: 1000 });
@@ -35,21 +38,24 @@ try {
     const released = app.events.filter((e) => e.event === 'page-released').length;
     await app.control('test:window_event', { event: 'close' });
     await until(() => app.events.filter((e) => e.event === 'page-released').length > released, 'the release');
-    await sleep(2000);  // the old web processes end
+    await sleep(2000); // the old web processes end
     const shown = Date.now();
     await app.control('test:window_event', { event: 'show' });
     await app.waitFor(FIRST_SCREEN.ready);
-    const painted = await app.evaluate(paintScript);
-    if (painted !== null) figures.push(painted - shown);
+    const page = await app.evaluate(paintScript);
+    if (page === null) continue;
+    painted.push(page.painted - shown);
+    navigated.push(page.origin - shown);
+    mapped.push(app.events.filter((e) => e.event === 'window-mapped').at(-1).wall_ms - shown);
   }
 } finally {
   await app.close();
   profile.remove();
 }
-const known = figures.sort((a, b) => a - b);
-if (!known.length) {
+if (!painted.length) {
   console.log('shown again: the web view reports no first-contentful-paint entry');
   process.exit(1);
 }
-console.log(`first contentful paint after a show that builds the page again: median ${known[Math.floor(known.length / 2)].toFixed(0)} ms ` +
-  `over ${known.length} shows (${known.map((f) => f.toFixed(0)).join(', ')} ms; target < 400 ms)`);
+console.log(`first contentful paint after a show that builds the page again: median ${median(painted).toFixed(0)} ms ` +
+  `over ${painted.length} shows (${ms(painted)} ms; target < 400 ms); navigation began at ${ms(navigated)} ms, ` +
+  `the window mapped at ${ms(mapped)} ms`);

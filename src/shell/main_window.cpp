@@ -101,6 +101,10 @@ void MainWindow::present() {
 void MainWindow::conceal() {
   show_waiting_ = false;
   gtk_widget_hide(window_);
+  wait_to_release();
+}
+
+void MainWindow::wait_to_release() {
   if (!view_ || release_timer_) return;
   release_timer_ = GlibSource(g_timeout_add(
       static_cast<guint>(release_delay_.count()),
@@ -170,6 +174,8 @@ void MainWindow::map_now() {
 
 void MainWindow::load_start_page() {
   webkit_web_view_load_uri(view_, kStartPage);
+  // A start that stays hidden (at login) lets the page go as a closed window does.
+  if (!model_.visible()) wait_to_release();
 }
 
 void MainWindow::set_hide_dock(bool hide) {

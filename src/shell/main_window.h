@@ -38,7 +38,7 @@ class MainWindow final : public platform::WindowBackend {
   // The page rendered its first screen; a show that waited for it happens now.
   void page_ready();
 
-  // Loads the start page from the app's own origin.
+  // Loads the start page from the app's own origin; call before the first show.
   void load_start_page();
   // No taskbar or pager entry when the Dock icon is to be hidden.
   void set_hide_dock(bool hide);
@@ -59,6 +59,7 @@ class MainWindow final : public platform::WindowBackend {
 
   void map_now();
   void build_page();
+  void wait_to_release();
   void hidden_for_a_while();
   void set_view(WebKitWebView* view);
 

@@ -189,12 +189,15 @@ TEST_F(DbOpen, ThirdVersionGainsTheCoveringIndexAndNothingElse) {
   EXPECT_EQ(probe.integer("PRAGMA user_version"), 4);
   EXPECT_EQ(indexes(probe), kAllIndexes);
   EXPECT_EQ(tables_and_rows(probe), before);
-  // A day's and a year's reads come from the index alone.
-  auto plan = probe.texts(
-      "SELECT detail FROM (EXPLAIN QUERY PLAN SELECT ts, app_name, duration_s FROM activity_sample "
-      "WHERE ts >= 0 AND ts < 200 ORDER BY ts)");
-  ASSERT_EQ(plan.size(), 1u);
-  EXPECT_NE(plan[0].find("COVERING INDEX idx_activity_ts_covering"), std::string::npos) << plan[0];
+  // A range of spans is read from the index alone.
+  auto plan = probe.connection().prepare(
+      "EXPLAIN QUERY PLAN SELECT ts, app_name, duration_s FROM activity_sample "
+      "WHERE ts >= 0 AND ts < 200 ORDER BY ts");
+  ASSERT_TRUE(plan);
+  auto row = plan->step();
+  ASSERT_TRUE(row && *row);
+  const std::string detail(plan->column_text(3));
+  EXPECT_NE(detail.find("COVERING INDEX idx_activity_ts_covering"), std::string::npos) << detail;
 }
 
 TEST_F(DbOpen, OlderBuildOpensAMigratedStoreAndLeavesItAsItIs) {
