@@ -45,6 +45,14 @@ struct YearProfile {
     fs::create_directories(data / "captures" / "personal");
     if (!settings::save(data / "settings.json", s)) die("cannot write the settings");
     write_year_of_activity(data / "captures" / "personal" / "data.db");
+    // BENCH_WITHOUT_COVERING_INDEX=1 measures the store as version 3 had it (the index on ts only),
+    // for a comparison at the same load; the store keeps its version, so nothing builds it again.
+    if (const char* without = std::getenv("BENCH_WITHOUT_COVERING_INDEX"); without && *without == '1') {
+      auto connection =
+          storage::Connection::open(data / "captures" / "personal" / "data.db", SQLITE_OPEN_READWRITE);
+      if (!connection || !connection->exec("DROP INDEX idx_activity_ts_covering"))
+        die("cannot drop the index");
+    }
     restart();
   }
 

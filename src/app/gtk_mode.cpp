@@ -21,14 +21,15 @@ namespace {
 
 // What a test may ask of the process over the test page port besides page scripts.
 shell::TestPagePort::Controls test_page_controls([[maybe_unused]] Application& application,
-                                                 [[maybe_unused]] shell::MainWindow& window) {
+                                                 [[maybe_unused]] shell::MainWindow& window,
+                                                 [[maybe_unused]] const shell::WebBridge& bridge) {
   shell::TestPagePort::Controls controls;
 #if ORV_TEST_SEAMS
   controls.emplace("test:updater_config", [&application](const nlohmann::ordered_json& args) {
     return apply_updater_test_config(application.updater(), args);
   });
-  controls.emplace("test:page_release", [&application, &window](const nlohmann::ordered_json& args) {
-    return apply_page_release_test_config(window, page_works_hidden(application), args);
+  controls.emplace("test:page_release", [&application, &window, &bridge](const nlohmann::ordered_json& args) {
+    return apply_page_release_test_config(window, page_works_hidden(application, bridge), args);
   });
   controls.emplace("test:window_event", [&application](const nlohmann::ordered_json& args) {
     return apply_window_test_event(application.window(), args);
@@ -77,13 +78,13 @@ int run_gtk(int argc, char** argv) {
   std::optional<shell::TestPagePort> test_page;
   if (*test_page_fd) {
     test_page.emplace(**test_page_fd, window.widget(), window.web_view(),
-                      test_page_controls(application, window));
+                      test_page_controls(application, window, bridge));
   }
   window.on_view_changed([&bridge, &test_page](WebKitWebView* view) {
     bridge.attach(view);
     if (test_page) test_page->set_view(view);
   });
-  window.release_page_when_hidden(shell::MainWindow::kPageReleaseDelay, page_works_hidden(application));
+  window.release_page_when_hidden(shell::MainWindow::kPageReleaseDelay, page_works_hidden(application, bridge));
   window.load_start_page();
   application.show_window_unless_hidden();
 

@@ -2,11 +2,14 @@
 
 #include "app/application.h"
 #include "shell/main_window.h"
+#include "shell/web_bridge.h"
 
 namespace app {
 
-std::function<bool()> page_works_hidden(Application& application) {
-  return [&application] { return application.state().auth->capture_identity().non_family_workspace; };
+std::function<bool()> page_works_hidden(Application& application, const shell::WebBridge& bridge) {
+  return [&application, &bridge] {
+    return bridge.page_busy() || application.state().auth->capture_identity().non_family_workspace;
+  };
 }
 
 #if ORV_TEST_SEAMS

@@ -1,8 +1,9 @@
 #pragma once
-// When the hidden window may let its page go: the page keeps working while hidden only in a
-// task-timer workspace, where it runs the task timer, uploads its queue and answers the tray's
-// task items. Builds with test seams also get controls that shorten the wait and close or show
-// the window as the window manager and the tray do.
+// When the hidden window may let its page go: the page keeps working while hidden in a task-timer
+// workspace, where it runs the task timer, uploads its queue and answers the tray's task items,
+// and whenever it waits for an answer (an update's download, its restart dialog). Builds with test
+// seams also get controls that shorten the wait and close or show the window as the window
+// manager and the tray do.
 #include <functional>
 
 #include "build_config.h"
@@ -18,14 +19,15 @@ class WindowModel;
 }
 namespace shell {
 class MainWindow;
+class WebBridge;
 }
 
 namespace app {
 
 class Application;
 
-// Whether the page has work to do while the window is hidden; `application` must outlive it.
-std::function<bool()> page_works_hidden(Application& application);
+// Whether the page has work to do while the window is hidden; both must outlive the function.
+std::function<bool()> page_works_hidden(Application& application, const shell::WebBridge& bridge);
 
 #if ORV_TEST_SEAMS
 // `args`: {"afterMs": whole milliseconds >= 0}, the wait from the next hide.

@@ -129,7 +129,9 @@ void MainWindow::on_view_changed(std::function<void(WebKitWebView*)> listener) {
 void MainWindow::hidden_for_a_while() {
   if (model_.visible() || !view_) return;
   if (page_works_hidden_()) {
+    // Asked again later: the page's work may end (an answered dialog, a signed-out workspace).
     drop_web_caches(view_);
+    wait_to_release();
     return;
   }
   const char* uri = webkit_web_view_get_uri(view_);

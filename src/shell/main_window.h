@@ -46,7 +46,8 @@ class MainWindow final : public platform::WindowBackend {
   void begin_move_drag();
 
   // A hidden window lets its page go `delay` after it was hidden, unless `page_works_hidden` says
-  // the page has work to do then; such a page only drops its caches. Applies from the next hide.
+  // the page has work to do then; such a page drops its caches and is asked again after another
+  // `delay`. Applies from the next hide.
   void release_page_when_hidden(std::chrono::milliseconds delay, std::function<bool()> page_works_hidden);
   // Told the new view each time the page is built again, and nullptr just before it goes.
   void on_view_changed(std::function<void(WebKitWebView*)> listener);

@@ -73,6 +73,7 @@ void WebBridge::attach(WebKitWebView* view) {
   }
   // Late answers and queued scripts belonged to the page that went.
   ++load_;
+  unanswered_ = 0;
   outbox_.clear();
   turns_.reset();
 }
@@ -97,6 +98,7 @@ void WebBridge::renew_secret() {
   secret_ = random_token();
   reply_key_ = random_token();
   ++load_;
+  unanswered_ = 0;
   // What was on its way belongs to the page that is leaving.
   outbox_.clear();
   turns_.reset();
@@ -116,10 +118,14 @@ void WebBridge::handle(const std::string& text) {
              "refused a bridge message that did not come from the app's page");
     return;
   }
+  ++unanswered_;
+  last_call_ = std::chrono::steady_clock::now();
   // A page that loaded since has its own calls under the same ids: late answers are dropped.
   auto reply = [this, id = message->id, load = load_](commands::Answer a) {
     loop_.post([this, id, load, a = std::move(a)] {
-      if (load == load_) answer(id, a);
+      if (load != load_) return;
+      settle();
+      answer(id, a);
     });
   };
   if (message->too_deep) {
@@ -136,7 +142,9 @@ void WebBridge::handle(const std::string& text) {
     }
     auto scripts = reply_scripts(key, id, true, a->text());
     loop_.post([this, load, scripts = std::move(scripts)]() mutable {
-      if (load == load_) send_reply(std::move(scripts));
+      if (load != load_) return;
+      settle();
+      send_reply(std::move(scripts));
     });
   };
   if (commands::ShellOperations::is_shell_operation(message->cmd)) {
@@ -145,6 +153,15 @@ void WebBridge::handle(const std::string& text) {
   }
   commands::CommandCall call{message->cmd, std::move(message->args), reply, std::move(encoded_reply)};
   if (!dispatcher_.dispatch(call)) reply(util::err(commands::Dispatcher::not_found_text(message->cmd)));
+}
+
+void WebBridge::settle() {
+  --unanswered_;
+  last_call_ = std::chrono::steady_clock::now();
+}
+
+bool WebBridge::page_busy() const {
+  return unanswered_ > 0 || std::chrono::steady_clock::now() - last_call_ < kBusyAfterAnswer;
 }
 
 void WebBridge::answer(long id, const commands::Answer& answer) {

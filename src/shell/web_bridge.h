@@ -1,6 +1,7 @@
 #pragma once
 // The native end of the page's command bridge: calls arrive as script messages from the top
 // frame of the app's own origin, answers and events go back by evaluating script in the page.
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -31,6 +32,10 @@ class WebBridge final : public util::EventSink {
   // Main thread.
   void attach(WebKitWebView* view);
 
+  // Whether the page waits for an answer, or had one a moment ago (it may be about to call
+  // again, as an update goes from its check to its download to its dialog). Main thread.
+  bool page_busy() const;
+
   // Any thread.
   void emit(std::string_view name, const nlohmann::ordered_json& payload) override;
 
@@ -41,6 +46,7 @@ class WebBridge final : public util::EventSink {
   void disconnect();
   void renew_secret();
   void handle(const std::string& text);
+  void settle();  // one call of the current page has its answer
   void answer(long id, const commands::Answer& answer);
   // Queues for the page; what may go at once goes now, the rest one main-loop turn at a time.
   void send_reply(std::vector<std::string> scripts);
@@ -60,6 +66,10 @@ class WebBridge final : public util::EventSink {
   PageOutbox outbox_;
   GlibSource turns_;        // runs send_turn while the outbox holds something
   std::uint64_t load_ = 0;  // counts page loads; main thread only
+  // Calls of the current page without an answer yet, and when the last call or answer was.
+  static constexpr std::chrono::seconds kBusyAfterAnswer{10};
+  std::size_t unanswered_ = 0;
+  std::chrono::steady_clock::time_point last_call_{};
 };
 
 }  // namespace shell

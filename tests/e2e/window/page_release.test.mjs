@@ -1,6 +1,7 @@
 // The closed window lets its page go (web view and web processes) once the release delay has
 // passed, and a show builds it again on the screen it had, with the same data; in a task-timer
-// workspace the page keeps running while hidden. The delay is shortened through the test seam.
+// workspace, and while the page waits for an answer, the page keeps running while hidden. The
+// delay is shortened through the test seam.
 import assert from 'node:assert/strict';
 import { readFileSync, readdirSync } from 'node:fs';
 import { test } from 'node:test';
@@ -8,6 +9,7 @@ import { FakeService } from '../support/fake_service.mjs';
 import { Profile } from '../support/profile.mjs';
 import { WindowApp } from '../support/window_app.mjs';
 import { WorkModel } from '../support/work_model.mjs';
+import { X11Dialog } from '../support/x11_dialog.mjs';
 
 const RELEASE_MS = 300;
 const personalDone = { local_only: true, onboarding_completed: true, capture_consent_version: 1, consented: true };
@@ -130,6 +132,36 @@ test('PageRelease.TaskTimerWorkspaceKeepsItsPageWhileHidden', { timeout: 120_000
   } finally {
     const exit = await app?.close();
     await service.close();
+    profile.remove();
+    if (exit) assert.equal(exit.code, 0, app.stderr);
+  }
+});
+
+test('PageRelease.ACallWaitingForItsAnswerKeepsThePageUntilAnswered', { timeout: 120_000 }, async () => {
+  const profile = new Profile();
+  let app;
+  try {
+    profile.writeSettings(personalDone);
+    app = await WindowApp.start(profile, 'http://127.0.0.1:9');
+    await app.waitFor('.app .nav-item');
+    // As the update's restart question does: a dialog the page waits on while the window is closed.
+    await app.evaluate(`window.__ORVALUNE__.invoke('plugin:dialog|message', {
+      message: 'Restart now?', title: 'Pending question', kind: 'info', buttons: ['Yes', 'No'],
+    }).then((pressed) => { window.__pressed = pressed; });`);
+    const dialog = await X11Dialog.find('Pending question');
+    await app.control('test:page_release', { afterMs: RELEASE_MS });
+    await app.control('test:window_event', { event: 'close' });
+    await new Promise((resolve) => setTimeout(resolve, RELEASE_MS + 1500));
+    assert.equal(app.events.some((e) => e.event === 'page-released'), false);
+
+    await dialog.clickButton(0, 2);
+    await dialog.waitGone();
+    assert.equal(await app.evaluate('return window.__pressed;'), 'Yes');
+    // Once answered, and a moment later (the page may call again), it goes.
+    await until(() => app.events.some((e) => e.event === 'page-released'), 'the release', 60_000);
+    assert.deepEqual(app.consoleErrors(), [], app.stderr);
+  } finally {
+    const exit = await app?.close();
     profile.remove();
     if (exit) assert.equal(exit.code, 0, app.stderr);
   }
