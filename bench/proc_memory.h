@@ -1,12 +1,12 @@
 #pragma once
 // Running processes as /proc tells it: resident size and CPU time of one process, proportional
 // size (Pss: shared pages divided among their users) of a process with all its descendants.
+#include <fcntl.h>
 #include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
@@ -14,9 +14,22 @@
 
 namespace bench {
 
+// The whole of a /proc file; empty when the process has gone (a read then fails with ESRCH,
+// which the standard streams would throw for).
+inline std::string read_proc_file(const std::filesystem::path& file) {
+  std::string text;
+  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return text;
+  char chunk[4096];
+  for (ssize_t got; (got = ::read(fd, chunk, sizeof chunk)) > 0;)
+    text.append(chunk, static_cast<std::size_t>(got));
+  ::close(fd);
+  return text;
+}
+
 // A "Name:   123 kB" field of a /proc status-like file, in KiB; -1 when absent.
 inline long proc_field_kib(const std::filesystem::path& file, const std::string& name) {
-  std::ifstream in(file);
+  std::istringstream in(read_proc_file(file));
   for (std::string line; std::getline(in, line);) {
     if (line.rfind(name + ":", 0) == 0) return std::stol(line.substr(name.size() + 1));
   }
@@ -29,8 +42,7 @@ inline double resident_mib(int pid) {
 
 // User and system CPU time the process has used so far, in milliseconds.
 inline double cpu_ms(int pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string stat = read_proc_file("/proc/" + std::to_string(pid) + "/stat");
   auto after_name = stat.rfind(')');
   if (after_name == std::string::npos) return -1;
   std::istringstream fields(stat.substr(after_name + 2));
@@ -42,8 +54,7 @@ inline double cpu_ms(int pid) {
 }
 
 inline int parent_of(const std::string& pid) {
-  std::ifstream in("/proc/" + pid + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string stat = read_proc_file("/proc/" + pid + "/stat");
   auto after_name = stat.rfind(')');  // the name may hold spaces and parentheses
   if (after_name == std::string::npos) return -1;
   char state = 0;

@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include <gtk/gtk.h>
+#include <malloc.h>
 #include <webkit2/webkit2.h>
 
 #include <utility>
@@ -137,6 +138,8 @@ void MainWindow::hidden_for_a_while() {
   const char* uri = webkit_web_view_get_uri(view_);
   last_uri_ = uri ? uri : "";
   set_view(nullptr);
+  // The view's teardown freed its backing store and page state here: hand the pages back.
+  malloc_trim(0);
 }
 
 // A new view at the address the page had; the show waits for its first screen.
