@@ -1,7 +1,6 @@
 #include "commands/session_commands.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "sync/backend_client.h"
 #include "sync/policy_refresh.h"
@@ -85,11 +84,9 @@ Answer login(const AppState& state, const Args& args) {
 
 // A sign-out that could not be written leaves the session only hidden: recording stops here.
 void pause_tracking(const AppState& state) {
-  auto epoch = state.auth->epoch();
-  (void)state.auth->when_current(epoch, [&] {
-    std::lock_guard update(state.control->update_lock);
-    state.control->paused.store(true);
-  });
+  const auto identity = state.auth->capture_identity();
+  (void)state.auth->when_current(
+      identity.epoch, [&] { state.control->set_paused(true, identity.non_family_workspace); });
 }
 
 Answer logout(const AppState& state) {

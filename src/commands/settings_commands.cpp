@@ -5,6 +5,7 @@
 #include "platform/autostart.h"
 #include "platform/capability_rows.h"
 #include "platform/native_tab_sampler.h"
+#include "settings/capture_rules.h"
 #include "settings/launch_at_login.h"
 #include "settings/settings_file.h"
 #include "trackers/apply_settings.h"
@@ -25,12 +26,6 @@ struct ArgReader<settings::Settings> {
 namespace {
 
 using nlohmann::ordered_json;
-
-// Whether the recorders would take screenshots with these settings, as far as the user decides.
-bool screenshots_wanted(const settings::Settings& s) {
-  return s.capture_screenshots && (!s.onboarding_completed || s.capture_consent_version == 0 ||
-                                   s.screenshot_consented || (s.capture_consent_version == 1 && s.consented));
-}
 
 // Brings the saved settings into force for `epoch`: recorders, then the capture's retention.
 void apply_for_epoch(const AppState& state, std::uint64_t epoch,
@@ -89,18 +84,21 @@ Answer set_locale(const AppState& state, const Args& args) {
 
 Answer permissions_status(const AppState& state) {
   const auto snapshot = state.auth->capture_identity();
-  auto effective = state.settings->effective(snapshot.epoch);
-  if (snapshot.non_family_workspace) {
-    // In a task-timer workspace the policy, not the local switch, decides what is captured.
-    auto status = state.settings->policy_status(snapshot.epoch);
-    effective.capture_screenshots = status.require_screenshots;
-    effective.count_keystrokes = status.require_activity_counts;
-  }
+  const auto effective = state.settings->effective(snapshot.epoch);
+  const auto status = state.settings->policy_status(snapshot.epoch);
+  const bool screenshots = settings::screenshots_wanted(effective, status, snapshot.non_family_workspace);
+  const bool keys = settings::key_counts_wanted(effective, status, snapshot.non_family_workspace);
   ordered_json rows = ordered_json::array();
-  for (const auto& row :
-       platform::capability_rows(screenshots_wanted(effective), effective.count_keystrokes, *state.probes))
+  for (const auto& row : platform::capability_rows(screenshots, keys, *state.probes))
     rows.push_back(platform::to_json(row));
   return rows;
+}
+
+// The page's consent notices, as the capture rules read the effective settings.
+Answer consent_notice(const AppState& state) {
+  const auto effective = state.settings->effective(state.auth->epoch());
+  return ordered_json{{"key_counts_need_consent", settings::key_counts_need_consent(effective)},
+                      {"capture_declined", settings::capture_declined(effective)}};
 }
 
 Answer open_permission_settings(const AppState& state, const Args& args) {
@@ -152,6 +150,7 @@ void register_settings_commands(Dispatcher& dispatcher, const AppState& state) {
   dispatcher.add("set_locale", Kind::sync, [&state](const Args& args) { return set_locale(state, args); });
   dispatcher.add("permissions_status", Kind::sync,
                  [&state](const Args&) { return permissions_status(state); });
+  dispatcher.add("consent_notice", Kind::sync, [&state](const Args&) { return consent_notice(state); });
   dispatcher.add("open_permission_settings", Kind::sync,
                  [&state](const Args& args) { return open_permission_settings(state, args); });
   dispatcher.add("request_permission", Kind::async,

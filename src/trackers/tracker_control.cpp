@@ -38,6 +38,14 @@ std::optional<ActivityScope> TrackerControl::activity_scope(const storage::Captu
   return ActivityScope{0, changed_at};
 }
 
+void TrackerControl::set_paused(bool pause, bool task_timer_mode) {
+  std::lock_guard lock(update_lock);
+  if (paused.load() == pause) return;
+  if (!pause) resume_floor.store(now() + 1);
+  paused.store(pause);
+  if (!task_timer_mode) key_gate().set(KeyCountGate::kScopeBit, !pause);
+}
+
 bool TrackerControl::policy_is_fresh(std::uint64_t epoch) const {
   if (policy_stamp_epoch.load() != epoch) return false;
   auto confirmed_at = policy_confirmed_at.load();

@@ -86,6 +86,12 @@ class TrackerControl {
   storage::DbResult<std::int64_t> task_active_seconds(const storage::Capture& capture, std::int64_t from,
                                                       std::int64_t to) const;
 
+  // Pauses or resumes recording outside task-timer mode; takes `update_lock`. A resume records
+  // nothing from before the next second. The key gate's scope bit follows the pause at once, so
+  // that no key pressed while paused is counted at the next sample; in task-timer mode the flag is
+  // still kept, but that bit belongs to the timer and is left alone.
+  void set_paused(bool pause, bool task_timer_mode);
+
   // The check a workspace switch runs under the session lock (AuthState::store_if): refused while a
   // task timer runs for `epoch`. The function borrows this TrackerControl.
   std::function<util::Status()> workspace_switch_check(std::uint64_t epoch) const;
@@ -114,7 +120,7 @@ class TrackerControl {
   std::atomic<bool> all_monitors{false};
   std::atomic<bool> count_keystrokes{true};
 
-  std::atomic<bool> paused{true};  // read only outside task-timer mode
+  std::atomic<bool> paused{true};  // read only outside task-timer mode; written by set_paused
 
  private:
   std::int64_t now() const { return options_.clock->now_unix(); }

@@ -115,7 +115,9 @@ util::Status TrayMenu::set_paused(bool paused) {
   if (!deps_.auth) return util::err(kCaptureSessionUnavailable);
   auto identity = deps_.auth->capture_identity();
   if (identity.non_family_workspace) return util::err(kFollowsTaskTimer);
-  auto applied = deps_.auth->when_current(identity.epoch, [&] { apply_pause(paused, true); });
+  auto applied = deps_.auth->when_current(identity.epoch, [&] {
+    if (deps_.control) deps_.control->set_paused(paused, /*task_timer_mode=*/false);
+  });
   if (!applied) return applied;
   refresh();
   return {};
@@ -126,8 +128,9 @@ void TrayMenu::set_in_setup(bool in_setup) {
   if (deps_.auth) {
     auto identity = deps_.auth->capture_identity();
     // A moved identity leaves the pause as it is.
-    (void)deps_.auth->when_current(identity.epoch,
-                                   [&] { apply_pause(in_setup, !identity.non_family_workspace); });
+    (void)deps_.auth->when_current(identity.epoch, [&] {
+      if (deps_.control) deps_.control->set_paused(in_setup, identity.non_family_workspace);
+    });
   }
   refresh();
 }
@@ -185,16 +188,6 @@ TrackingState TrayMenu::decide(const TrayScope& scope) const {
 std::string TrayMenu::locale() const {
   if (!deps_.settings) return "en";
   return deps_.settings->settings.lock()->locale;
-}
-
-void TrayMenu::apply_pause(bool paused, bool gate) {
-  auto* control = deps_.control.get();
-  if (!control) return;
-  std::lock_guard lock(control->update_lock);
-  if (control->paused.load() == paused) return;
-  if (!paused) control->resume_floor = deps_.clock->now_unix() + 1;
-  control->paused = paused;
-  if (gate) control->key_gate().set(trackers::KeyCountGate::kScopeBit, !paused);
 }
 
 void TrayMenu::emit(std::string_view name, const std::string& payload) const {

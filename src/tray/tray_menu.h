@@ -99,7 +99,6 @@ class TrayMenu {
   TrayScope scope() const { return TrayScope::current(deps_.auth.get(), deps_.control.get()); }
   TrackingState decide(const TrayScope& scope) const;
   std::string locale() const;
-  void apply_pause(bool paused, bool gate);
   void emit(std::string_view name, const std::string& payload) const;
   // Under `mutex_`: the parts of the view, each pushed to the backend only when it changed.
   void show_texts(TrayIcon icon, std::string tooltip, std::string title);

@@ -326,6 +326,19 @@ TEST_F(SettingsCommandHandlers, PermissionRowFollowsTheScreenshotChoice) {
   EXPECT_EQ(value("permissions_status").size(), 1u);
 }
 
+TEST_F(SettingsCommandHandlers, ConsentNoticeReadsTheSavedSettings) {
+  start(/*personal=*/true);
+  auto notice = [](bool keys, bool declined) {
+    return json{{"key_counts_need_consent", keys}, {"capture_declined", declined}};
+  };
+  EXPECT_EQ(value("consent_notice"), notice(true, false));  // defaults: consent version 0, keys on
+  {
+    auto stored = state_.settings->settings.lock();
+    stored->capture_consent_version = 1;
+  }
+  EXPECT_EQ(value("consent_notice"), notice(false, true));
+}
+
 TEST_F(SettingsCommandHandlers, PanesAndBrowserAutomation) {
   start(/*personal=*/true);
   EXPECT_TRUE(value("open_permission_settings", {{"which", "screen_recording"}}).is_null());

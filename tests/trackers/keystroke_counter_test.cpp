@@ -83,5 +83,20 @@ TEST_F(KeystrokeCounter, NoScopeOrCountingOffWritesNothing) {
   EXPECT_TRUE(buckets(capture()).empty());
 }
 
+// A pause and a resume between two samples: the keys pressed while paused are not counted, and
+// counting goes on from the resume.
+TEST_F(KeystrokeCounter, KeysPressedWhilePausedAreNotCounted) {
+  probes_->set_key_down_count(1000);
+  seconds(1);
+  ASSERT_EQ(gate_bits(), KeyCountGate::kFull);
+  control_->set_paused(true, /*task_timer_mode=*/false);
+  EXPECT_EQ(gate_bits(), KeyCountGate::kEnabledBit | KeyCountGate::kFreshBit);
+  probes_->press_keys(10);
+  control_->set_paused(false, /*task_timer_mode=*/false);
+  probes_->press_keys(3);
+  keystroke_sample();
+  EXPECT_EQ(buckets(capture()), (std::vector<KeystrokeBucket>{{(clock_.now_unix() / 60) * 60, 3}}));
+}
+
 }  // namespace
 }  // namespace trackers_test

@@ -47,6 +47,9 @@ export type CaptureManaged = {
   screenshot_interval_s: number | null;
 };
 
+// The consent notices as the process's capture rules read the saved settings.
+export type ConsentNotice = { key_counts_need_consent: boolean; capture_declined: boolean };
+
 export type BrowserLinkInfo = { port: number | null; token_active: boolean };
 export type TrackingState = 'tracking' | 'idle' | 'paused' | 'stopped';
 

@@ -126,6 +126,27 @@ describe('shell', () => {
   });
 });
 
+describe('consent notices', () => {
+  it("shows the process's reading of the saved settings and asks again after a save", async () => {
+    let declined = false;
+    const fake = serve(null, settingsFixture({ local_only: true }), {
+      consent_notice: () => ({ key_counts_need_consent: false, capture_declined: declined }),
+    });
+    await mount();
+    await settle();
+    expect(host.textContent).not.toContain('Screenshots and keystroke counts are off.');
+    const asked = fake.count('consent_notice');
+    declined = true;
+    const theme = host.querySelector<HTMLButtonElement>('.segmented button')!;
+    await act(async () => theme.click());
+    await settle();
+    expect(fake.count('consent_notice')).toBe(asked + 1);
+    const order = fake.calls.map((c) => c.cmd);
+    expect(order.lastIndexOf('set_settings')).toBeLessThan(order.lastIndexOf('consent_notice'));
+    expect(host.textContent).toContain('Screenshots and keystroke counts are off.');
+  });
+});
+
 describe('process calls', () => {
   it('sends set_in_setup once when loaded, then only on change', async () => {
     const fake = serve(null, settingsFixture({ local_only: true }));

@@ -18,6 +18,7 @@ import { useTheme } from './theme';
 import { useAdminBusinesses } from './useAdminBusinesses';
 import { useAutoUpdate } from './useAutoUpdate';
 import { useChosenScreen } from './useChosenScreen';
+import { useConsentNotice } from './useConsentNotice';
 import { useIdentityRefresh } from './useIdentityRefresh';
 import { usePageReady } from './usePageReady';
 import { usePermissionNotice } from './usePermissionNotice';
@@ -79,6 +80,7 @@ export function AppRoot() {
     businessId,
     userId: userId ?? '',
   });
+  const consent = useConsentNotice(settings);
   const d = settings
     ? derive({
         session: session ?? null,
@@ -87,6 +89,7 @@ export function AppRoot() {
         timerRunning: tt.timer !== null,
         workContextRole: tt.ctx?.role ?? null,
         trackingState,
+        consent,
         isWindows: isWindowsUserAgent,
       })
     : null;

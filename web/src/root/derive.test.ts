@@ -11,6 +11,7 @@ function run(session: SessionView | null, settings: Settings, extra: Partial<Par
     timerRunning: false,
     workContextRole: null,
     trackingState: 'tracking',
+    consent: null,
     isWindows: false,
     ...extra,
   });
@@ -73,17 +74,19 @@ describe('shown status', () => {
 });
 
 describe('notices', () => {
-  it('keyboard consent is needed only before the consent version is set, off Windows', () => {
-    const s = settingsFixture({ capture_consent_version: 0, count_keystrokes: true });
-    expect(run(null, s).keyboardConsentNeeded).toBe(true);
-    expect(run(null, s, { isWindows: true }).keyboardConsentNeeded).toBe(false);
-    expect(run(null, settingsFixture({ capture_consent_version: 0, count_keystrokes: false })).keyboardConsentNeeded).toBe(false);
+  const answer = (keys: boolean, declined: boolean) => ({ key_counts_need_consent: keys, capture_declined: declined });
+  it("follow the process's answer; the keyboard notice only off Windows", () => {
+    const s = settingsFixture();
+    expect(run(null, s, { consent: answer(true, false) }).keyboardConsentNeeded).toBe(true);
+    expect(run(null, s, { consent: answer(true, false), isWindows: true }).keyboardConsentNeeded).toBe(false);
+    expect(run(null, s, { consent: answer(false, true) })).toMatchObject({ keyboardConsentNeeded: false, captureOff: true });
   });
 
-  it('capture is off once asked and neither consent was given', () => {
-    expect(run(null, settingsFixture({ consented: false, screenshot_consented: false })).captureOff).toBe(true);
-    expect(run(null, settingsFixture({ consented: false, screenshot_consented: true })).captureOff).toBe(false);
-    expect(run(null, settingsFixture({ capture_consent_version: 0, consented: false })).captureOff).toBe(false);
+  it('show nothing before the answer came', () => {
+    expect(run(null, settingsFixture({ capture_consent_version: 0 }))).toMatchObject({
+      keyboardConsentNeeded: false,
+      captureOff: false,
+    });
   });
 });
 

@@ -1,4 +1,4 @@
-import type { SessionView, Settings, TrackingState, Workspace } from '../bridge/records';
+import type { ConsentNotice, SessionView, Settings, TrackingState, Workspace } from '../bridge/records';
 
 // Everything the root decides from its state, recomputed on every render.
 export type RootInputs = {
@@ -8,6 +8,7 @@ export type RootInputs = {
   timerRunning: boolean;
   workContextRole: string | null; // null while the task timer's work context is not loaded
   trackingState: TrackingState;
+  consent: ConsentNotice | null; // the process's answer; null until it came
   isWindows: boolean;
 };
 
@@ -78,10 +79,8 @@ export function derive(inputs: RootInputs): Derived {
     shownStatus,
     statusClass,
     statusTooltipKey,
-    keyboardConsentNeeded:
-      !inputs.isWindows && settings.capture_consent_version === 0 && settings.count_keystrokes === true,
-    captureOff:
-      settings.capture_consent_version > 0 && settings.consented === false && settings.screenshot_consented === false,
+    keyboardConsentNeeded: !inputs.isWindows && inputs.consent?.key_counts_need_consent === true,
+    captureOff: inputs.consent?.capture_declined === true,
   };
 }
 
