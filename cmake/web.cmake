@@ -61,3 +61,6 @@ set_tests_properties(web_unit PROPERTIES LABELS web COST ${ORV_COST_BROWSER} TIM
 # The nine text tables agree with the English one; looked-up keys exist; no literal visible text.
 add_test(NAME web_catalogue COMMAND ${NODE_EXECUTABLE} scripts/check-catalogue.mjs WORKING_DIRECTORY ${WEB_DIR})
 set_tests_properties(web_catalogue PROPERTIES LABELS web)
+# The tray's texts (in src/tray) have a text in each of those languages, and every key is used.
+add_test(NAME web_tray_texts COMMAND ${NODE_EXECUTABLE} scripts/check-tray-texts.mjs WORKING_DIRECTORY ${WEB_DIR})
+set_tests_properties(web_tray_texts PROPERTIES LABELS web)

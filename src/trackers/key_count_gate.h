@@ -60,11 +60,4 @@ class KeyCountGate {
 // The gate of the process.
 inline KeyCountGate KEY_COUNTER;
 
-inline void set_keyboard_gate(std::uint64_t bit, bool on) {
-  KEY_COUNTER.set(bit, on);
-}
-inline std::uint32_t take_keypresses() {
-  return KEY_COUNTER.take();
-}
-
 }  // namespace trackers
