@@ -85,8 +85,8 @@ Answer login(const AppState& state, const Args& args) {
 // A sign-out that could not be written leaves the session only hidden: recording stops here.
 void pause_tracking(const AppState& state) {
   const auto identity = state.auth->capture_identity();
-  (void)state.auth->when_current(
-      identity.epoch, [&] { state.control->set_paused(true, identity.non_family_workspace); });
+  (void)state.auth->when_current(identity.epoch,
+                                 [&] { state.control->set_paused(true, identity.non_family_workspace); });
 }
 
 Answer logout(const AppState& state) {

@@ -60,7 +60,8 @@ util::Status read_unsigned(const json& value, std::uint64_t max, std::string_vie
                            std::uint64_t& out) {
   if (!value.is_number_integer()) return invalid_type(value, type_name);
   auto out_of_range = [&] {
-    return util::err("invalid value: " + util::describe_unexpected(value) + ", expected " + std::string(type_name));
+    return util::err("invalid value: " + util::describe_unexpected(value) + ", expected " +
+                     std::string(type_name));
   };
   std::uint64_t number = 0;
   if (value.is_number_unsigned()) {

@@ -18,6 +18,7 @@ struct Choices {
   bool screenshots_on = true;
   bool keys_on = true;
   bool native_browser = false;
+  bool task_timer = false;  // a task-timer workspace, for "wanted"
 };
 
 Settings settings_of(const Choices& c) {
@@ -46,186 +47,75 @@ const CaptureManaged kFamilyPolicy{.managed = true,
                                    .require_browser_urls = true,
                                    .require_activity_counts = true};
 
+// What the rules answer, as flags.
+enum Answers : unsigned {
+  kNothing = 0,
+  kShots = 1 << 0,      // may take screenshots
+  kKeys = 1 << 1,       // may count keys
+  kBrowser = 1 << 2,    // may record the browser
+  kWanted = 1 << 3,     // screenshots wanted (the Permissions rows)
+  kKeyNotice = 1 << 4,  // key counts need consent
+  kDeclined = 1 << 5,   // capture declined
+};
+
 struct Row {
   const char* name;
   Choices choices;
   CaptureManaged status;
-  bool task_timer;  // a task-timer workspace, for "wanted"
-  bool screenshots, keys, browser, wanted, keys_need_consent, declined;
+  unsigned answers;
 };
 
 TEST(CaptureRules, EveryCombinationThatDecidesSomething) {
-  const Choices all_consents{.screenshot_consent = true, .counts_consent = true, .browser_consent = true};
+  const Choices all_consents{
+      .screenshot_consent = true, .counts_consent = true, .browser_consent = true, .task_timer = true};
+  Choices all_consents_switches_off = all_consents;
+  all_consents_switches_off.screenshots_on = all_consents_switches_off.keys_on = false;
+  Choices all_consents_not_onboarded = all_consents;
+  all_consents_not_onboarded.onboarded = false;
   const Row rows[] = {
-      // name, choices, status, task timer, screenshots, keys, browser, wanted, key notice, declined
-      {"v0: screenshots by the switch, keys wait",
-       {.version = 0},
-       kLocalOnly,
-       false,
-       true,
-       false,
-       false,
-       true,
-       true,
-       false},
-      {"v0, switches off",
-       {.version = 0, .screenshots_on = false, .keys_on = false},
-       kLocalOnly,
-       false,
-       false,
-       false,
-       false,
-       false,
-       false,
-       false},
-      {"v1 consented", {.consented = true}, kLocalOnly, false, true, true, false, true, false, false},
-      {"v1 consented, keys off",
-       {.consented = true, .keys_on = false},
-       kLocalOnly,
-       false,
-       true,
-       false,
-       false,
-       true,
-       false,
-       false},
-      {"v1 declined both", {}, kLocalOnly, false, false, false, false, false, false, true},
-      {"v1 screenshots only",
-       {.screenshot_consent = true},
-       kLocalOnly,
-       false,
-       true,
-       false,
-       false,
-       true,
-       false,
-       false},
-      {"v2 combined consent counts for nothing",
-       {.version = 2, .consented = true},
-       kLocalOnly,
-       false,
-       false,
-       false,
-       false,
-       false,
-       false,
-       false},
-      {"v2 screenshot consent",
-       {.version = 2, .screenshot_consent = true},
-       kLocalOnly,
-       false,
-       true,
-       false,
-       false,
-       true,
-       false,
-       false},
-      {"v2 declined", {.version = 2}, kLocalOnly, false, false, false, false, false, false, true},
+      {"v0: screenshots by the switch, keys wait", {.version = 0}, kLocalOnly, kShots | kWanted | kKeyNotice},
+      {"v0, switches off", {.version = 0, .screenshots_on = false, .keys_on = false}, kLocalOnly, kNothing},
+      {"v1 consented", {.consented = true}, kLocalOnly, kShots | kKeys | kWanted},
+      {"v1 consented, keys off", {.consented = true, .keys_on = false}, kLocalOnly, kShots | kWanted},
+      {"v1 declined both", {}, kLocalOnly, kDeclined},
+      {"v1 screenshots only", {.screenshot_consent = true}, kLocalOnly, kShots | kWanted},
+      {"v2 combined consent counts for nothing", {.version = 2, .consented = true}, kLocalOnly, kNothing},
+      {"v2 screenshot consent", {.version = 2, .screenshot_consent = true}, kLocalOnly, kShots | kWanted},
+      {"v2 declined", {.version = 2}, kLocalOnly, kDeclined},
       {"local browser switch",
        {.consented = true, .native_browser = true},
        kLocalOnly,
-       false,
-       true,
-       true,
-       true,
-       true,
-       false,
-       false},
-      {"not onboarded, v0",
-       {.onboarded = false, .version = 0},
-       kLocalOnly,
-       false,
-       false,
-       false,
-       false,
-       true,
-       true,
-       false},
-      {"not onboarded, declined: still wanted",
-       {.onboarded = false},
-       kLocalOnly,
-       false,
-       false,
-       false,
-       false,
-       true,
-       false,
-       true},
-      {"enforced, every consent", all_consents, kEnforcedPolicy, true, true, true, true, true, false, false},
+       kShots | kKeys | kBrowser | kWanted},
+      {"not onboarded, v0", {.onboarded = false, .version = 0}, kLocalOnly, kWanted | kKeyNotice},
+      {"not onboarded, declined: still wanted", {.onboarded = false}, kLocalOnly, kWanted | kDeclined},
+      {"enforced, every consent", all_consents, kEnforcedPolicy, kShots | kKeys | kBrowser | kWanted},
       {"enforced, only the combined consent",
-       {.consented = true, .native_browser = true},
+       {.consented = true, .native_browser = true, .task_timer = true},
        kEnforcedPolicy,
-       true,
-       false,
-       false,
-       false,
-       true,
-       false,
-       false},
-      {"enforced, local switches off do not count",
-       {.screenshot_consent = true,
-        .counts_consent = true,
-        .browser_consent = true,
-        .screenshots_on = false,
-        .keys_on = false},
-       kEnforcedPolicy,
-       true,
-       true,
-       true,
-       true,
-       true,
-       false,
-       false},
-      {"enforced, declined", {}, kEnforcedPolicy, true, false, false, false, false, false, true},
-      {"enforced, not onboarded",
-       {.onboarded = false, .screenshot_consent = true, .counts_consent = true, .browser_consent = true},
-       kEnforcedPolicy,
-       true,
-       false,
-       false,
-       false,
-       true,
-       false,
-       false},
+       kWanted},
+      {"enforced, local switches off do not count", all_consents_switches_off, kEnforcedPolicy,
+       kShots | kKeys | kBrowser | kWanted},
+      {"enforced, declined", {.task_timer = true}, kEnforcedPolicy, kDeclined},
+      {"enforced, not onboarded", all_consents_not_onboarded, kEnforcedPolicy, kWanted},
       {"managed, nothing required",
-       {.consented = true, .screenshot_consent = true, .native_browser = true},
+       {.consented = true, .screenshot_consent = true, .native_browser = true, .task_timer = true},
        kNothingRequired,
-       true,
-       false,
-       false,
-       false,
-       false,
-       false,
-       false},
+       kNothing},
       {"family follows the local choices",
        {.consented = true, .native_browser = true},
        kFamilyPolicy,
-       false,
-       true,
-       true,
-       true,
-       true,
-       false,
-       false},
-      {"family, declined",
-       {.browser_consent = true},
-       kFamilyPolicy,
-       false,
-       false,
-       false,
-       false,
-       false,
-       false,
-       true},
+       kShots | kKeys | kBrowser | kWanted},
+      {"family, declined", {.browser_consent = true}, kFamilyPolicy, kDeclined},
   };
   for (const auto& r : rows) {
     const Settings s = settings_of(r.choices);
-    EXPECT_EQ(settings::may_take_screenshots(s, r.status), r.screenshots) << r.name;
-    EXPECT_EQ(settings::may_count_keys(s, r.status), r.keys) << r.name;
-    EXPECT_EQ(settings::may_record_browser(s, r.status), r.browser) << r.name;
-    EXPECT_EQ(settings::screenshots_wanted(s, r.status, r.task_timer), r.wanted) << r.name;
-    EXPECT_EQ(settings::key_counts_need_consent(s), r.keys_need_consent) << r.name;
-    EXPECT_EQ(settings::capture_declined(s), r.declined) << r.name;
+    const auto has = [&r](unsigned answer) { return (r.answers & answer) != 0; };
+    EXPECT_EQ(settings::may_take_screenshots(s, r.status), has(kShots)) << r.name;
+    EXPECT_EQ(settings::may_count_keys(s, r.status), has(kKeys)) << r.name;
+    EXPECT_EQ(settings::may_record_browser(s, r.status), has(kBrowser)) << r.name;
+    EXPECT_EQ(settings::screenshots_wanted(s, r.status, r.choices.task_timer), has(kWanted)) << r.name;
+    EXPECT_EQ(settings::key_counts_need_consent(s), has(kKeyNotice)) << r.name;
+    EXPECT_EQ(settings::capture_declined(s), has(kDeclined)) << r.name;
   }
 }
 
