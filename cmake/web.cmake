@@ -64,3 +64,6 @@ set_tests_properties(web_catalogue PROPERTIES LABELS web)
 # The tray's texts (in src/tray) have a text in each of those languages, and every key is used.
 add_test(NAME web_tray_texts COMMAND ${NODE_EXECUTABLE} scripts/check-tray-texts.mjs WORKING_DIRECTORY ${WEB_DIR})
 set_tests_properties(web_tray_texts PROPERTIES LABELS web)
+# The interface's folders import by the house rules (scripts/check-web-imports.mjs, beside check-layers).
+add_test(NAME web_imports COMMAND ${NODE_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/check-web-imports.mjs ${WEB_DIR}/src)
+set_tests_properties(web_imports PROPERTIES LABELS lint)

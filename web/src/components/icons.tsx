@@ -143,3 +143,122 @@ export const KeyboardIcon = lineIcon(
 );
 export const ArrowLeftIcon = lineIcon(<path d="M19 12H5M11 18l-6-6 6-6" />);
 export const PlusIcon = lineIcon(<path d="M12 5v14M5 12h14" />);
+export const AtSignIcon = lineIcon(
+  <>
+    <circle cx="12" cy="12" r="4" />
+    <path d="M16 8v5a3 3 0 0 0 6 0v-1a10 10 0 1 0-4 8" />
+  </>,
+);
+export const LockIcon = lineIcon(
+  <>
+    <rect x="4" y="11" width="16" height="10" rx="2" />
+    <path d="M8 11V7a4 4 0 0 1 8 0v4" />
+  </>,
+);
+export const LaptopIcon = lineIcon(
+  <>
+    <rect x="4" y="5" width="16" height="11" rx="1.5" />
+    <path d="M2 19h20" />
+  </>,
+);
+export const TeamIcon = lineIcon(
+  <>
+    <circle cx="9" cy="8" r="3.5" />
+    <path d="M2.5 20a6.5 6.5 0 0 1 13 0M16 4.6a3.5 3.5 0 0 1 0 6.8M18.5 14.5A6.5 6.5 0 0 1 21.5 20" />
+  </>,
+);
+export const MonitorIcon = lineIcon(
+  <>
+    <rect x="3" y="4" width="18" height="12" rx="2" />
+    <path d="M8 20h8M12 16v4" />
+  </>,
+);
+export const RefreshIcon = lineIcon(<path d="M20 11a8 8 0 0 0-14.7-4.3L3 9M3 4v5h5M4 13a8 8 0 0 0 14.7 4.3L21 15M21 20v-5h-5" />);
+export const EyeIcon = lineIcon(
+  <>
+    <path d="M2 12s3.6-7 10-7 10 7 10 7-3.6 7-10 7S2 12 2 12z" />
+    <circle cx="12" cy="12" r="3" />
+  </>,
+);
+export const TimerIcon = lineIcon(
+  <>
+    <circle cx="12" cy="13" r="8" />
+    <path d="M12 9v4M9 2h6" />
+  </>,
+);
+export const ArchiveIcon = lineIcon(
+  <>
+    <rect x="3" y="4" width="18" height="4" rx="1" />
+    <path d="M5 8v11a1 1 0 0 0 1 1h12a1 1 0 0 0 1-1V8M10 12h4" />
+  </>,
+);
+export const MoonIcon = lineIcon(<path d="M20 14.5A8 8 0 1 1 9.5 4a6.5 6.5 0 0 0 10.5 10.5z" />);
+export const PencilIcon = lineIcon(<path d="M4 20h4L19 9l-4-4L4 16v4zM13.5 6.5l4 4" />);
+export const UserPlusIcon = lineIcon(
+  <>
+    <circle cx="9" cy="8" r="4" />
+    <path d="M2 21a7 7 0 0 1 14 0M19 8v6M16 11h6" />
+  </>,
+);
+export const CopyIcon = lineIcon(
+  <>
+    <rect x="9" y="9" width="12" height="12" rx="2" />
+    <path d="M5 15H4a1 1 0 0 1-1-1V4a1 1 0 0 1 1-1h10a1 1 0 0 1 1 1v1" />
+  </>,
+);
+export const TargetIcon = lineIcon(
+  <>
+    <circle cx="12" cy="12" r="9" />
+    <circle cx="12" cy="12" r="5" />
+    <circle cx="12" cy="12" r="1" />
+  </>,
+);
+export const AppWindowIcon = lineIcon(
+  <>
+    <rect x="3" y="4" width="18" height="16" rx="2" />
+    <path d="M3 9h18M7 6.5h.01M10 6.5h.01" />
+  </>,
+);
+export const CalendarIcon = lineIcon(
+  <>
+    <rect x="3" y="5" width="18" height="16" rx="2" />
+    <path d="M3 10h18M8 3v4M16 3v4" />
+  </>,
+);
+export const ChevronLeftIcon = lineIcon(<path d="M15 6l-6 6 6 6" />);
+export const UpDownIcon = lineIcon(<path d="M8 9l4-4 4 4M8 15l4 4 4-4" />);
+export const SheetIcon = lineIcon(
+  <>
+    <path d="M14 3H7a2 2 0 0 0-2 2v14a2 2 0 0 0 2 2h10a2 2 0 0 0 2-2V8z" />
+    <path d="M14 3v5h5M9 13h6M9 17h6M12 11v8" />
+  </>,
+);
+export const BracesIcon = lineIcon(
+  <>
+    <path d="M14 3H7a2 2 0 0 0-2 2v14a2 2 0 0 0 2 2h10a2 2 0 0 0 2-2V8z" />
+    <path d="M10 12c-1 0-1 .6-1 1.5s0 1.5-1 1.5c1 0 1 .6 1 1.5s0 1.5 1 1.5M14 12c1 0 1 .6 1 1.5s0 1.5 1 1.5c-1 0-1 .6-1 1.5s0 1.5-1 1.5" />
+  </>,
+);
+export const KeyIcon = lineIcon(
+  <>
+    <circle cx="8" cy="15" r="4" />
+    <path d="M11 12l9-9M17 6l3 3M15 8l2 2" />
+  </>,
+);
+export const PlayIcon = lineIcon(<path d="M8 5.5v13l10-6.5z" />);
+export const StopIcon = lineIcon(<rect x="6" y="6" width="12" height="12" rx="2.5" />);
+export const TrackingIcon = lineIcon(
+  <>
+    <circle cx="12" cy="12" r="9" />
+    <circle cx="12" cy="12" r="3.5" fill="currentColor" />
+  </>,
+);
+export const FlameIcon = lineIcon(
+  <path d="M12 3c1 3.5 5 5.5 5 10a5 5 0 0 1-10 0c0-2.2 1.2-3.6 2.3-4.6.2 1.6 1 2.6 2.2 3.1C11 8.6 11.3 5.6 12 3z" />,
+);
+export const InfoIcon = lineIcon(
+  <>
+    <circle cx="12" cy="12" r="9" />
+    <path d="M12 11v5M12 8h.01" />
+  </>,
+);

@@ -2,7 +2,7 @@ import { useCallback, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { CLIENT_PLATFORM, clientLocale } from '../bridge/clientInfo';
 import { invokeCommand } from '../bridge/invoke';
-import { useProcessEvent } from '../root/useProcessEvent';
+import { useProcessEvent } from '../bridge/useProcessEvent';
 import {
   type CloseResult,
   FETCH_SPACING_MS,
@@ -52,7 +52,7 @@ export default function MessageHost({ user, version }: Props) {
       if (seen !== running) {
         writeStored(WHATS_NEW_SEEN_KEY, running);
         // The notes load only when a new version is seen, not with every first screen.
-        const items = seen === null ? null : (await import('../whatsnew/releaseNotes')).releaseNotesFor(running, lang);
+        const items = seen === null ? null : (await import('../i18n/releaseNotes')).releaseNotesFor(running, lang);
         if (items?.length) {
           show({ kind: 'whatsnew', version: running, items });
           sendMessageEvent(`whatsnew-${running}`, 'shown', running);

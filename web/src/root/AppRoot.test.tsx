@@ -5,7 +5,7 @@ import '../i18n';
 import { type FakeBridge, installFakeBridge } from '../bridge/fakeBridge';
 import type { SessionView, Settings } from '../bridge/records';
 import { AppRoot } from './AppRoot';
-import { sessionFixture, settingsFixture, workspace } from './fixtures';
+import { sessionFixture, settingsFixture, workspace } from '../testing/fixtures';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 

@@ -6,7 +6,7 @@ import { installFakeBridge } from '../bridge/fakeBridge';
 import type { SessionView, Settings } from '../bridge/records';
 import { serveWork, task } from '../work/fakeWork';
 import { AppRoot } from './AppRoot';
-import { sessionFixture, settingsFixture, workspace } from './fixtures';
+import { sessionFixture, settingsFixture, workspace } from '../testing/fixtures';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 

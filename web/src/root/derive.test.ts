@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { SessionView, Settings, TrackingState } from '../bridge/records';
 import { derive, gateOf, isConfirmedPatch } from './derive';
-import { sessionFixture, settingsFixture, workspace } from './fixtures';
+import { sessionFixture, settingsFixture, workspace } from '../testing/fixtures';
 
 function run(session: SessionView | null, settings: Settings, extra: Partial<Parameters<typeof derive>[0]> = {}) {
   return derive({

@@ -1,7 +1,7 @@
 import { useEffect, useRef } from 'react';
 import { invokeCommand } from '../bridge/invoke';
 import type { CaptureManaged, SessionView, Settings, Workspace } from '../bridge/records';
-import { useProcessEvent } from './useProcessEvent';
+import { useProcessEvent } from '../bridge/useProcessEvent';
 
 type Setters = {
   setSession: (update: (held: SessionView | null | undefined) => SessionView | null | undefined) => void;

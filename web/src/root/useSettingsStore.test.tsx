@@ -3,7 +3,7 @@ import { createRoot } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { type FakeBridge, installFakeBridge } from '../bridge/fakeBridge';
 import type { Settings } from '../bridge/records';
-import { settingsFixture } from './fixtures';
+import { settingsFixture } from '../testing/fixtures';
 import { useSettingsStore } from './useSettingsStore';
 import { SETUP_RESET_RETRY_MS, useSetupReset } from './useSetupReset';
 

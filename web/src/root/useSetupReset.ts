@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import type { Settings } from '../bridge/records';
-import { useProcessEvent } from './useProcessEvent';
+import { useProcessEvent } from '../bridge/useProcessEvent';
 
 export const SETUP_RESET_RETRY_MS = 10_000;
 

@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { invokeCommand } from '../bridge/invoke';
 import type { TrackingState } from '../bridge/records';
-import { useProcessEvent } from './useProcessEvent';
+import { useProcessEvent } from '../bridge/useProcessEvent';
 
 const STATES: readonly string[] = ['tracking', 'idle', 'paused', 'stopped'];
 

@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
 import { invokeCommand } from '../bridge/invoke';
-import { useProcessEvent } from './useProcessEvent';
+import { useProcessEvent } from '../bridge/useProcessEvent';
 
 // The number of feedback replies not yet seen, while signed in to a workspace account.
 export function useUnreadReplies(signedIn: boolean) {

@@ -4,7 +4,7 @@ import { invokeCommand } from '../bridge/invoke';
 import { nativeBridge } from '../bridge/native';
 import type { ExportSummary } from '../bridge/records';
 import { SettingsRow, SettingsSection } from './controls';
-import { BracesIcon, SheetIcon } from './icons';
+import { BracesIcon, SheetIcon } from '../components/icons';
 
 type Kind = 'csv' | 'json';
 

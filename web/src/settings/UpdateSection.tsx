@@ -1,8 +1,8 @@
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { runUpdateCheck, type UpdateState } from '../bridge/updater';
-import { RefreshIcon } from '../setup/icons';
 import { SettingsRow, SettingsSection } from './controls';
+import { RefreshIcon } from '../components/icons';
 
 // The update status texts are fixed English texts.
 export function updateStatusText(s: UpdateState): string {

@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { mountRoot, unmountRoot } from '../testing/mount';
 import { type FakeBridge, installFakeBridge } from '../bridge/fakeBridge';
 import type { CaptureManaged, Settings } from '../bridge/records';
-import { settingsFixture } from '../root/fixtures';
+import { settingsFixture } from '../testing/fixtures';
 import { normalizeScreenshotMode } from './controls';
 import SettingsScreen from './SettingsScreen';
 import { customEntries, toggled, withAll, withTyped, without } from './skipList';

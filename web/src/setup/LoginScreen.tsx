@@ -2,8 +2,7 @@ import { type FormEvent, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { invokeCommand } from '../bridge/invoke';
 import type { SessionView } from '../bridge/records';
-import { AlertIcon } from '../components/icons';
-import { AtSignIcon, LockIcon } from './icons';
+import { AlertIcon, AtSignIcon, LockIcon } from '../components/icons';
 import { SetupFrame } from './SetupFrame';
 
 type Props = {

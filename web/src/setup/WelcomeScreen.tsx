@@ -1,7 +1,6 @@
 import { useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { ArrowRightIcon } from '../components/icons';
-import { LaptopIcon, TeamIcon } from './icons';
+import { ArrowRightIcon, LaptopIcon, TeamIcon } from '../components/icons';
 import { SetupFrame } from './SetupFrame';
 
 type Props = {

@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { mountRoot, unmountRoot } from '../testing/mount';
 import { type FakeBridge, installFakeBridge } from '../bridge/fakeBridge';
 import type { SessionView } from '../bridge/records';
-import { sessionFixture, workspace } from '../root/fixtures';
+import { sessionFixture, workspace } from '../testing/fixtures';
 import { LoginScreen } from './LoginScreen';
 import { WelcomeScreen } from './WelcomeScreen';
 import { WorkspaceChooser } from './WorkspaceChooser';

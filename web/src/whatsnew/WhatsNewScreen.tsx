@@ -1,7 +1,7 @@
 import { useTranslation } from 'react-i18next';
 import { FeedbackForm } from './FeedbackForm';
 import { MyFeedbackList } from './MyFeedbackList';
-import { releaseNotes, releaseNotesFor, sortReleaseVersions } from './releaseNotes';
+import { releaseNotes, releaseNotesFor, sortReleaseVersions } from '../i18n/releaseNotes';
 
 type Props = { version: string; email: string; signedIn: boolean; onRepliesSeen: () => void };
 

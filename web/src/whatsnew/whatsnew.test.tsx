@@ -5,7 +5,7 @@ import { mountRoot, unmountRoot } from '../testing/mount';
 import { type FakeBridge, installFakeBridge } from '../bridge/fakeBridge';
 import { LANGUAGE_CODES } from '../i18n';
 import { formatFeedbackTime } from './MyFeedbackList';
-import { releaseNotes, releaseNotesFor, sortReleaseVersions } from './releaseNotes';
+import { releaseNotes, releaseNotesFor, sortReleaseVersions } from '../i18n/releaseNotes';
 import WhatsNewScreen from './WhatsNewScreen';
 
 let host: HTMLElement;

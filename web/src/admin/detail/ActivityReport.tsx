@@ -2,7 +2,7 @@ import { useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { EmployeeActivity } from '../../bridge/records';
 import { orderedBreakdown, timelineOf } from './activityLayout';
-import { formatReportDuration } from './reportFormat';
+import { formatReportDuration } from '../../format/reportFormat';
 import { type SegmentTip, TimelineBar } from './TimelineBar';
 import { UserText } from '../../components/UserText';
 

@@ -1,6 +1,6 @@
 import { useTranslation } from 'react-i18next';
 import type { BrowserVisitRow } from '../../bridge/records';
-import { formatClock, formatReportDuration, hostColor, hostOf } from './reportFormat';
+import { formatClock, formatReportDuration, hostColor, hostOf } from '../../format/reportFormat';
 import { UserText } from '../../components/UserText';
 
 // Every visit of the period, longest first.

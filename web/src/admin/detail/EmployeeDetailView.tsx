@@ -1,17 +1,16 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { RosterEntry } from '../../bridge/records';
-import { ArrowLeftIcon, CameraIcon, ChevronRightIcon, ClockIcon, KeyboardIcon } from '../../components/icons';
+import { AppWindowIcon, ArrowLeftIcon, CalendarIcon, CameraIcon, ChevronRightIcon, ClockIcon, KeyboardIcon } from '../../components/icons';
 import { StatTile } from '../../components/StatTile';
 import { currentLanguage } from '../../i18n';
-import { ScreenshotReport } from '../screenshots/ScreenshotReport';
+import { ScreenshotReport } from '../../components/screenshots/ScreenshotReport';
 import { initialsOf, localDate, presenceOf } from '../shared/adminFunctions';
-import { AppWindowIcon, CalendarIcon } from '../shared/adminIcons';
 import { orderedBreakdown } from './activityLayout';
 import { ActivityReport } from './ActivityReport';
 import { BrowserReport } from './BrowserReport';
 import { KeystrokeReport } from './KeystrokeReport';
-import { formatReportDuration } from './reportFormat';
+import { formatReportDuration } from '../../format/reportFormat';
 import { type Reports, useEmployeeReports } from './useEmployeeReports';
 import { UserText } from '../../components/UserText';
 

@@ -2,7 +2,7 @@ import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { KeystrokeBucketRow } from '../../bridge/records';
 import { currentLanguage } from '../../i18n';
-import { formatClock } from './reportFormat';
+import { formatClock } from '../../format/reportFormat';
 
 const BAR_W = 24;
 const STEP = 40;

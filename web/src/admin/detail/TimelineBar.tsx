@@ -1,6 +1,6 @@
 import { memo, type MouseEvent } from 'react';
 import { percentAt, type Segment, type Timeline } from './activityLayout';
-import { formatReportDuration } from './reportFormat';
+import { formatReportDuration } from '../../format/reportFormat';
 
 export type SegmentTip = { text: string; at: number } | null;
 

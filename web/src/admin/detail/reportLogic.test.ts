@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { mergeBlocks, orderedBreakdown, timelineOf } from './activityLayout';
-import { formatBytes, formatReportDuration, hostColor, hostOf, periodBounds } from './reportFormat';
+import { formatBytes, formatReportDuration, hostColor, hostOf, periodBounds } from '../../format/reportFormat';
 
 // Dates are laid out in the test process's zone: the e2e tests cover named zones in the browser.
 const local = (y: number, m: number, d: number, h = 0, min = 0) => new Date(y, m - 1, d, h, min).getTime() / 1000;

@@ -9,7 +9,7 @@ import type {
   ScreenshotPage,
 } from '../../bridge/records';
 import { webViewTimeZone } from '../shared/adminFunctions';
-import { periodBounds } from './reportFormat';
+import { periodBounds } from '../../format/reportFormat';
 
 export const SCREENSHOT_PAGE = 50;
 

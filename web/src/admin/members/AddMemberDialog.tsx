@@ -1,9 +1,8 @@
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { invokeCommand } from '../../bridge/invoke';
-import { CheckIcon } from '../../components/icons';
+import { CheckIcon, CopyIcon, UserPlusIcon } from '../../components/icons';
 import { FormField } from '../../components/FormDialog';
-import { CopyIcon, UserPlusIcon } from '../shared/adminIcons';
 import { MIN_PASSWORD } from '../shared/EditMemberDialog';
 import { generateMemberPassword } from '../shared/memberPassword';
 import { MemberDialogFrame, PasswordRow } from '../shared/MemberDialogFrame';

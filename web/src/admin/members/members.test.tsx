@@ -1,6 +1,6 @@
 import { act } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
-import { buttonByText, click, entry, type Mounted, mount, settle, type } from '../shared/testRender';
+import { buttonByText, click, entry, type Mounted, mount, settle, type } from '../../testing/render';
 import MembersScreen from './MembersScreen';
 
 let m: Mounted;

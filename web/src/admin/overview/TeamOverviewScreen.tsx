@@ -1,10 +1,9 @@
 import { useMemo, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { RosterEntry } from '../../bridge/records';
-import { CameraIcon, ClockIcon, PeopleIcon } from '../../components/icons';
+import { CameraIcon, ClockIcon, PeopleIcon, TargetIcon } from '../../components/icons';
 import { StatTile } from '../../components/StatTile';
 import { countChange, formatActiveTime, percentChange } from '../shared/adminFunctions';
-import { TargetIcon } from '../shared/adminIcons';
 import { EditMemberDialog } from '../shared/EditMemberDialog';
 import { RosterCard } from '../shared/RosterCard';
 import { useRowLabels } from '../shared/rowLabels';

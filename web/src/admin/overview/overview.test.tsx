@@ -1,7 +1,7 @@
 import { act } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { RosterEntry } from '../../bridge/records';
-import { buttonByText, click, entry, type Mounted, mount, settle, type } from '../shared/testRender';
+import { buttonByText, click, entry, type Mounted, mount, settle, type } from '../../testing/render';
 import TeamOverviewScreen from './TeamOverviewScreen';
 
 const NOW = 1_700_000_000;

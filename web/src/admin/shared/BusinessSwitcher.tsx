@@ -1,8 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 import type { OwnerBusiness } from '../../bridge/records';
-import { CheckIcon } from '../../components/icons';
+import { CheckIcon, UpDownIcon } from '../../components/icons';
 import { initialsOf } from './adminFunctions';
-import { UpDownIcon } from './adminIcons';
 import { shownText } from '../../format/isolate';
 
 type Props = { businesses: OwnerBusiness[]; bizId: string | null | undefined; onSelect: (id: string) => void };

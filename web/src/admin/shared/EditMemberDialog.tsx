@@ -3,9 +3,9 @@ import { useTranslation } from 'react-i18next';
 import { invokeCommand } from '../../bridge/invoke';
 import type { RosterEntry } from '../../bridge/records';
 import { FormField } from '../../components/FormDialog';
-import { PencilIcon } from './adminIcons';
 import { generateMemberPassword } from './memberPassword';
 import { MemberDialogFrame, PasswordRow } from './MemberDialogFrame';
+import { PencilIcon } from '../../components/icons';
 
 type Props = { businessId: string; employee: RosterEntry; onClose: () => void; onDone: () => void };
 

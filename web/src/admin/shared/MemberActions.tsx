@@ -1,7 +1,7 @@
 import type { RosterEntry } from '../../bridge/records';
 import { canEditMember } from './adminFunctions';
-import { PencilIcon } from './adminIcons';
 import type { RowLabels } from './rowLabels';
+import { PencilIcon } from '../../components/icons';
 
 // The end cell of a roster row: Edit where the signed-in user may change the member, then View.
 export function MemberActions(props: {

@@ -1,7 +1,7 @@
 import { act } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { WorkspaceTeamMember } from '../../bridge/records';
-import { buttonByText, click, type Mounted, mount, settle, type } from '../shared/testRender';
+import { buttonByText, click, type Mounted, mount, settle, type } from '../../testing/render';
 import TeamsScreen from './TeamsScreen';
 
 const person = (id: string, display_name: string, role = 'employee', email = '', username = id): WorkspaceTeamMember => ({

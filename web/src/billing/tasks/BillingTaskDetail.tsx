@@ -1,7 +1,7 @@
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { CameraIcon, ChevronRightIcon, ClockIcon, KeyboardIcon, ListCheckIcon } from '../../components/icons';
-import { ScreenshotReport } from '../../admin/screenshots';
+import { ScreenshotReport } from '../../components/screenshots';
 import { StatTile } from '../../components/StatTile';
 import { type BillingMember, type BillingTask, type TaskDetail, billingApi } from '../billingApi';
 import { screenFailure } from '../failureText';

@@ -9,8 +9,8 @@ import { nowSecond, startOfToday } from '../common/localDay';
 import { useLatestPoll } from '../common/useLatestPoll';
 import { useLanguage } from '../common/useLanguage';
 import { BAR_S, type Bars, type Bucket, derive, toBars } from './bars';
-import { FlameIcon, InfoIcon } from './icons';
 import { KeyChart } from './KeyChart';
+import { FlameIcon, InfoIcon } from '../../components/icons';
 
 const POLL_MS = 5000;
 

@@ -1,7 +1,7 @@
 import { useEffect, useState } from 'react';
 import { invokeCommand } from '../../bridge/invoke';
 import type { BrowserAutomationRow, BrowserLinkInfo, BrowserVisit } from '../../bridge/records';
-import { useProcessEvent } from '../../root/useProcessEvent';
+import { useProcessEvent } from '../../bridge/useProcessEvent';
 import { listAnswer } from '../common/answers';
 import { nowSecond, startOfToday } from '../common/localDay';
 import { useLatestPoll } from '../common/useLatestPoll';

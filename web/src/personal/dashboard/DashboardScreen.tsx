@@ -3,7 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { invokeCommand } from '../../bridge/invoke';
 import type { DashboardData } from '../../bridge/records';
 import { Card } from '../../components/Card';
-import { CameraIcon, ClockIcon, KeyboardIcon } from '../../components/icons';
+import { AppWindowIcon, CameraIcon, ClockIcon, KeyboardIcon } from '../../components/icons';
 import { Sparkline } from '../../components/Sparkline';
 import { StatTile } from '../../components/StatTile';
 import { recordAnswer } from '../common/answers';
@@ -15,7 +15,6 @@ import { BreakdownCard } from './BreakdownCard';
 import { type Days, type DayView, nextDayView } from './dayView';
 import { DAY_S, type Delta, percentChange, screenshotDifference, topAppShare } from './derive';
 import { isolateText } from '../../format/isolate';
-import { AppWindowIcon } from './icons';
 import { TimelineCard } from './TimelineCard';
 
 const POLL_MS = 3000;

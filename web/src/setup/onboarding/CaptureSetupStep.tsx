@@ -2,9 +2,8 @@ import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { CaptureManaged, Settings } from '../../bridge/records';
 import { BrandMark } from '../../components/BrandMark';
-import { CameraIcon, KeyboardIcon } from '../../components/icons';
+import { ArchiveIcon, CameraIcon, KeyboardIcon, MoonIcon, TimerIcon } from '../../components/icons';
 import { IntervalValue, intervalText } from '../../components/IntervalValue';
-import { ArchiveIcon, MoonIcon, TimerIcon } from '../icons';
 
 type Props = {
   settings: Settings;

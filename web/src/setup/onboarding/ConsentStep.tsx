@@ -1,8 +1,7 @@
 import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { CaptureManaged } from '../../bridge/records';
-import { CameraIcon, ClockIcon, GlobeIcon, KeyboardIcon } from '../../components/icons';
-import { EyeIcon } from '../icons';
+import { CameraIcon, ClockIcon, EyeIcon, GlobeIcon, KeyboardIcon } from '../../components/icons';
 import type { Persona } from './steps';
 
 type Props = { persona: Persona; taskMode: boolean; policy: CaptureManaged | null };

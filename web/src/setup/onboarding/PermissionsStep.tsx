@@ -1,6 +1,6 @@
 import { useTranslation } from 'react-i18next';
 import { ShieldCheckIcon } from '../../components/icons';
-import PermissionsScreen from '../../personal/permissions/PermissionsScreen';
+import PermissionsScreen from '../../components/permissions/PermissionsScreen';
 
 // The last page: the compact permission list, which requests and checks access itself.
 export function PermissionsStep() {

@@ -5,7 +5,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { mountRoot, unmountRoot } from '../../testing/mount';
 import { installFakeBridge } from '../../bridge/fakeBridge';
 import type { CaptureManaged, Settings } from '../../bridge/records';
-import { settingsFixture } from '../../root/fixtures';
+import { settingsFixture } from '../../testing/fixtures';
 import OnboardingFlow from './OnboardingFlow';
 import { stepList } from './steps';
 

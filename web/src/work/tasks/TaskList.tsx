@@ -1,7 +1,7 @@
 import { useTranslation } from 'react-i18next';
 import type { WorkTask } from '../records';
-import { PlayIcon } from '../timer/icons';
 import { formatDuration } from './durations';
+import { PlayIcon } from '../../components/icons';
 import { UserText } from '../../components/UserText';
 
 type Props = {

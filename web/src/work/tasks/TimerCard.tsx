@@ -1,8 +1,7 @@
 import { useTranslation } from 'react-i18next';
 import type { StoredTimer, WorkTask } from '../records';
 import { ElapsedClock } from '../timer/ElapsedClock';
-import { ClockIcon } from '../../components/icons';
-import { PlayIcon, StopIcon } from '../timer/icons';
+import { ClockIcon, PlayIcon, StopIcon } from '../../components/icons';
 import { taskLabel } from './durations';
 import { isolateText, shownText } from '../../format/isolate';
 

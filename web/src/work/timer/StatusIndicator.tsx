@@ -1,8 +1,7 @@
 import { type ReactNode, useEffect, useId, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { TrackingState } from '../../bridge/records';
-import { ListCheckIcon, PauseIcon } from '../../components/icons';
-import { PlayIcon, StopIcon, TrackingIcon } from './icons';
+import { ListCheckIcon, PauseIcon, PlayIcon, StopIcon, TrackingIcon } from '../../components/icons';
 
 type Props = {
   status: TrackingState;

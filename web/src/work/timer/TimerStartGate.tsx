@@ -2,7 +2,7 @@ import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { invokeCommand } from '../../bridge/invoke';
 import type { TimerStartBlocker } from '../../bridge/records';
-import { useProcessEvent } from '../../root/useProcessEvent';
+import { useProcessEvent } from '../../bridge/useProcessEvent';
 import { type GateAction, RECHECK_AFTER, gateRows } from './gateRows';
 
 type Props = {

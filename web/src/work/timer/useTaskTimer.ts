@@ -2,7 +2,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { errorText } from '../../bridge/errorText';
 import { invokeCommand } from '../../bridge/invoke';
 import type { StoppedTaskCapture, TimerStartBlocker, TimerStartPermissions } from '../../bridge/records';
-import { useProcessEvent } from '../../root/useProcessEvent';
+import { useProcessEvent } from '../../bridge/useProcessEvent';
 import { localDay, mondayOf } from '../dates';
 import type { StoredTimer, TimeEntry, WorkContext, WorkTask } from '../records';
 import { setDefaultBusinessId, workApi } from '../workApi';

@@ -1,5 +1,5 @@
 import { useEffect, useRef } from 'react';
-import { listen } from '../bridge/window';
+import { listen } from './window';
 
 // Follows a process event while enabled; a failed subscription is ignored.
 export function useProcessEvent<T>(name: string, handler: (payload: T) => void, enabled = true) {

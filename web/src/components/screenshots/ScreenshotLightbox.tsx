@@ -2,10 +2,8 @@ import { useEffect, useState } from 'react';
 import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import type { ScreenshotMetaRow } from '../../bridge/records';
-import { CloseIcon } from '../../components/icons';
-import { formatBytes, formatClockSeconds } from '../detail/reportFormat';
-import { ChevronLeftIcon } from '../shared/adminIcons';
-import { ChevronRightIcon } from '../../components/icons';
+import { ChevronLeftIcon, ChevronRightIcon, CloseIcon } from '../icons';
+import { formatBytes, formatClockSeconds } from '../../format/reportFormat';
 import { loadScreenshotData, safeImageSrc } from './screenshotData';
 
 type Props = {

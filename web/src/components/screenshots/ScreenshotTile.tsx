@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { ScreenshotMetaRow } from '../../bridge/records';
-import { formatClockSeconds } from '../detail/reportFormat';
+import { formatClockSeconds } from '../../format/reportFormat';
 import { loadScreenshotData, safeImageSrc } from './screenshotData';
 
 const PLACEHOLDER = 'linear-gradient(135deg, var(--accent), color-mix(in srgb, var(--accent) 45%, black))';

@@ -1,8 +1,8 @@
 import { act, type ReactNode } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
-import i18n from '../../i18n';
-import { type FakeBridge, installFakeBridge } from '../../bridge/fakeBridge';
-import type { RosterEntry } from '../../bridge/records';
+import i18n from '../i18n';
+import { type FakeBridge, installFakeBridge } from '../bridge/fakeBridge';
+import type { RosterEntry } from '../bridge/records';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 

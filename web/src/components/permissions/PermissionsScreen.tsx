@@ -2,8 +2,7 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { invokeCommand } from '../../bridge/invoke';
 import type { CapabilityRow } from '../../bridge/records';
-import { CheckIcon, ShieldCheckIcon } from '../../components/icons';
-import { MonitorIcon, RefreshIcon } from '../../setup/icons';
+import { CheckIcon, MonitorIcon, RefreshIcon, ShieldCheckIcon } from '../icons';
 import { readAskedOnce, storeAskedOnce } from './askedOnce';
 import { usePermissionRows } from './usePermissionRows';
 

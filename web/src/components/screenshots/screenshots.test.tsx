@@ -1,7 +1,7 @@
 import { act } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ScreenshotMetaRow } from '../../bridge/records';
-import { click, type Mounted, mount, settle } from '../shared/testRender';
+import { click, type Mounted, mount, settle } from '../../testing/render';
 import { ScreenshotReport } from './ScreenshotReport';
 import { loadScreenshotData, safeImageSrc } from './screenshotData';
 
