@@ -67,3 +67,7 @@ set_tests_properties(web_tray_texts PROPERTIES LABELS web)
 # The interface's folders import by the house rules (scripts/check-web-imports.mjs, beside check-layers).
 add_test(NAME web_imports COMMAND ${NODE_EXECUTABLE} ${CMAKE_SOURCE_DIR}/scripts/check-web-imports.mjs ${WEB_DIR}/src)
 set_tests_properties(web_imports PROPERTIES LABELS lint)
+# ESLint over the interface's code (web/eslint.config.mjs: the TypeScript and React-hooks rules).
+add_test(NAME web_eslint COMMAND ${NODE_EXECUTABLE} node_modules/eslint/bin/eslint.js --max-warnings 0
+  --cache --cache-location ${CMAKE_BINARY_DIR}/eslint-cache . WORKING_DIRECTORY ${WEB_DIR})
+set_tests_properties(web_eslint PROPERTIES LABELS lint)

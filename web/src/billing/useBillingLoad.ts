@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
+import { useNewestAnswer } from '../bridge/useNewestAnswer';
 import { type BillingApi, billingApi } from './billingApi';
 
 type Loaded<T> = { businessId: string; data: T | null; loading: boolean; failure: unknown };
@@ -8,7 +9,7 @@ type Loaded<T> = { businessId: string; data: T | null; loading: boolean; failure
 // lists of the last good one.
 export function useBillingLoad<T>(businessId: string, fetch: (api: BillingApi) => Promise<T>) {
   const [state, setState] = useState<Loaded<T>>({ businessId, data: null, loading: true, failure: null });
-  const latest = useRef(0);
+  const newest = useNewestAnswer();
   const fetchRef = useRef(fetch);
   fetchRef.current = fetch;
   const shownBusiness = useRef(businessId);
@@ -18,7 +19,7 @@ export function useBillingLoad<T>(businessId: string, fetch: (api: BillingApi) =
   // under: that call is ignored, so it cannot blank the business now shown.
   const reload = useCallback(() => {
     if (businessId !== shownBusiness.current) return;
-    const ticket = ++latest.current;
+    const ticket = newest.next();
     setState((s) =>
       s.businessId === businessId
         ? { ...s, loading: true }
@@ -27,19 +28,17 @@ export function useBillingLoad<T>(businessId: string, fetch: (api: BillingApi) =
     fetchRef
       .current(billingApi(businessId))
       .then((data) => {
-        if (ticket === latest.current) setState({ businessId, data, loading: false, failure: null });
+        if (ticket.isNewest()) setState({ businessId, data, loading: false, failure: null });
       })
       .catch((failure: unknown) => {
-        if (ticket === latest.current) setState((s) => ({ ...s, businessId, loading: false, failure }));
+        if (ticket.isNewest()) setState((s) => ({ ...s, businessId, loading: false, failure }));
       });
-  }, [businessId]);
+  }, [businessId, newest]);
 
   useEffect(() => {
     reload();
-    return () => {
-      latest.current++;
-    };
-  }, [reload]);
+    return newest.drop;
+  }, [reload, newest]);
 
   const current = state.businessId === businessId;
   return {

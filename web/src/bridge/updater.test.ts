@@ -12,9 +12,8 @@ import {
 const UPDATE = { handle: 7, version: '1.8.0' };
 
 // A shell whose download sends the given progress events before it answers.
-function shell(events: unknown[], pressed: string | null = 'Later', overrides: Record<string, (a: any) => unknown> = {}) {
-  let fake: FakeBridge;
-  fake = installFakeBridge({
+function shell(events: unknown[], pressed: string | null = 'Later', overrides: FakeBridge['handlers'] = {}) {
+  const fake: FakeBridge = installFakeBridge({
     'plugin:updater|check': () => UPDATE,
     'plugin:updater|download': () => {
       for (const e of events) fake.emit(DOWNLOAD_EVENT, e);

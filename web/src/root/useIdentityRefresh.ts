@@ -1,6 +1,7 @@
-import { useEffect, useRef } from 'react';
+import { useCallback, useEffect, useRef } from 'react';
 import { invokeCommand } from '../bridge/invoke';
 import type { CaptureManaged, SessionView, Settings, Workspace } from '../bridge/records';
+import { useNewestAnswer } from '../bridge/useNewestAnswer';
 import { useProcessEvent } from '../bridge/useProcessEvent';
 
 type Setters = {
@@ -17,34 +18,37 @@ function sameIdentity(a: SessionView | null | undefined, userId: string, busines
 // the policy applied first), on focus (also the workspace list) and on a policy change.
 export function useIdentityRefresh(userId: string | null, businessId: string | null, localOnly: boolean, set: Setters) {
   const active = userId !== null && !localOnly;
-  const sequence = useRef(0);
+  const newest = useNewestAnswer();
   const live = useRef(false);
   const setters = useRef(set);
   setters.current = set;
 
-  const refresh = async (apply: boolean) => {
-    if (!userId) return;
-    const mine = ++sequence.current;
-    if (apply && businessId) await invokeCommand('apply_org_policy').catch(() => undefined);
-    let answers: [SessionView | null, CaptureManaged, Settings];
-    try {
-      answers = await Promise.all([
-        invokeCommand<SessionView | null>('current_session'),
-        invokeCommand<CaptureManaged>('capture_policy'),
-        invokeCommand<Settings>('get_settings'),
-      ]);
-    } catch {
-      return;
-    }
-    if (mine !== sequence.current || !live.current) return;
-    const [fresh, policy, settings] = answers;
-    setters.current.setPolicy(policy);
-    setters.current.setSettings(settings);
-    setters.current.setSession((held) => {
-      if (!sameIdentity(held, userId, businessId)) return held;
-      return sameIdentity(fresh, userId, businessId) ? held : fresh;
-    });
-  };
+  const refresh = useCallback(
+    async (apply: boolean) => {
+      if (!userId) return;
+      const ticket = newest.next();
+      if (apply && businessId) await invokeCommand('apply_org_policy').catch(() => undefined);
+      let answers: [SessionView | null, CaptureManaged, Settings];
+      try {
+        answers = await Promise.all([
+          invokeCommand<SessionView | null>('current_session'),
+          invokeCommand<CaptureManaged>('capture_policy'),
+          invokeCommand<Settings>('get_settings'),
+        ]);
+      } catch {
+        return;
+      }
+      if (!ticket.isNewest() || !live.current) return;
+      const [fresh, policy, settings] = answers;
+      setters.current.setPolicy(policy);
+      setters.current.setSettings(settings);
+      setters.current.setSession((held) => {
+        if (!sameIdentity(held, userId, businessId)) return held;
+        return sameIdentity(fresh, userId, businessId) ? held : fresh;
+      });
+    },
+    [userId, businessId, newest],
+  );
 
   useEffect(() => {
     if (!active) return;
@@ -54,7 +58,7 @@ export function useIdentityRefresh(userId: string | null, businessId: string | n
       live.current = false;
     };
     // restarted only when the identity or the mode changes
-  }, [active, userId, businessId]);
+  }, [active, refresh]);
 
   useProcessEvent(
     'app-focused',

@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import type { Settings } from '../bridge/records';
 import { useProcessEvent } from '../bridge/useProcessEvent';
 
@@ -22,14 +22,14 @@ export function useSetupReset(
     };
   }, []);
 
-  const attempt = () => {
+  const attempt = useCallback(() => {
     inFlight.current = true;
     lastAttempt.current = Date.now();
     void updateSettings({ onboarding_completed: false }).finally(() => {
       inFlight.current = false;
       if (alive.current) setTick((n) => n + 1);
     });
-  };
+  }, [updateSettings]);
 
   useEffect(() => {
     if (!needed || inFlight.current) return;
@@ -40,7 +40,7 @@ export function useSetupReset(
     }
     const timer = setTimeout(() => setTick((n) => n + 1), SETUP_RESET_RETRY_MS - since);
     return () => clearTimeout(timer);
-  }, [needed, tick]);
+  }, [needed, tick, attempt]);
 
   useProcessEvent(
     'app-focused',

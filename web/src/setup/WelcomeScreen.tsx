@@ -15,7 +15,7 @@ export function WelcomeScreen({ onUseLocally, onSignIn }: Props) {
   const [failed, setFailed] = useState(false);
   const running = useRef(false);
 
-  const useLocally = async () => {
+  const chooseLocal = async () => {
     if (running.current) return;
     running.current = true;
     setBusy(true);
@@ -34,7 +34,7 @@ export function WelcomeScreen({ onUseLocally, onSignIn }: Props) {
         <h1 className="login-title">{t('welcome.title')}</h1>
         <p className="login-sub">{t('welcome.sub')}</p>
         <div className="persona-grid">
-          <button type="button" className="persona-card focal" disabled={busy} onClick={() => void useLocally()}>
+          <button type="button" className="persona-card focal" disabled={busy} onClick={() => void chooseLocal()}>
             <span className="p-icon">
               <LaptopIcon />
             </span>

@@ -3,6 +3,8 @@ import type { NavId } from './nav';
 
 // The screens of the navigation, each loaded lazily from its own folder. A screen that is not
 // registered here leaves the content area empty.
+// The root hands each screen the props it names in screenProps.ts, untyped until that hand-over is.
+// eslint-disable-next-line @typescript-eslint/no-explicit-any -- see above
 export type ScreenComponent = LazyExoticComponent<ComponentType<any>>;
 
 export const SCREENS: Partial<Record<NavId, ScreenComponent>> = {

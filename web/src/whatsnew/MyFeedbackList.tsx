@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { invokeCommand } from '../bridge/invoke';
 import { clientLocale } from '../bridge/clientInfo';
@@ -25,6 +25,8 @@ export function formatFeedbackTime(text: string | null | undefined, locale: stri
 
 // The user's earlier feedback with the replies; opening it marks the replies as seen.
 export function MyFeedbackList({ onRepliesSeen }: { onRepliesSeen: () => void }) {
+  const repliesSeen = useRef(onRepliesSeen);
+  repliesSeen.current = onRepliesSeen;
   const { t } = useTranslation();
   const [entries, setEntries] = useState<FeedbackEntry[]>([]);
 
@@ -37,7 +39,7 @@ export function MyFeedbackList({ onRepliesSeen }: { onRepliesSeen: () => void })
         setEntries(list);
         if (list.some((e) => e.unread === true)) {
           invokeCommand('feedback_seen').catch(() => undefined);
-          onRepliesSeen();
+          repliesSeen.current();
         }
       })
       .catch(() => undefined);

@@ -1,4 +1,5 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
+import { useNewestAnswer } from '../../bridge/useNewestAnswer';
 import { invokeCommand } from '../../bridge/invoke';
 import type {
   BrowserVisitRow,
@@ -37,10 +38,10 @@ export function useEmployeeReports(
   const [loading, setLoading] = useState(false);
   const [loadingMore, setLoadingMore] = useState(false);
   const [error, setError] = useState('');
-  const latest = useRef(0);
+  const newest = useNewestAnswer();
 
   useEffect(() => {
-    const request = ++latest.current;
+    const request = newest.next();
     const { from, to } = periodBounds(fromDate, toDate);
     if (!Number.isFinite(from) || !Number.isFinite(to) || fromDate > toDate || from >= to) {
       setError(invalidText);
@@ -58,7 +59,7 @@ export function useEmployeeReports(
       invokeCommand<ScreenshotPage>('admin_employee_screenshots', { ...args, limit: SCREENSHOT_PAGE, offset: 0 }),
     ])
       .then(([activity, buckets, visits, page]) => {
-        if (request !== latest.current) return;
+        if (!request.isNewest()) return;
         const screenshots = page?.screenshots ?? [];
         setReports({
           activity: { samples: activity?.samples ?? [], breakdown: activity?.breakdown ?? [] },
@@ -70,23 +71,16 @@ export function useEmployeeReports(
         });
       })
       .catch((failure: unknown) => {
-        if (request === latest.current) setError(String(failure));
+        if (request.isNewest()) setError(String(failure));
       })
       .finally(() => {
-        if (request === latest.current) setLoading(false);
+        if (request.isNewest()) setLoading(false);
       });
-  }, [businessId, employeeId, fromDate, toDate, invalidText, reloadKey]);
-
-  useEffect(
-    () => () => {
-      latest.current++;
-    },
-    [],
-  );
+  }, [businessId, employeeId, fromDate, toDate, invalidText, reloadKey, newest]);
 
   const loadMore = useCallback(() => {
     if (!reports || loadingMore) return;
-    const request = latest.current;
+    const request = newest.current();
     setLoadingMore(true);
     invokeCommand<ScreenshotPage>('admin_employee_screenshots', {
       businessId,
@@ -96,17 +90,17 @@ export function useEmployeeReports(
       offset: reports.screenshots.length,
     })
       .then((page) => {
-        if (request !== latest.current) return;
+        if (!request.isNewest()) return;
         const more = page?.screenshots ?? [];
         setReports((r) =>
           r && { ...r, screenshots: [...r.screenshots, ...more], hasMore: more.length === SCREENSHOT_PAGE },
         );
       })
       .catch((failure: unknown) => {
-        if (request === latest.current) setError(String(failure));
+        if (request.isNewest()) setError(String(failure));
       })
       .finally(() => setLoadingMore(false));
-  }, [reports, loadingMore, businessId, employeeId]);
+  }, [reports, loadingMore, businessId, employeeId, newest]);
 
   return { reports, loading, loadingMore, error, loadMore };
 }

@@ -26,6 +26,8 @@ export function NewInvoiceDialog({ defaultCurrency, onClose, onCreated }: Props)
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState('');
   const asked = useRef('');
+  const translate = useRef(t);
+  translate.current = t;
 
   const tax = parseTaxBasisPoints(taxText);
   const periodKey = `${from}/${to}`;
@@ -41,10 +43,10 @@ export function NewInvoiceDialog({ defaultCurrency, onClose, onCreated }: Props)
         if (asked.current === previewKey) setKept({ previewKey, periodKey, preview });
       },
       (failure) => {
-        if (asked.current === previewKey) setError(errorText(failure, t('offline')));
+        if (asked.current === previewKey) setError(errorText(failure, translate.current('offline')));
       },
     );
-  }, [previewKey]); // the preview key names every input
+  }, [from, to, tax, chosen, periodKey, previewKey]); // the preview key names every input
   useEffect(
     () => () => {
       asked.current = '';
