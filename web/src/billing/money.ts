@@ -1,8 +1,7 @@
 // Money as integer cents. Parsing and printing work on the decimal digits, never on binary
 // fractions, so 0.285 is 29 cents and 1.005 is 101 cents.
+import { type TypedDecimal, readTypedNumber, roundHalfUp } from '../format/typedNumber';
 
-const DECIMAL = /^([+-]?)(\d*)(?:\.(\d*))?(?:e([+-]?\d+))?$/i;
-const RADIX = /^0[box][0-9a-f]+$/i;
 const MAX_CENTS = BigInt(Number.MAX_SAFE_INTEGER);
 const MAX_DIGITS = String(Number.MAX_SAFE_INTEGER).length;
 
@@ -10,27 +9,19 @@ const MAX_DIGITS = String(Number.MAX_SAFE_INTEGER).length;
 // point, the number forms a script reads ("+5", "1e3", "0x10"), halves rounded up. Null when
 // the text is empty, not a number, negative, or too large to hold exactly.
 export function parseMoneyCents(text: string): number | null {
-  const compact = text.replace(/\s+/g, '').replace(',', '.');
-  const cents = RADIX.test(compact) ? BigInt(compact) * 100n : decimalCents(compact);
+  const typed = readTypedNumber(text.replace(/\s+/g, '').replace(',', '.'));
+  if (!typed) return null;
+  const cents = 'radix' in typed ? typed.radix * 100n : decimalCents(typed.decimal);
   return cents === null || cents > MAX_CENTS ? null : Number(cents);
 }
 
-function decimalCents(text: string): bigint | null {
-  const match = DECIMAL.exec(text);
-  if (!match) return null;
-  const [, sign, whole, fraction = '', exponent = '0'] = match;
-  if (whole === '' && fraction === '') return null;
-  const digits = (whole + fraction).replace(/^0+/, '');
+function decimalCents({ negative, digits, fractionLength, exponent }: TypedDecimal): bigint | null {
   if (digits === '') return 0n;
-  if (sign === '-') return null;
+  if (negative) return null;
   // amount = digits × 10^shift cents
-  const shift = Number(exponent) - fraction.length + 2;
+  const shift = exponent - fractionLength + 2;
   if (digits.length + shift > MAX_DIGITS) return null;
-  if (shift >= 0) return BigInt(digits) * 10n ** BigInt(shift);
-  if (-shift > digits.length) return 0n;
-  const unit = 10n ** BigInt(-shift);
-  const value = BigInt(digits);
-  return value / unit + ((value % unit) * 2n >= unit ? 1n : 0n);
+  return roundHalfUp(digits, shift);
 }
 
 // Cents as an amount without grouping or trailing zeros: 4550 → "45.5", 5 → "0.05".
