@@ -1,7 +1,7 @@
 import { useEffect, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
-import { clockTime, formatCount } from '../common/format';
-import { useLanguage } from '../common/useLanguage';
+import { clockTime, formatCount } from '../../format/display';
+import { useLanguage } from '../../i18n/useLanguage';
 import { BAR_S, BAR_W, BASELINE, CHART_H, barHeight, barX, chartWidth, type Derived } from './bars';
 
 type Props = { values: number[]; dayStart: number; derived: Derived; onChoose: (index: number) => void };

@@ -1,9 +1,9 @@
 import { useTranslation } from 'react-i18next';
 import type { BrowserVisit } from '../../bridge/records';
 import { Card } from '../../components/Card';
-import { clockTime } from '../common/format';
+import { clockTime } from '../../format/display';
 import { LiveBadge } from '../common/LiveBadge';
-import { useLanguage } from '../common/useLanguage';
+import { useLanguage } from '../../i18n/useLanguage';
 import { groupVisits, siteColor, visitDuration } from './siteGroups';
 
 type Props = { visits: BrowserVisit[]; live: boolean; anyGranted: boolean };

@@ -2,7 +2,7 @@ import { memo } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { AppTotal } from '../../bridge/records';
 import { Card } from '../../components/Card';
-import { durationText } from '../common/format';
+import { durationText } from '../../format/display';
 import { appColor } from './derive';
 import { shownText } from '../../format/isolate';
 

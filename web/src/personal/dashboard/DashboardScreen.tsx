@@ -7,10 +7,10 @@ import { AppWindowIcon, CameraIcon, ClockIcon, KeyboardIcon } from '../../compon
 import { Sparkline } from '../../components/Sparkline';
 import { StatTile } from '../../components/StatTile';
 import { recordAnswer } from '../common/answers';
-import { dayDate, durationText, formatCount } from '../common/format';
+import { dayDate, durationText, formatCount } from '../../format/display';
 import { nowSecond, startOfToday } from '../common/localDay';
 import { useLatestPoll } from '../common/useLatestPoll';
-import { useLanguage } from '../common/useLanguage';
+import { useLanguage } from '../../i18n/useLanguage';
 import { BreakdownCard } from './BreakdownCard';
 import { type Days, type DayView, nextDayView } from './dayView';
 import { DAY_S, type Delta, percentChange, screenshotDifference, topAppShare } from './derive';

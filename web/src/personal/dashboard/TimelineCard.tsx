@@ -1,9 +1,9 @@
 import { memo } from 'react';
 import { useTranslation } from 'react-i18next';
 import { Card } from '../../components/Card';
-import { clockTime, durationText } from '../common/format';
+import { clockTime, durationText } from '../../format/display';
 import { LiveBadge } from '../common/LiveBadge';
-import { useLanguage } from '../common/useLanguage';
+import { useLanguage } from '../../i18n/useLanguage';
 import { appColor, type Axis, type Run } from './derive';
 import { UserText } from '../../components/UserText';
 import { isolateText } from '../../format/isolate';

@@ -5,10 +5,10 @@ import type { CapabilityRow, Screenshot } from '../../bridge/records';
 import { Card } from '../../components/Card';
 import { CameraIcon } from '../../components/icons';
 import { listAnswer } from '../common/answers';
-import { fullTime } from '../common/format';
+import { fullTime } from '../../format/display';
 import { nowSecond, startOfToday } from '../common/localDay';
 import { useLatestPoll } from '../common/useLatestPoll';
-import { useLanguage } from '../common/useLanguage';
+import { useLanguage } from '../../i18n/useLanguage';
 import { ScreenshotThumb } from './ScreenshotThumb';
 import { recordingDeniedView, statusLine } from './statusLine';
 

@@ -5,8 +5,8 @@ import { localDay } from '../dates';
 import { InvoiceStatusPill } from './InvoiceStatusPill';
 import { type BillTo, type InvoiceDocument, invoicesApi, isOverdue } from './invoicesApi';
 import { formatMoney } from '../../format/money';
-import { formatCount } from '../../personal/common/format';
-import { useLanguage } from '../../personal/common/useLanguage';
+import { formatCount } from '../../format/display';
+import { useLanguage } from '../../i18n/useLanguage';
 import { DEFAULT_CURRENCY, formatInvoiceHours } from './money';
 import { UserText } from '../../components/UserText';
 

@@ -1,5 +1,5 @@
 import { useTranslation } from 'react-i18next';
-import { resolvedLanguageOf } from '../../i18n/createI18n';
+import { resolvedLanguageOf } from './createI18n';
 
 // The shown language, for numbers and dates; a change of language renders again.
 export function useLanguage(): string {
