@@ -15,7 +15,8 @@
 int main(int argc, char** argv) {
   const auto choice = platform::choose_backend(platform::SessionEnvironment::from_process(), nullptr);
   if (choice.backend != platform::Backend::gnome) {
-    std::printf("gnome_recorder_bench: no GNOME Wayland session here; bench/gnome_recorder_cpu.sh starts one\n");
+    std::printf(
+        "gnome_recorder_bench: no GNOME Wayland session here; bench/gnome_recorder_cpu.sh starts one\n");
     return 0;
   }
   int seconds = 0;

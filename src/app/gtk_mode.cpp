@@ -84,7 +84,8 @@ int run_gtk(int argc, char** argv) {
     bridge.attach(view);
     if (test_page) test_page->set_view(view);
   });
-  window.release_page_when_hidden(shell::MainWindow::kPageReleaseDelay, page_works_hidden(application, bridge));
+  window.release_page_when_hidden(shell::MainWindow::kPageReleaseDelay,
+                                  page_works_hidden(application, bridge));
   window.load_start_page();
   application.show_window_unless_hidden();
 

@@ -20,7 +20,7 @@ class WindowModel;
 namespace shell {
 class MainWindow;
 class WebBridge;
-}
+}  // namespace shell
 
 namespace app {
 

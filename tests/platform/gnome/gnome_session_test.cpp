@@ -12,11 +12,11 @@
 #include <fstream>
 #include <thread>
 
+#include "platform/gnome/remote_keyboard.h"
 #include "support/child_process.h"
 #include "support/ipc_process.h"
 #include "support/sqlite_probe.h"
 #include "support/temp_dir.h"
-#include "platform/gnome/remote_keyboard.h"
 
 extern char** environ;
 

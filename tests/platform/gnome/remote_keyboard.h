@@ -10,8 +10,8 @@ namespace support {
 class RemoteKeyboard {
  public:
   RemoteKeyboard() : bus_(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)) {
-    GVariant* created = call("/org/gnome/Mutter/RemoteDesktop", "org.gnome.Mutter.RemoteDesktop", "CreateSession",
-                             nullptr);
+    GVariant* created =
+        call("/org/gnome/Mutter/RemoteDesktop", "org.gnome.Mutter.RemoteDesktop", "CreateSession", nullptr);
     if (!created) return;
     const char* path = nullptr;
     g_variant_get(created, "(&o)", &path);
@@ -49,8 +49,9 @@ class RemoteKeyboard {
       return nullptr;
     }
     GError* failure = nullptr;
-    GVariant* reply = g_dbus_connection_call_sync(bus_, "org.gnome.Mutter.RemoteDesktop", path, interface, method,
-                                                  args, nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &failure);
+    GVariant* reply =
+        g_dbus_connection_call_sync(bus_, "org.gnome.Mutter.RemoteDesktop", path, interface, method, args,
+                                    nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &failure);
     if (failure) {
       if (error_.empty()) error_ = std::string(method) + ": " + failure->message;
       g_error_free(failure);

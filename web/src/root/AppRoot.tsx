@@ -111,10 +111,13 @@ export function AppRoot() {
     () => setChosen('Permissions'),
   );
 
-  const pick = useCallback((id: NavId) => {
-    setChosen(id);
-    setSelectedEmployee(null);
-  }, []);
+  const pick = useCallback(
+    (id: NavId) => {
+      setChosen(id);
+      setSelectedEmployee(null);
+    },
+    [setChosen],
+  );
 
   const toggleTracking = () => {
     if (d?.taskMode) return;
