@@ -23,6 +23,8 @@ export class WindowApp {
         // The session bus of scripts/with-xvfb, which ends with the test; never none: unset, GLib
         // would autolaunch one that outlives the display.
         DBUS_SESSION_BUS_ADDRESS: process.env.DBUS_SESSION_BUS_ADDRESS ?? 'disabled:',
+        // No accessibility bridge: it would start an accessibility bus that outlives the test.
+        NO_AT_BRIDGE: '1',
         ORVALUNE_WEB_CONSOLE: '1',
         ...env,
       }),
