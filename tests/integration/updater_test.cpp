@@ -370,7 +370,8 @@ TEST(Updater, ASlowHostFailsTheCheckOrDownloadAndARetryWorks) {
   auto app = start(world);
   auto config = world.config();
   config["manifestDeadlineMs"] = 1500;
-  config["releaseDeadlineMs"] = 1500;
+  // The trickle's window ends well before the deadline, so which limit ends it never depends on timing.
+  config["releaseDeadlineMs"] = 3000;
   config["slowWindowMs"] = 1500;
   ASSERT_EQ(app->call("test:updater_config", config)["ok"], true);
 
@@ -394,7 +395,7 @@ TEST(Updater, ASlowHostFailsTheCheckOrDownloadAndARetryWorks) {
        {Case{
             64,
             "the update host sent the release at under 4096 bytes a second for 1.5 seconds: try again later"},
-        Case{16 * 1024, "the update host did not send the release within 1.5 seconds: try again later"}}) {
+        Case{16 * 1024, "the update host did not send the release within 3 seconds: try again later"}}) {
     world.host.serve(kReleasePath,
                      {.body = body, .chunk_size = c.chunk, .chunk_delay = std::chrono::milliseconds(100)});
     auto downloaded = app->call("plugin:updater|download", {{"handle", handle}});
