@@ -109,6 +109,13 @@ void configure(CURL* curl, const FetchTarget& target, Transfer& transfer, char* 
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &transfer);
 }
 
+// Once connected only the whole deadline can time a transfer out; curl's clock may call it a hair
+// before ours does.
+bool connected(CURL* curl) {
+  curl_off_t connect_time = 0;
+  return curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connect_time) == CURLE_OK && connect_time > 0;
+}
+
 std::string seconds_text(std::chrono::milliseconds duration) {
   return fmt::format("{:g} seconds", std::chrono::duration<double>(duration).count());
 }
@@ -119,7 +126,7 @@ std::string failure_text(const Transfer& t, CURLcode code, const char* error_buf
     return fmt::format("the update host sent the {} at under {} bytes a second for {}: try again later",
                        t.target->what, limits.lowest_rate, seconds_text(limits.slow_window));
   }
-  if (code == CURLE_OPERATION_TIMEDOUT && Clock::now() - t.began >= limits.deadline) {
+  if (code == CURLE_OPERATION_TIMEDOUT && (connected(t.curl) || Clock::now() - t.began >= limits.deadline)) {
     return fmt::format("the update host did not send the {} within {}: try again later", t.target->what,
                        seconds_text(limits.deadline));
   }
