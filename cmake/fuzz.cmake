@@ -14,7 +14,7 @@ if(ORV_FUZZ)
   file(GLOB RECORD_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/sync/records/*.cpp)
   add_executable(record_codec_fuzz
     ${CMAKE_SOURCE_DIR}/fuzz/record_codec_fuzz.cpp
-    ${CMAKE_SOURCE_DIR}/src/sync/curl_request.cpp
+    ${CMAKE_SOURCE_DIR}/src/net/curl_request.cpp
     ${CMAKE_SOURCE_DIR}/src/util/json_reader.cpp
     ${CMAKE_SOURCE_DIR}/src/util/record_codec.cpp
     ${CMAKE_SOURCE_DIR}/src/storage/policy.cpp

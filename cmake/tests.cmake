@@ -55,6 +55,8 @@ endif()
 # Dependencies in src/ point downwards; the order is a table in the script and in the README.
 add_test(NAME Layers.IncludesPointDownwards COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-layers ${CMAKE_SOURCE_DIR}/src)
 set_tests_properties(Layers.IncludesPointDownwards PROPERTIES LABELS "unit;lint")
+add_test(NAME Layers.CheckRefusesUpwardIncludes COMMAND ${CMAKE_SOURCE_DIR}/tests/scripts/check_layers_test.sh)
+set_tests_properties(Layers.CheckRefusesUpwardIncludes PROPERTIES LABELS "unit;lint")
 # C++ files are as clang-format writes them (`make format`).
 add_test(NAME Format.CxxIsClangFormatClean COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-format ${CMAKE_SOURCE_DIR})
 set_tests_properties(Format.CxxIsClangFormatClean PROPERTIES LABELS lint)

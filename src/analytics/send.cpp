@@ -7,19 +7,19 @@
 #include "analytics/analytics_log.h"
 #include "analytics/event.h"
 #include "analytics/queue.h"
+#include "net/http_client.h"
 #include "obs/telemetry.h"
-#include "sync/http_client.h"
 
 namespace analytics {
 namespace {
 
-syncing::HttpResult post(const SenderOptions& options, std::string body) {
-  const syncing::HttpClient client({.timeout = options.timeout});
+net::HttpResult post(const SenderOptions& options, std::string body) {
+  const net::HttpClient client({.timeout = options.timeout});
   return client.send({
-      .method = syncing::HttpMethod::Post,
+      .method = net::HttpMethod::Post,
       .url = options.events_url,
       .headers = {{"App-Key", options.app_key}},
-      .body = syncing::RawBody::json(std::move(body)),
+      .body = net::RawBody::json(std::move(body)),
   });
 }
 

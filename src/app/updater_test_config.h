@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/dispatcher.h"
-#include "sync/update/updater.h"
+#include "update/updater.h"
 
 namespace app {
 

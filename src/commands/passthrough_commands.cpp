@@ -27,7 +27,7 @@ bool listed(const std::array<std::string_view, N>& methods, std::string_view met
 struct Forwarded {
   std::string method;
   std::string path;
-  syncing::NameValueList query;
+  net::NameValueList query;
   std::optional<ordered_json> body;
 };
 

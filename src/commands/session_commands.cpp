@@ -21,8 +21,8 @@ std::optional<std::string> canonical_uuid(std::string_view text) {
 }
 
 util::Result<records::LoginResp> post_login(syncing::BackendClient& client, const records::LoginReq& body) {
-  syncing::HttpRequest request{.method = syncing::HttpMethod::Post, .url = client.url("/v1/auth/login")};
-  request.body = syncing::RawBody::json(util::record::encode(body));
+  net::HttpRequest request{.method = net::HttpMethod::Post, .url = client.url("/v1/auth/login")};
+  request.body = net::RawBody::json(util::record::encode(body));
   auto result = client.http().send(request);
   if (!result) return util::err(result.error().text());
   if (!result->success()) return util::err(syncing::status_err(result.response()));

@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "commands/dispatcher.h"
-#include "sync/update/updater.h"
+#include "update/updater.h"
 #include "util/worker_pool.h"
 
 namespace commands {

@@ -1,9 +1,10 @@
 #pragma once
-// The standard HTTP transport: POSTs each envelope to the service's envelope endpoint with
-// libcurl, on the calling thread. Failures of the network or the service are dropped: reports
+// The standard HTTP transport: POSTs each envelope to the service's envelope endpoint, on the
+// calling thread. Failures of the network or the service are dropped: reports
 // are best effort and never reach the user.
 #include <atomic>
 
+#include "net/http_client.h"
 #include "obs/dsn.h"
 #include "obs/transport.h"
 
@@ -20,6 +21,7 @@ class HttpTransport final : public Transport {
 
  private:
   const Dsn dsn_;
+  const net::HttpClient client_;
   std::atomic<bool> stopped_{false};
 };
 

@@ -15,9 +15,9 @@ util::Result<std::string> message_path(std::string_view id, std::string_view lea
 }
 
 util::Result<nlohmann::ordered_json> get_any_json(BackendClient& client, std::string_view path,
-                                                  NameValueList query = {}) {
+                                                  net::NameValueList query = {}) {
   const std::string url = request_url_text(client.url(path), query);
-  auto response = client.authenticated_request(HttpMethod::Get, path, std::move(query));
+  auto response = client.authenticated_request(net::HttpMethod::Get, path, std::move(query));
   if (!response) return std::move(response).take_error();
   return read_any_json_answer(*response, url);
 }
@@ -25,7 +25,7 @@ util::Result<nlohmann::ordered_json> get_any_json(BackendClient& client, std::st
 util::Status post_unread(BackendClient& client, util::Result<std::string> path,
                          std::optional<std::string> json_body) {
   if (!path) return std::move(path).take_error();
-  auto response = client.authenticated_request(HttpMethod::Post, *path, {}, std::move(json_body));
+  auto response = client.authenticated_request(net::HttpMethod::Post, *path, {}, std::move(json_body));
   if (!response) return std::move(response).take_error();
   return {};
 }

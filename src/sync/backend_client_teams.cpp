@@ -38,7 +38,7 @@ util::Result<std::vector<records::WorkspaceTeam>> BackendClient::list_workspace_
     std::string_view business_id) {
   auto business = canonical_business(business_id);
   if (!business) return std::move(business).take_error();
-  auto answer = request_json<records::TeamsResponse>(*this, HttpMethod::Get,
+  auto answer = request_json<records::TeamsResponse>(*this, net::HttpMethod::Get,
                                                      fmt::format("/v1/businesses/{}/teams", *business));
   if (!answer) return std::move(answer).take_error();
   return while_current(auth(), epoch(),
@@ -49,7 +49,7 @@ util::Result<std::vector<records::WorkspaceTeamMember>> BackendClient::list_work
     std::string_view business_id) {
   auto business = canonical_business(business_id);
   if (!business) return std::move(business).take_error();
-  auto answer = request_json<records::MembersResponse>(*this, HttpMethod::Get,
+  auto answer = request_json<records::MembersResponse>(*this, net::HttpMethod::Get,
                                                        fmt::format("/v1/businesses/{}/employees", *business));
   if (!answer) return std::move(answer).take_error();
   return while_current(auth(), epoch(),
@@ -62,12 +62,12 @@ util::Result<records::WorkspaceTeam> BackendClient::save_workspace_team(
   auto business = canonical_business(business_id);
   if (!business) return std::move(business).take_error();
   std::string path = fmt::format("/v1/businesses/{}/teams", *business);
-  HttpMethod method = HttpMethod::Post;
+  net::HttpMethod method = net::HttpMethod::Post;
   if (team_id) {
     auto team = canonical_team(*team_id);
     if (!team) return std::move(team).take_error();
     path += "/" + *team;
-    method = HttpMethod::Put;
+    method = net::HttpMethod::Put;
   }
   nlohmann::ordered_json body = {{"member_ids", member_ids}, {"name", name}};
   auto answer = request_json<records::WorkspaceTeam>(*this, method, path, {}, json_body_text(body));
@@ -79,8 +79,8 @@ util::Status BackendClient::delete_workspace_team(std::string_view business_id, 
   if (!business) return std::move(business).take_error();
   auto team = canonical_team(team_id);
   if (!team) return std::move(team).take_error();
-  auto response =
-      authenticated_request(HttpMethod::Delete, fmt::format("/v1/businesses/{}/teams/{}", *business, *team));
+  auto response = authenticated_request(net::HttpMethod::Delete,
+                                        fmt::format("/v1/businesses/{}/teams/{}", *business, *team));
   if (!response) return std::move(response).take_error();
   return auth().when_current(epoch(), [] {});
 }

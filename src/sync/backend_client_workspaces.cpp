@@ -1,6 +1,6 @@
 // Workspace discovery and the work pass-through of BackendClient.
+#include "net/curl_request.h"
 #include "sync/backend_client.h"
-#include "sync/curl_request.h"
 #include "sync/json_answer.h"
 #include "sync/records/workspace_records.h"
 #include "util/record_codec.h"
@@ -11,7 +11,7 @@ namespace {
 constexpr std::string_view kUnauthorized = "backend returned 401";
 
 template <class Record>
-util::Result<Record> decode_body(const HttpResponse& response) {
+util::Result<Record> decode_body(const net::HttpResponse& response) {
   return util::record::decode<Record>(response.body);
 }
 
@@ -37,9 +37,9 @@ DiscoveredWorkspaces from_owned(records::OwnerBusinessesResp owned) {
 
 }  // namespace
 
-util::Result<HttpResponse> BackendClient::discovery_get(const std::string& path,
-                                                        const std::string& access_token) {
-  HttpRequest request{.method = HttpMethod::Get, .url = url(path), .bearer_token = access_token};
+util::Result<net::HttpResponse> BackendClient::discovery_get(const std::string& path,
+                                                             const std::string& access_token) {
+  net::HttpRequest request{.method = net::HttpMethod::Get, .url = url(path), .bearer_token = access_token};
   auto result = client_.send(request);
   if (!result) return util::err(result.error().text());
   return std::move(result).response();
@@ -86,24 +86,24 @@ util::Result<std::vector<auth::Workspace>> BackendClient::capture_workspaces() {
 }
 
 util::Result<nlohmann::ordered_json> BackendClient::work_request(
-    std::string_view method, std::string_view path, NameValueList query,
+    std::string_view method, std::string_view path, net::NameValueList query,
     const std::optional<nlohmann::ordered_json>& body) {
-  if (!is_http_token(method)) return util::err("invalid HTTP method");
-  HttpRequest request{.url = url(path), .query = std::move(query)};
+  if (!net::is_http_token(method)) return util::err("invalid HTTP method");
+  net::HttpRequest request{.url = url(path), .query = std::move(query)};
   if (method == "GET") {
-    request.method = HttpMethod::Get;
+    request.method = net::HttpMethod::Get;
   } else if (method == "POST") {
-    request.method = HttpMethod::Post;
+    request.method = net::HttpMethod::Post;
   } else if (method == "PUT") {
-    request.method = HttpMethod::Put;
+    request.method = net::HttpMethod::Put;
   } else if (method == "PATCH") {
-    request.method = HttpMethod::Patch;
+    request.method = net::HttpMethod::Patch;
   } else if (method == "DELETE") {
-    request.method = HttpMethod::Delete;
+    request.method = net::HttpMethod::Delete;
   } else {
     request.extension_method = std::string(method);
   }
-  if (body) request.body = RawBody::json(json_body_text(*body));
+  if (body) request.body = net::RawBody::json(json_body_text(*body));
   const std::string sent_url = request_url_text(request.url, request.query);
   auto response = authenticated_send(std::move(request));
   if (!response) return std::move(response).take_error();

@@ -1,12 +1,12 @@
 #include "sync/json_answer.h"
 
-#include "sync/curl_request.h"
+#include "net/curl_request.h"
 #include "util/json_reader.h"
 
 namespace syncing {
 
-std::string request_url_text(const std::string& url, const NameValueList& query) {
-  auto full = curl_url_for(url, query);
+std::string request_url_text(const std::string& url, const net::NameValueList& query) {
+  auto full = net::curl_url_for(url, query);
   return full ? std::move(*full) : url;
 }
 
@@ -18,7 +18,7 @@ std::string json_body_text(const nlohmann::ordered_json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-util::Result<nlohmann::ordered_json> read_any_json_answer(const HttpResponse& response,
+util::Result<nlohmann::ordered_json> read_any_json_answer(const net::HttpResponse& response,
                                                           std::string_view request_url) {
   // The strict reader first: it refuses what nlohmann would let through (invalid UTF-8 escapes,
   // trailing garbage) by the same rules as the records.

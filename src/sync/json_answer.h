@@ -16,26 +16,27 @@
 namespace syncing {
 
 // `url` with `query` appended as it goes out.
-std::string request_url_text(const std::string& url, const NameValueList& query);
+std::string request_url_text(const std::string& url, const net::NameValueList& query);
 std::string decode_error_text(std::string_view request_url);
 // Compact JSON for a request body; invalid UTF-8 in texts is replaced, never refused.
 std::string json_body_text(const nlohmann::ordered_json& value);
 
 template <class T>
-util::Result<T> read_json_answer(const HttpResponse& response, std::string_view request_url) {
+util::Result<T> read_json_answer(const net::HttpResponse& response, std::string_view request_url) {
   auto decoded = util::record::decode<T>(response.body);
   if (!decoded) return util::err(decode_error_text(request_url));
   return decoded;
 }
 
 // Any single JSON value, for answers passed through unchanged.
-util::Result<nlohmann::ordered_json> read_any_json_answer(const HttpResponse& response,
+util::Result<nlohmann::ordered_json> read_any_json_answer(const net::HttpResponse& response,
                                                           std::string_view request_url);
 
 // The authenticated request, then its answer read as T.
 template <class T>
-util::Result<T> request_json(BackendClient& client, HttpMethod method, std::string_view path,
-                             NameValueList query = {}, std::optional<std::string> json_body = std::nullopt) {
+util::Result<T> request_json(BackendClient& client, net::HttpMethod method, std::string_view path,
+                             net::NameValueList query = {},
+                             std::optional<std::string> json_body = std::nullopt) {
   const std::string url = request_url_text(client.url(path), query);
   auto response = client.authenticated_request(method, path, std::move(query), std::move(json_body));
   if (!response) return std::move(response).take_error();

@@ -17,7 +17,8 @@ constexpr std::int64_t kRecentlyConfirmedS = 5;
 constexpr std::string_view kWorkspaceRefused = "rejected: backend returned 403";
 
 util::Result<storage::Policy> fetch_policy(BackendClient& client, const std::string& business_id) {
-  auto response = client.authenticated_request(HttpMethod::Get, "/v1/policy", {{"business_id", business_id}});
+  auto response =
+      client.authenticated_request(net::HttpMethod::Get, "/v1/policy", {{"business_id", business_id}});
   if (!response) return std::move(response).take_error();
   return util::record::decode<storage::Policy>(response->body);
 }

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
+#include "net/http_client.h"
 #include "sync/backend_client.h"
-#include "sync/http_client.h"
 #include "sync/json_answer.h"
 #include "util/endpoint.h"
 
@@ -13,11 +13,11 @@ using namespace std::chrono_literals;
 
 util::Status submit_feedback(std::string_view base_url, const std::optional<std::string>& access_token,
                              const nlohmann::ordered_json& body) {
-  const HttpClient client(HttpClientOptions{.timeout = 20s});
-  HttpRequest request{.method = HttpMethod::Post,
-                      .url = std::string(util::without_trailing_slashes(base_url)) + "/v1/feedback"};
+  const net::HttpClient client(net::HttpClientOptions{.timeout = 20s});
+  net::HttpRequest request{.method = net::HttpMethod::Post,
+                           .url = std::string(util::without_trailing_slashes(base_url)) + "/v1/feedback"};
   request.bearer_token = access_token.value_or("");
-  request.body = RawBody::json(json_body_text(body));
+  request.body = net::RawBody::json(json_body_text(body));
   auto result = client.send(request);
   if (!result) return util::err(result.error().text());
   if (!result->success()) return util::err(status_err(result.response()));
@@ -25,9 +25,9 @@ util::Status submit_feedback(std::string_view base_url, const std::optional<std:
 }
 
 util::Result<std::vector<records::PrivacyAppCategory>> fetch_privacy_apps(std::string_view base_url) {
-  const HttpClient client(HttpClientOptions{.timeout = 15s});
-  const HttpRequest request{
-      .method = HttpMethod::Get,
+  const net::HttpClient client(net::HttpClientOptions{.timeout = 15s});
+  const net::HttpRequest request{
+      .method = net::HttpMethod::Get,
       .url = std::string(util::without_trailing_slashes(base_url)) + "/v1/public/screenshot-privacy-apps"};
   auto result = client.send(request);
   if (!result) return util::err(result.error().text());

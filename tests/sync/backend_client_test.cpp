@@ -9,10 +9,10 @@
 #include "client_fixture.h"
 
 using namespace std::chrono_literals;
+using net::HttpMethod;
 using support::FakeResponse;
 using support::RecordedRequest;
 using syncing::BackendClient;
-using syncing::HttpMethod;
 using testing_client::ClientFixture;
 
 namespace {
@@ -32,8 +32,8 @@ struct BackendClientTest : ClientFixture, ::testing::Test {
   std::vector<RecordedRequest> sent(std::string_view path = "/v1/work/items") const {
     return service.requests("GET", path);
   }
-  util::Result<syncing::HttpResponse> get(BackendClient& client) {
-    return client.authenticated_request(HttpMethod::Get, "/v1/work/items");
+  util::Result<net::HttpResponse> get(BackendClient& client) {
+    return client.authenticated_request(net::HttpMethod::Get, "/v1/work/items");
   }
 };
 
@@ -44,8 +44,8 @@ TEST_F(BackendClientTest, SendsBearerQueryAndJsonBodyToTheTrimmedBaseUrl) {
   BackendClient client(service.base_url() + "///", auth);
   EXPECT_EQ(client.base_url(), service.base_url());
 
-  auto answer = client.authenticated_request(HttpMethod::Post, "/v1/work/entries", {{"b", "x y"}, {"a", "1"}},
-                                             R"({"z":1,"a":2})");
+  auto answer = client.authenticated_request(net::HttpMethod::Post, "/v1/work/entries",
+                                             {{"b", "x y"}, {"a", "1"}}, R"({"z":1,"a":2})");
   ASSERT_TRUE(answer) << answer.error();
   EXPECT_EQ(answer->status, 201);
   const auto seen = service.requests("POST", "/v1/work/entries");

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sync/http_status.h"
+#include "net/http_status.h"
 
 TEST(BackendErrorText, PrefixReasonAndBody) {
   const struct {
@@ -31,10 +31,10 @@ TEST(BackendErrorText, PrefixReasonAndBody) {
 }
 
 TEST(CanonicalReason, KnownAndUnknownCodes) {
-  EXPECT_EQ(syncing::canonical_reason(200), "OK");
-  EXPECT_EQ(syncing::canonical_reason(100), "Continue");
-  EXPECT_EQ(syncing::canonical_reason(511), "Network Authentication Required");
-  EXPECT_EQ(syncing::canonical_reason(306), "");
-  EXPECT_EQ(syncing::canonical_reason(0), "");
-  EXPECT_EQ(syncing::canonical_reason(999), "");
+  EXPECT_EQ(net::canonical_reason(200), "OK");
+  EXPECT_EQ(net::canonical_reason(100), "Continue");
+  EXPECT_EQ(net::canonical_reason(511), "Network Authentication Required");
+  EXPECT_EQ(net::canonical_reason(306), "");
+  EXPECT_EQ(net::canonical_reason(0), "");
+  EXPECT_EQ(net::canonical_reason(999), "");
 }

@@ -4,7 +4,7 @@
 
 #include <thread>
 
-#include "sync/http_client.h"
+#include "net/http_client.h"
 
 using namespace std::chrono_literals;
 using support::FakeResponse;
@@ -14,8 +14,8 @@ using support::PathMatch;
 namespace {
 
 std::pair<long, std::string> get(const FakeService& service, const std::string& path,
-                                 syncing::HttpMethod method = syncing::HttpMethod::Get) {
-  const auto result = syncing::HttpClient().send({.method = method, .url = service.base_url() + path});
+                                 net::HttpMethod method = net::HttpMethod::Get) {
+  const auto result = net::HttpClient().send({.method = method, .url = service.base_url() + path});
   return result.ok() ? std::pair{result->status, result->body} : std::pair{0L, result.error().text()};
 }
 
@@ -31,7 +31,7 @@ TEST(FakeService, QueuedAnswersComeFirstThenTheStandingOneThen404) {
   EXPECT_EQ(get(service, "/v1/x"), std::pair(201L, std::string("second")));
   EXPECT_EQ(get(service, "/v1/x"), std::pair(200L, std::string("standing")));
   EXPECT_EQ(get(service, "/v1/y"), std::pair(200L, std::string("standing")));
-  EXPECT_EQ(get(service, "/v1/x", syncing::HttpMethod::Delete).first, 404);
+  EXPECT_EQ(get(service, "/v1/x", net::HttpMethod::Delete).first, 404);
   const auto [status, body] = get(service, "/v2/x");
   EXPECT_EQ(status, 404);
   EXPECT_EQ(nlohmann::json::parse(body)["error"], "no scripted response for GET /v2/x");
@@ -57,8 +57,8 @@ TEST(FakeService, StopsPromptlyWithAnAnswerStillDelayed) {
   {
     FakeService service;
     service.respond_always("GET", "/slow", FakeResponse{.delay = 60s});
-    sender = std::jthread(
-        [url = service.base_url()] { (void)syncing::HttpClient().send({.url = url + "/slow"}); });
+    sender =
+        std::jthread([url = service.base_url()] { (void)net::HttpClient().send({.url = url + "/slow"}); });
     ASSERT_TRUE(service.wait_for_requests(1, 10s));
   }
   EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);

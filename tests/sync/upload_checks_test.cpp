@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using syncing::NameValueList;
+using net::NameValueList;
 using syncing::screenshots::upload_headers;
 using syncing::screenshots::upload_url;
 
@@ -67,10 +67,10 @@ TEST(UploadUrl, RefusesEveryOtherDestination) {
 TEST(UploadHeaders, GivesTheFourHeadersWhateverTheCaseOfTheirNames) {
   auto headers = upload_headers(good_headers(), 1234, kMd5);
   ASSERT_TRUE(headers) << headers.error();
-  EXPECT_EQ(*headers, (NameValueList{{"content-type", "image/webp"},
-                                     {"content-length", "1234"},
-                                     {"content-md5", kMd5},
-                                     {"if-none-match", "*"}}));
+  EXPECT_EQ(*headers, (net::NameValueList{{"content-type", "image/webp"},
+                                          {"content-length", "1234"},
+                                          {"content-md5", kMd5},
+                                          {"if-none-match", "*"}}));
 
   Headers empty_file = good_headers();
   empty_file[1].second = "0";

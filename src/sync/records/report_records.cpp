@@ -1,6 +1,6 @@
 #include "sync/records/report_records.h"
 
-#include "sync/curl_request.h"
+#include "net/curl_request.h"
 
 namespace records {
 
@@ -15,11 +15,11 @@ std::string append_period_query(const ReportPeriod& period, std::string url) {
   } else if (mark + 1 < url.size()) {
     url += '&';
   }
-  url += syncing::form_encode({{"from_date", period.from_date},
-                               {"to_date", period.to_date},
-                               {"timezone", period.timezone},
-                               {"from", std::to_string(period.from)},
-                               {"to", std::to_string(period.to)}});
+  url += net::form_encode({{"from_date", period.from_date},
+                           {"to_date", period.to_date},
+                           {"timezone", period.timezone},
+                           {"from", std::to_string(period.from)},
+                           {"to", std::to_string(period.to)}});
   return url + tail;
 }
 

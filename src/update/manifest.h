@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "sync/update/version.h"
+#include "update/version.h"
 #include "util/result.h"
 
 namespace update {

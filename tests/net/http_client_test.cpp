@@ -1,24 +1,24 @@
-#include "sync/http_client.h"
+#include "net/http_client.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <thread>
 
+#include "net/curl_request.h"
 #include "support/fake_service.h"
-#include "sync/curl_request.h"
 
 using namespace std::chrono_literals;
+using net::FormBody;
+using net::FormPart;
+using net::HttpClient;
+using net::HttpClientOptions;
+using net::HttpMethod;
+using net::HttpRequest;
+using net::RawBody;
+using net::TransportFailure;
 using support::FakeResponse;
 using support::FakeService;
-using syncing::FormBody;
-using syncing::FormPart;
-using syncing::HttpClient;
-using syncing::HttpClientOptions;
-using syncing::HttpMethod;
-using syncing::HttpRequest;
-using syncing::RawBody;
-using syncing::TransportFailure;
 
 namespace {
 
@@ -38,7 +38,7 @@ TEST(HttpClient, SendsEachMethodWithItsBody) {
   const struct {
     HttpMethod method;
     const char* name;
-    syncing::HttpBody body;
+    net::HttpBody body;
     std::string sent_body;
     std::optional<std::string> content_type;
   } cases[] = {
@@ -304,7 +304,7 @@ TEST(HttpClient, NeverCarriesABodyToAnotherOrigin) {
   other.respond_always("*", "/x", FakeResponse::text(200, "stolen"));
   HttpClient client;
 
-  const std::vector<std::pair<HttpMethod, syncing::HttpBody>> bodies = {
+  const std::vector<std::pair<HttpMethod, net::HttpBody>> bodies = {
       {HttpMethod::Post, RawBody::json(R"({"password":"hunter2"})")},
       {HttpMethod::Put, RawBody{"rows", "text/plain"}},
       {HttpMethod::Post, FormBody{{FormPart::text("refresh_token", "secret")}}}};
@@ -354,7 +354,7 @@ TEST(HttpClient, SameOriginComparesSchemeHostAndPort) {
                         {"http://api.example.com@evil.example.com/", false},
                         {"http://[::1", false}};
   for (const auto& c : cases)
-    EXPECT_EQ(syncing::same_origin("http://api.example.com/v1/auth", c.location), c.same) << c.location;
+    EXPECT_EQ(net::same_origin("http://api.example.com/v1/auth", c.location), c.same) << c.location;
 }
 
 TEST(HttpClient, StopsAfterTenRedirects) {

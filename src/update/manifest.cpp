@@ -1,4 +1,4 @@
-#include "sync/update/manifest.h"
+#include "update/manifest.h"
 
 #include <fmt/format.h>
 

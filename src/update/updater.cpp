@@ -1,12 +1,12 @@
-#include "sync/update/updater.h"
+#include "update/updater.h"
 
 #include <fmt/format.h>
 
 #include "build_config.h"
-#include "sync/update/https_fetch.h"
-#include "sync/update/install_release.h"
-#include "sync/update/minisign.h"
-#include "sync/update/progress_pacer.h"
+#include "update/https_fetch.h"
+#include "update/install_release.h"
+#include "update/minisign.h"
+#include "update/progress_pacer.h"
 
 namespace update {
 namespace {
@@ -16,7 +16,7 @@ using json = nlohmann::ordered_json;
 // At most about 20 progress events a second.
 constexpr auto kProgressInterval = std::chrono::milliseconds(50);
 
-class TextSink final : public FetchSink {
+class TextSink final : public net::BodySink {
  public:
   void started(std::optional<std::uint64_t>) override {}
   util::Status chunk(std::string_view bytes) override {
@@ -27,7 +27,7 @@ class TextSink final : public FetchSink {
 };
 
 // Streams the release into its file and the verifier, reporting progress as it goes.
-class ReleaseSink final : public FetchSink {
+class ReleaseSink final : public net::BodySink {
  public:
   ReleaseSink(long handle, DownloadFile& file, ReleaseVerifier& verifier, util::EventSink& events)
       : handle_(handle),

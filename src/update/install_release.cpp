@@ -1,4 +1,4 @@
-#include "sync/update/install_release.h"
+#include "update/install_release.h"
 
 #include <fcntl.h>
 #include <fmt/format.h>

@@ -1,10 +1,10 @@
-#include "sync/http_status.h"
+#include "net/http_status.h"
 
 #include <algorithm>
 #include <iterator>
 #include <utility>
 
-namespace syncing {
+namespace net {
 namespace {
 
 constexpr std::pair<long, std::string_view> kReasons[] = {
@@ -81,4 +81,4 @@ std::string_view canonical_reason(long status) {
   return it != end && it->first == status ? it->second : std::string_view{};
 }
 
-}  // namespace syncing
+}  // namespace net

@@ -4,10 +4,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <string_view>
 
+#include "net/body_sink.h"
 #include "util/result.h"
 
 namespace update {
@@ -28,17 +27,8 @@ struct FetchTarget {
   const std::atomic<bool>* cancelled = nullptr;  // may be null
 };
 
-class FetchSink {
- public:
-  virtual ~FetchSink() = default;
-  // Once, before the first chunk (also for an empty body); the length when the host announced it.
-  virtual void started(std::optional<std::uint64_t> content_length) = 0;
-  // An error stops the transfer and becomes its result.
-  virtual util::Status chunk(std::string_view bytes) = 0;
-};
-
 // Fails on any HTTP error status, a body over the cap or shorter than announced, a transfer past
 // its deadline and one slower than its lowest speed.
-util::Status https_fetch(const FetchTarget& target, FetchSink& sink);
+util::Status https_fetch(const FetchTarget& target, net::BodySink& sink);
 
 }  // namespace update

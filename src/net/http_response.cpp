@@ -1,10 +1,10 @@
-#include "sync/http_response.h"
+#include "net/http_response.h"
 
 #include <algorithm>
 
-#include "sync/curl_request.h"
+#include "net/curl_request.h"
 
-namespace syncing {
+namespace net {
 
 std::optional<std::string_view> HttpResponse::header(std::string_view name) const {
   const auto found = std::find_if(headers.begin(), headers.end(),
@@ -13,4 +13,4 @@ std::optional<std::string_view> HttpResponse::header(std::string_view name) cons
   return found->second;
 }
 
-}  // namespace syncing
+}  // namespace net

@@ -3,7 +3,7 @@
 // the target is always either the old program or the whole new one.
 #include <filesystem>
 
-#include "sync/update/minisign.h"
+#include "update/minisign.h"
 #include "util/result.h"
 
 namespace update {

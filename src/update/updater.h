@@ -11,9 +11,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "sync/update/download_file.h"
-#include "sync/update/https_fetch.h"
-#include "sync/update/manifest.h"
+#include "update/download_file.h"
+#include "update/https_fetch.h"
+#include "update/manifest.h"
 #include "util/event_sink.h"
 #include "util/result.h"
 

@@ -1,4 +1,4 @@
-#include "sync/update/version.h"
+#include "update/version.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "sync/update/download_file.h"
+#include "update/download_file.h"
 
 #include <fcntl.h>
 #include <fmt/format.h>

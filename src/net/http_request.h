@@ -1,13 +1,16 @@
 #pragma once
-// One HTTP request as the service client builds it; HttpClient sends it.
+// One HTTP request as its caller builds it; HttpClient sends it.
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
 #include <variant>
 #include <vector>
 
-namespace syncing {
+#include "net/body_sink.h"
+
+namespace net {
 
 enum class HttpMethod { Get, Post, Put, Patch, Delete };
 
@@ -53,6 +56,10 @@ struct HttpRequest {
   // Override the client's limits for this request (zero: no limit / libcurl's default).
   std::optional<std::chrono::milliseconds> timeout;
   std::optional<std::chrono::milliseconds> connect_timeout;
+  // Takes the response body as it arrives; HttpResponse::body then stays empty. Not owned.
+  BodySink* body_sink = nullptr;
+  // Asked now and then while the transfer runs; false stops it (TransportFailure::Aborted).
+  std::function<bool()> keep_going;
 };
 
-}  // namespace syncing
+}  // namespace net

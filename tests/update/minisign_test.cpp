@@ -1,5 +1,5 @@
 // The verifier against signatures made by Debian's minisign.
-#include "sync/update/minisign.h"
+#include "update/minisign.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

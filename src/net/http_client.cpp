@@ -1,17 +1,20 @@
-#include "sync/http_client.h"
+#include "net/http_client.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
 #include <charconv>
+#include <cstdint>
+#include <functional>
 #include <mutex>
+#include <optional>
 #include <vector>
 
-#include "sync/curl_request.h"
-#include "sync/http_status.h"
+#include "net/curl_request.h"
+#include "net/http_status.h"
 #include "util/result.h"
 
-namespace syncing {
+namespace net {
 namespace {
 
 struct EasyDeleter {
@@ -94,8 +97,14 @@ util::Result<MimePtr> build_form(CURL* handle, const FormBody& form) {
 
 // What one transfer collects; it outlives curl_easy_perform.
 struct Transfer {
+  CURL* handle = nullptr;
   std::size_t max_body = 0;
   bool body_too_large = false;
+  BodySink* sink = nullptr;  // null: the body is collected in `body`
+  bool sink_started = false;
+  std::uint64_t received = 0;
+  std::optional<util::Error> sink_error;
+  const std::function<bool()>* keep_going = nullptr;
   // Set for a request with a body: a redirect may not carry it to another origin.
   const std::string* keep_origin_of = nullptr;
   bool redirect_refused = false;
@@ -145,15 +154,40 @@ std::size_t on_header(char* data, std::size_t size, std::size_t count, void* use
   return length;
 }
 
+void start_sink(Transfer& transfer) {
+  if (!transfer.sink || transfer.sink_started) return;
+  transfer.sink_started = true;
+  curl_off_t length = -1;
+  const bool known =
+      curl_easy_getinfo(transfer.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK;
+  transfer.sink->started(known && length >= 0 ? std::optional<std::uint64_t>(length) : std::nullopt);
+}
+
+// Returning less than `length` makes libcurl abort the transfer.
 std::size_t on_body(char* data, std::size_t size, std::size_t count, void* user) {
   auto& transfer = *static_cast<Transfer*>(user);
   const std::size_t length = size * count;
-  if (transfer.body.size() + length > transfer.max_body) {
+  start_sink(transfer);
+  const std::uint64_t held = transfer.sink ? transfer.received : transfer.body.size();
+  if (held + length > transfer.max_body) {
     transfer.body_too_large = true;
-    return 0;  // makes libcurl abort the transfer
+    return 0;
   }
-  transfer.body.append(data, length);
+  if (!transfer.sink) {
+    transfer.body.append(data, length);
+    return length;
+  }
+  transfer.received += length;
+  if (auto taken = transfer.sink->chunk({data, length}); !taken) {
+    transfer.sink_error = std::move(taken).take_error();
+    return 0;
+  }
   return length;
+}
+
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  const auto& transfer = *static_cast<Transfer*>(user);
+  return (*transfer.keep_going)() ? 0 : 1;
 }
 
 void set_method_and_body(CURL* handle, const HttpRequest& request, curl_mime* mime) {
@@ -187,11 +221,16 @@ TransportFailure classify(CURLcode code) {
     case CURLE_COULDNT_RESOLVE_HOST:
     case CURLE_COULDNT_CONNECT:
     case CURLE_SSL_CONNECT_ERROR:
-    case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
     case CURLE_SSL_CIPHER:
-    case CURLE_SSL_CACERT_BADFILE:
       return TransportFailure::Connect;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+      return TransportFailure::Certificate;
+    case CURLE_PARTIAL_FILE:
+      return TransportFailure::CutOff;
+    case CURLE_ABORTED_BY_CALLBACK:
+      return TransportFailure::Aborted;
     case CURLE_URL_MALFORMAT:
       return TransportFailure::InvalidRequest;
     case CURLE_FILESIZE_EXCEEDED:
@@ -209,8 +248,22 @@ void redact(std::string& text, const std::string& secret) {
     text.replace(at, secret.size(), kMark);
 }
 
-TransportError transfer_error(CURLcode code, const Transfer& transfer, const HttpRequest& request) {
-  TransportError error{classify(code), ""};
+// Once connected, only the whole deadline can time a transfer out.
+bool was_connected(CURL* handle) {
+  curl_off_t connect_time = 0;
+  return curl_easy_getinfo(handle, CURLINFO_CONNECT_TIME_T, &connect_time) == CURLE_OK && connect_time > 0;
+}
+
+TransportError transfer_error(CURLcode code, const Transfer& transfer, const HttpRequest& request,
+                              const HttpClientOptions& options) {
+  TransportError error{classify(code), "", was_connected(transfer.handle)};
+  // libcurl says the same of an HTTP/0.9 answer; only a client limited to https calls it the scheme.
+  if (code == CURLE_UNSUPPORTED_PROTOCOL && options.https_only) error.kind = TransportFailure::SchemeRefused;
+  if (transfer.sink_error) {
+    error.kind = TransportFailure::BodyRefused;
+    error.description = transfer.sink_error->text;
+    return error;
+  }
   if (transfer.redirect_refused) {
     error.description = "refused to follow a redirect to another host with the request body";
     return error;
@@ -229,6 +282,52 @@ TransportError transfer_error(CURLcode code, const Transfer& transfer, const Htt
 
 long to_millis(std::chrono::milliseconds value) {
   return static_cast<long>(std::max<long long>(0, value.count()));
+}
+
+void configure(CURL* h, const HttpClientOptions& options, const HttpRequest& request, const std::string& url,
+               curl_slist* headers, Transfer& transfer) {
+  const char* protocols = options.https_only ? "https" : "http,https";
+  curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, protocols);
+  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, options.follow_redirects ? 1L : 0L);
+  curl_easy_setopt(h, CURLOPT_MAXREDIRS, options.max_redirects);
+  if (!options.ca_file.empty()) {
+    // Only the given authority: a test host must not pass on the system's trust.
+    curl_easy_setopt(h, CURLOPT_CAINFO, options.ca_file.c_str());
+    curl_easy_setopt(h, CURLOPT_CAPATH, static_cast<char*>(nullptr));
+  }
+  if (options.error_status_fails) curl_easy_setopt(h, CURLOPT_FAILONERROR, 1L);
+  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, to_millis(request.timeout.value_or(options.timeout)));
+  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS,
+                   to_millis(request.connect_timeout.value_or(options.connect_timeout)));
+  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options.max_body_bytes));
+  if (!options.user_agent.empty()) curl_easy_setopt(h, CURLOPT_USERAGENT, options.user_agent.c_str());
+  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, transfer.error);
+  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
+  curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
+  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
+  curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
+  if (transfer.keep_going) {
+    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, on_progress);
+    curl_easy_setopt(h, CURLOPT_XFERINFODATA, &transfer);
+  }
+}
+
+// Runs the configured transfer; what it reads of the handle is read before the handle goes back.
+HttpResult perform(Transfer& transfer, const HttpRequest& request, const HttpClientOptions& options) {
+  const CURLcode code = curl_easy_perform(transfer.handle);
+  if (code != CURLE_OK) return transfer_error(code, transfer, request, options);
+  start_sink(transfer);
+  long status = 0;
+  curl_easy_getinfo(transfer.handle, CURLINFO_RESPONSE_CODE, &status);
+  HttpResponse response{status, std::move(transfer.reason), std::move(transfer.headers),
+                        std::move(transfer.body)};
+  if (response.reason.empty()) response.reason = canonical_reason(status);
+  return response;
 }
 
 }  // namespace
@@ -281,46 +380,22 @@ HttpResult HttpClient::send(const HttpRequest& request) const {
 
   EasyPtr handle = pool_->take();
   if (!handle) return TransportError{TransportFailure::Other, "could not create a libcurl handle"};
-  CURL* h = handle.get();
   MimePtr mime;
   if (form) {
-    auto built = build_form(h, *form);
+    auto built = build_form(handle.get(), *form);
     if (!built) return TransportError{TransportFailure::Other, built.error()};
     mime = std::move(*built);
   }
-
-  Transfer transfer;
-  transfer.max_body = options_.max_body_bytes;
+  Transfer transfer{.handle = handle.get(),
+                    .max_body = options_.max_body_bytes,
+                    .sink = request.body_sink,
+                    .keep_going = request.keep_going ? &request.keep_going : nullptr};
   if (!std::holds_alternative<std::monostate>(request.body)) transfer.keep_origin_of = &*url;
-  curl_easy_setopt(h, CURLOPT_URL, url->c_str());
-  curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, options_.follow_redirects ? 1L : 0L);
-  curl_easy_setopt(h, CURLOPT_MAXREDIRS, options_.max_redirects);
-  curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, to_millis(request.timeout.value_or(options_.timeout)));
-  curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS,
-                   to_millis(request.connect_timeout.value_or(options_.connect_timeout)));
-  curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(options_.max_body_bytes));
-  if (!options_.user_agent.empty()) curl_easy_setopt(h, CURLOPT_USERAGENT, options_.user_agent.c_str());
-  curl_easy_setopt(h, CURLOPT_HTTPHEADER, headers->get());
-  curl_easy_setopt(h, CURLOPT_ERRORBUFFER, transfer.error);
-  curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, on_header);
-  curl_easy_setopt(h, CURLOPT_HEADERDATA, &transfer);
-  curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, on_body);
-  curl_easy_setopt(h, CURLOPT_WRITEDATA, &transfer);
-  set_method_and_body(h, request, mime.get());
-
-  const CURLcode code = curl_easy_perform(h);
-  long status = 0;
-  curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+  configure(handle.get(), options_, request, *url, headers->get(), transfer);
+  set_method_and_body(handle.get(), request, mime.get());
+  HttpResult result = perform(transfer, request, options_);
   pool_->give_back(std::move(handle));
-  if (code != CURLE_OK) return transfer_error(code, transfer, request);
-
-  HttpResponse response{status, std::move(transfer.reason), std::move(transfer.headers),
-                        std::move(transfer.body)};
-  if (response.reason.empty()) response.reason = canonical_reason(status);
-  return response;
+  return result;
 }
 
-}  // namespace syncing
+}  // namespace net

@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "sync/http_request.h"
+#include "net/http_request.h"
 #include "util/result.h"
 
-namespace syncing {
+namespace net {
 
 // An HTTP token (RFC 9110): one or more of the letters, digits and "!#$%&'*+-.^_`|~". Header names
 // and methods are tokens.
@@ -37,4 +37,4 @@ util::Result<std::vector<std::string>> curl_header_lines(const HttpRequest& requ
 // Part names, file names and types must each fit on one header line.
 util::Status check_form(const FormBody& form);
 
-}  // namespace syncing
+}  // namespace net

@@ -1,5 +1,6 @@
 #pragma once
-// HttpClient: the HTTP(S) client under the service client, a thin owner of libcurl easy handles.
+// HttpClient: the one owner of libcurl in the program; the service client, the error reports and
+// the updater all send through it.
 //
 // Ownership: the client owns a small pool of idle easy handles (and with them libcurl's open
 // connections, so consecutive requests reuse them); they are freed with the client. Requests and
@@ -16,10 +17,10 @@
 #include <memory>
 #include <string>
 
-#include "sync/http_request.h"
-#include "sync/http_response.h"
+#include "net/http_request.h"
+#include "net/http_response.h"
 
-namespace syncing {
+namespace net {
 
 struct HttpClientOptions {
   std::chrono::milliseconds timeout{0};           // whole request, body included; 0: none
@@ -28,6 +29,9 @@ struct HttpClientOptions {
   long max_redirects = 10;                        // one more is a transport error
   std::size_t max_body_bytes = 32 * 1024 * 1024;  // a longer response body is a transport error
   std::string user_agent;                         // empty: no User-Agent header
+  bool https_only = false;                        // true: http is refused, redirects included
+  std::string ca_file;                            // only this authority; empty: the system's trust store
+  bool error_status_fails = false;                // true: a status of 400 or more is a transport error
 };
 
 class HttpClient {
@@ -53,4 +57,4 @@ class HttpClient {
   std::unique_ptr<HandlePool> pool_;
 };
 
-}  // namespace syncing
+}  // namespace net

@@ -1,4 +1,4 @@
-#include "sync/curl_request.h"
+#include "net/curl_request.h"
 
 #include <curl/curl.h>
 
@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-namespace syncing {
+namespace net {
 namespace {
 
 struct UrlDeleter {
@@ -159,4 +159,4 @@ util::Status check_form(const FormBody& form) {
   return {};
 }
 
-}  // namespace syncing
+}  // namespace net

@@ -1,4 +1,4 @@
-#include "sync/update/minisign.h"
+#include "update/minisign.h"
 
 #include <fmt/format.h>
 #include <sys/mman.h>

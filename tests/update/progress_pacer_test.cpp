@@ -1,4 +1,4 @@
-#include "sync/update/progress_pacer.h"
+#include "update/progress_pacer.h"
 
 #include <gtest/gtest.h>
 

@@ -7,9 +7,9 @@
 #include <utility>
 #include <variant>
 
-#include "sync/http_request.h"
+#include "net/http_request.h"
 
-namespace syncing {
+namespace net {
 
 struct HttpResponse {
   long status = 0;
@@ -25,14 +25,20 @@ struct HttpResponse {
 enum class TransportFailure {
   InvalidRequest,  // URL, header or token refused before anything was sent
   Connect,         // name resolution, connection or TLS set-up
+  Certificate,     // the host's certificate is not trusted
+  SchemeRefused,   // an https-only client refused an address or redirect (or an HTTP/0.9 answer)
   Timeout,         // a time limit ran out
   BodyTooLarge,    // the response body passed the client's cap
+  CutOff,          // the body ended before the length the host announced
+  Aborted,         // the request's keep_going said stop
+  BodyRefused,     // the request's body sink refused a chunk; the description is its error
   Other,           // anything else the transport reports (dropped connection, protocol error, ...)
 };
 
 struct TransportError {
   TransportFailure kind = TransportFailure::Other;
   std::string description;  // the transport's own words; never holds the bearer token
+  bool connected = false;   // a connection to the host had been made
 
   bool timed_out() const { return kind == TransportFailure::Timeout; }
   // The service client's text for a request that was not sent or not answered.
@@ -59,4 +65,4 @@ class [[nodiscard]] HttpResult {
   std::variant<HttpResponse, TransportError> state_;
 };
 
-}  // namespace syncing
+}  // namespace net
