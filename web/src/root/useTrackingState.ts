@@ -1,6 +1,7 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { invokeCommand } from '../bridge/invoke';
 import type { TrackingState } from '../bridge/records';
+import { useNewestAnswer } from '../bridge/useNewestAnswer';
 import { useProcessEvent } from '../bridge/useProcessEvent';
 
 const STATES: readonly string[] = ['tracking', 'idle', 'paused', 'stopped'];
@@ -13,24 +14,24 @@ function isTrackingState(value: unknown): value is TrackingState {
 // answer is older than any event or pause switch that came after it was sent, so it yields to them.
 export function useTrackingState(ready: boolean) {
   const [state, setState] = useState<TrackingState>('tracking');
-  const changes = useRef(0);
-  const change = useCallback((next: TrackingState) => {
-    changes.current += 1;
-    setState(next);
-  }, []);
+  const newest = useNewestAnswer();
+  const change = useCallback(
+    (next: TrackingState) => {
+      newest.drop();
+      setState(next);
+    },
+    [newest],
+  );
   useEffect(() => {
     if (!ready) return;
-    let current = true;
-    const sentAt = changes.current;
+    const ticket = newest.next();
     invokeCommand<unknown>('tracking_state')
       .then((answer) => {
-        if (current && changes.current === sentAt && isTrackingState(answer)) setState(answer);
+        if (ticket.isNewest() && isTrackingState(answer)) setState(answer);
       })
       .catch(() => undefined);
-    return () => {
-      current = false;
-    };
-  }, [ready]);
+    return newest.drop;
+  }, [ready, newest]);
   useProcessEvent<unknown>(
     'tracking-state',
     (payload) => {

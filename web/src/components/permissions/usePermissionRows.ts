@@ -1,6 +1,7 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useState } from 'react';
 import { invokeCommand } from '../../bridge/invoke';
 import type { CapabilityRow } from '../../bridge/records';
+import { useNewestAnswer } from '../../bridge/useNewestAnswer';
 
 export const PERMISSIONS_POLL_MS = 1_500;
 
@@ -8,28 +9,22 @@ export const PERMISSIONS_POLL_MS = 1_500;
 // rows; an answer older than one already shown, or arriving after unmount, is dropped.
 export function usePermissionRows() {
   const [rows, setRows] = useState<CapabilityRow[] | null>(null);
-  const alive = useRef(true);
-  const sent = useRef(0);
-  const applied = useRef(0);
+  const newest = useNewestAnswer();
 
   const reload = useCallback(() => {
-    const seq = ++sent.current;
+    const ticket = newest.next();
     invokeCommand<CapabilityRow[]>('permissions_status')
       .then((answer) => {
-        if (!alive.current || seq < applied.current || !Array.isArray(answer)) return;
-        applied.current = seq;
-        setRows(answer);
+        if (Array.isArray(answer) && ticket.take()) setRows(answer);
       })
       .catch(() => undefined);
-  }, []);
+  }, [newest]);
 
   useEffect(() => {
-    alive.current = true;
     reload();
     const timer = window.setInterval(reload, PERMISSIONS_POLL_MS);
     window.addEventListener('focus', reload);
     return () => {
-      alive.current = false;
       window.clearInterval(timer);
       window.removeEventListener('focus', reload);
     };

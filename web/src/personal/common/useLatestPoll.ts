@@ -1,4 +1,5 @@
 import { useCallback, useEffect, useRef } from 'react';
+import { useNewestAnswer } from '../../bridge/useNewestAnswer';
 
 type Options<T> = {
   read: () => Promise<T>;
@@ -15,34 +16,26 @@ type Options<T> = {
 export function useLatestPoll<T>({ read, onAnswer, onError, intervalMs }: Options<T>): () => Promise<void> {
   const latest = useRef({ read, onAnswer, onError });
   latest.current = { read, onAnswer, onError };
-  const state = useRef({ alive: false, issued: 0, applied: 0, outstanding: 0 });
+  const newest = useNewestAnswer();
+  const outstanding = useRef(0);
 
   const run = useCallback(async () => {
-    const s = state.current;
-    const seq = ++s.issued;
-    s.outstanding += 1;
+    const ticket = newest.next();
+    outstanding.current += 1;
     try {
       const value = await latest.current.read();
-      if (s.alive && seq > s.applied) {
-        s.applied = seq;
-        latest.current.onAnswer(value);
-      }
+      if (ticket.take()) latest.current.onAnswer(value);
     } catch (err) {
-      if (s.alive && seq > s.applied) {
-        s.applied = seq;
-        latest.current.onError?.(err);
-      }
+      if (ticket.take()) latest.current.onError?.(err);
     } finally {
-      s.outstanding -= 1;
+      outstanding.current -= 1;
     }
-  }, []);
+  }, [newest]);
 
   useEffect(() => {
-    const s = state.current;
-    s.alive = true;
     let timer: number | undefined;
     const tick = () => {
-      if (s.outstanding === 0) void run();
+      if (outstanding.current === 0) void run();
     };
     // No timer at all while hidden: a hidden window should not wake the page.
     const follow = () => {
@@ -56,7 +49,6 @@ export function useLatestPoll<T>({ read, onAnswer, onError, intervalMs }: Option
     if (document.visibilityState !== 'hidden') timer = window.setInterval(tick, intervalMs);
     document.addEventListener('visibilitychange', follow);
     return () => {
-      s.alive = false;
       window.clearInterval(timer);
       document.removeEventListener('visibilitychange', follow);
     };
