@@ -416,6 +416,77 @@ TEST(HttpClient, CapsTheResponseBody) {
   }
 }
 
+namespace {
+
+// Keeps what a streamed body brought; refuses the chunk that would pass `refuse_after` bytes.
+struct RecordingSink final : net::BodySink {
+  std::size_t refuse_after = SIZE_MAX;
+  int starts = 0;
+  std::optional<std::uint64_t> announced;
+  std::string body;
+
+  void started(std::optional<std::uint64_t> length) override {
+    ++starts;
+    announced = length;
+  }
+  util::Status chunk(std::string_view bytes) override {
+    if (body.size() + bytes.size() > refuse_after) return util::err("the disk is full");
+    body += bytes;
+    return {};
+  }
+};
+
+}  // namespace
+
+TEST(HttpClient, StreamsTheBodyToASinkThatCanStopIt) {
+  FakeService service;
+  const std::string payload(300'000, 'z');
+  service.respond_always("GET", "/file", FakeResponse::text(200, payload));
+  service.respond_always("GET", "/empty", FakeResponse::text(200, ""));
+  service.respond_always("GET", "/missing", FakeResponse::text(404, "not here"));
+  FakeResponse trickle = FakeResponse::text(200, std::string(40, 'x'));
+  trickle.body_chunk_delay = 100ms;
+  service.respond_always("GET", "/trickle", trickle);
+  const HttpClient client;
+
+  RecordingSink whole, empty;
+  for (auto [path, sink] : {std::pair{"/file", &whole}, std::pair{"/empty", &empty}}) {
+    auto request = request_to(service, path);
+    request.body_sink = sink;
+    const auto result = client.send(request);
+    ASSERT_TRUE(result.ok()) << path << ": " << result.error().text();
+    EXPECT_TRUE(result->body.empty()) << path;
+    EXPECT_EQ(sink->starts, 1) << path;  // also for an empty body
+  }
+  EXPECT_EQ(whole.body, payload);
+  EXPECT_EQ(whole.announced, payload.size());
+  EXPECT_EQ(empty.announced, 0u);
+
+  RecordingSink full;
+  full.refuse_after = 1000;
+  auto refused = request_to(service, "/file");
+  refused.body_sink = &full;
+  const auto stopped = client.send(refused);
+  ASSERT_FALSE(stopped.ok());
+  EXPECT_EQ(stopped.error().kind, TransportFailure::BodyRefused);
+  EXPECT_EQ(stopped.error().description, "the disk is full");
+
+  auto asked = request_to(service, "/trickle");
+  asked.keep_going = [] { return false; };
+  const auto aborted = client.send(asked);
+  ASSERT_FALSE(aborted.ok());
+  EXPECT_EQ(aborted.error().kind, TransportFailure::Aborted);
+
+  RecordingSink untouched;
+  auto missing = request_to(service, "/missing");
+  missing.body_sink = &untouched;
+  const auto failing = HttpClient({.error_status_fails = true}).send(missing);
+  ASSERT_FALSE(failing.ok());
+  EXPECT_EQ(failing.error().kind, TransportFailure::Other);
+  EXPECT_TRUE(failing.error().connected);
+  EXPECT_EQ(untouched.body, "");
+}
+
 TEST(HttpClient, ServesManyThreadsAtOnce) {
   FakeService service;
   service.respond_with("POST", "/echo",
