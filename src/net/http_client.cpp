@@ -40,6 +40,10 @@ CURLcode global_init() {
   return result;
 }
 
+bool is_https(std::string_view url) {
+  return url.size() >= 8 && ascii_iequals(url.substr(0, 8), "https://");
+}
+
 TransportError invalid(std::string description) {
   return {TransportFailure::InvalidRequest, std::move(description)};
 }
@@ -368,6 +372,8 @@ HttpResult HttpClient::send(const HttpRequest& request) const {
   if (!request.extension_method.empty() && !is_http_token(request.extension_method))
     return invalid("invalid HTTP method");
   auto url = curl_url_for(request.url, request.query);
+  if (!url && options_.https_only && !is_https(request.url))
+    return TransportError{TransportFailure::SchemeRefused, url.error()};
   if (!url) return invalid(url.error());
   auto lines = curl_header_lines(request);
   if (!lines) return invalid(lines.error());

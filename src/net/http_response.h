@@ -26,7 +26,7 @@ enum class TransportFailure {
   InvalidRequest,  // URL, header or token refused before anything was sent
   Connect,         // name resolution, connection or TLS set-up
   Certificate,     // the host's certificate is not trusted
-  SchemeRefused,   // an https-only client refused an address or redirect (or an HTTP/0.9 answer)
+  SchemeRefused,   // https only: an address or redirect that is not https, or an HTTP/0.9 answer
   Timeout,         // a time limit ran out
   BodyTooLarge,    // the response body passed the client's cap
   CutOff,          // the body ended before the length the host announced

@@ -226,6 +226,9 @@ TEST(Updater, RefusesInsecureTransport) {
   config["manifestUrl"] = plain.url(kManifestPath);
   EXPECT_EQ(check_error(config).rfind(not_https, 0), 0u);
 
+  config["manifestUrl"] = "ftp://127.0.0.1/download/latest.json";
+  EXPECT_EQ(check_error(config).rfind(not_https, 0), 0u);
+
   world.host.serve("/moved.json", {.redirect_to = plain.url(kManifestPath)});
   config["manifestUrl"] = world.host.url("/moved.json");
   EXPECT_EQ(check_error(config).rfind(not_https, 0), 0u);
