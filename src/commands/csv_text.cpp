@@ -28,18 +28,6 @@ CsvText& CsvText::integer(std::int64_t value) {
   return *this;
 }
 
-CsvText& CsvText::text_or_empty(const std::optional<std::string>& value) {
-  if (value) return text(*value);
-  separate();
-  return *this;
-}
-
-CsvText& CsvText::integer_or_empty(const std::optional<std::int64_t>& value) {
-  if (value) return integer(*value);
-  separate();
-  return *this;
-}
-
 void CsvText::end_record() {
   out_ += '\n';
   in_record_ = false;

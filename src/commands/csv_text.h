@@ -13,8 +13,15 @@ class CsvText {
  public:
   CsvText& text(std::string_view value);
   CsvText& integer(std::int64_t value);
-  CsvText& text_or_empty(const std::optional<std::string>& value);
-  CsvText& integer_or_empty(const std::optional<std::int64_t>& value);
+  // A stored row's field: text, an integer, or either absent.
+  CsvText& value(std::string_view text_value) { return text(text_value); }
+  CsvText& value(std::int64_t integer_value) { return integer(integer_value); }
+  template <class T>
+  CsvText& value(const std::optional<T>& maybe) {
+    if (maybe) return value(*maybe);
+    separate();
+    return *this;
+  }
   void end_record();
 
   const std::string& str() const { return out_; }

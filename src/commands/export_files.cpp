@@ -16,51 +16,19 @@ namespace {
 using nlohmann::json;
 using nlohmann::ordered_json;
 
-void add_header(CsvText& csv, const storage::ActivitySample*) {
-  csv.text("ts").text("app_name").text("window_title").text("pid").text("duration_s").end_record();
+// The header names the row's fields, each record holds their values, in field order.
+template <class Row>
+void add_header(CsvText& csv) {
+  util::record::for_each_field(Row::record_fields(),
+                               [&csv](const auto& field, std::size_t) { csv.text(field.key); });
+  csv.end_record();
 }
 
-void add_record(CsvText& csv, const storage::ActivitySample& r) {
-  csv.integer(r.ts)
-      .text(r.app_name)
-      .text_or_empty(r.window_title)
-      .integer_or_empty(r.pid)
-      .integer(r.duration_s)
-      .end_record();
-}
-
-void add_header(CsvText& csv, const storage::KeystrokeBucket*) {
-  csv.text("ts_bucket").text("count").end_record();
-}
-
-void add_record(CsvText& csv, const storage::KeystrokeBucket& r) {
-  csv.integer(r.ts_bucket).integer(r.count).end_record();
-}
-
-void add_header(CsvText& csv, const storage::Screenshot*) {
-  csv.text("ts").text("file_path").text("display_id").text("width").text("height").end_record();
-}
-
-void add_record(CsvText& csv, const storage::Screenshot& r) {
-  csv.integer(r.ts)
-      .text(r.file_path)
-      .integer_or_empty(r.display_id)
-      .integer_or_empty(r.width)
-      .integer_or_empty(r.height)
-      .end_record();
-}
-
-void add_header(CsvText& csv, const storage::BrowserVisit*) {
-  csv.text("ts").text("url").text("page_title").text("browser").text("duration_s").end_record();
-}
-
-void add_record(CsvText& csv, const storage::BrowserVisit& r) {
-  csv.integer(r.ts)
-      .text(r.url)
-      .text_or_empty(r.page_title)
-      .text_or_empty(r.browser)
-      .integer(r.duration_s)
-      .end_record();
+template <class Row>
+void add_record(CsvText& csv, const Row& row) {
+  util::record::for_each_field(Row::record_fields(),
+                               [&](const auto& field, std::size_t) { csv.value(row.*field.member); });
+  csv.end_record();
 }
 
 // Streams one table's rows over [from, to) into `file` a page at a time, as the text
@@ -92,7 +60,7 @@ util::Status export_table(storage::Db& db, std::int64_t from, std::int64_t to, c
   auto file = util::AtomicFileWriter::open(std::filesystem::path(summary.dir) / name);
   if (!file) return std::move(file).take_error();
   CsvText header;
-  add_header(header, static_cast<const Row*>(nullptr));
+  add_header<Row>(header);
   if (auto written = file->append(header.str()); !written) return written;
   auto rows = stream_rows<Row>(db, from, to, *file, [](const std::vector<Row>& page, bool) {
     CsvText csv;
@@ -103,15 +71,6 @@ util::Status export_table(storage::Db& db, std::int64_t from, std::int64_t to, c
   if (auto committed = file->commit(); !committed) return committed;
   summary.files.push_back({name, *rows});
   return {};
-}
-
-json json_row(const storage::KeystrokeBucket& b) {
-  return {{"count", b.count}, {"ts_bucket", b.ts_bucket}};
-}
-
-template <class Row>
-json json_row(const Row& row) {
-  return row;
 }
 
 // One table of the JSON file exactly as `dump(2)` of the whole document writes it: keys sorted,
@@ -127,7 +86,7 @@ util::Result<std::uint64_t> stream_json_table(storage::Db& db, std::int64_t from
     for (const auto& row : page) {
       text += first ? "\n    " : ",\n    ";
       first = false;
-      for (char c : json_row(row).dump(2)) {
+      for (char c : json(row).dump(2)) {
         if (c == '\n')
           text += "\n    ";
         else

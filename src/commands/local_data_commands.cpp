@@ -121,7 +121,7 @@ Answer keystroke_buckets(const AppState& state, const Args& args) {
   auto buckets = capture->db->keystrokes_between(range->from, range->to);
   if (!buckets) return err(buckets.error());
   ordered_json out = ordered_json::array();
-  for (const auto& bucket : *buckets) out.push_back(ordered_json::array({bucket.ts_bucket, bucket.count}));
+  for (const auto& bucket : *buckets) out.push_back(storage::row_values<ordered_json>(bucket));
   return release(state, *capture, std::move(out));
 }
 

@@ -20,6 +20,12 @@ class ColumnReader {
   std::optional<std::int64_t> optional_int64();
   std::optional<std::string> optional_text();
 
+  // The next column into a row's member, by the member's type.
+  void read(std::int64_t& out) { out = int64(); }
+  void read(std::string& out) { out = text(); }
+  void read(std::optional<std::int64_t>& out) { out = optional_int64(); }
+  void read(std::optional<std::string>& out) { out = optional_text(); }
+
   // The row built from the values read, or the first column failure.
   template <class Row>
   DbResult<Row> finish(Row row) {

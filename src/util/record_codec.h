@@ -1,7 +1,7 @@
 #pragma once
 // Strict JSON codec for the plain records the service and the interface exchange.
 //
-// A record declares its fields once, in order:
+// A record declares its fields once, in order (util/record_fields.h), and its name:
 //
 //   struct TokenResp {
 //     std::string access_token;
@@ -31,38 +31,16 @@
 #include <nlohmann/json.hpp>
 
 #include "util/json_reader.h"
+#include "util/record_fields.h"
 #include "util/result.h"
 
 namespace util::record {
 
 using json::DecodeError;
 
-// Field flags.
-enum : unsigned {
-  kRequired = 0,
-  // A missing key (or a short array) leaves the member at its declared default.
-  kDefault = 1u << 0,
-  // An empty std::optional is left out of the written object instead of written as null.
-  kOmitWhenAbsent = 1u << 1,
-};
-
-template <class Owner, class Member>
-struct Field {
-  std::string_view key;
-  Member Owner::*member;
-  unsigned flags;
-};
-
-template <class Owner, class Member>
-constexpr Field<Owner, Member> field(std::string_view key, Member Owner::*member,
-                                     unsigned flags = kRequired) {
-  return {key, member, flags};
-}
-
 template <class T>
-concept Record = requires {
+concept Record = HasFields<T> && requires {
   { T::record_name } -> std::convertible_to<std::string_view>;
-  T::record_fields();
 };
 
 // A count or time that the interface shows. The page holds numbers as doubles, so only whole
@@ -136,13 +114,6 @@ const std::string& expected_text() {
 
 template <class T>
 void read_value(json::Reader& in, T& out);
-
-// Calls fn(field, index) for each field of a record, in order.
-template <class Fields, class Fn>
-void for_each_field(const Fields& fields, Fn&& fn) {
-  std::size_t index = 0;
-  std::apply([&](const auto&... f) { (fn(f, index++), ...); }, fields);
-}
 
 // The array form: values by position; a short array leaves declared defaults in place.
 template <Record T>
