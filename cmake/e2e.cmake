@@ -25,6 +25,12 @@ set(E2E_ENVIRONMENT
   ORV_WEB_DIR=${CMAKE_SOURCE_DIR}/web
   ORV_CHROMIUM=${CHROMIUM_EXECUTABLE})
 
+# The page's calls (web/src/bridge/commands.ts) against the names the real process answers, both ways.
+add_test(NAME web_command_names
+         COMMAND ${NODE_EXECUTABLE} --test --test-reporter=spec ${CMAKE_SOURCE_DIR}/tests/commands/command_names.test.mjs
+         WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+set_tests_properties(web_command_names PROPERTIES LABELS web ENVIRONMENT "${E2E_ENVIRONMENT}" TIMEOUT 120)
+
 # One ctest per file, so that ctest -j runs the files side by side; a file takes minutes on two
 # busy cores.
 file(GLOB E2E_TEST_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.test.mjs)

@@ -35,6 +35,13 @@ commands::Answer asset(const nlohmann::ordered_json& args) {
       {"status", response.status}, {"headers", headers}, {"body", util::base64_encode(response.body)}};
 }
 
+// The names the page may call: the dispatcher's commands and the shell operations granted to it.
+commands::Answer command_names(const Application& application) {
+  auto shell = nlohmann::ordered_json::array();
+  for (std::string_view name : commands::ShellOperations::granted()) shell.push_back(name);
+  return nlohmann::ordered_json{{"commands", application.dispatcher().names()}, {"shell_operations", shell}};
+}
+
 void add_model_controls(IpcStdio& ipc, Application& application) {
   ipc.add_route("test:window", [&application](const nlohmann::ordered_json&) -> commands::Answer {
     return nlohmann::ordered_json{{"visible", application.window().visible()},
@@ -69,6 +76,8 @@ void add_model_controls(IpcStdio& ipc, Application& application) {
 void add_test_controls(IpcStdio& ipc, Application& application, ProbeOverrides& probes) {
   add_model_controls(ipc, application);
   ipc.add_route("test:asset", asset);
+  ipc.add_route("test:commands",
+                [&application](const nlohmann::ordered_json&) { return command_names(application); });
 #if ORV_TEST_SEAMS
   ipc.add_route("test:updater_config", [&application](const nlohmann::ordered_json& args) {
     return apply_updater_test_config(application.updater(), args);

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -60,6 +61,14 @@ bool Dispatcher::dispatch(CommandCall& call) const {
     (*shared)();
   }
   return true;
+}
+
+std::vector<std::string> Dispatcher::names() const {
+  std::vector<std::string> names;
+  names.reserve(handlers_.size());
+  for (const auto& [name, entry] : handlers_) names.push_back(name);
+  std::ranges::sort(names);
+  return names;
 }
 
 std::string Dispatcher::not_found_text(std::string_view name) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -42,6 +43,8 @@ class Dispatcher {
   void add(std::string name, Kind kind, Handler handler);
   void add_encoded(std::string name, Kind kind, EncodedHandler handler);
   bool knows(const std::string& name) const { return handlers_.contains(name); }
+  // Every registered name, sorted.
+  std::vector<std::string> names() const;
 
   // Returns false, leaving the call unanswered, when no handler has the name; the transport then
   // answers with not_found_text.

@@ -19,7 +19,7 @@ constexpr std::array kGranted = {
     std::string_view("plugin:updater|install"), std::string_view("plugin:window|page_ready"),
 };
 
-bool granted(std::string_view name) {
+bool is_granted(std::string_view name) {
   return std::find(kGranted.begin(), kGranted.end(), name) != kGranted.end();
 }
 
@@ -42,9 +42,13 @@ bool opener_url_allowed(std::string_view url) {
   return false;
 }
 
+std::span<const std::string_view> ShellOperations::granted() {
+  return kGranted;
+}
+
 void ShellOperations::call(const std::string& name, const nlohmann::ordered_json& args,
                            std::string_view window_label, Reply reply) {
-  if (window_label != "main" || !granted(name)) {
+  if (window_label != "main" || !is_granted(name)) {
     reply(util::err(fmt::format("{} not allowed for window {}", name, window_label)));
     return;
   }

@@ -3,6 +3,7 @@
 // Only the operations the interface uses are granted; every other "plugin:" name is refused.
 // The toolkit work is behind ShellPlatform, so the same rules hold under --ipc-stdio.
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,8 @@ class ShellOperations {
       : platform_(platform), updater_(updater) {}
 
   static bool is_shell_operation(std::string_view name) { return name.starts_with("plugin:"); }
+  // The operations granted to the page; every other "plugin:" name is refused.
+  static std::span<const std::string_view> granted();
 
   // Runs a "plugin:" call from the window with `window_label`; replies exactly once.
   void call(const std::string& name, const nlohmann::ordered_json& args, std::string_view window_label,

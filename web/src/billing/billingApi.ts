@@ -85,7 +85,8 @@ function request<T>(
   query: Record<string, string> | null = null,
   body: unknown = null,
 ): Promise<T> {
-  return invokeCommand<T>('billing_request', { businessId, method, path, query, body });
+  // The process forwards the service's answer as it came; each caller names its shape.
+  return invokeCommand('billing_request', { businessId, method, path, query, body }) as Promise<T>;
 }
 
 // An identifier as one path segment, so no value from the service can reach another path.

@@ -1,17 +1,23 @@
 // For tests: a stand-in for the shell's bridge that answers from handlers, records every call
-// and pushes events to the page's listeners.
-type Handler = (args: Record<string, unknown>) => unknown;
+// and pushes events to the page's listeners. Handlers are typed by the page's calls, so a test
+// cannot answer a call the page never makes, nor read arguments the page never sends.
+import type { CallAnswer, CallArgs, PageCallName } from './commands';
+
 type Listener = (event: { event: string; payload: unknown }) => void;
+export type FakeHandlers = {
+  [K in PageCallName]?: (args: CallArgs<K>) => CallAnswer<K> | Promise<CallAnswer<K>>;
+};
+type AnyHandler = (args: Record<string, unknown>) => unknown;
 
 export type FakeBridge = {
-  calls: { cmd: string; args: Record<string, unknown> }[];
-  handlers: Record<string, Handler>;
+  calls: { cmd: PageCallName; args: Record<string, unknown> }[];
+  handlers: FakeHandlers;
   emit(event: string, payload?: unknown): void;
-  count(cmd: string): number;
+  count(cmd: PageCallName): number;
   listeners(event: string): number;
 };
 
-export function installFakeBridge(handlers: Record<string, Handler> = {}): FakeBridge {
+export function installFakeBridge(handlers: FakeHandlers = {}): FakeBridge {
   const listeners = new Map<string, Set<Listener>>();
   const fake: FakeBridge = {
     calls: [],
@@ -28,8 +34,8 @@ export function installFakeBridge(handlers: Record<string, Handler> = {}): FakeB
   };
   window.__ORVALUNE__ = {
     async invoke(cmd, args = {}) {
-      fake.calls.push({ cmd, args });
-      const handler = fake.handlers[cmd];
+      fake.calls.push({ cmd: cmd as PageCallName, args });
+      const handler = fake.handlers[cmd as PageCallName] as AnyHandler | undefined;
       if (!handler) return null;
       return handler(args);
     },

@@ -1,6 +1,6 @@
-import { nativeBridge } from './native';
+import { invokeShell } from './invoke';
 
 // Opens an address in the default browser through the shell's link opener.
 export async function openExternalUrl(url: string): Promise<void> {
-  await nativeBridge().invoke('plugin:opener|open_url', { url });
+  await invokeShell('plugin:opener|open_url', { url });
 }

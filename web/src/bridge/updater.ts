@@ -1,5 +1,5 @@
 import { logger } from './logger';
-import { nativeBridge } from './native';
+import { invokeShell } from './invoke';
 import { listen } from './window';
 
 // The page's side of the shell's updater: the automatic check the root runs at start and when the
@@ -41,7 +41,7 @@ function errText(err: unknown): string {
 }
 
 async function check(): Promise<Update | null> {
-  const answer = (await nativeBridge().invoke('plugin:updater|check')) as Update | null;
+  const answer = await invokeShell('plugin:updater|check');
   return answer && typeof answer.version === 'string' ? answer : null;
 }
 
@@ -68,7 +68,7 @@ export async function downloadUpdate(update: Update, report?: Report): Promise<v
     }
   });
   try {
-    await nativeBridge().invoke('plugin:updater|download', { handle: update.handle });
+    await invokeShell('plugin:updater|download', { handle: update.handle });
   } finally {
     void unlisten().catch(() => undefined);
   }
@@ -77,7 +77,7 @@ export async function downloadUpdate(update: Update, report?: Report): Promise<v
 }
 
 export async function promptRestartIntoUpdate(update: Update): Promise<void> {
-  const pressed = await nativeBridge().invoke('plugin:dialog|message', {
+  const pressed = await invokeShell('plugin:dialog|message', {
     message: `Version ${update.version} has been downloaded. Restart now to finish updating?`,
     title: 'Update ready',
     kind: 'info',
@@ -88,8 +88,8 @@ export async function promptRestartIntoUpdate(update: Update): Promise<void> {
     return;
   }
   logger.info('user confirmed restart into update', { version: update.version });
-  await nativeBridge().invoke('plugin:updater|install', { handle: update.handle });
-  await nativeBridge().invoke('plugin:process|restart');
+  await invokeShell('plugin:updater|install', { handle: update.handle });
+  await invokeShell('plugin:process|restart');
 }
 
 export async function autoUpdateCheck(): Promise<void> {

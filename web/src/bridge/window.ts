@@ -1,9 +1,10 @@
+import { invokeShell } from './invoke';
 import { nativeBridge } from './native';
 
 // The configured application version, or '' when it cannot be read.
 export async function appVersion(): Promise<string> {
   try {
-    return String(await nativeBridge().invoke('plugin:app|version'));
+    return String(await invokeShell('plugin:app|version'));
   } catch {
     return '';
   }
@@ -14,9 +15,7 @@ export function startWindowDrag(event: { button: number; target: EventTarget | n
   if (event.button !== 0) return;
   if (event.target instanceof Element && event.target.closest('.tray')) return;
   event.preventDefault();
-  void nativeBridge()
-    .invoke('plugin:window|start_dragging', { label: 'main' })
-    .catch(() => undefined);
+  void invokeShell('plugin:window|start_dragging', { label: 'main' }).catch(() => undefined);
 }
 
 // Subscribes to a process event; resolves to the function that ends the subscription.
@@ -27,7 +26,5 @@ export function listen<T>(event: string, handler: (payload: T) => void): Promise
 // Tells the shell the first screen is in the page: the window waits for this before it first
 // shows, so it never appears blank. Later calls change nothing.
 export function pageReady() {
-  void nativeBridge()
-    .invoke('plugin:window|page_ready')
-    .catch(() => undefined);
+  void invokeShell('plugin:window|page_ready').catch(() => undefined);
 }

@@ -65,7 +65,7 @@ export default function MessageHost({ user, version }: Props) {
       if (record.lastShownAt !== undefined && now - record.lastShownAt < SHOWN_SPACING_MS) return;
       if (now - lastFetch.current < FETCH_SPACING_MS) return;
       lastFetch.current = now;
-      const answer = await invokeCommand<{ messages?: unknown } | null>('messages_fetch', {
+      const answer = await invokeCommand('messages_fetch', {
         platform: CLIENT_PLATFORM,
         version: running,
         locale: clientLocale(),

@@ -3,7 +3,7 @@ import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import '../i18n';
 import { type FakeBridge, installFakeBridge } from '../bridge/fakeBridge';
-import type { SessionView, Settings } from '../bridge/records';
+import type { CaptureManaged, SessionView, Settings, TrackingState } from '../bridge/records';
 import { AppRoot } from './AppRoot';
 import { sessionFixture, settingsFixture, workspace } from '../testing/fixtures';
 
@@ -21,7 +21,7 @@ function serve(session: SessionView | null, settings: Settings, extra: FakeBridg
       stored = args.value as Settings;
       return null;
     },
-    capture_policy: () => ({ managed: false }),
+    capture_policy: () => ({ managed: false }) as CaptureManaged, // the members the root reads
     admin_businesses: () => [],
     tracking_state: () => 'tracking',
     telemetry_enabled: () => false,
@@ -103,7 +103,7 @@ describe('shell', () => {
   });
 
   it('a late answer to the first state read does not undo a pause made meanwhile', async () => {
-    let answerRead: (state: string) => void = () => undefined;
+    let answerRead: (state: TrackingState) => void = () => undefined;
     serve(null, settingsFixture({ local_only: true }), {
       tracking_state: () => new Promise((resolve) => (answerRead = resolve)),
       set_paused: () => null,
@@ -159,7 +159,7 @@ describe('process calls', () => {
   });
 
   it('tells the shell once that the first screen is in the page, not while loading', async () => {
-    let answer: (value: unknown) => void = () => undefined;
+    let answer: (value: Settings) => void = () => undefined;
     const fake = serve(null, settingsFixture({ local_only: true }), {
       get_settings: () => new Promise((resolve) => (answer = resolve)),
     });

@@ -3,7 +3,7 @@ import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import '../i18n';
 import { installFakeBridge } from '../bridge/fakeBridge';
-import type { SessionView, Settings } from '../bridge/records';
+import type { CaptureManaged, SessionView, Settings } from '../bridge/records';
 import { serveWork, task } from '../work/fakeWork';
 import { AppRoot } from './AppRoot';
 import { sessionFixture, settingsFixture, workspace } from '../testing/fixtures';
@@ -22,7 +22,7 @@ function serve(session: SessionView, settings: Settings, role = 'employee') {
       stored = args.value as Settings;
       return null;
     },
-    capture_policy: () => ({ managed: true }),
+    capture_policy: () => ({ managed: true }) as CaptureManaged, // the members the root reads
     admin_businesses: () => [],
     tracking_state: () => 'tracking',
     telemetry_enabled: () => false,

@@ -5,14 +5,14 @@ import { setReportingAllowed } from '../bridge/errorReporting';
 import { invokeCommand } from '../bridge/invoke';
 import { isWindowsUserAgent } from '../bridge/platform';
 import { useLocaleReporting } from '../i18n';
-import type { CaptureManaged, RosterEntry, SessionView, Settings } from '../bridge/records';
+import type { CaptureManaged, RosterEntry, SessionView } from '../bridge/records';
 import { appVersion } from '../bridge/window';
 import { BusinessSwitcher } from '../admin/shared/BusinessSwitcher';
-import { ADMIN_SCREENS, type NavId, currentScreen } from '../shell/nav';
+import { type NavId, currentScreen } from '../shell/nav';
 import { Shell } from '../shell/Shell';
 import { derive, gateOf, hasBusiness } from './derive';
 import { LoadingView } from './LoadingView';
-import { screenProps } from './screenProps';
+import { screenHandOver } from './screenProps';
 import { SetupGate } from './SetupGate';
 import { useTheme } from './theme';
 import { useAdminBusinesses } from './useAdminBusinesses';
@@ -52,10 +52,10 @@ export function AppRoot() {
   const [version, setVersion] = useState('');
 
   useEffect(() => {
-    invokeCommand<SessionView | null>('current_session')
+    invokeCommand('current_session')
       .then((answer) => setSession(answer ?? null))
       .catch(() => setSession(null));
-    invokeCommand<Settings>('get_settings')
+    invokeCommand('get_settings')
       .then(setSettings)
       .catch(() => undefined);
     void appVersion().then(setVersion);
@@ -129,7 +129,7 @@ export function AppRoot() {
 
   const selectWorkspace = async (id: string) => {
     tt.closePermissions();
-    const next = await invokeCommand<SessionView>('select_capture_workspace', { businessId: id });
+    const next = await invokeCommand('select_capture_workspace', { businessId: id });
     setPolicy(null);
     setSession(next);
   };
@@ -196,7 +196,6 @@ export function AppRoot() {
         compact={d.compactNav}
         taskMode={d.taskMode}
         conditions={d}
-        adminBusinessSelected={!ADMIN_SCREENS.has(current) || adminBusiness !== undefined}
         unread={unread}
         trackingState={trackingState}
         shownStatus={d.shownStatus}
@@ -216,7 +215,7 @@ export function AppRoot() {
           permissionNotice: !d.taskMode && permissionNotice.shown,
           onDismissPermissions: permissionNotice.dismiss,
         }}
-        screenProps={screenProps(current, {
+        screen={screenHandOver(current, {
           session: session ?? null,
           settings,
           policy,

@@ -14,7 +14,7 @@ export function useAdminBusinesses(session: SessionView | null | undefined) {
       return;
     }
     let current = true;
-    invokeCommand<unknown>('admin_businesses')
+    invokeCommand('admin_businesses')
       .then((answer) => {
         if (!current) return;
         const list = Array.isArray(answer) ? (answer as OwnerBusiness[]) : [];

@@ -11,7 +11,7 @@ export function useConsentNotice(settings: Settings | null): ConsentNotice | nul
   useEffect(() => {
     if (!settings) return;
     const ticket = newest.next();
-    invokeCommand<ConsentNotice | null>('consent_notice')
+    invokeCommand('consent_notice')
       .then((answer) => {
         if (ticket.isNewest()) setNotice(answer ?? null);
       })

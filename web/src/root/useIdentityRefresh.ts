@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef } from 'react';
 import { invokeCommand } from '../bridge/invoke';
-import type { CaptureManaged, SessionView, Settings, Workspace } from '../bridge/records';
+import type { CaptureManaged, SessionView, Settings } from '../bridge/records';
 import { useNewestAnswer } from '../bridge/useNewestAnswer';
 import { useProcessEvent } from '../bridge/useProcessEvent';
 
@@ -31,9 +31,9 @@ export function useIdentityRefresh(userId: string | null, businessId: string | n
       let answers: [SessionView | null, CaptureManaged, Settings];
       try {
         answers = await Promise.all([
-          invokeCommand<SessionView | null>('current_session'),
-          invokeCommand<CaptureManaged>('capture_policy'),
-          invokeCommand<Settings>('get_settings'),
+          invokeCommand('current_session'),
+          invokeCommand('capture_policy'),
+          invokeCommand('get_settings'),
         ]);
       } catch {
         return;
@@ -64,7 +64,7 @@ export function useIdentityRefresh(userId: string | null, businessId: string | n
     'app-focused',
     () => {
       void refresh(true);
-      invokeCommand<Workspace[]>('refresh_capture_workspaces')
+      invokeCommand('refresh_capture_workspaces')
         .then((workspaces) => {
           if (!Array.isArray(workspaces) || !live.current) return;
           setters.current.setSession((held) =>

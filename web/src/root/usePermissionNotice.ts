@@ -19,7 +19,7 @@ export function usePermissionNotice(eligible: boolean, onMissing: () => void) {
   useEffect(() => {
     if (!eligible || done.current) return;
     done.current = true;
-    invokeCommand<unknown>('permissions_status')
+    invokeCommand('permissions_status')
       .then((rows) => {
         if (!missingRequired(rows)) return;
         setShown(true);
@@ -32,7 +32,7 @@ export function usePermissionNotice(eligible: boolean, onMissing: () => void) {
     if (!shown) return;
     let active = true;
     const timer = setInterval(() => {
-      invokeCommand<unknown>('permissions_status')
+      invokeCommand('permissions_status')
         .then((rows) => {
           if (active && !missingRequired(rows)) setShown(false);
         })

@@ -11,7 +11,7 @@ export function useReportingGate(userId: string | null, businessId: string | nul
     closeWebAnalytics();
     if (!businessId || localOnly) return;
     let current = true;
-    invokeCommand<boolean>('telemetry_enabled')
+    invokeCommand('telemetry_enabled')
       .then((allowed) => {
         if (!current || allowed !== true) return;
         setReportingAllowed(true);

@@ -16,7 +16,7 @@ export function useSettingsStore() {
 
   const reload = useCallback(async () => {
     try {
-      setSettings(await invokeCommand<Settings>('get_settings'));
+      setSettings(await invokeCommand('get_settings'));
     } catch {
       // the held settings stay
     }

@@ -18,7 +18,7 @@ export function useStoragePoll(ready: boolean, userId: string | null, businessId
     const check = () => {
       if (inFlight) return;
       inFlight = true;
-      invokeCommand<boolean>('capture_storage_unavailable')
+      invokeCommand('capture_storage_unavailable')
         .then((answer) => {
           if (active) setUnavailable(answer === true);
         })

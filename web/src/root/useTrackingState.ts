@@ -25,7 +25,7 @@ export function useTrackingState(ready: boolean) {
   useEffect(() => {
     if (!ready) return;
     const ticket = newest.next();
-    invokeCommand<unknown>('tracking_state')
+    invokeCommand('tracking_state')
       .then((answer) => {
         if (ticket.isNewest() && isTrackingState(answer)) setState(answer);
       })

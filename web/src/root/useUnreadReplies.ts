@@ -6,7 +6,7 @@ import { useProcessEvent } from '../bridge/useProcessEvent';
 export function useUnreadReplies(signedIn: boolean) {
   const [unread, setUnread] = useState(0);
   const read = () => {
-    invokeCommand<{ unread?: unknown } | null>('feedback_mine')
+    invokeCommand('feedback_mine')
       .then((answer) => setUnread(typeof answer?.unread === 'number' ? answer.unread : 0))
       .catch(() => undefined);
   };

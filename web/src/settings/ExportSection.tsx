@@ -1,8 +1,6 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { invokeCommand } from '../bridge/invoke';
-import { nativeBridge } from '../bridge/native';
-import type { ExportSummary } from '../bridge/records';
+import { invokeCommand, invokeShell } from '../bridge/invoke';
 import { SettingsRow, SettingsSection } from './controls';
 import { BracesIcon, SheetIcon } from '../components/icons';
 
@@ -22,7 +20,7 @@ export function ExportSection() {
     setStatus('');
     let dir: unknown;
     try {
-      dir = await nativeBridge().invoke('plugin:dialog|open', {
+      dir = await invokeShell('plugin:dialog|open', {
         title: t('chooseExportFolder'),
         directory: true,
         multiple: false,
@@ -34,7 +32,7 @@ export function ExportSection() {
     setBusy(true);
     try {
       const toTs = Math.floor(Date.now() / 1000) + 86_400;
-      const summary = await invokeCommand<ExportSummary>(`export_${kind}`, { dir, fromTs: 0, toTs });
+      const summary = await invokeCommand(`export_${kind}`, { dir, fromTs: 0, toTs });
       const rows = summary.files.reduce((sum, f) => sum + f.rows, 0);
       setStatus(t('exportSuccess', { files: summary.files.length, rows, dir: summary.dir }));
     } catch (err) {

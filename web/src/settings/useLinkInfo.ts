@@ -10,10 +10,10 @@ export function useLinkInfo(workspaceTracking: boolean) {
   useEffect(() => {
     if (workspaceTracking) return;
     let current = true;
-    invokeCommand<BrowserLinkInfo>('browser_link')
+    invokeCommand('browser_link')
       .then((answer) => current && setLink(answer))
       .catch(() => undefined);
-    invokeCommand<PrivacyAppCategory[]>('privacy_apps')
+    invokeCommand('privacy_apps')
       .then((answer) => current && Array.isArray(answer) && setCategories(answer))
       .catch(() => undefined);
     return () => {

@@ -26,7 +26,7 @@ export function LoginScreen({ onLoggedIn, onBack }: Props) {
     setError(null);
     setSubmitting(true);
     try {
-      const session = await invokeCommand<SessionView>('login', {
+      const session = await invokeCommand('login', {
         email: identifier.trim(),
         password,
         businessId: null,

@@ -23,7 +23,7 @@ export function WorkspaceChooser({ session, onSelect, onSignOut, signOutPending,
   const refresh = useCallback(async () => {
     setLoading(true);
     try {
-      const answer = await invokeCommand<Workspace[]>('refresh_capture_workspaces');
+      const answer = await invokeCommand('refresh_capture_workspaces');
       setWorkspaces(Array.isArray(answer) ? answer : []);
     } catch {
       setWorkspaces([]);

@@ -1,4 +1,4 @@
-import { type ReactNode, Suspense } from 'react';
+import { type ComponentType, type ReactNode, Suspense } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { SessionView, TrackingState } from '../bridge/records';
 import { startWindowDrag } from '../bridge/window';
@@ -7,7 +7,7 @@ import { AccountBox } from './AccountBox';
 import { Brand } from './Brand';
 import { ContentNotices } from './ContentNotices';
 import { ADMIN_SCREENS, type NavConditions, type NavId, isNavShown } from './nav';
-import { SCREENS } from './screens';
+import { SCREENS, type ScreenHandOver } from './screens';
 import { SidebarNav } from './SidebarNav';
 import { StatusPill } from './StatusPill';
 import { ThemeControl } from './ThemeControl';
@@ -21,7 +21,6 @@ export type ShellProps = {
   compact: boolean;
   taskMode: boolean;
   conditions: NavConditions;
-  adminBusinessSelected: boolean;
   unread: number;
   trackingState: TrackingState;
   shownStatus: TrackingState;
@@ -30,7 +29,7 @@ export type ShellProps = {
   pickerLocked: boolean;
   signOutPending: boolean;
   notices: Omit<Parameters<typeof ContentNotices>[0], 'onPermissions' | 'onOpenPermissions'>;
-  screenProps: Record<string, unknown>;
+  screen: ScreenHandOver | null; // null: an administration screen whose workspace is not known yet
   businessSwitcher?: ReactNode;
   titleBarEnd?: ReactNode; // the running task and the status menu
   onPick: (id: NavId) => void;
@@ -116,14 +115,19 @@ export function Shell(p: ShellProps) {
 function CurrentScreen(p: ShellProps) {
   const { t } = useTranslation();
   if (!isNavShown(p.current, p.conditions)) return null;
-  if (ADMIN_SCREENS.has(p.current) && !p.adminBusinessSelected) {
+  if (!p.screen) {
     return p.current === 'Teams' ? null : <p className="muted vm-adminboard__msg">{t('loading')}</p>;
   }
-  const Screen = SCREENS[p.current];
-  if (!Screen) return null;
   return (
     <Suspense fallback={null}>
-      <Screen {...p.screenProps} />
+      <ScreenOf {...p.screen} />
     </Suspense>
   );
+}
+
+function ScreenOf({ id, props }: ScreenHandOver) {
+  // A hand-over pairs a screen with its own props (ScreenHandOver), which the compiler cannot
+  // follow through the lookup.
+  const Screen = SCREENS[id] as ComponentType<typeof props>;
+  return <Screen {...props} />;
 }

@@ -1,13 +1,8 @@
-import { type ComponentType, type LazyExoticComponent, lazy } from 'react';
+import { type ComponentProps, lazy } from 'react';
 import type { NavId } from './nav';
 
-// The screens of the navigation, each loaded lazily from its own folder. A screen that is not
-// registered here leaves the content area empty.
-// The root hands each screen the props it names in screenProps.ts, untyped until that hand-over is.
-// eslint-disable-next-line @typescript-eslint/no-explicit-any -- see above
-export type ScreenComponent = LazyExoticComponent<ComponentType<any>>;
-
-export const SCREENS: Partial<Record<NavId, ScreenComponent>> = {
+// The screens of the navigation, each loaded lazily from its own folder; every item has one.
+export const SCREENS = {
   Dashboard: lazy(() => import('../personal/dashboard/DashboardScreen')),
   Activity: lazy(() => import('../personal/activity/ActivityScreen')),
   Screenshots: lazy(() => import('../personal/screenshots/ScreenshotsScreen')),
@@ -23,4 +18,13 @@ export const SCREENS: Partial<Record<NavId, ScreenComponent>> = {
   WhatsNew: lazy(() => import('../whatsnew/WhatsNewScreen')),
   Tasks: lazy(() => import('../work/tasks/TasksScreen')),
   Invoices: lazy(() => import('../work/invoices/InvoicesScreen')),
-};
+} satisfies Record<NavId, unknown>;
+
+// A screen without parameters takes no props.
+type PropsOf<C extends (typeof SCREENS)[NavId]> = unknown extends ComponentProps<C> ? Record<string, never> : ComponentProps<C>;
+
+// The props each screen declares: what the root must hand it (root/screenProps.ts).
+export type ScreenProps = { [K in NavId]: PropsOf<(typeof SCREENS)[K]> };
+
+// One screen with its props, as the root hands it to the shell.
+export type ScreenHandOver = { [K in NavId]: { id: K; props: ScreenProps[K] } }[NavId];

@@ -32,7 +32,7 @@ export function MyFeedbackList({ onRepliesSeen }: { onRepliesSeen: () => void })
 
   useEffect(() => {
     let current = true;
-    invokeCommand<{ feedback?: unknown } | null>('feedback_mine')
+    invokeCommand('feedback_mine')
       .then((answer) => {
         if (!current) return;
         const list = Array.isArray(answer?.feedback) ? (answer.feedback as FeedbackEntry[]) : [];

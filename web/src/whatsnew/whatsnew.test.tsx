@@ -85,7 +85,7 @@ describe('WhatsNewScreen', () => {
   });
 
   it('WhatsNew.SendsOnceWhileSendingAndKeepsTextOnFailure', async () => {
-    let answer!: (v: unknown) => void;
+    let answer!: (v: null) => void;
     fake.handlers.feedback_submit = () => new Promise((resolve) => (answer = resolve));
     await show({ email: 'ana@example.com' });
     type(textarea(), '  It crashed \n');

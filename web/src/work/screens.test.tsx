@@ -92,13 +92,14 @@ describe('TasksScreen', () => {
     await click(button('New task'));
     await click(button('Create'));
     expect(host.querySelector('.vemto-dlg .auth-err')!.textContent).toBe('Give the task a title.');
-    fake.handlers.work_request = ((inner) => (args: Record<string, unknown>) => {
+    const inner = fake.handlers.work_request!;
+    fake.handlers.work_request = (args) => {
       if (args.method === 'POST' && args.path === '/v1/work/tasks') {
         work.ctx.tasks.push(task('t-9', { title: (args.body as { title: string }).title }));
         return { id: 't-9' };
       }
       return inner(args);
-    })(fake.handlers.work_request);
+    };
     await type(host.querySelector<HTMLInputElement>('.vemto-dlg input')!, '  Pricing ');
     await click(button('Create'));
     expect(host.querySelector('.vemto-dlg')).toBeNull();
@@ -149,7 +150,7 @@ describe('InvoicesScreen', () => {
   });
 
   function serveInvoices(list: unknown[]) {
-    const inner = fake.handlers.work_request;
+    const inner = fake.handlers.work_request!;
     fake.handlers.work_request = (args) => {
       const path = String(args.path);
       if (args.method === 'GET' && path === '/v1/work/invoices') return { invoices: list };
@@ -196,7 +197,7 @@ describe('InvoicesScreen', () => {
     serveInvoices(list);
     const previews: { body: Record<string, unknown>; answer: (v: unknown) => void }[] = [];
     let doc = invoice('n', { status: 'draft', issue_date: localDay(), lines: [], subtotal_cents: 0, tax_bp: 750, tax_cents: 0, notes: 'Thanks\nBye', user_name: 'Ana', user_details: 'Street 1\nCity' });
-    const inner = fake.handlers.work_request;
+    const inner = fake.handlers.work_request!;
     fake.handlers.work_request = (args) => {
       const path = String(args.path);
       if (path === '/v1/work/invoices/preview') {

@@ -14,12 +14,13 @@ export function setDefaultBusinessId(id: string | null) {
 export function workApi<T>(method: WorkMethod, subPath: string, options: WorkOptions = {}): Promise<T> {
   const query: Record<string, string> = defaultBusinessId ? { business_id: defaultBusinessId } : {};
   Object.assign(query, options.query ?? {});
-  return invokeCommand<T>('work_request', {
+  // The process forwards the service's answer as it came; each caller names its shape.
+  return invokeCommand('work_request', {
     method,
     path: `/v1/work/${subPath}`,
     query,
     body: options.body ?? null,
-  });
+  }) as Promise<T>;
 }
 
 // The text of a failure as the service or the process gave it.

@@ -14,10 +14,15 @@ type Pending = { args: Record<string, unknown>; resolve: (v: unknown) => void; r
 // Answers held until the test releases them, per command.
 function holdReports() {
   const pending: Record<string, Pending[]> = {};
+  const hold = <T,>(cmd: string, args: Record<string, unknown>) =>
+    new Promise<T>((resolve, reject) => (pending[cmd] ??= []).push({ args, resolve: resolve as Pending['resolve'], reject }));
   for (const cmd of ['admin_employee_activity', 'admin_employee_keystrokes', 'admin_employee_browser', 'admin_employee_screenshots']) {
     pending[cmd] = [];
-    m.fake.handlers[cmd] = (args) => new Promise((resolve, reject) => pending[cmd]!.push({ args, resolve, reject }));
   }
+  m.fake.handlers.admin_employee_activity = (args) => hold('admin_employee_activity', args);
+  m.fake.handlers.admin_employee_keystrokes = (args) => hold('admin_employee_keystrokes', args);
+  m.fake.handlers.admin_employee_browser = (args) => hold('admin_employee_browser', args);
+  m.fake.handlers.admin_employee_screenshots = (args) => hold('admin_employee_screenshots', args);
   return pending;
 }
 

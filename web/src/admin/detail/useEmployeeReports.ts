@@ -7,7 +7,6 @@ import type {
   KeystrokeBucketRow,
   ReportPeriod,
   ScreenshotMetaRow,
-  ScreenshotPage,
 } from '../../bridge/records';
 import { webViewTimeZone } from '../shared/adminFunctions';
 import { periodBounds } from '../../format/reportFormat';
@@ -53,10 +52,10 @@ export function useEmployeeReports(
     setLoading(true);
     setError('');
     Promise.all([
-      invokeCommand<EmployeeActivity>('admin_employee_activity', args),
-      invokeCommand<KeystrokeBucketRow[]>('admin_employee_keystrokes', args),
-      invokeCommand<BrowserVisitRow[]>('admin_employee_browser', args),
-      invokeCommand<ScreenshotPage>('admin_employee_screenshots', { ...args, limit: SCREENSHOT_PAGE, offset: 0 }),
+      invokeCommand('admin_employee_activity', args),
+      invokeCommand('admin_employee_keystrokes', args),
+      invokeCommand('admin_employee_browser', args),
+      invokeCommand('admin_employee_screenshots', { ...args, limit: SCREENSHOT_PAGE, offset: 0 }),
     ])
       .then(([activity, buckets, visits, page]) => {
         if (!request.isNewest()) return;
@@ -82,7 +81,7 @@ export function useEmployeeReports(
     if (!reports || loadingMore) return;
     const request = newest.current();
     setLoadingMore(true);
-    invokeCommand<ScreenshotPage>('admin_employee_screenshots', {
+    invokeCommand('admin_employee_screenshots', {
       businessId,
       employeeId,
       period: reports.period,

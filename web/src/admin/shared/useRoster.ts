@@ -17,7 +17,7 @@ export function useRoster(businessId: string | undefined) {
     setRoster(null);
     setError('');
     if (!businessId) return;
-    invokeCommand<RosterEntry[]>('admin_roster', { businessId, ...todayRosterParams() })
+    invokeCommand('admin_roster', { businessId, ...todayRosterParams() })
       .then((list) => {
         if (request.isNewest()) setRoster(Array.isArray(list) ? list : []);
       })

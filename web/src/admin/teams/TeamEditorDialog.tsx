@@ -70,7 +70,7 @@ export function TeamEditorDialog({ businessId, team, candidates, refreshMembers,
     if (selected.size > TEAM_MEMBER_MAX) return setFormError(t('teams.memberLimit', { max: TEAM_MEMBER_MAX }));
     setSaving(true);
     try {
-      const saved = await invokeCommand<WorkspaceTeam>('admin_save_team', {
+      const saved = await invokeCommand('admin_save_team', {
         businessId,
         teamId: team?.id ?? null,
         name: trimmed,

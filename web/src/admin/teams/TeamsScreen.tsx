@@ -31,7 +31,7 @@ function TeamsOfBusiness({ businessId, businessName }: Props) {
   useEffect(() => {
     if (!businessId) return;
     let current = true;
-    Promise.all([invokeCommand<WorkspaceTeam[]>('admin_list_teams', { businessId }), loadTeamMembers(businessId)])
+    Promise.all([invokeCommand('admin_list_teams', { businessId }), loadTeamMembers(businessId)])
       .then(([teams, candidates]) => {
         if (current) setData({ teams: Array.isArray(teams) ? teams : [], candidates });
       })

@@ -4,6 +4,6 @@ import { isCandidate } from './teamRules';
 
 // The people of a business who may belong to a team.
 export async function loadTeamMembers(businessId: string): Promise<WorkspaceTeamMember[]> {
-  const members = await invokeCommand<WorkspaceTeamMember[]>('admin_team_members', { businessId });
+  const members = await invokeCommand('admin_team_members', { businessId });
   return (Array.isArray(members) ? members : []).filter(isCandidate);
 }

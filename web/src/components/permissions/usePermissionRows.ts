@@ -13,7 +13,7 @@ export function usePermissionRows() {
 
   const reload = useCallback(() => {
     const ticket = newest.next();
-    invokeCommand<CapabilityRow[]>('permissions_status')
+    invokeCommand('permissions_status')
       .then((answer) => {
         if (Array.isArray(answer) && ticket.take()) setRows(answer);
       })

@@ -12,7 +12,7 @@ export async function loadScreenshotData(clientUuid: string): Promise<string> {
     cache.set(clientUuid, held);
     return held;
   }
-  const answer = await invokeCommand<string>('admin_screenshot_data', { clientUuid });
+  const answer = await invokeCommand('admin_screenshot_data', { clientUuid });
   cache.set(clientUuid, answer);
   while (cache.size > SCREENSHOT_CACHE_LIMIT) cache.delete(cache.keys().next().value!);
   return answer;

@@ -27,7 +27,7 @@ function useKeyCounting(): boolean | null {
   const [available, setAvailable] = useState<boolean | null>(null);
   useEffect(() => {
     let alive = true;
-    invokeCommand<{ available?: unknown }>('key_counting_status')
+    invokeCommand('key_counting_status')
       .then((answer) => {
         if (alive && typeof answer?.available === 'boolean') setAvailable(answer.available);
       })

@@ -1,6 +1,6 @@
 import { useEffect, useState } from 'react';
 import { invokeCommand } from '../../bridge/invoke';
-import type { BrowserAutomationRow, BrowserLinkInfo, BrowserVisit } from '../../bridge/records';
+import type { BrowserAutomationRow, BrowserVisit } from '../../bridge/records';
 import { useProcessEvent } from '../../bridge/useProcessEvent';
 import { listAnswer } from '../common/answers';
 import { nowSecond, startOfToday } from '../common/localDay';
@@ -46,17 +46,19 @@ export default function BrowserScreen({
   const anyGranted = listed && rows.some((r) => r.status === 'granted');
 
   const check = () =>
-    run('check', async () => setRows(await invokeCommand<BrowserAutomationRow[] | null>('native_browser_status')));
+    run('check', async () => setRows(await invokeCommand('native_browser_status')));
   const save = () =>
     run('save', async () => {
       if (!(await onNativeChange(workspaceTracking ? true : !nativeEnabled))) throw new Error('not saved');
     });
   const request = (key: string) =>
     run('request', async () => {
-      const status = await invokeCommand<string>('request_browser_automation', { browser: key });
+      const status = await invokeCommand('request_browser_automation', { browser: key });
       setRows((current) => (Array.isArray(current) ? current.map((r) => (r.key === key ? { ...r, status } : r)) : current));
     });
-  const openSettings = () => run('openSettings', () => invokeCommand('open_browser_automation_settings'));
+  const openSettings = () => run('openSettings', async () => {
+      await invokeCommand('open_browser_automation_settings');
+    });
 
   useEffect(() => {
     if (!applies) return;
@@ -71,7 +73,7 @@ export default function BrowserScreen({
   useEffect(() => {
     if (workspaceTracking) return;
     let current = true;
-    invokeCommand<BrowserLinkInfo>('browser_link')
+    invokeCommand('browser_link')
       .then((link) => {
         if (current) setPort(link.port);
       })

@@ -27,7 +27,7 @@ export function ScreenshotThumb({ shot, alt }: { shot: Screenshot; alt: string }
   useEffect(() => {
     if (!near) return;
     let current = true;
-    invokeCommand<string>('local_screenshot_data', { path })
+    invokeCommand('local_screenshot_data', { path })
       .then((url) => {
         if (current && typeof url === 'string') setImage({ path, url });
       })

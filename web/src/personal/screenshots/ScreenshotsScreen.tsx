@@ -58,7 +58,7 @@ export default function ScreenshotsScreen({
     setCapturing(true);
     setMessage(undefined);
     try {
-      const count = await invokeCommand<number>('capture_now');
+      const count = await invokeCommand('capture_now');
       setMessage(count > 0 ? t('screenshots.captured', { count }) : t('screenshots.capturedZero'));
       await reloadList();
     } catch (err) {

@@ -2,6 +2,7 @@ import { act } from 'react';
 import { createRoot, type Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { type FakeBridge, installFakeBridge } from '../../bridge/fakeBridge';
+import type { TimerStartPermissions } from '../../bridge/records';
 import type { QueuedEntry, StoredTimer } from '../records';
 import { type WorkFake, serveWork, task } from '../fakeWork';
 import { readQueue, readRejected, timerKeys } from './storage';
@@ -172,7 +173,7 @@ describe('useTaskTimer', () => {
   it('resumes a stored run from its first start, and a stop during the resume waits for it', async () => {
     const stored: StoredTimer = { taskId: 't-1', title: 'Task t-1', project: 'Web', startedAt: 500_000, clientUuid: 'R' };
     localStorage.setItem(keys.timer, JSON.stringify(stored));
-    const resumed = deferred<unknown>();
+    const resumed = deferred<TimerStartPermissions>();
     fake.handlers.start_task_capture = () => resumed.promise;
     await mount();
     expect(calls('start_task_capture')).toEqual([
@@ -196,7 +197,7 @@ describe('useTaskTimer', () => {
   it('sends the tray its mirror again once the resume re-opened the run, as mirrors before it lost the timer', async () => {
     const stored: StoredTimer = { taskId: 't-1', title: 'Task t-1', project: 'Web', startedAt: 500_000, clientUuid: 'R' };
     localStorage.setItem(keys.timer, JSON.stringify(stored));
-    const resumed = deferred<unknown>();
+    const resumed = deferred<TimerStartPermissions>();
     fake.handlers.start_task_capture = () => resumed.promise;
     await mount();
     const before = calls('set_tray_tasks').length;
@@ -230,7 +231,7 @@ describe('useTaskTimer', () => {
     expect(tt.permissionRequest).toMatchObject({ blockers: [], checking: false });
     expect(calls('start_task_capture')).toEqual([]);
 
-    const answer = deferred<unknown>();
+    const answer = deferred<TimerStartPermissions>();
     fake.handlers.start_task_capture = () => answer.promise;
     let retry: Promise<void>;
     await act(async () => {

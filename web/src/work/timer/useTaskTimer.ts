@@ -1,7 +1,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { errorText } from '../../bridge/errorText';
 import { invokeCommand } from '../../bridge/invoke';
-import type { StoppedTaskCapture, TimerStartBlocker, TimerStartPermissions } from '../../bridge/records';
+import type { TimerStartBlocker } from '../../bridge/records';
 import { useProcessEvent } from '../../bridge/useProcessEvent';
 import { localDay, mondayOf } from '../dates';
 import type { StoredTimer, TimeEntry, WorkContext, WorkTask } from '../records';
@@ -167,7 +167,7 @@ export function useTaskTimer(inputs: TaskTimerInputs): TaskTimer {
         // the stop goes on; a restart then stops at its own time
       }
       if (pendingStart.current) await pendingStart.current.catch(ignore);
-      const stopped = await invokeCommand<StoppedTaskCapture>('stop_task_capture', {
+      const stopped = await invokeCommand('stop_task_capture', {
         ...at.ids,
         taskId: stored.taskId,
         startedAtMs: stored.startedAt,
@@ -205,7 +205,7 @@ export function useTaskTimer(inputs: TaskTimerInputs): TaskTimer {
       const mine = () => isCurrent(at.selection) && permissionRef.current === request;
       let blockers: TimerStartBlocker[];
       try {
-        const check = await invokeCommand<TimerStartPermissions>('check_timer_start_permissions', at.ids);
+        const check = await invokeCommand('check_timer_start_permissions', at.ids);
         blockers = Array.isArray(check?.blockers) ? check.blockers : ['policy_unavailable'];
       } catch {
         blockers = ['policy_unavailable'];
@@ -218,7 +218,7 @@ export function useTaskTimer(inputs: TaskTimerInputs): TaskTimer {
           if (pendingCleanup.current) await pendingCleanup.current.catch(ignore);
           if (!mine()) return;
           const answer = await trackStart(
-            invokeCommand<TimerStartPermissions>('start_task_capture', {
+            invokeCommand('start_task_capture', {
               ...at.ids,
               taskId: task.id,
               resumeStartedAtMs: null,
@@ -354,11 +354,11 @@ export function useTaskTimer(inputs: TaskTimerInputs): TaskTimer {
       readTimer(at.keys.timer)?.startedAt === stored.startedAt;
     void (async () => {
       try {
-        const check = await invokeCommand<TimerStartPermissions>('check_timer_start_permissions', at.ids);
+        const check = await invokeCommand('check_timer_start_permissions', at.ids);
         if (!sameRun()) return;
         if (Array.isArray(check?.blockers) && check.blockers.length === 0) {
           const answer = await trackStart(
-            invokeCommand<TimerStartPermissions>('start_task_capture', {
+            invokeCommand('start_task_capture', {
               ...at.ids,
               taskId: stored.taskId,
               resumeStartedAtMs: stored.startedAt,

@@ -1,4 +1,5 @@
 import { useEffect } from 'react';
+import type { TrayMirror } from '../../bridge/commands';
 import { invokeCommand } from '../../bridge/invoke';
 import type { TrayTask, TrayTimer } from '../../bridge/records';
 import { type StoredTimer, type WorkContext, myOpenTasks } from '../records';
@@ -34,6 +35,6 @@ export function useTrayMirror(
 ) {
   const mirror = JSON.stringify(trayMirror(enabled, ctx, timer, userId, businessId));
   useEffect(() => {
-    invokeCommand('set_tray_tasks', JSON.parse(mirror) as Record<string, unknown>).catch(() => undefined);
+    invokeCommand('set_tray_tasks', JSON.parse(mirror) as TrayMirror).catch(() => undefined);
   }, [mirror, resumedRun]);
 }
