@@ -35,7 +35,7 @@ commands::Answer asset(const nlohmann::ordered_json& args) {
       {"status", response.status}, {"headers", headers}, {"body", util::base64_encode(response.body)}};
 }
 
-// The names the page may call: the dispatcher's commands and the shell operations granted to it.
+// The names the process answers: its dispatcher's table and the shell operations it grants the page.
 commands::Answer command_names(const Application& application) {
   auto shell = nlohmann::ordered_json::array();
   for (std::string_view name : commands::ShellOperations::granted()) shell.push_back(name);

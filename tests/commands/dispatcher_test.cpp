@@ -52,6 +52,17 @@ TEST(Dispatcher, UnknownNamesAreLeftToTheTransport) {
   EXPECT_EQ(Dispatcher::not_found_text("Ping"), "Command Ping not found");
 }
 
+TEST(Dispatcher, NamesListEachRegisteredCommandOnceSorted) {
+  Fixture f;
+  auto answer = [](const Args&) -> Answer { return json(); };
+  f.dispatcher.add("set_paused", Kind::sync, answer);
+  f.dispatcher.add_encoded("dashboard_data", Kind::async,
+                           [](const Args&) -> commands::EncodedAnswer { return util::err("unused"); });
+  f.dispatcher.add("ping", Kind::sync, answer);
+  f.dispatcher.add("set_paused", Kind::async, answer);  // replaces the first
+  EXPECT_EQ(f.dispatcher.names(), (std::vector<std::string>{"dashboard_data", "ping", "set_paused"}));
+}
+
 TEST(Dispatcher, ArgumentFailuresCarryKeyCommandAndReason) {
   Fixture f;
   f.dispatcher.add("browser_visits", Kind::sync, range_handler);

@@ -4,6 +4,9 @@
 // links meant for a new window go to "plugin:opener|open_url". Calls travel over a Playwright
 // binding to the test, which relays them to the real binary; the binary's events are pushed into
 // the page. Dialogs, restart and the updater are answered by the test itself. Every call is kept.
+// A test names calls by the interface's contract (web/src/bridge/commands.ts): a name the page
+// cannot call fails at once, so a renamed command cannot leave a test checking nothing.
+import { pageCalls } from './page_calls.mjs';
 
 // Runs in every frame before any page script; only the top frame gets the bridge.
 export const BRIDGE_INIT_SCRIPT = `(() => {
@@ -71,6 +74,17 @@ export const BRIDGE_INIT_SCRIPT = `(() => {
 // Answered by the test, never by the binary.
 const SCRIPTED_ONLY = [/^plugin:dialog\|/, /^plugin:process\|restart$/, /^plugin:updater\|/];
 
+// Every name the page's calls can carry: its contract, and the bridge script's own subscriptions.
+const PAGE_CALL_NAMES = (() => {
+  const { commands, shellOperations } = pageCalls();
+  return new Set([...commands, ...shellOperations, 'plugin:event|listen', 'plugin:event|unlisten']);
+})();
+
+function pageCallName(cmd) {
+  if (!PAGE_CALL_NAMES.has(cmd)) throw new Error(`the page makes no call named ${cmd} (web/src/bridge/commands.ts)`);
+  return cmd;
+}
+
 export class BridgeRelay {
   constructor(app) {
     this.app = app;
@@ -88,11 +102,11 @@ export class BridgeRelay {
   // The answer of a scripted command: a function of the arguments (its value resolves the call,
   // a throw rejects it with the thrown text) or a plain value.
   script(cmd, answer) {
-    this.scripts.set(cmd, typeof answer === 'function' ? answer : () => answer);
+    this.scripts.set(pageCallName(cmd), typeof answer === 'function' ? answer : () => answer);
   }
   // Scripts a rejection with exactly this text.
   scriptError(cmd, text) {
-    this.scripts.set(cmd, () => {
+    this.scripts.set(pageCallName(cmd), () => {
       throw text;
     });
   }
@@ -162,11 +176,14 @@ export class BridgeRelay {
 
   // Calls of that command (all calls without one), in call order.
   callsOf(cmd) {
-    return cmd ? this.calls.filter((c) => c.cmd === cmd) : [...this.calls];
+    if (!cmd) return [...this.calls];
+    pageCallName(cmd);
+    return this.calls.filter((c) => c.cmd === cmd);
   }
 
   // Resolves to the first answered call of `cmd` after `fromSeq` (default: any).
   async waitForCall(cmd, { fromSeq = 0, timeoutMs = 15_000 } = {}) {
+    pageCallName(cmd);
     const deadline = Date.now() + timeoutMs;
     for (;;) {
       const call = this.calls.find((c) => c.cmd === cmd && c.seq > fromSeq && c.done);
