@@ -12,7 +12,7 @@ import { Profile } from '../e2e/support/profile.mjs';
 const PROCESS_ONLY_COMMANDS = {
   ping: 'the liveness check of --ipc-stdio for automation and tests',
   sync_status: 'read by automation and tests; the page shows no sync state',
-  is_paused: 'the tray and tests read the pause; the page reads tracking_state',
+  is_paused: 'read by automation and tests; the page reads tracking_state',
 };
 
 // Shell operations granted to the window that page code never calls itself.
@@ -37,7 +37,7 @@ let profile;
 let listed;
 before(async () => {
   profile = new Profile();
-  // Nothing listens there: the process never reaches a service during this check.
+  // No service listens there: this check needs none.
   const app = await AppProcess.start(profile, 'http://127.0.0.1:9');
   listed = await app.value('test:commands');
   const { code } = await app.close();
