@@ -3,16 +3,15 @@ import { invokeCommand } from '../bridge/invoke';
 export type WorkMethod = 'GET' | 'PUT' | 'POST' | 'PATCH' | 'DELETE';
 export type WorkOptions = { query?: Record<string, string>; body?: unknown };
 
-let defaultBusinessId: string | null = null;
-
-// The task timer sets this at every render: the workspace every work request is scoped to.
-export function setDefaultBusinessId(id: string | null) {
-  defaultBusinessId = id;
-}
-
-// The one request function of the work service; rejects with the command's error text unchanged.
-export function workApi<T>(method: WorkMethod, subPath: string, options: WorkOptions = {}): Promise<T> {
-  const query: Record<string, string> = defaultBusinessId ? { business_id: defaultBusinessId } : {};
+// The one request function of the work service, scoped to the workspace `businessId` (none when
+// null or empty; a query entry of the same name wins). Rejects with the command's error text unchanged.
+export function workApi<T>(
+  businessId: string | null,
+  method: WorkMethod,
+  subPath: string,
+  options: WorkOptions = {},
+): Promise<T> {
+  const query: Record<string, string> = businessId ? { business_id: businessId } : {};
   Object.assign(query, options.query ?? {});
   // The process forwards the service's answer as it came; each caller names its shape.
   return invokeCommand('work_request', {

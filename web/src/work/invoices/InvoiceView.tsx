@@ -3,7 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { errorText } from '../../bridge/errorText';
 import { localDay } from '../dates';
 import { InvoiceStatusPill } from './InvoiceStatusPill';
-import { type BillTo, type InvoiceDocument, invoicesApi, isOverdue } from './invoicesApi';
+import { type BillTo, type InvoiceDocument, type InvoicesApi, isOverdue } from './invoicesApi';
 import { formatMoney } from '../../format/money';
 import { formatCount } from '../../format/display';
 import { useLanguage } from '../../i18n/useLanguage';
@@ -11,7 +11,7 @@ import { DEFAULT_CURRENCY, formatInvoiceHours } from './money';
 import { UserText } from '../../components/UserText';
 
 // One invoice as printed, with Send and Delete while it is a draft.
-export function InvoiceView({ id, onBack }: { id: string; onBack: () => void }) {
+export function InvoiceView({ api, id, onBack }: { api: InvoicesApi; id: string; onBack: () => void }) {
   const { t } = useTranslation('tasks');
   const language = useLanguage();
   const [doc, setDoc] = useState<{ invoice: InvoiceDocument; to: BillTo } | null>(null);
@@ -22,14 +22,14 @@ export function InvoiceView({ id, onBack }: { id: string; onBack: () => void }) 
 
   const load = useCallback(async () => {
     try {
-      const answer = await invoicesApi.get(id);
+      const answer = await api.get(id);
       if (shown.current !== id) return;
       setDoc({ invoice: answer.invoice, to: answer.to ?? {} });
       setError(null);
     } catch (failure) {
       if (shown.current === id) setError(errorText(failure, ''));
     }
-  }, [id]);
+  }, [api, id]);
 
   useEffect(() => {
     void load();
@@ -45,7 +45,7 @@ export function InvoiceView({ id, onBack }: { id: string; onBack: () => void }) 
     if (!window.confirm(t('invoice.confirmSubmit'))) return;
     setBusy(true);
     try {
-      await invoicesApi.submit(id);
+      await api.submit(id);
       await load();
     } catch (failure) {
       setError(errorText(failure, ''));
@@ -56,7 +56,7 @@ export function InvoiceView({ id, onBack }: { id: string; onBack: () => void }) 
   const remove = async () => {
     if (!window.confirm(t('invoice.confirmDelete'))) return;
     try {
-      await invoicesApi.remove(id);
+      await api.remove(id);
       onBack();
     } catch (failure) {
       setError(errorText(failure, ''));

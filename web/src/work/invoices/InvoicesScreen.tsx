@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { errorText } from '../../bridge/errorText';
 import { StatTile } from '../../components/StatTile';
@@ -28,11 +28,12 @@ export default function InvoicesScreen({ tt, compact = false }: { tt: TaskTimer;
   const mounted = useRef(true);
   const billing = tt.ctx?.billing ?? null;
   const currency = billing?.currency || DEFAULT_CURRENCY;
+  const api = useMemo(() => invoicesApi(tt.businessId), [tt.businessId]);
 
   const load = useCallback(async () => {
     setLoading(true);
     try {
-      const answer = await invoicesApi.list();
+      const answer = await api.list();
       if (!mounted.current) return;
       setInvoices(Array.isArray(answer?.invoices) ? answer.invoices : []);
       setError(null);
@@ -41,7 +42,7 @@ export default function InvoicesScreen({ tt, compact = false }: { tt: TaskTimer;
     } finally {
       if (mounted.current) setLoading(false);
     }
-  }, []);
+  }, [api]);
 
   useEffect(() => {
     mounted.current = true;
@@ -54,6 +55,7 @@ export default function InvoicesScreen({ tt, compact = false }: { tt: TaskTimer;
   if (viewing) {
     return (
       <InvoiceView
+        api={api}
         id={viewing}
         onBack={() => {
           setViewing(null);
@@ -167,6 +169,7 @@ export default function InvoicesScreen({ tt, compact = false }: { tt: TaskTimer;
       </div>
       {dialog === 'new' ? (
         <NewInvoiceDialog
+          api={api}
           defaultCurrency={currency}
           onClose={() => setDialog('none')}
           onCreated={(id) => {
@@ -178,6 +181,7 @@ export default function InvoicesScreen({ tt, compact = false }: { tt: TaskTimer;
       ) : null}
       {dialog === 'details' && billing ? (
         <MyDetailsDialog
+          api={api}
           details={billing.my_details ?? null}
           onClose={() => setDialog('none')}
           onSaved={() => {

@@ -3,11 +3,11 @@ import { useTranslation } from 'react-i18next';
 import { errorText } from '../../bridge/errorText';
 import { UserIcon } from '../../components/icons';
 import { FormDialog } from '../../components/FormDialog';
-import { invoicesApi } from './invoicesApi';
+import type { InvoicesApi } from './invoicesApi';
 
-type Props = { details: string | null; onClose: () => void; onSaved: () => void };
+type Props = { api: InvoicesApi; details: string | null; onClose: () => void; onSaved: () => void };
 
-export function MyDetailsDialog({ details, onClose, onSaved }: Props) {
+export function MyDetailsDialog({ api, details, onClose, onSaved }: Props) {
   const { t } = useTranslation('tasks');
   const [text, setText] = useState(details ?? '');
   const [busy, setBusy] = useState(false);
@@ -18,7 +18,7 @@ export function MyDetailsDialog({ details, onClose, onSaved }: Props) {
     setBusy(true);
     setError('');
     try {
-      await invoicesApi.saveMyDetails(details === null && text === '' ? null : text);
+      await api.saveMyDetails(details === null && text === '' ? null : text);
       onSaved();
     } catch (failure) {
       setError(errorText(failure, t('offline')));

@@ -4,16 +4,16 @@ import { errorText } from '../../bridge/errorText';
 import { ReceiptIcon } from '../../components/icons';
 import { FormDialog, FormField } from '../../components/FormDialog';
 import { daysAhead, firstOfMonth, localDay } from '../dates';
-import { type InvoicePreview, invoicesApi } from './invoicesApi';
+import type { InvoicePreview, InvoicesApi } from './invoicesApi';
 import { formatMoney } from '../../format/money';
 import { formatInvoiceHours, parseTaxBasisPoints } from './money';
 import { UserText } from '../../components/UserText';
 
-type Props = { defaultCurrency: string; onClose: () => void; onCreated: (id: string) => void };
+type Props = { api: InvoicesApi; defaultCurrency: string; onClose: () => void; onCreated: (id: string) => void };
 type Kept = { previewKey: string; periodKey: string; preview: InvoicePreview };
 
 // A draft for a period, previewed by the service as the inputs change.
-export function NewInvoiceDialog({ defaultCurrency, onClose, onCreated }: Props) {
+export function NewInvoiceDialog({ api, defaultCurrency, onClose, onCreated }: Props) {
   const { t } = useTranslation('tasks');
   const [from, setFrom] = useState(firstOfMonth);
   const [to, setTo] = useState(() => localDay());
@@ -38,7 +38,7 @@ export function NewInvoiceDialog({ defaultCurrency, onClose, onCreated }: Props)
     asked.current = previewKey;
     setError('');
     const request = { from, to, tax_bp: tax, currency: chosen };
-    invoicesApi.preview(request).then(
+    api.preview(request).then(
       (preview) => {
         if (asked.current === previewKey) setKept({ previewKey, periodKey, preview });
       },
@@ -46,7 +46,7 @@ export function NewInvoiceDialog({ defaultCurrency, onClose, onCreated }: Props)
         if (asked.current === previewKey) setError(errorText(failure, translate.current('offline')));
       },
     );
-  }, [from, to, tax, chosen, periodKey, previewKey]); // the preview key names every input
+  }, [api, from, to, tax, chosen, periodKey, previewKey]); // the preview key names every input
   useEffect(
     () => () => {
       asked.current = '';
@@ -72,7 +72,7 @@ export function NewInvoiceDialog({ defaultCurrency, onClose, onCreated }: Props)
     if (busy || !current || lines.length === 0) return;
     setBusy(true);
     try {
-      const answer = await invoicesApi.create({
+      const answer = await api.create({
         from,
         to,
         issue_date: issued,

@@ -40,16 +40,22 @@ export type InvoicePreview = {
 export type PreviewRequest = { from: string; to: string; tax_bp: number; currency: string };
 export type CreateRequest = PreviewRequest & { issue_date: string; due_date: string; notes: string };
 
-export const invoicesApi = {
-  list: () => workApi<{ invoices?: InvoiceSummary[] }>('GET', 'invoices'),
-  get: (id: string) => workApi<{ invoice: InvoiceDocument; to: BillTo }>('GET', `invoices/${id}`),
-  preview: (request: PreviewRequest) => workApi<InvoicePreview>('POST', 'invoices/preview', { body: request }),
-  create: (request: CreateRequest) => workApi<{ id: string }>('POST', 'invoices', { body: request }),
-  submit: (id: string) => workApi<unknown>('PATCH', `invoices/${id}`, { body: { status: 'sent' } }),
-  remove: (id: string) => workApi<unknown>('DELETE', `invoices/${id}`),
-  saveMyDetails: (text: string | null) =>
-    workApi<unknown>('PUT', 'billing-details', { body: { billing_details: text } }),
-};
+// The invoice requests of one workspace.
+export function invoicesApi(businessId: string | null) {
+  return {
+    list: () => workApi<{ invoices?: InvoiceSummary[] }>(businessId, 'GET', 'invoices'),
+    get: (id: string) => workApi<{ invoice: InvoiceDocument; to: BillTo }>(businessId, 'GET', `invoices/${id}`),
+    preview: (request: PreviewRequest) =>
+      workApi<InvoicePreview>(businessId, 'POST', 'invoices/preview', { body: request }),
+    create: (request: CreateRequest) => workApi<{ id: string }>(businessId, 'POST', 'invoices', { body: request }),
+    submit: (id: string) => workApi<unknown>(businessId, 'PATCH', `invoices/${id}`, { body: { status: 'sent' } }),
+    remove: (id: string) => workApi<unknown>(businessId, 'DELETE', `invoices/${id}`),
+    saveMyDetails: (text: string | null) =>
+      workApi<unknown>(businessId, 'PUT', 'billing-details', { body: { billing_details: text } }),
+  };
+}
+
+export type InvoicesApi = ReturnType<typeof invoicesApi>;
 
 export function isOverdue(invoice: { status: string; due_date: string }, today: string): boolean {
   return invoice.status === 'sent' && invoice.due_date < today;

@@ -6,9 +6,14 @@ import { FormDialog, FormField } from '../../components/FormDialog';
 import type { WorkProject } from '../records';
 import { workApi } from '../workApi';
 
-type Props = { projects: WorkProject[]; onClose: () => void; onSaved: (task: { id?: unknown }) => void };
+type Props = {
+  businessId: string | null;
+  projects: WorkProject[];
+  onClose: () => void;
+  onSaved: (task: { id?: unknown }) => void;
+};
 
-export function NewTaskDialog({ projects, onClose, onSaved }: Props) {
+export function NewTaskDialog({ businessId, projects, onClose, onSaved }: Props) {
   const { t } = useTranslation('tasks');
   const [project, setProject] = useState(projects[0]?.id ?? '');
   const [title, setTitle] = useState('');
@@ -24,7 +29,7 @@ export function NewTaskDialog({ projects, onClose, onSaved }: Props) {
     setBusy(true);
     setError('');
     try {
-      onSaved(await workApi<{ id?: unknown }>('POST', 'tasks', { body: { project_id: project, title } }));
+      onSaved(await workApi<{ id?: unknown }>(businessId, 'POST', 'tasks', { body: { project_id: project, title } }));
     } catch (failure) {
       setError(errorText(failure, t('offline')));
       setBusy(false);

@@ -121,6 +121,7 @@ export default function TasksScreen({ tt, compact = false }: { tt: TaskTimer; co
       <WeekCard entries={tt.entries} onEdit={(entry) => setDialog({ kind: 'entry', entry })} />
       {dialog.kind === 'task' ? (
         <NewTaskDialog
+          businessId={tt.businessId}
           projects={Array.isArray(ctx.projects) ? ctx.projects : []}
           onClose={() => setDialog({ kind: 'none' })}
           onSaved={(task) => {
@@ -132,6 +133,7 @@ export default function TasksScreen({ tt, compact = false }: { tt: TaskTimer; co
       ) : null}
       {dialog.kind === 'entry' ? (
         <TimeEntryDialog
+          businessId={tt.businessId}
           openTasks={allOpen}
           entry={dialog.entry}
           onClose={() => setDialog({ kind: 'none' })}

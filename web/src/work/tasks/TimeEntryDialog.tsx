@@ -8,10 +8,16 @@ import { ClockIcon } from '../../components/icons';
 import { workApi } from '../workApi';
 import { durationInputText, parseDuration, taskLabel } from './durations';
 
-type Props = { openTasks: WorkTask[]; entry: TimeEntry | null; onClose: () => void; onSaved: () => void };
+type Props = {
+  businessId: string | null;
+  openTasks: WorkTask[];
+  entry: TimeEntry | null;
+  onClose: () => void;
+  onSaved: () => void;
+};
 
 // Log time by hand, or edit or delete an entry of this week.
-export function TimeEntryDialog({ openTasks, entry, onClose, onSaved }: Props) {
+export function TimeEntryDialog({ businessId, openTasks, entry, onClose, onSaved }: Props) {
   const { t } = useTranslation('tasks');
   const choices =
     entry && !openTasks.some((task) => task.id === entry.task_id)
@@ -35,8 +41,8 @@ export function TimeEntryDialog({ openTasks, entry, onClose, onSaved }: Props) {
     setError('');
     const body = { task_id: taskId, day, duration_s: seconds, note };
     try {
-      if (entry) await workApi('PUT', `entries/${entry.id}`, { body });
-      else await workApi('POST', 'entries', { body });
+      if (entry) await workApi(businessId, 'PUT', `entries/${entry.id}`, { body });
+      else await workApi(businessId, 'POST', 'entries', { body });
       onSaved();
     } catch (failure) {
       setError(errorText(failure, t('offline')));
@@ -47,7 +53,7 @@ export function TimeEntryDialog({ openTasks, entry, onClose, onSaved }: Props) {
   const remove = async () => {
     if (!entry || !window.confirm(t('confirmDelete'))) return;
     try {
-      await workApi('DELETE', `entries/${entry.id}`);
+      await workApi(businessId, 'DELETE', `entries/${entry.id}`);
       onSaved();
     } catch (failure) {
       setError(errorText(failure, t('offline')));

@@ -6,7 +6,7 @@ import { addRejected, readQueue, removeFromQueue } from './storage';
 // Answers how many entries the service took.
 export async function flushQueue(
   keys: { queue: string; rejected: string },
-  query: Record<string, string>,
+  query: { business_id: string; expected_user_id: string },
   live: () => boolean,
   changed: () => void,
 ): Promise<number> {
@@ -16,7 +16,7 @@ export async function flushQueue(
     const entry = readQueue(keys.queue)[0];
     if (!entry) return uploaded;
     try {
-      await workApi('POST', 'entries', { query, body: entry });
+      await workApi(query.business_id, 'POST', 'entries', { query, body: entry });
       uploaded += 1;
     } catch (failure) {
       const error = failureText(failure);
