@@ -135,6 +135,31 @@ describe('TasksScreen', () => {
   });
 });
 
+describe('the work screens', () => {
+  it('send every request to the workspace the task timer was given', async () => {
+    work.ctx.business_id = 'b-2';
+    function Both() {
+      const tt = useTaskTimer({ identity: 'ana', enabled: true, businessId: 'b-2', userId: 'u-1' });
+      return (
+        <>
+          <TasksScreen tt={tt} />
+          <InvoicesScreen tt={tt} />
+        </>
+      );
+    }
+    await render(<Both />);
+    await click(button('New task'));
+    await type(host.querySelector<HTMLInputElement>('.vemto-dlg input')!, 'Pricing');
+    await click(button('Create'));
+    await click(button('Log time'));
+    await type(host.querySelectorAll<HTMLInputElement>('.vemto-dlg input')[1], '1h');
+    await click(button('Save'));
+    const sent = work.requests.map((r) => `${r.method} ${r.path} ${r.query.business_id}`);
+    expect(sent).toEqual(expect.arrayContaining(['POST tasks b-2', 'POST entries b-2', 'GET invoices b-2']));
+    expect(work.requests.every((r) => r.query.business_id === 'b-2')).toBe(true);
+  });
+});
+
 describe('InvoicesScreen', () => {
   const invoice = (id: string, patch: Record<string, unknown>) => ({
     id,

@@ -332,7 +332,10 @@ export class TaskTimerController {
   private setContext(selection: string, ctx: WorkContext) {
     const prev = this.loaded;
     const same =
-      prev && prev.selection === selection && prev.ctx.business_id === ctx.business_id && prev.ctx.user_id === ctx.user_id;
+      prev &&
+      prev.selection === selection &&
+      prev.ctx.business_id === ctx.business_id &&
+      prev.ctx.user_id === ctx.user_id;
     this.loaded = { selection, ctx, entries: same ? prev.entries : [] };
     this.changed();
   }
@@ -381,7 +384,8 @@ export class TaskTimerController {
     if (!this.isCurrent(at.selection)) return;
     this.notice = {
       key: at.keys.timer,
-      notice: seconds >= MIN_LOGGED_S ? { key: 'timer.logged', seconds, task: stored.title } : { key: 'timer.tooShort' },
+      notice:
+        seconds >= MIN_LOGGED_S ? { key: 'timer.logged', seconds, task: stored.title } : { key: 'timer.tooShort' },
     };
     this.changed();
     if (seconds >= MIN_LOGGED_S) void this.reload();
@@ -392,7 +396,8 @@ export class TaskTimerController {
     if (!at || this.pendingStart || readTimer(at.keys.timer)) return;
     const previous = this.permission?.selection === at.selection ? this.permission : null;
     if (previous?.checking) return;
-    const request: PermissionRequest = { selection: at.selection, task, blockers: previous?.blockers ?? null, checking: true };
+    const blocked = previous?.blockers ?? null;
+    const request: PermissionRequest = { selection: at.selection, task, blockers: blocked, checking: true };
     this.setPermission(request);
     const mine = () => this.isCurrent(at.selection) && this.permission === request;
     let blockers: TimerStartBlocker[];
@@ -432,7 +437,11 @@ export class TaskTimerController {
       if (this.pendingCleanup) await this.pendingCleanup.catch(ignore);
       if (!mine()) return [];
       const answer = await this.trackStart(
-        invokeCommand('start_task_capture', { ...at.ids, taskId: task.id, resumeStartedAtMs: null }),
+        invokeCommand('start_task_capture', {
+          ...at.ids,
+          taskId: task.id,
+          resumeStartedAtMs: null,
+        }),
       );
       blockers = Array.isArray(answer?.blockers) ? answer.blockers : [];
       startedAt = typeof answer?.started_at_ms === 'number' ? answer.started_at_ms : null;
