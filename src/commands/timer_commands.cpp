@@ -1,6 +1,6 @@
 #include "commands/timer_commands.h"
 
-#include "commands/timer_permissions.h"
+#include "commands/task_capture.h"
 #include "tray/tray_menu.h"
 
 namespace commands {

@@ -1,4 +1,4 @@
-#include "commands/timer_permissions.h"
+#include "commands/task_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -58,9 +58,9 @@ class HookedProbes final : public platform::Probes {
   std::shared_ptr<platform::FakeProbes> inner_;
 };
 
-class TimerPermissions : public trackers_test::RecorderFixture {
+class TaskCapture : public trackers_test::RecorderFixture {
  protected:
-  TimerPermissions() {
+  TaskCapture() {
     settings::Settings local;
     local.onboarding_completed = true;
     settings_ = std::make_shared<settings::SettingsState>(dir_.path() / "settings.json", local);
@@ -99,7 +99,7 @@ class TimerPermissions : public trackers_test::RecorderFixture {
 
 const TimerStartPermissions kPolicyUnavailable{{B::policy_unavailable}, std::nullopt};
 
-TEST_F(TimerPermissions, TheCaptureMustBeTheExpectedTaskTimerWorkspace) {
+TEST_F(TaskCapture, TheCaptureMustBeTheExpectedTaskTimerWorkspace) {
   // Personal mode: a capture, but not a task-timer one.
   EXPECT_EQ(start().error(), "capture workspace changed");
   EXPECT_EQ(start("not-a-task").error(), "invalid task ID");
@@ -118,7 +118,7 @@ TEST_F(TimerPermissions, TheCaptureMustBeTheExpectedTaskTimerWorkspace) {
   EXPECT_EQ(stop().error(), "capture workspace changed");
 }
 
-TEST_F(TimerPermissions, RequirementsNeedAManagedPolicyConfirmedWithin120s) {
+TEST_F(TaskCapture, RequirementsNeedAManagedPolicyConfirmedWithin120s) {
   managed_team({.managed = true});
   const auto epoch = auth_->epoch();
   EXPECT_TRUE(commands::ready_requirements(*settings_, *control_, epoch));
@@ -140,7 +140,7 @@ TEST_F(TimerPermissions, RequirementsNeedAManagedPolicyConfirmedWithin120s) {
   EXPECT_FALSE(control_->current_activity_timer(epoch));
 }
 
-TEST_F(TimerPermissions, BlockersInTheirOrder) {
+TEST_F(TaskCapture, BlockersInTheirOrder) {
   using S = platform::BrowserAutomationState;
   struct Case {
     commands::RequiredCapture required;
@@ -170,7 +170,7 @@ TEST_F(TimerPermissions, BlockersInTheirOrder) {
   }
 }
 
-TEST_F(TimerPermissions, WithoutATabSamplerBrowserUrlsAreUnsupported) {
+TEST_F(TaskCapture, WithoutATabSamplerBrowserUrlsAreUnsupported) {
   using S = platform::BrowserAutomationState;
   const commands::RequiredCapture urls_only{false, false, true, false, false, false};
   const commands::RequiredCapture everything{true, true, true, true, true, false};
@@ -186,7 +186,7 @@ TEST_F(TimerPermissions, WithoutATabSamplerBrowserUrlsAreUnsupported) {
   EXPECT_FALSE(platform::kNativeTabSampler);
 }
 
-TEST_F(TimerPermissions, BlockersKeepTheTimerStopped) {
+TEST_F(TaskCapture, BlockersKeepTheTimerStopped) {
   managed_team({.managed = true, .require_screenshots = true, .require_activity_counts = true});
   consent(true, false, false);
   probes_->set_screen_capture_allowed(false);
@@ -195,7 +195,7 @@ TEST_F(TimerPermissions, BlockersKeepTheTimerStopped) {
   EXPECT_FALSE(control_->current_activity_timer(auth_->epoch()));
 }
 
-TEST_F(TimerPermissions, StartTimeOfAResume) {
+TEST_F(TaskCapture, StartTimeOfAResume) {
   managed_team();
   const std::int64_t now = clock_.now_unix_ms();
   const struct {
@@ -211,7 +211,7 @@ TEST_F(TimerPermissions, StartTimeOfAResume) {
   }
 }
 
-TEST_F(TimerPermissions, OneTimerAtATime) {
+TEST_F(TaskCapture, OneTimerAtATime) {
   managed_team();
   const auto first = clock_.now_unix_ms() - 5000;
   ASSERT_TRUE(start(kTask, first));
@@ -227,7 +227,7 @@ TEST_F(TimerPermissions, OneTimerAtATime) {
   EXPECT_FALSE(control_->current_activity_timer(auth_->epoch()));
 }
 
-TEST_F(TimerPermissions, StopEndsWithinItsSpan) {
+TEST_F(TaskCapture, StopEndsWithinItsSpan) {
   managed_team();
   const std::int64_t now = clock_.now_unix_ms();
   auto idle = stop();
@@ -247,7 +247,7 @@ TEST_F(TimerPermissions, StopEndsWithinItsSpan) {
   EXPECT_EQ(stop({.started_at_ms = -1, .stop_requested_at_ms = 0})->total_active_s, 1);
 }
 
-TEST_F(TimerPermissions, AStopDuringTheProbesTurnsTheStartAway) {
+TEST_F(TaskCapture, AStopDuringTheProbesTurnsTheStartAway) {
   managed_team({.managed = true, .require_screenshots = true});
   consent(true, false, false);
   hooked_->on_screen_check = [this] { ASSERT_TRUE(stop()); };
@@ -279,7 +279,7 @@ class RecordingEvents final : public util::EventSink {
   std::vector<std::string> seen_;
 };
 
-TEST_F(TimerPermissions, CheckRefreshesThePolicyFirst) {
+TEST_F(TaskCapture, CheckRefreshesThePolicyFirst) {
   support::FakeService service;
   RecordingEvents events;
   state_.events = &events;
@@ -322,7 +322,7 @@ TEST_F(TimerPermissions, CheckRefreshesThePolicyFirst) {
   EXPECT_EQ(service.requests("GET", "/v1/policy").size(), 4u);
 }
 
-TEST_F(TimerPermissions, RecordersFollowTheTimer) {
+TEST_F(TaskCapture, RecordersFollowTheTimer) {
   managed_team();
   show("Editor", "notes.txt");
   seconds(3);

@@ -1,4 +1,4 @@
-#include "commands/timer_permissions.h"
+#include "commands/task_capture.h"
 
 #include <algorithm>
 
