@@ -115,7 +115,7 @@ export class TaskTimerController {
   private followingWindow = false;
 
   constructor(inputs: TaskTimerInputs) {
-    this.inputs = inputs;
+    this.inputs = { ...inputs };
   }
 
   // A new workspace, user or enabled flag; the reactions follow once the caller is done.
@@ -468,14 +468,15 @@ export class TaskTimerController {
 
   // Throws when the storage refuses the write.
   private storeRun(at: Place, task: WorkTask, startedAt: number) {
-    writeJson(at.keys.timer, {
+    const run: StoredTimer = {
       taskId: task.id,
       title: task.title,
       project: task.project_name ?? null,
       startedAt,
       clientUuid: newUuid(),
-    } satisfies StoredTimer);
-    this.lastResumed = `${at.keys.timer}:${task.id}:${startedAt}`;
+    };
+    writeJson(at.keys.timer, run);
+    this.lastResumed = runIdOf(at.keys.timer, run);
     this.permission = null;
     this.notice = null;
     this.error = null;
