@@ -279,6 +279,20 @@ describe('useTaskTimer', () => {
     expect(tt.ctx).toBeNull();
   });
 
+  it('unmounted, follows neither the tray nor the window', async () => {
+    await mount();
+    expect(fake.listeners('tray-task')).toBe(1);
+    act(() => root.unmount());
+    await settle();
+    const requests = calls('work_request').length;
+    window.dispatchEvent(new Event('focus'));
+    fake.emit('tray-task', { action: 'start', task_id: 't-1' });
+    await settle();
+    expect(fake.listeners('tray-task')).toBe(0);
+    expect(calls('work_request').length).toBe(requests);
+    root = createRoot(host);
+  });
+
   it('keeps each workspace its own timer', async () => {
     await mount();
     await act(() => tt.start(tt.ctx!.tasks[0]));
