@@ -11,6 +11,7 @@
 #include "shell/gtk_loop.h"
 #include "shell/gtk_platform.h"
 #include "shell/main_window.h"
+#include "shell/session_bus.h"
 #include "shell/test_page_port.h"
 #include "shell/tray_indicator.h"
 #include "shell/web_bridge.h"
@@ -52,6 +53,7 @@ int run_gtk(int argc, char** argv) {
              "cannot open a display; run it under xvfb-run or with --ipc-stdio");
     return 1;
   }
+  shell::SessionBus session_bus;
   shell::GtkLoop loop;
   Application application(loop, launched_at_login());
   SignalWatch signals([&application] { application.quit(0); });
@@ -70,6 +72,7 @@ int run_gtk(int argc, char** argv) {
     return 1;
   }
   application.tray().attach(indicator->get());
+  session_bus.on_gone([&application] { application.tray().attach(nullptr); });
   commands::ShellOperations shell_operations(platform, &application.updater_operations());
   shell::WebBridge bridge(window.web_view(), loop, application.dispatcher(), shell_operations);
   application.events().attach(bridge);

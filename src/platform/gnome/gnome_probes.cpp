@@ -117,7 +117,10 @@ class GnomeSession {
       obs::log(obs::Level::warning, "tracker",
                std::string("no session bus: window, idle and screen probes report nothing (") +
                    (error ? error->message : "unknown") + ")");
+      return nullptr;
     }
+    // The probes report nothing once the bus is gone; that is no reason to end the process.
+    g_dbus_connection_set_exit_on_close(bus, FALSE);
     return bus;
   }
 
