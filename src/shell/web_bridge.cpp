@@ -14,8 +14,14 @@
 namespace shell {
 namespace {
 
-bool same_secret(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+// Whether `text` is a call of the top frame's bridge script, which alone knows the load's secret
+// and writes it first. Checked before any parsing: other frames can post any text, and large or
+// deep text would cost the main loop the time to parse it.
+bool from_bridge_script(std::string_view text, std::string_view secret) {
+  constexpr std::string_view kHead = R"({"secret":")";
+  if (text.size() <= kHead.size() + secret.size() || !text.starts_with(kHead)) return false;
+  return CRYPTO_memcmp(text.data() + kHead.size(), secret.data(), secret.size()) == 0 &&
+         text[kHead.size() + secret.size()] == '"';
 }
 
 bool on_app_origin(WebKitWebView* view) {
@@ -40,9 +46,13 @@ struct WebBridgeSignals {
   }
   static void message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
     JSCValue* value = webkit_javascript_result_get_js_value(result);
-    if (!jsc_value_is_string(value)) return;
+    auto& bridge = *static_cast<WebBridge*>(self);
+    if (!jsc_value_is_string(value)) {
+      bridge.refuse();
+      return;
+    }
     char* text = jsc_value_to_string(value);
-    static_cast<WebBridge*>(self)->handle(text);
+    bridge.handle(text);
     g_free(text);
   }
   static gboolean turn(gpointer self) {
@@ -72,10 +82,7 @@ void WebBridge::attach(WebKitWebView* view) {
     return;
   }
   // Late answers and queued scripts belonged to the page that went.
-  ++load_;
-  unanswered_ = 0;
-  outbox_.clear();
-  turns_.reset();
+  forget_page();
 }
 
 void WebBridge::connect() {
@@ -97,11 +104,8 @@ void WebBridge::disconnect() {
 void WebBridge::renew_secret() {
   secret_ = random_token();
   reply_key_ = random_token();
-  ++load_;
-  unanswered_ = 0;
   // What was on its way belongs to the page that is leaving.
-  outbox_.clear();
-  turns_.reset();
+  forget_page();
   webkit_user_content_manager_remove_all_scripts(content_);
   // Top frame only: other frames never see the secret.
   WebKitUserScript* script =
@@ -111,11 +115,35 @@ void WebBridge::renew_secret() {
   webkit_user_script_unref(script);
 }
 
-void WebBridge::handle(const std::string& text) {
-  auto message = parse_bridge_message(text);
-  if (!message || !same_secret(message->secret, secret_) || !on_app_origin(view_)) {
+void WebBridge::forget_page() {
+  ++load_;
+  unanswered_ = 0;
+  outbox_.clear();
+  turns_.reset();
+  if (refused_ > 1) {
     obs::log(obs::Level::warning, "startup",
-             "refused a bridge message that did not come from the app's page");
+             "refused " + std::to_string(refused_) + " bridge messages in all from the page that went");
+  }
+  refused_ = 0;
+}
+
+// Dropped without an answer: only the top frame's bridge script waits for answers, and it never
+// sent this. One line per page, so that a frame posting in a loop cannot flood the log.
+void WebBridge::refuse() {
+  if (refused_++ > 0) return;
+  obs::log(obs::Level::warning, "startup",
+           "refused a bridge message that did not come from the app's page; more from this page are "
+           "counted, not logged");
+}
+
+void WebBridge::handle(const std::string& text) {
+  if (!from_bridge_script(text, secret_) || !on_app_origin(view_)) {
+    refuse();
+    return;
+  }
+  auto message = parse_bridge_message(text);
+  if (!message) {
+    refuse();
     return;
   }
   ++unanswered_;

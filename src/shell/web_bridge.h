@@ -45,6 +45,8 @@ class WebBridge final : public util::EventSink {
   void connect();
   void disconnect();
   void renew_secret();
+  void forget_page();  // the page went: its calls, queued scripts and refusal count with it
+  void refuse();
   void handle(const std::string& text);
   void settle();  // one call of the current page has its answer
   void answer(long id, const commands::Answer& answer);
@@ -69,6 +71,7 @@ class WebBridge final : public util::EventSink {
   // Calls of the current page without an answer yet, and when the last call or answer was.
   static constexpr std::chrono::seconds kBusyAfterAnswer{10};
   std::size_t unanswered_ = 0;
+  std::size_t refused_ = 0;  // messages of the current page that were not its bridge script's calls
   std::chrono::steady_clock::time_point last_call_{};
 };
 

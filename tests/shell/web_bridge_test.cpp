@@ -1,6 +1,6 @@
 // The bridge to a real web view on the app's page: a large answer goes out in chunks and arrives
-// whole and exact, an answer and an event sent meanwhile keep the order the page relies on, and
-// page script cannot pass anything off as an answer.
+// whole and exact, an answer and an event sent meanwhile keep the order the page relies on, page
+// script cannot pass anything off as an answer, and a sandboxed child frame reaches no command.
 #include "shell/web_bridge.h"
 
 #include <gtest/gtest.h>
@@ -171,4 +171,55 @@ TEST(WebBridge, OnlyTheTopFrameWithTheLoadsSecretReachesACommand) {
   EXPECT_EQ(parsed["inFrame"], nlohmann::json::parse(R"(["undefined", "undefined", "about:srcdoc"])"));
   EXPECT_EQ(parsed["count"], 1);
   EXPECT_EQ(calls, 1);
+}
+
+TEST(WebBridge, ASandboxedFramePostingAnythingReachesNoCommandAndLogsOneLine) {
+  ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "needs an X display (run under xvfb-run)";
+  Stage stage;
+  std::atomic<int> calls = 0;
+  stage.dispatcher.add("count", commands::Kind::sync,
+                       [&](const auto&) { return commands::Answer(nlohmann::ordered_json(++calls)); });
+  stage.open();
+  stage.run_in_page(R"((async () => {
+    if (!window.__ORVALUNE__) throw new TypeError("the bridge is not in place yet");
+  })())");
+  // Script of the frames below the top one, as an outside script in a sandboxed frame would run:
+  // it posts to the handler every kind of value, guessed secrets, large and deep text, in a loop.
+  WebKitUserScript* hostile = webkit_user_script_new(
+      R"JS(if (window !== top) {
+      const channel = window.webkit.messageHandlers.orvalune;
+      const call = (secret) => JSON.stringify({ secret, id: 1, cmd: "count", args: {} });
+      const posts = [call(undefined), call(""), call("0".repeat(48)), '{"secret":"' + "0".repeat(48),
+                     { secret: "", id: 1, cmd: "count", args: {} }, 7, null];
+      for (let round = 0; round < 100; round++) for (const post of posts) channel.postMessage(post);
+      channel.postMessage("[".repeat(1 << 20));
+      channel.postMessage(call("x") + " ".repeat(8 << 20));
+      parent.postMessage(origin, "*");
+    })JS",
+      WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(webkit_web_view_get_user_content_manager(stage.window->web_view()),
+                                         hostile);
+  webkit_user_script_unref(hostile);
+
+  testing::internal::CaptureStderr();
+  const auto seen = stage.run_in_page(R"((async () => {
+    const frame = document.createElement("iframe");
+    frame.setAttribute("sandbox", "allow-scripts");
+    const done = new Promise((resolve) => window.addEventListener("message", (e) => resolve(e.data)));
+    frame.srcdoc = "<p>frame</p>";
+    document.body.append(frame);
+    const frameOrigin = await done;
+    return JSON.stringify({ frameOrigin, count: await window.__ORVALUNE__.invoke("count") });
+  })())");
+  const std::string log = testing::internal::GetCapturedStderr();
+  auto parsed = nlohmann::json::parse(seen, nullptr, false);
+  ASSERT_TRUE(parsed.is_object()) << seen;
+  EXPECT_EQ(parsed["frameOrigin"], "null") << "the frame should have had an opaque origin";
+  EXPECT_EQ(parsed["count"], 1);
+  EXPECT_EQ(calls, 1);
+  std::size_t lines = 0;
+  for (auto at = log.find("refused a bridge message"); at != std::string::npos;
+       at = log.find("refused a bridge message", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 1u) << log.substr(0, 2000);
 }
