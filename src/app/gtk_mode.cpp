@@ -53,11 +53,11 @@ int run_gtk(int argc, char** argv) {
              "cannot open a display; run it under xvfb-run or with --ipc-stdio");
     return 1;
   }
-  shell::SessionBus session_bus;
   shell::GtkLoop loop;
   Application application(loop, launched_at_login());
   SignalWatch signals([&application] { application.quit(0); });
   if (auto exit_code = application.setup()) return *exit_code;
+  shell::SessionBus session_bus;  // before the tray reaches the bus
 
   shell::MainWindow window(application.window(), application.app_data_dir(),
                            [&application] { application.quit(0); });

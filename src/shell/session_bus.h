@@ -4,7 +4,7 @@
 // process whose shared session connection closes; this turns that off, and logs once when there
 // is no bus or it goes away: those features are unavailable, the window and the page carry on.
 //
-// Main thread; make it before anything else reaches the bus.
+// Main thread; make it before the tray reaches the bus.
 #include <functional>
 
 typedef struct _GDBusConnection GDBusConnection;
