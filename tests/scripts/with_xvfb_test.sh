@@ -1,12 +1,19 @@
 #!/bin/sh
-# scripts/with-xvfb gives the command a session bus of its own, and fails a run that leaves a
-# process behind, ending that process.
+# scripts/with-xvfb gives the command a session bus of its own and a display it holds the lock
+# of, and fails a run that leaves a process behind, ending that process.
 set -eu
 with_xvfb="$(dirname "$0")/../../scripts/with-xvfb"
 out=$(mktemp)
 trap 'rm -f "$out"' EXIT
 
 "$with_xvfb" sh -c 'case "$DBUS_SESSION_BUS_ADDRESS" in unix:*) ;; *) exit 1 ;; esac; [ -n "$DISPLAY" ]'
+
+# The display's lock file is held for the run, by the run, and removed after it.
+"$with_xvfb" sh -c 'kill -0 "$(cat "/tmp/.X${DISPLAY#:}-lock")" && echo "${DISPLAY#:}"' >"$out"
+if [ -e "/tmp/.X$(cat "$out")-lock" ]; then
+  echo "the lock of display :$(cat "$out") outlived the run" >&2
+  exit 1
+fi
 
 status=0
 "$with_xvfb" sh -c 'sleep 300 & echo "$!"' >"$out" 2>&1 || status=$?
