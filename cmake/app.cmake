@@ -7,11 +7,18 @@ include(cmake/wayland_backends.cmake)
 pkg_check_modules(SHELL_DEPS REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1 ayatana-appindicator3-0.1)
 file(GLOB SHELL_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/shell/*.cpp)
 list(FILTER SHELL_SOURCES EXCLUDE REGEX "/asset_table\\.cpp$")
+# The window's test page port exists only in builds with test seams.
+if(NOT ORV_TEST_SEAMS)
+  list(FILTER SHELL_SOURCES EXCLUDE REGEX "/test_page_port\\.cpp$")
+endif()
 add_library(orvalune_shell STATIC ${SHELL_SOURCES})
 target_link_libraries(orvalune_shell PUBLIC orvalune_core orvalune_assets PkgConfig::SHELL_DEPS)
 set_target_properties(orvalune_shell PROPERTIES UNITY_BUILD OFF)
 
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp)
+if(NOT ORV_TEST_SEAMS)
+  list(FILTER APP_SOURCES EXCLUDE REGEX "/test_page_hookup\\.cpp$")
+endif()
 add_executable(orvalune ${APP_SOURCES})
 target_link_libraries(orvalune PRIVATE orvalune_core orvalune_shell orvalune_probes)
 

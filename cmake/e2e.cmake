@@ -44,7 +44,10 @@ endforeach()
 
 # One ctest per file of tests/e2e/window (shell.window_<name>), each under an Xvfb of its own.
 if(XVFB_EXECUTABLE)
-  file(GLOB WINDOW_TEST_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/window/*.test.mjs)
+  # They drive the page through the test page port, which only builds with test seams have.
+  if(ORV_TEST_SEAMS)
+    file(GLOB WINDOW_TEST_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/window/*.test.mjs)
+  endif()
   foreach(file ${WINDOW_TEST_FILES})
     get_filename_component(name ${file} NAME_WE)
     add_test(NAME shell.window_${name}

@@ -6,48 +6,31 @@
 #include "app/page_release.h"
 #include "app/restart.h"
 #include "app/signal_watch.h"
-#include "app/updater_test_config.h"
+#include "build_config.h"
 #include "obs/log.h"
 #include "shell/gtk_loop.h"
 #include "shell/gtk_platform.h"
 #include "shell/main_window.h"
 #include "shell/session_bus.h"
-#include "shell/test_page_port.h"
 #include "shell/tray_indicator.h"
 #include "shell/web_bridge.h"
 #include "shell/web_view_factory.h"
 
-namespace app {
-namespace {
-
-// What a test may ask of the process over the test page port besides page scripts.
-shell::TestPagePort::Controls test_page_controls([[maybe_unused]] Application& application,
-                                                 [[maybe_unused]] shell::MainWindow& window,
-                                                 [[maybe_unused]] const shell::WebBridge& bridge) {
-  shell::TestPagePort::Controls controls;
 #if ORV_TEST_SEAMS
-  controls.emplace("test:updater_config", [&application](const nlohmann::ordered_json& args) {
-    return apply_updater_test_config(application.updater(), args);
-  });
-  controls.emplace("test:page_release", [&application, &window, &bridge](const nlohmann::ordered_json& args) {
-    return apply_page_release_test_config(window, page_works_hidden(application, bridge), args);
-  });
-  controls.emplace("test:window_event", [&application](const nlohmann::ordered_json& args) {
-    return apply_window_test_event(application.window(), args);
-  });
+#include "app/test_page_hookup.h"
 #endif
-  return controls;
-}
 
-}  // namespace
+namespace app {
 
 int run_gtk(int argc, char** argv) {
   shell::prepare_web_engine();
+#if ORV_TEST_SEAMS
   auto test_page_fd = shell::TestPagePort::fd_from_command_line(argc, argv);
   if (!test_page_fd) {
     obs::log(obs::Level::error, "startup", test_page_fd.error());
     return 1;
   }
+#endif
   if (!gtk_init_check(&argc, &argv)) {
     obs::log(obs::Level::error, "startup",
              "cannot open a display; run it under xvfb-run or with --ipc-stdio");
@@ -78,15 +61,10 @@ int run_gtk(int argc, char** argv) {
   application.events().attach(bridge);
   window.set_hide_dock(application.settings().hide_dock);
   application.state().apply_hide_dock = [&window](bool hide) { window.set_hide_dock(hide); };
-  std::optional<shell::TestPagePort> test_page;
-  if (*test_page_fd) {
-    test_page.emplace(**test_page_fd, window.widget(), window.web_view(),
-                      test_page_controls(application, window, bridge));
-  }
-  window.on_view_changed([&bridge, &test_page](WebKitWebView* view) {
-    bridge.attach(view);
-    if (test_page) test_page->set_view(view);
-  });
+  window.on_view_changed([&bridge](WebKitWebView* view) { bridge.attach(view); });
+#if ORV_TEST_SEAMS
+  auto test_page = *test_page_fd ? open_test_page(**test_page_fd, application, window, bridge) : nullptr;
+#endif
   window.release_page_when_hidden(shell::MainWindow::kPageReleaseDelay,
                                   page_works_hidden(application, bridge));
   window.load_start_page();
