@@ -1,7 +1,13 @@
-// Showing the window again after it let its page go: the time from the show (the tray's Open,
-// here the test port's "show") to the rebuilt page's first contentful paint, in the real window
-// under Xvfb, personal mode. The page is let go 1 s after each close (test seam) instead of
-// minutes. Median of BENCH_RUNS (5) shows in one process.
+// Showing the window again after it let its page go, in the real window under Xvfb, personal mode.
+// The page is let go 1 s after each close (test seam) instead of minutes. From the show (the tray's
+// Open, here the test port's "show"), each run gives:
+// - live: until the rebuilt page has painted its first screen: the page's "page-ready" mark, set
+//   two animation frames after the screen was rendered into the page, when the shell takes the
+//   picture of the last screen away (wall clock: performance.timeOrigin + the mark);
+// - picture: until the window mapped, showing the picture of the screen it had when it closed;
+// - and the steps of the live page: its navigation began (its web process is up), its document was
+//   parsed, its first contentful paint (under the picture: the loading view).
+// Median of BENCH_RUNS (5) shows in one process.
 import { setTimeout as sleep } from 'node:timers/promises';
 import { Profile } from '../../tests/e2e/support/profile.mjs';
 import { WindowApp } from '../../tests/e2e/support/window_app.mjs';
@@ -16,21 +22,30 @@ async function until(condition, what, timeoutMs = 30_000) {
   throw new Error(`${what} did not happen in ${timeoutMs} ms`);
 }
 
-const paintScript = `
-  const found = () => performance.getEntriesByName('first-contentful-paint')[0];
-  const paint = found() ?? await new Promise((resolve) => {
-    new PerformanceObserver(() => found() && resolve(found())).observe({ type: 'paint', buffered: true });
-    setTimeout(() => resolve(null), 20000);
+const stepsScript = `
+  const found = () => performance.getEntriesByName('page-ready')[0];
+  const ready = found() ?? await new Promise((resolve) => {
+    const poll = setInterval(() => found() && resolve(found()), 10);
+    setTimeout(() => resolve(clearInterval(poll)), 20000);
   });
-  return paint ? { origin: performance.timeOrigin, painted: performance.timeOrigin + paint.startTime } : null;`;
+  if (!ready) return null;
+  const at = (ms) => performance.timeOrigin + ms;
+  const [navigation] = performance.getEntriesByType('navigation');
+  const paint = performance.getEntriesByName('first-contentful-paint')[0];
+  return {
+    navigation: performance.timeOrigin,
+    parsed: at(navigation.domContentLoadedEventEnd),
+    contentful: paint ? at(paint.startTime) : null,
+    live: at(ready.startTime),
+  };`;
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const ms = (values) => values.map((v) => v.toFixed(0)).join(', ');
+const list = (values) => values.map((v) => (v === null ? '-' : v.toFixed(0))).join(', ');
 
 const profile = new Profile();
 profile.writeSettings(FIRST_SCREEN.settings);
 const app = await WindowApp.start(profile, 'http://127.0.0.1:9');
-const painted = [], navigated = [], mapped = [];
+const runs = [];
 try {
   await app.waitFor(FIRST_SCREEN.ready);
   await app.control('test:page_release', { afterMs: 1000 });
@@ -42,20 +57,23 @@ try {
     const shown = Date.now();
     await app.control('test:window_event', { event: 'show' });
     await app.waitFor(FIRST_SCREEN.ready);
-    const page = await app.evaluate(paintScript);
-    if (page === null) continue;
-    painted.push(page.painted - shown);
-    navigated.push(page.origin - shown);
-    mapped.push(app.events.filter((e) => e.event === 'window-mapped').at(-1).wall_ms - shown);
+    const steps = await app.evaluate(stepsScript);
+    if (steps === null) continue;
+    const mapped = app.events.filter((e) => e.event === 'window-mapped').at(-1).wall_ms;
+    const since = (wall) => (wall === null ? null : wall - shown);
+    runs.push({ picture: since(mapped), ...Object.fromEntries(Object.entries(steps).map(([k, v]) => [k, since(v)])) });
   }
 } finally {
   await app.close();
   profile.remove();
 }
-if (!painted.length) {
-  console.log('shown again: the web view reports no first-contentful-paint entry');
+if (!runs.length) {
+  console.log('shown again: the rebuilt page never set its "page-ready" mark');
   process.exit(1);
 }
-console.log(`first contentful paint after a show that builds the page again: median ${median(painted).toFixed(0)} ms ` +
-  `over ${painted.length} shows (${ms(painted)} ms; target < 400 ms); navigation began at ${ms(navigated)} ms, ` +
-  `the window mapped at ${ms(mapped)} ms`);
+const column = (key) => runs.map((r) => r[key]);
+console.log(`a show that builds the page again, to its first screen painted: median ${median(column('live')).toFixed(0)} ms ` +
+  `over ${runs.length} shows (${list(column('live'))} ms; target < 400 ms); the window mapped with the picture of ` +
+  `the last screen at ${list(column('picture'))} ms; the new page's navigation began at ${list(column('navigation'))} ms, ` +
+  `its document was parsed at ${list(column('parsed'))} ms, ` +
+  `first contentful paint at ${list(column('contentful'))} ms`);

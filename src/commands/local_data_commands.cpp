@@ -55,13 +55,11 @@ ordered_json newest_first(const std::vector<Row>& rows) {
 util::Result<DashboardWriter::Counts> counts_besides_timeline(const AppState& state,
                                                               const storage::Capture& capture, Range range,
                                                               bool timer_seconds, std::int64_t activity_s) {
-  auto keys = capture.db->keystrokes_between(range.from, range.to);
+  auto keys = capture.db->keypresses_between(range.from, range.to);
   if (!keys) return err(keys.error());
-  DashboardWriter::Counts counts{.total_active_s = activity_s};
-  for (const auto& bucket : *keys) counts.keypresses += bucket.count;
-  auto shots = capture.db->screenshots_between(range.from, range.to);
+  auto shots = capture.db->screenshot_count_between(range.from, range.to);
   if (!shots) return err(shots.error());
-  counts.screenshots = static_cast<std::int64_t>(shots->size());
+  DashboardWriter::Counts counts{.total_active_s = activity_s, .keypresses = *keys, .screenshots = *shots};
 
   // With an expected identity the interface shows the timer's figure: clipped to the range and
   // counting the interval still open.

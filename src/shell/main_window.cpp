@@ -58,8 +58,11 @@ MainWindow::MainWindow(platform::WindowModel& model, std::filesystem::path data_
     g_object_unref(icon);
   }
 
+  overlay_ = gtk_overlay_new();
+  gtk_container_add(GTK_CONTAINER(window_), overlay_);
+  last_screen_ = std::make_unique<LastScreen>(GTK_OVERLAY(overlay_));
   view_ = make_web_view(data_dir_);
-  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  gtk_container_add(GTK_CONTAINER(overlay_), GTK_WIDGET(view_));
 
   GtkAccelGroup* accelerators = gtk_accel_group_new();
   gtk_accel_group_connect(accelerators, GDK_KEY_q, GDK_CONTROL_MASK, GTK_ACCEL_VISIBLE,
@@ -76,18 +79,25 @@ MainWindow::MainWindow(platform::WindowModel& model, std::filesystem::path data_
 MainWindow::~MainWindow() {
   model_.set_backend(nullptr);
   if (ready_timeout_) g_source_remove(ready_timeout_);
+  last_screen_.reset();
   g_signal_handlers_disconnect_by_data(window_, this);
   gtk_widget_destroy(window_);
 }
 
 void MainWindow::present() {
   release_timer_.reset();
-  if (!view_) build_page();
+  if (view_) {
+    last_screen_->forget();
+  } else {
+    build_page();
+    // The new page paints under the picture: only the page's first screen replaces it.
+    if (last_screen_->cover()) map_now();
+  }
   if (page_ready_) {
     map_now();
     return;
   }
-  show_waiting_ = true;
+  show_waiting_ = !gtk_widget_get_mapped(window_);
   if (ready_timeout_) return;
   ready_timeout_ = g_timeout_add(
       kPageReadyTimeoutMs,
@@ -101,6 +111,8 @@ void MainWindow::present() {
 
 void MainWindow::conceal() {
   show_waiting_ = false;
+  last_screen_->uncover();
+  if (view_ && page_ready_ && gtk_widget_get_mapped(window_)) last_screen_->take(view_);
   gtk_widget_hide(window_);
   wait_to_release();
 }
@@ -129,8 +141,9 @@ void MainWindow::on_view_changed(std::function<void(WebKitWebView*)> listener) {
 
 void MainWindow::hidden_for_a_while() {
   if (model_.visible() || !view_) return;
-  if (page_works_hidden_()) {
-    // Asked again later: the page's work may end (an answered dialog, a signed-out workspace).
+  if (page_works_hidden_() || last_screen_->taking()) {
+    // Asked again later: the page's work may end (an answered dialog, a signed-out workspace),
+    // the picture of its last screen be taken.
     drop_web_caches(view_);
     wait_to_release();
     return;
@@ -157,7 +170,7 @@ void MainWindow::set_view(WebKitWebView* view) {
   }
   if (!view) return;
   view_ = view;
-  gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+  gtk_container_add(GTK_CONTAINER(overlay_), GTK_WIDGET(view_));
   for (const auto& listener : view_listeners_) listener(view_);
 }
 
@@ -167,6 +180,7 @@ void MainWindow::page_ready() {
     g_source_remove(ready_timeout_);
     ready_timeout_ = 0;
   }
+  last_screen_->uncover();
   if (show_waiting_) map_now();
 }
 

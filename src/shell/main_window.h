@@ -6,15 +6,19 @@
 //
 // A window hidden for a while lets its page go (the web view and its web and network processes)
 // unless the page has work to do while hidden; the next show builds the page again at the
-// address it had, and the page reads its state afresh as at start.
+// address it had, and the page reads its state afresh as at start. Such a show maps the window at
+// once with a picture of the screen it last showed, laid over the new page until that page has
+// painted its first screen.
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/window_model.h"
 #include "shell/glib_source.h"
+#include "shell/last_screen.h"
 
 typedef struct _GtkWidget GtkWidget;
 typedef struct _WebKitWebView WebKitWebView;
@@ -35,7 +39,8 @@ class MainWindow final : public platform::WindowBackend {
 
   void present() override;
   void conceal() override;
-  // The page rendered its first screen; a show that waited for it happens now.
+  // The page rendered its first screen (and painted it, if the window was mapped); a show that
+  // waited for it happens now.
   void page_ready();
 
   // Loads the start page from the app's own origin; call before the first show.
@@ -67,7 +72,9 @@ class MainWindow final : public platform::WindowBackend {
   platform::WindowModel& model_;
   std::filesystem::path data_dir_;
   std::function<void()> on_quit_;
-  GtkWidget* window_ = nullptr;    // owned by GTK once created; destroyed in the destructor
+  GtkWidget* window_ = nullptr;   // owned by GTK once created; destroyed in the destructor
+  GtkWidget* overlay_ = nullptr;  // owned by the window: the page, and the last screen over it
+  std::unique_ptr<LastScreen> last_screen_;
   WebKitWebView* view_ = nullptr;  // owned by the window while it holds it
   bool page_ready_ = false;
   bool show_waiting_ = false;

@@ -101,6 +101,9 @@ class Db {
   DbResult<std::vector<KeystrokeBucket>> keystrokes_between(std::int64_t from, std::int64_t to);
   DbResult<std::vector<Screenshot>> screenshots_between(std::int64_t from, std::int64_t to);  // dead too
   DbResult<std::vector<BrowserVisit>> browser_visits_between(std::int64_t from, std::int64_t to);
+  // Sums of the same rows, counted by the store: key presses, and screenshots (dead ones too).
+  DbResult<std::int64_t> keypresses_between(std::int64_t from, std::int64_t to);
+  DbResult<std::int64_t> screenshot_count_between(std::int64_t from, std::int64_t to);
 
   // Rows waiting for upload, oldest id first; a limit of 0 gives none, a negative one no limit.
   DbResult<std::vector<PendingActivity>> pending_activity(std::int64_t limit);

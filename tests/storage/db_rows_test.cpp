@@ -48,6 +48,11 @@ TEST_F(DbRows, RangeReadsAreHalfOpenAndAscending) {
   EXPECT_EQ(*db_->browser_visits_between(200, 300),
             (std::vector<BrowserVisit>{{200, "u200", {}, {}, 3}, {250, "u250", {}, {}, 3}}));
   EXPECT_EQ(*db_->keystrokes_between(200, 300), (std::vector<KeystrokeBucket>{{200, 1}, {250, 1}}));
+  ASSERT_TRUE(db_->add_keystrokes(250, 6));
+  EXPECT_EQ(*db_->keypresses_between(200, 300), 8);
+  EXPECT_EQ(*db_->screenshot_count_between(200, 300), 2);
+  EXPECT_EQ(*db_->keypresses_between(300, 200), 0);
+  EXPECT_EQ(*db_->screenshot_count_between(300, 200), 0);
   EXPECT_TRUE(db_->activity_between(300, 200)->empty());
 
   std::vector<std::tuple<std::int64_t, std::string, std::int64_t>> spans;

@@ -107,16 +107,23 @@ export class WindowApp {
   // its frame when the script resolves, but X gets it a moment later: retake until not blank.
   async screenshot(name, timeoutMs = 30_000) {
     await this.evaluate('await document.fonts.ready; await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));');
-    const { stdout } = await run('xdotool', ['search', '--sync', '--onlyvisible', '--name', '^VemtoTracking$']);
-    const file = path.join(artefactDir('window'), `${name}.png`);
     const deadline = Date.now() + timeoutMs;
     for (;;) {
-      await run('import', ['-window', stdout.trim().split('\n')[0], file]);
+      const file = await this.capture(name);
       const colours = Number((await run('convert', [file, '-format', '%k', 'info:'])).stdout);
       if (colours > 1) return file;
       if (Date.now() > deadline) throw new Error(`the window stayed blank for ${timeoutMs} ms`);
       await new Promise((resolve) => setTimeout(resolve, 200));
     }
+  }
+
+  // Keeps build/test-artifacts/window/<name>.png, the window as X shows it now, without asking
+  // the page anything (there may be none).
+  async capture(name) {
+    const { stdout } = await run('xdotool', ['search', '--sync', '--onlyvisible', '--name', '^VemtoTracking$']);
+    const file = path.join(artefactDir('window'), `${name}.png`);
+    await run('import', ['-window', stdout.trim().split('\n')[0], file]);
+    return file;
   }
 
   // Whether the process still runs.

@@ -1,8 +1,10 @@
 // The closed window lets its page go (web view and web processes) once the release delay has
 // passed, and a show builds it again on the screen it had, with the same data; in a task-timer
 // workspace, and while the page waits for an answer, the page keeps running while hidden. The
-// delay is shortened through the test seam.
+// delay is shortened through the test seam. The show maps the window at once with the picture of
+// the screen it had, which gives way once the new page has painted that screen.
 import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
 import { test } from 'node:test';
 import { FakeService } from '../support/fake_service.mjs';
@@ -50,6 +52,24 @@ async function until(condition, what, timeoutMs = 30_000) {
   }
 }
 
+// Pixels that differ by more than a shade between two pictures of the window. The same screen
+// differs in a few hundred (the pulsing live badge); a loading or blank one in most of its 748,800.
+const SAME_SCREEN = 4000;
+
+function differingPixels(a, b) {
+  return new Promise((resolve, reject) => {
+    execFile('compare', ['-metric', 'AE', '-fuzz', '5%', a, b, 'null:'], (error, stdout, stderr) => {
+      if (error && error.code !== 1) reject(new Error(stderr));
+      else resolve(Number.parseFloat(stderr));
+    });
+  });
+}
+
+// When the page set its "page-ready" mark (two frames after its first screen), wall clock.
+const pageReadyAt = `const found = () => performance.getEntriesByName('page-ready')[0];
+  while (!found()) await new Promise((resolve) => setTimeout(resolve, 20));
+  return performance.timeOrigin + found().startTime;`;
+
 // What the user sees of the Activity screen: the chosen nav item and the day's bars.
 const activityView = `return {
   screen: document.querySelector('.nav-item[aria-current="page"]')?.textContent,
@@ -79,6 +99,7 @@ test('PageRelease.ClosedWindowLetsThePageGoAndAShowBuildsItAgainWhereItWas', { t
     const before = await app.evaluate(activityView);
     assert.equal(before.screen, 'Activity');
     assert.ok(webProcesses(app).length > 0);
+    const lastSeen = await app.screenshot('page-release-before-close');
 
     await app.control('test:page_release', { afterMs: RELEASE_MS });
     await app.control('test:window_event', { event: 'close' });
@@ -86,12 +107,18 @@ test('PageRelease.ClosedWindowLetsThePageGoAndAShowBuildsItAgainWhereItWas', { t
     await until(() => webProcesses(app).length === 0, 'the end of the web processes');
     await assert.rejects(app.evaluate('return 1;'), /no page/);
 
-    const mapsBefore = app.events.filter((e) => e.event === 'window-mapped').length;
+    const maps = () => app.events.filter((e) => e.event === 'window-mapped');
+    const mapsBefore = maps().length;
     await app.control('test:window_event', { event: 'show' });
+    await until(() => maps().length > mapsBefore, 'the map');
+    const atMap = await app.capture('page-release-at-map');
     await app.waitFor('.vm-act-bar');
+    assert.ok(maps().at(-1).wall_ms < (await app.evaluate(pageReadyAt)), 'mapped before the new page was ready');
+    assert.ok((await differingPixels(lastSeen, atMap)) < SAME_SCREEN, 'the window showed the screen it had at once');
     assert.deepEqual(await app.evaluate(activityView), before);
-    assert.equal(app.events.filter((e) => e.event === 'window-mapped').length, mapsBefore + 1);
-    await app.screenshot('page-release-shown-again');
+    assert.equal(maps().length, mapsBefore + 1);
+    const live = await app.screenshot('page-release-shown-again');
+    assert.ok((await differingPixels(lastSeen, live)) < SAME_SCREEN, 'the new page shows the same screen');
     assert.deepEqual(app.consoleErrors(), [], app.stderr);
   } finally {
     const exit = await app?.close();

@@ -24,7 +24,8 @@ export function listen<T>(event: string, handler: (payload: T) => void): Promise
 }
 
 // Tells the shell the first screen is in the page: the window waits for this before it first
-// shows, so it never appears blank. Later calls change nothing.
+// shows, so it never appears blank. Later calls change nothing. The mark is for the benchmarks.
 export function pageReady() {
+  performance.mark('page-ready');
   void invokeShell('plugin:window|page_ready').catch(() => undefined);
 }
