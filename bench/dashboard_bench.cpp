@@ -31,8 +31,34 @@ using Clock = std::chrono::steady_clock;
 
 using namespace bench;
 
+// What the recorders add to such a year besides activity: a key-count bucket each minute and a
+// screenshot every five minutes (rows alone: the dashboard only counts them).
+void write_year_of_counts(const fs::path& path) {
+  auto connection = storage::Connection::open(path, SQLITE_OPEN_READWRITE);
+  if (!connection) die(connection.error().text());
+  auto transaction = storage::Transaction::begin(*connection);
+  auto keys = connection->prepare(
+      "INSERT INTO keystroke_bucket (ts_bucket, count, client_uuid, synced, updated_at) VALUES (?, ?, ?, 1, "
+      "?)");
+  auto shots = connection->prepare(
+      "INSERT INTO screenshot (ts, file_path, display_id, width, height, client_uuid, synced, updated_at) "
+      "VALUES (?, ?, 0, 1920, 1080, ?, 1, ?)");
+  if (!transaction || !keys || !shots) die("cannot prepare the counts' insert");
+  for (std::int64_t minute = 0; minute < kMinutes; ++minute) {
+    std::int64_t ts = kYearStart + minute * 60;
+    if (!keys->run_with(ts, std::int64_t{40 + minute % 160}, util::Uuid::v4().str(), ts))
+      die("key counts' insert failed");
+    if (minute % 5 != 0) continue;
+    auto file = "/captures/personal/screenshots/" + std::to_string(ts) + ".webp";
+    if (!shots->run_with(ts, file, util::Uuid::v4().str(), ts) || !shots->reset())
+      die("screenshots' insert failed");
+  }
+  if (!transaction->commit()) die("the counts' commit failed");
+}
+
 // A personal-mode profile whose capture holds the year, written in one transaction before the
-// process starts, and the process running on it.
+// process starts, and the process running on it. BENCH_ORVALUNE names another build's executable
+// to measure instead (the same store, for a comparison at the same load).
 struct YearProfile {
   support::TempDir dir;
   std::unique_ptr<support::IpcProcess> app;
@@ -45,6 +71,7 @@ struct YearProfile {
     fs::create_directories(data / "captures" / "personal");
     if (!settings::save(data / "settings.json", s)) die("cannot write the settings");
     write_year_of_activity(data / "captures" / "personal" / "data.db");
+    write_year_of_counts(data / "captures" / "personal" / "data.db");
     // BENCH_WITHOUT_COVERING_INDEX=1 measures the store as version 3 had it (the index on ts only),
     // for a comparison at the same load; the store keeps its version, so nothing builds it again.
     if (const char* without = std::getenv("BENCH_WITHOUT_COVERING_INDEX"); without && *without == '1') {
@@ -59,7 +86,9 @@ struct YearProfile {
   // A fresh process on the same profile.
   void restart() {
     app.reset();
-    app = std::make_unique<support::IpcProcess>(support::IpcEnvironment{.root = dir.path()});
+    const char* binary = std::getenv("BENCH_ORVALUNE");
+    app = std::make_unique<support::IpcProcess>(
+        support::IpcEnvironment{.root = dir.path(), .binary = binary ? binary : ""});
     if (!app->wait_event("ipc-ready")) die("no ipc-ready");
   }
 };

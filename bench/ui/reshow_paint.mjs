@@ -1,9 +1,10 @@
 // Showing the window again after it let its page go, in the real window under Xvfb, personal mode.
 // The page is let go 1 s after each close (test seam) instead of minutes. From the show (the tray's
 // Open, here the test port's "show"), each run gives:
-// - live: until the rebuilt page has painted its first screen: the page's "page-ready" mark, set
-//   two animation frames after the screen was rendered into the page, when the shell takes the
-//   picture of the last screen away (wall clock: performance.timeOrigin + the mark);
+// - live: until the rebuilt page has painted its first screen: the page's "page-painted" mark, set
+//   two animation frames after the screen was rendered into the page, just before it tells the
+//   shell, which then takes the picture of the last screen away (wall clock:
+//   performance.timeOrigin + the mark);
 // - picture: until the window mapped, showing the picture of the screen it had when it closed;
 // - and the steps of the live page: its navigation began (its web process is up), its document was
 //   parsed, its first contentful paint (under the picture: the loading view).
@@ -23,7 +24,7 @@ async function until(condition, what, timeoutMs = 30_000) {
 }
 
 const stepsScript = `
-  const found = () => performance.getEntriesByName('page-ready')[0];
+  const found = () => performance.getEntriesByName('page-painted')[0];
   const ready = found() ?? await new Promise((resolve) => {
     const poll = setInterval(() => found() && resolve(found()), 10);
     setTimeout(() => resolve(clearInterval(poll)), 20000);
@@ -68,7 +69,7 @@ try {
   profile.remove();
 }
 if (!runs.length) {
-  console.log('shown again: the rebuilt page never set its "page-ready" mark');
+  console.log('shown again: the rebuilt page never set its "page-painted" mark');
   process.exit(1);
 }
 const column = (key) => runs.map((r) => r[key]);

@@ -85,7 +85,8 @@ Answer ShellOperations::run_now(const std::string& name, const nlohmann::ordered
   if (name == "plugin:window|start_dragging") return from_status(platform_.start_window_drag());
   if (name == "plugin:process|restart") return from_status(platform_.restart());
   if (name == "plugin:window|page_ready") {
-    platform_.page_ready();
+    auto painted = args.find("painted");
+    platform_.page_ready(painted != args.end() && painted->is_boolean() && painted->get<bool>());
     return nlohmann::ordered_json();
   }
   // plugin:opener|open_url

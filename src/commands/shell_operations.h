@@ -20,8 +20,9 @@ class ShellPlatform {
  public:
   virtual ~ShellPlatform() = default;
   virtual util::Status start_window_drag() = 0;
-  // The page has rendered its first screen: a window waiting for it may show now.
-  virtual void page_ready() = 0;
+  // The page has rendered its first screen: a window waiting for it may show now. Told again,
+  // `painted`, once a page on show has painted that screen.
+  virtual void page_ready(bool painted) = 0;
   // One folder; the reply carries its path or null when the user cancelled.
   virtual void pick_folder(const std::string& title, Reply reply) = 0;
   // The reply carries the label of the button pressed (or null when dismissed).

@@ -54,8 +54,8 @@ util::Status GtkPlatform::start_window_drag() {
   return {};
 }
 
-void GtkPlatform::page_ready() {
-  window_.page_ready();
+void GtkPlatform::page_ready(bool painted) {
+  window_.page_ready(painted);
 }
 
 void GtkPlatform::pick_folder(const std::string& title, commands::Reply reply) {

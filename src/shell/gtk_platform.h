@@ -16,7 +16,7 @@ class GtkPlatform final : public commands::ShellPlatform {
       : window_(window), restart_(std::move(restart)) {}
 
   util::Status start_window_drag() override;
-  void page_ready() override;
+  void page_ready(bool painted) override;
   void pick_folder(const std::string& title, commands::Reply reply) override;
   void message_dialog(const std::string& title, const std::string& message, const std::string& kind,
                       const std::vector<std::string>& buttons, commands::Reply reply) override;

@@ -32,6 +32,7 @@ class LastScreen {
   bool cover();
   // Removes the picture laid over the page, if any.
   void uncover();
+  bool covering() const { return cover_ != nullptr; }
 
  private:
   static void taken(GObject* view, GAsyncResult* result, gpointer self);

@@ -103,7 +103,7 @@ void MainWindow::present() {
       kPageReadyTimeoutMs,
       [](gpointer self) -> gboolean {
         static_cast<MainWindow*>(self)->ready_timeout_ = 0;
-        static_cast<MainWindow*>(self)->page_ready();
+        static_cast<MainWindow*>(self)->page_ready(true);
         return G_SOURCE_REMOVE;
       },
       this);
@@ -174,13 +174,14 @@ void MainWindow::set_view(WebKitWebView* view) {
   for (const auto& listener : view_listeners_) listener(view_);
 }
 
-void MainWindow::page_ready() {
+void MainWindow::page_ready(bool painted) {
   page_ready_ = true;
-  if (ready_timeout_) {
+  if (painted) last_screen_->uncover();
+  // The wait ends once nothing waits for the page: neither a show nor the picture over it.
+  if (ready_timeout_ && !last_screen_->covering()) {
     g_source_remove(ready_timeout_);
     ready_timeout_ = 0;
   }
-  last_screen_->uncover();
   if (show_waiting_) map_now();
 }
 

@@ -39,9 +39,10 @@ class MainWindow final : public platform::WindowBackend {
 
   void present() override;
   void conceal() override;
-  // The page rendered its first screen (and painted it, if the window was mapped); a show that
-  // waited for it happens now.
-  void page_ready();
+  // The page rendered its first screen: a show that waited for it happens now. `painted`: the
+  // page has painted it too, and the picture of the last screen goes. Both happen, painted or
+  // not, a few seconds after a show.
+  void page_ready(bool painted);
 
   // Loads the start page from the app's own origin; call before the first show.
   void load_start_page();

@@ -13,7 +13,7 @@ class RecordingPlatform final : public commands::ShellPlatform {
     ++drags;
     return {};
   }
-  void page_ready() override { ++ready_calls; }
+  void page_ready(bool painted) override { ready_calls.push_back(painted); }
   void pick_folder(const std::string& title, commands::Reply reply) override {
     pending_title = title;
     pending = std::move(reply);
@@ -29,7 +29,7 @@ class RecordingPlatform final : public commands::ShellPlatform {
   util::Status restart() override { return util::err("restart failed: test"); }
 
   int drags = 0;
-  int ready_calls = 0;
+  std::vector<bool> ready_calls;  // painted, per call
   std::vector<std::string> opened;
   std::string pending_title;
   commands::Reply pending;
@@ -55,7 +55,9 @@ TEST(ShellOperations, GrantsOnlyWhatTheInterfaceUsesAndOnlyToMain) {
   EXPECT_TRUE(f.call("plugin:window|start_dragging").ok());
   EXPECT_EQ(f.platform.drags, 1);
   EXPECT_TRUE(f.call("plugin:window|page_ready").ok());
-  EXPECT_EQ(f.platform.ready_calls, 1);
+  EXPECT_TRUE(f.call("plugin:window|page_ready", {{"painted", true}}).ok());
+  EXPECT_TRUE(f.call("plugin:window|page_ready", {{"painted", "yes"}}).ok());
+  EXPECT_EQ(f.platform.ready_calls, (std::vector<bool>{false, true, false}));
   for (const char* refused :
        {"plugin:window|hide", "plugin:window|set_title", "plugin:process|exit", "plugin:fs|read_file",
         "plugin:image|from_path", "plugin:webview|internal_toggle_devtools", "plugin:autostart|enable",

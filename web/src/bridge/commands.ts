@@ -154,7 +154,8 @@ export type ShellOperations = {
   'plugin:updater|check': Call<NoArgs, Update | null>;
   'plugin:updater|download': Call<{ handle: Update['handle'] }, null>;
   'plugin:updater|install': Call<{ handle: Update['handle'] }, null>;
-  'plugin:window|page_ready': Call<NoArgs, null>;
+  // `painted` once the page on show has painted its first screen too.
+  'plugin:window|page_ready': Call<{ painted?: true }, null>;
   'plugin:window|start_dragging': Call<{ label: string }, null>;
 };
 

@@ -24,8 +24,9 @@ export function listen<T>(event: string, handler: (payload: T) => void): Promise
 }
 
 // Tells the shell the first screen is in the page: the window waits for this before it first
-// shows, so it never appears blank. Later calls change nothing. The mark is for the benchmarks.
-export function pageReady() {
-  performance.mark('page-ready');
-  void invokeShell('plugin:window|page_ready').catch(() => undefined);
+// shows, so it never appears blank. `painted`: the page has also painted it, so a window shown
+// again takes the picture of its last screen away. The marks are for the benchmarks.
+export function pageReady(painted = false) {
+  performance.mark(painted ? 'page-painted' : 'page-ready');
+  void invokeShell('plugin:window|page_ready', painted ? { painted } : {}).catch(() => undefined);
 }

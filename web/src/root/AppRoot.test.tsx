@@ -168,10 +168,12 @@ describe('process calls', () => {
     expect(fake.count('plugin:window|page_ready')).toBe(0);
     await act(async () => answer(settingsFixture({ local_only: true })));
     await settle();
-    expect(fake.count('plugin:window|page_ready')).toBe(1);
+    const told = () => fake.calls.filter((c) => c.cmd === 'plugin:window|page_ready').map((c) => c.args);
+    await vi.waitFor(() => expect(told()).toEqual([{}, { painted: true }]));
     const theme = host.querySelector<HTMLButtonElement>('.segmented button')!;
     await act(async () => theme.click());
-    expect(fake.count('plugin:window|page_ready')).toBe(1);
+    await settle();
+    expect(told()).toEqual([{}, { painted: true }]);
   });
 
   it('a focus applies the policy and refreshes the workspaces; a policy change only re-reads', async () => {
