@@ -49,6 +49,9 @@ const app = await WindowApp.start(profile, 'http://127.0.0.1:9');
 const runs = [];
 try {
   await app.waitFor(FIRST_SCREEN.ready);
+  // A window is pictured at its close only once it has shown.
+  await until(() => app.events.some((e) => e.event === 'window-mapped'), 'the first show');
+  await sleep(500);
   await app.control('test:page_release', { afterMs: 1000 });
   for (let run = 0; run < RUNS; run++) {
     const released = app.events.filter((e) => e.event === 'page-released').length;
