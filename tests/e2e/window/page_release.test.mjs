@@ -70,13 +70,23 @@ const pageReadyAt = `const found = () => performance.getEntriesByName('page-read
   while (!found()) await new Promise((resolve) => setTimeout(resolve, 20));
   return performance.timeOrigin + found().startTime;`;
 
+// The Activity chart runs to the current half hour, so a run that crossed into a new one would
+// find one more bar: start where the test cannot reach the next half hour.
+async function clearOfTheNextHalfHour(marginMs) {
+  const now = new Date();
+  const intoHalfHour = ((now.getMinutes() % 30) * 60 + now.getSeconds()) * 1000 + now.getMilliseconds();
+  const left = 30 * 60_000 - intoHalfHour;
+  if (left < marginMs) await new Promise((resolve) => setTimeout(resolve, left + 1000));
+}
+
 // What the user sees of the Activity screen: the chosen nav item and the day's bars.
 const activityView = `return {
   screen: document.querySelector('.nav-item[aria-current="page"]')?.textContent,
   bars: [...document.querySelectorAll('.vm-act-bar')].map((bar) => bar.getAttribute('style')),
 };`;
 
-test('PageRelease.ClosedWindowLetsThePageGoAndAShowBuildsItAgainWhereItWas', { timeout: 120_000 }, async () => {
+test('PageRelease.ClosedWindowLetsThePageGoAndAShowBuildsItAgainWhereItWas', { timeout: 300_000 }, async () => {
+  await clearOfTheNextHalfHour(150_000);
   const profile = new Profile();
   let app;
   try {
