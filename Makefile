@@ -4,8 +4,9 @@ ASAN_DIR ?= build-asan
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 15
 JOBS ?= $(shell nproc)
-# Each running binary holds one of the browser link's six fixed loopback ports: at most six tests at once.
-CTEST_JOBS ?= $(shell n=$(JOBS); [ $$n -gt 6 ] && n=6; echo $$n)
+# Each running binary holds one of the browser link's six fixed loopback ports, and a test's binaries
+# can overlap for a moment (one ending as the next starts): at most five tests at once keeps one spare.
+CTEST_JOBS ?= $(shell n=$(JOBS); [ $$n -gt 5 ] && n=5; echo $$n)
 CMAKE_FLAGS ?=
 # Clang compiles this code base in about half the time GCC takes; the fuzz targets need it anyway.
 COMPILERS ?= -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
