@@ -6,10 +6,15 @@ import { pageReady } from '../bridge/window';
 // so a window shown again may take the picture of its last screen away.
 export function usePageReady(screenShown: boolean) {
   const told = useRef(false);
+  const frame = useRef(0);
   useEffect(() => {
     if (!screenShown || told.current) return;
     told.current = true;
     pageReady();
-    requestAnimationFrame(() => requestAnimationFrame(() => pageReady(true)));
+    frame.current = requestAnimationFrame(() => {
+      frame.current = requestAnimationFrame(() => pageReady(true));
+    });
   }, [screenShown]);
+  // A root that is gone has painted nothing.
+  useEffect(() => () => cancelAnimationFrame(frame.current), []);
 }
