@@ -273,12 +273,8 @@ TEST_F(DbRows, CallersOnManyThreadsAreSerialised) {
 TEST(RowsJson, FieldsInOrderWithNullForAbsentValues) {
   nlohmann::ordered_json sample = ActivitySample{.ts = 5, .app_name = "Editor", .pid = 7, .duration_s = 60};
   EXPECT_EQ(sample.dump(), R"({"ts":5,"app_name":"Editor","window_title":null,"pid":7,"duration_s":60})");
-  nlohmann::ordered_json visit = PendingBrowser{.client_uuid = "u",
-                                                .ts = 1,
-                                                .url = "https://a.example",
-                                                .browser = "Chrome",
-                                                .duration_s = 2,
-                                                .updated_at = 3};
+  nlohmann::ordered_json visit =
+      PendingBrowser{{.ts = 1, .url = "https://a.example", .browser = "Chrome", .duration_s = 2}, "u", 3};
   EXPECT_EQ(visit.dump(),
             R"({"client_uuid":"u","ts":1,"url":"https://a.example","page_title":null,"browser":"Chrome",)"
             R"("duration_s":2,"updated_at":3})");

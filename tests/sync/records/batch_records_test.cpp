@@ -12,13 +12,14 @@ using namespace std::string_literals;
 // Every row field by name in its order, an absent value as null, hostile text escaped or replaced.
 TEST(BatchRecords, BodyWritesEveryRowFieldInOrder) {
   constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  // Each pending row: the stored row, then client_uuid and updated_at.
   BatchReq batch{.device_id = "d",
                  .device_label = "Laptop \"1\"",
-                 .activity = {{"a1", 1, "Térm,\n\0x"s, std::nullopt, std::nullopt, 0, 2},
-                              {"a2", -1, "", "tab\t\xff", kMax, 60, kMax}},
-                 .keystrokes = {{"k1", 60, 12, 3}},
-                 .browser = {{"b1", 5, "https://e.test/?a=\"b\"", std::nullopt, "chrome", 3, 4},
-                             {"b2", 6, "", "\u2028", std::nullopt, 0, 0}}};
+                 .activity = {{{1, "Térm,\n\0x"s, std::nullopt, std::nullopt, 0}, "a1", 2},
+                              {{-1, "", "tab\t\xff", kMax, 60}, "a2", kMax}},
+                 .keystrokes = {{{60, 12}, "k1", 3}},
+                 .browser = {{{5, "https://e.test/?a=\"b\"", std::nullopt, "chrome", 3}, "b1", 4},
+                             {{6, "", "\u2028", std::nullopt, 0}, "b2", 0}}};
   EXPECT_EQ(
       encode_batch(batch),
       R"({"device_id":"d","device_label":"Laptop \"1\"",)"
