@@ -154,6 +154,27 @@ test('Shell.LanguageIsDetectedReportedAndChangedWithTheTray', () =>
     assert.deepEqual(first.args, { locale: 'fr' });
     assert.equal(await h.page.evaluate(() => document.documentElement.lang), 'fr');
     await h.screenshot('shell-french');
+    // "Configurer un compte" wraps in the account box: its lines start at the left, the arrow
+    // right after the last word.
+    const link = await h.page.locator('.account-link').evaluate((el) => {
+      const rects = [];
+      const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+      for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+        const range = document.createRange();
+        range.selectNodeContents(node);
+        rects.push(...[...range.getClientRects()].filter((r) => r.width > 0));
+      }
+      const box = el.getBoundingClientRect();
+      const arrow = el.querySelector('svg').getBoundingClientRect();
+      const last = rects.at(-1);
+      return {
+        lines: new Set(rects.map((r) => Math.round(r.top))).size,
+        left: Math.round(Math.min(...rects.map((r) => r.left)) - box.left),
+        gap: Math.round(arrow.left - last.right),
+        arrowOnLastLine: arrow.top >= last.top && arrow.bottom <= last.bottom + 1,
+      };
+    });
+    assert.deepEqual(link, { lines: 2, left: 0, gap: 4, arrowOnLastLine: true });
 
     const from = h.bridge.calls.length;
     await h.page.locator('.header .lang-trigger').click();

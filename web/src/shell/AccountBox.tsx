@@ -12,6 +12,20 @@ type Props = {
   onSetUpAccount: () => void;
 };
 
+// A label that may wrap, with the arrow kept on the line of its last word.
+function LabelWithArrow({ text }: { text: string }) {
+  const lastSpace = text.lastIndexOf(' ') + 1;
+  return (
+    <>
+      {text.slice(0, lastSpace)}
+      <span className="account-link__end">
+        {text.slice(lastSpace)}
+        <ArrowRightIcon />
+      </span>
+    </>
+  );
+}
+
 export function AccountBox({ session, pickerLocked, signOutPending, onSelectWorkspace, onSignOut, onSetUpAccount }: Props) {
   const { t } = useTranslation();
   if (!session) {
@@ -22,8 +36,7 @@ export function AccountBox({ session, pickerLocked, signOutPending, onSelectWork
           <span className="account-text">{t('account.local')}</span>
         </div>
         <button type="button" className="account-link" title={t('account.setupAgainTooltip')} onClick={onSetUpAccount}>
-          {t('account.setupAgain')}
-          <ArrowRightIcon />
+          <LabelWithArrow text={t('account.setupAgain')} />
         </button>
       </div>
     );
