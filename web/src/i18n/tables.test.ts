@@ -111,4 +111,14 @@ describe('plural forms of the other languages', () => {
   ])('%s %s with count %d', (code, key, count, text) => {
     expect(inLanguage(code).t(key, { count })).toBe(text);
   });
+
+  // Texts with a count but one form only read right for one person as for several.
+  it.each([
+    ['fr', 1, 'Personnes avec un tarif : 1 sur 3'],
+    ['es', 1, 'Personas con tarifa: 1 de 3'],
+    ['ru', 1, 'Ставка есть у 1 из 3'],
+    ['en', 2, '2 of 3 people have a rate'],
+  ])('%s rates summary with count %d', (code, count, text) => {
+    expect(inLanguage(code).t('tasks:admin.rates.summary', { count, total: 3 })).toBe(text);
+  });
 });

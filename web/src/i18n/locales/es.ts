@@ -770,7 +770,7 @@ const es: LanguageTable = {
       rates: {
         title: 'Tarifas',
         card: 'Tarifas por hora',
-        summary: '{{count}} de {{total}} personas tienen tarifa',
+        summary: 'Personas con tarifa: {{count}} de {{total}}',
         noPeople: 'Aún no hay nadie en este espacio de trabajo.',
         roleOwner: 'Propietario',
         roleEmployee: 'Empleado',

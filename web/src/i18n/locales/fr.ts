@@ -770,7 +770,7 @@ const fr: LanguageTable = {
       rates: {
         title: 'Tarifs',
         card: 'Tarifs horaires',
-        summary: '{{count}} personnes sur {{total}} ont un tarif',
+        summary: 'Personnes avec un tarif : {{count}} sur {{total}}',
         noPeople: 'Personne dans cet espace de travail pour l’instant.',
         roleOwner: 'Propriétaire',
         roleEmployee: 'Employé',
