@@ -140,6 +140,11 @@ test('AdminDetail.ActivityKeystrokesAndBrowser', OPTIONS, () =>
     assert.equal(await h.page.locator('.vm-empact-seg[data-kind="idle"]').count(), 39);
     assert.deepEqual(await h.page.locator('.vm-empact-axis span').allInnerTexts(), ['09:00', '11:00', '13:00', '15:00']);
     assert.deepEqual(await h.page.locator('.vm-empact-appbar__name').allInnerTexts(), ['Code', 'Terminal', 'Firefox', 'Slack']);
+    // "2h 30m" beside "30m": the tracks still start and end in line.
+    const tracks = await h.page.locator('.vm-empact-appbar__track').evaluateAll((ts) =>
+      ts.map((t) => `${Math.round(t.getBoundingClientRect().left)}-${Math.round(t.getBoundingClientRect().right)}`),
+    );
+    assert.equal(new Set(tracks).size, 1, tracks.join(' '));
     await h.page.locator('.vm-empact-seg[data-kind="app"]').first().hover();
     assert.equal(await h.page.getByRole('tooltip').innerText(), 'Code · 9m');
     await h.screenshot('admin-detail-activity');
