@@ -192,6 +192,12 @@ test('Hostile.AdminScreensKeepLongNamesInTheirColumnsAndShowAnOddNumberAsADash',
     await h.page.locator('.vm-empdetail').waitFor();
     await h.page.locator('.vm-empact-appbar').first().waitFor();
     await fitsAtBothSizes(h, 'detail');
+    // The breadcrumb stays one line at 880 × 600: the long name is cut, "Team overview" is whole.
+    const normal = h.page.viewportSize();
+    await h.page.setViewportSize(SMALL);
+    const crumb = await h.page.locator('.vm-empdetail__crumb').evaluate((el) => Math.round(el.getBoundingClientRect().height));
+    await h.page.setViewportSize(normal);
+    assert.ok(crumb < 24, `breadcrumb ${crumb} px tall`);
     await h.page.getByRole('tab', { name: /Browser/ }).click();
     await h.page.locator('.vm-empbrowser tbody tr').first().waitFor();
     await fitsAtBothSizes(h, 'detail-browser');
