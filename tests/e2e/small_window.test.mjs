@@ -25,6 +25,14 @@ function layoutProblems() {
   if (title && title.getBoundingClientRect().width < 120 && title.scrollWidth > 120) problems.push('header title is a stub');
   if (document.scrollingElement.scrollWidth > innerWidth) problems.push('the page scrolls sideways');
 
+  // A navigation label without spaces (Chinese, Japanese) would break inside a word: one line.
+  for (const label of document.querySelectorAll('.sidebar .nav-item > span:not(.nav-badge)')) {
+    const range = document.createRange();
+    range.selectNodeContents(label);
+    const lines = new Set([...range.getClientRects()].map((r) => Math.round(r.top))).size;
+    if (!label.innerText.includes(' ') && lines > 1) problems.push(`nav label breaks: ${label.innerText}`);
+  }
+
   // A token's text stays on one line.
   const tokens = document.querySelectorAll(
     '.content :is(td.num, th, .vemto-btn, .vm-task-actions button, .vm-adminboard__actions button, .vemto-badge, .pill)',

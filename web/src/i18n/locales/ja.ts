@@ -23,7 +23,7 @@ const ja: LanguageTable = {
       BillingProjects: 'プロジェクト',
       BillingTasks: 'タスクと時間',
       BillingRates: '単価',
-      WhatsNew: '新機能とフィードバック',
+      WhatsNew: '新機能とご意見',
       group: {
         me: '個人',
         admin: '管理',
