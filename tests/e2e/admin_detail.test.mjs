@@ -164,7 +164,7 @@ test('AdminDetail.ActivityKeystrokesAndBrowser', OPTIONS, () =>
     const cells = await h.page.locator('.vm-empbrowser tbody tr').evaluateAll((trs) =>
       trs.map((tr) => {
         const [site, ...rest] = [...tr.querySelectorAll('td')];
-        const letter = site.querySelector('.vm-tbl__letter').textContent;
+        const letter = site.querySelector('.vm-tbl__fav').textContent;
         return [letter, site.textContent.slice(letter.length), ...rest.map((td) => td.textContent)];
       }),
     );
@@ -173,6 +173,12 @@ test('AdminDetail.ActivityKeystrokesAndBrowser', OPTIONS, () =>
       ['N', 'news.example.org', '12:00', '5m', 'Firefox'],
       ['E', 'example.com', '10:05', '2m', 'Chrome'],
     ]);
+    // The letter is the 26 px badge beside the domain, as on the person's own Browser screen.
+    const badge = await h.page.locator('.vm-empbrowser tbody tr').first().evaluate((tr) => {
+      const [fav, name] = [tr.querySelector('.vm-tbl__fav'), tr.querySelector('.user-text')].map((el) => el.getBoundingClientRect());
+      return { size: `${fav.width}×${fav.height}`, beside: fav.right < name.left && Math.abs(fav.top + fav.height / 2 - (name.top + name.height / 2)) < 2 };
+    });
+    assert.deepEqual(badge, { size: '26×26', beside: true });
     await h.screenshot('admin-detail-browser');
   }));
 

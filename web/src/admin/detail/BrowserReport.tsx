@@ -26,8 +26,8 @@ export function BrowserReport({ visits }: { visits: BrowserVisitRow[] }) {
             return (
               <tr key={`${visit.ts}-${i}`}>
                 <td>
-                  <span className="vm-tbl__site" title={visit.page_title || visit.url}>
-                    <span className="vm-tbl__letter" style={{ background: hostColor(host) }}>
+                  <span className="vm-tbl__domain" title={visit.page_title || visit.url}>
+                    <span className="vm-tbl__fav" style={{ background: hostColor(host) }}>
                       {host.charAt(0).toUpperCase()}
                     </span>
                     <UserText lines={1}>{host}</UserText>
