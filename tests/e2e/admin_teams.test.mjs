@@ -34,6 +34,13 @@ test('AdminTeams.RetryOrderLimitsAndTheThreeSaveFailures', OPTIONS, () =>
     await h.page.getByRole('button', { name: 'Try again' }).click();
     await h.page.locator('.vm-teams tbody tr').first().waitFor();
     assert.deepEqual(await names(h), ['Alpha', 'beta', 'zeta']);
+    // The row's actions end at the right edge of their column, under its right-aligned heading.
+    const ends = await h.page.evaluate(() => {
+      const right = (el) => Math.round(el.getBoundingClientRect().right - parseFloat(getComputedStyle(el).paddingRight));
+      return [right(document.querySelector('main thead th:last-child')), right(document.querySelector('main tbody td:last-child'))];
+    });
+    const cell = await h.page.locator('main tbody tr').first().getByRole('button', { name: 'Delete · Alpha' }).evaluate((b) => Math.round(b.getBoundingClientRect().right));
+    assert.deepEqual([ends[1], cell], [ends[0], ends[0]]);
     await h.screenshot('admin-teams');
 
     await h.page.getByRole('button', { name: 'Edit · zeta' }).click();
