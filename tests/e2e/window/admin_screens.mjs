@@ -45,6 +45,13 @@ export const ADMIN_SMOKE_SCREENS = [
       { run: clickText('.vm-empdetail__tab', 'Screenshots'), until: '.vm-shot img' },
       { run: click('.vm-shot--clickable'), until: '.vm-lightbox img' },
     ],
+    // WebKitGTK draws overlay scroll bars above every layer: the content's bar at the right edge
+    // must not show through the lightbox, where the strip is plain dimmed background.
+    check: async (app) => {
+      const file = await app.screenshot('smoke-admin-overview-detail');
+      const args = [file, '-crop', '4x480+1033+140', '+repage', '-format', '%k', 'info:'];
+      assert.equal((await promisify(execFile)('convert', args)).stdout, '1');
+    },
   },
   {
     name: 'admin-members-copy',
