@@ -54,6 +54,39 @@ function layoutProblems() {
     }
   }
 
+  // A column's cells line up with its heading: at its right edge under a right-aligned heading,
+  // in its middle under a centred one, at its left edge under a left-aligned one.
+  for (const table of document.querySelectorAll('.content table')) {
+    const heads = [...(table.tHead?.rows[0]?.cells ?? [])];
+    for (const row of table.tBodies[0]?.rows ?? []) {
+      if (row.cells.length !== heads.length) continue;
+      heads.forEach((th, i) => {
+        const td = row.cells[i];
+        // What shows: each text, or the pill, badge or avatar that draws a box around it.
+        const inner = [];
+        const walker = document.createTreeWalker(td, NodeFilter.SHOW_TEXT);
+        for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+          let drawn = null;
+          for (let el = node.parentElement; el && el !== td && !drawn; el = el.parentElement) {
+            const s = getComputedStyle(el);
+            if (s.backgroundColor !== 'rgba(0, 0, 0, 0)' || parseFloat(s.borderLeftWidth) > 0) drawn = el;
+          }
+          const range = document.createRange();
+          range.selectNodeContents(node);
+          inner.push(...(drawn ? [drawn.getBoundingClientRect()] : [...range.getClientRects()]).filter((r) => r.width > 0));
+        }
+        if (!th.innerText.trim() || inner.length === 0) return;
+        const box = td.getBoundingClientRect();
+        const pad = getComputedStyle(td);
+        const [start, end] = [box.left + parseFloat(pad.paddingLeft), box.right - parseFloat(pad.paddingRight)];
+        const [left, right] = [Math.min(...inner.map((r) => r.left)), Math.max(...inner.map((r) => r.right))];
+        const align = getComputedStyle(th).textAlign;
+        const gap = ['right', 'end'].includes(align) ? end - right : align === 'center' ? (left + right - start - end) / 2 : left - start;
+        if (Math.abs(gap) > 2) problems.push(`column ${th.innerText.trim()} off by ${Math.round(gap)} px: ${td.innerText.trim().slice(0, 20)}`);
+      });
+    }
+  }
+
   // Nothing outside its box, unless a scrolling or clipping box in between holds it.
   const clippedBelow = (el, box) => {
     for (let p = el.parentElement; p && p !== box; p = p.parentElement) {
@@ -163,6 +196,7 @@ test('SmallWindow.WorkAndAdminScreensFitInEveryLanguage', { timeout }, () => {
       { display_name: 'Bob Stone', username: 'bob_stone', last_seen: nowS - 120, active_today_s: 12_345, screenshots_today: 3 },
     ],
   });
+  admin.addTeam(BIZ, 'Design');
   const work = new WorkModel({ businessId: BIZ, role: 'admin' });
   work.ctx.billing = { business_name: 'Acme Consulting', currency: 'EUR', rate_cents: 6000, rate_currency: 'EUR', my_details: 'Me\nSomewhere 1' };
   const homepage = work.task('Homepage redesign', { logged_s: 5400 });
@@ -195,7 +229,7 @@ test('SmallWindow.WorkAndAdminScreensFitInEveryLanguage', { timeout }, () => {
         Invoices: 'tr[data-invoice]',
         TeamOverview: '.vm-adminboard__table tbody tr',
         Members: '.vm-adminboard__table tbody tr',
-        Teams: '.vm-adminboard',
+        Teams: '.vm-teams tbody tr',
         BillingProjects: '.vm-billing tbody tr',
         BillingTasks: '.vm-billing tbody tr',
         BillingRates: '.vm-billing tbody tr',
