@@ -1,6 +1,7 @@
 #include "commands/local_data_commands.h"
 
 #include <algorithm>
+#include <future>
 #include <string_view>
 #include <unordered_map>
 
@@ -50,16 +51,17 @@ ordered_json newest_first(const std::vector<Row>& rows) {
   return out;
 }
 
-// Counts of everything but the timeline, read after it. The store's lock is held for each read
-// alone, as when the rows were collected first.
+// Counts of everything but the timeline; total_active_s is the timer's figure when `timer_seconds`,
+// else left for the timeline's sum. Each read is a short read of its own, as when they followed the
+// timeline.
 util::Result<DashboardWriter::Counts> counts_besides_timeline(const AppState& state,
                                                               const storage::Capture& capture, Range range,
-                                                              bool timer_seconds, std::int64_t activity_s) {
+                                                              bool timer_seconds) {
   auto keys = capture.db->keypresses_between(range.from, range.to);
   if (!keys) return err(keys.error());
   auto shots = capture.db->screenshot_count_between(range.from, range.to);
   if (!shots) return err(shots.error());
-  DashboardWriter::Counts counts{.total_active_s = activity_s, .keypresses = *keys, .screenshots = *shots};
+  DashboardWriter::Counts counts{.keypresses = *keys, .screenshots = *shots};
 
   // With an expected identity the interface shows the timer's figure: clipped to the range and
   // counting the interval still open.
@@ -85,13 +87,21 @@ EncodedAnswer dashboard_data(const AppState& state, const Args& args) {
   if (!matches(*expected_user, capture->user_id) || !matches(*expected_business, capture->business_id))
     return util::err(storage::kCaptureWorkspaceChanged);
 
+  // The counts are read on a second reader while the timeline is walked: a year's key buckets take
+  // about as long to sum as a third of the walk. Without a thread to spare they are read when asked;
+  // on every path the future waits for them before the capture goes.
+  const bool timer_seconds = *expected_user || *expected_business;
+  auto pending_counts =
+      std::async(std::launch::async | std::launch::deferred, [&state, &capture, &range, timer_seconds] {
+        return counts_besides_timeline(state, *capture, *range, timer_seconds);
+      });
   DashboardWriter writer;
   auto read = capture->db->each_activity_span(
       range->from, range->to, [&writer](const storage::ActivitySpan& span) { writer.add(span); });
+  auto counts = pending_counts.get();
   if (!read) return err(read.error());
-  auto counts = counts_besides_timeline(state, *capture, *range, *expected_user || *expected_business,
-                                        writer.total_s());
   if (!counts) return std::move(counts).take_error();
+  if (!timer_seconds) counts->total_active_s = writer.total_s();
   auto answer = std::move(writer).finish(*counts);
   auto released = state.auth->when_current(capture->epoch, [&answer] { return std::move(answer); });
   if (!released) return std::move(released).take_error();

@@ -208,15 +208,19 @@ TEST_F(LocalDataCommands, SignOutDuringAReadDropsTheRows) {
   std::promise<commands::Answer> answer;
   {
     // Holding the open interval stops the command inside its reads, after the capture step: the
-    // worker woke for it and sleeps again, on this lock.
+    // counts wait on this lock, and the worker for the counts. Seen asleep once after it woke for
+    // the call, the worker is past the capture step (it may wake again briefly before it waits).
     auto window = state_.control->window.lock();
     commands::CommandCall call{
         "dashboard_data",
         nlohmann::ordered_json{{"fromTs", 0}, {"toTs", 10}, {"expectedBusinessId", support::kFamily}},
         [&](commands::Answer a) { answer.set_value(std::move(a)); }};
     ASSERT_TRUE(dispatcher.dispatch(call));
-    ASSERT_TRUE(within_20s(
-        [&] { return voluntary_switches(worker) > idle_switches && thread_state(worker) == 'S'; }));
+    bool slept_again = false;
+    ASSERT_TRUE(within_20s([&] {
+      return slept_again =
+                 slept_again || (voluntary_switches(worker) > idle_switches && thread_state(worker) == 'S');
+    }));
     ASSERT_TRUE(state_.auth->clear(state_.auth->epoch()));
   }
   auto result = answer.get_future().get();
