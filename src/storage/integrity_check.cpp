@@ -5,6 +5,7 @@
 
 #include "obs/log.h"
 #include "storage/connection.h"
+#include "util/clock.h"
 
 namespace storage {
 
@@ -24,8 +25,10 @@ DbStatus run_quick_check(const std::filesystem::path& path, const std::shared_pt
   return {};
 }
 
-IntegrityCheck::IntegrityCheck(std::filesystem::path path, std::shared_ptr<StoreHealth> health)
-    : thread_([path = std::move(path), health = std::move(health)](std::stop_token stop) {
+IntegrityCheck::IntegrityCheck(std::filesystem::path path, std::shared_ptr<StoreHealth> health,
+                               std::chrono::milliseconds delay)
+    : thread_([path = std::move(path), health = std::move(health), delay](std::stop_token stop) {
+        if (!util::system_clock().sleep_for(delay, stop)) return;
         auto checked = run_quick_check(path, health, stop);
         if (!checked && !checked.error().is_sqlite(SQLITE_INTERRUPT))
           obs::log(

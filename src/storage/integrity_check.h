@@ -3,6 +3,7 @@
 // matching indexes to their tables), so that damage in a part no statement has read yet is noticed
 // too. It runs over a read-only connection of its own: in WAL mode it neither waits for the store's
 // writers nor holds them up, so start-up does not wait for it.
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <stop_token>
@@ -18,11 +19,16 @@ namespace storage {
 DbStatus run_quick_check(const std::filesystem::path& path, const std::shared_ptr<StoreHealth>& health,
                          std::stop_token stop = {});
 
-// run_quick_check on a thread of its own, started at construction. Owns the thread and keeps the
-// health alive while it runs; destruction interrupts the check and joins the thread.
+// run_quick_check on a thread of its own, started at construction, the check itself after `delay`:
+// it reads the whole file, and the first answers after a start, which read their part of it cold
+// too, should not wait for its reads. Owns the thread and keeps the health alive while it runs;
+// destruction ends the wait or interrupts the check, and joins the thread.
 class IntegrityCheck {
  public:
-  IntegrityCheck(std::filesystem::path path, std::shared_ptr<StoreHealth> health);
+  static constexpr std::chrono::milliseconds kStartDelay{5000};
+
+  IntegrityCheck(std::filesystem::path path, std::shared_ptr<StoreHealth> health,
+                 std::chrono::milliseconds delay = kStartDelay);
   IntegrityCheck(const IntegrityCheck&) = delete;
   IntegrityCheck& operator=(const IntegrityCheck&) = delete;
 

@@ -2,7 +2,9 @@
 // stray write would leave it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "storage/db.h"
 #include "storage/integrity_check.h"
@@ -101,6 +103,25 @@ TEST_F(DbDamage, QuickCheckFindsDamageNoStatementHasRead) {
   EXPECT_TRUE(checked) << checked.error().text();
   EXPECT_TRUE(health->damaged());
   EXPECT_TRUE(fs::exists(StoreHealth::mark_of(path())));
+}
+
+// The background check waits a little after the start, then still finds the damage; a store closed
+// while it waits does not wait for it.
+TEST_F(DbDamage, BackgroundCheckRunsAfterItsDelayAndAClosedStoreEndsTheWait) {
+  make_damaged_store();
+  auto health = std::make_shared<StoreHealth>(path());
+  testing::internal::CaptureStderr();
+  {
+    storage::IntegrityCheck check(path(), health, std::chrono::milliseconds(50));
+    for (int waited = 0; waited < 500 && !health->damaged(); ++waited)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(health->damaged());
+
+  const auto closing = std::chrono::steady_clock::now();
+  { storage::IntegrityCheck waiting(path(), std::make_shared<StoreHealth>(path()), std::chrono::hours(1)); }
+  EXPECT_LT(std::chrono::steady_clock::now() - closing, std::chrono::seconds(1));
 }
 
 TEST_F(DbDamage, AMarkWithoutItsStoreIsForgotten) {
