@@ -31,6 +31,14 @@ util::Result<Range> read_range(const Args& args) {
   return Range{*from, *to};
 }
 
+// Ranges longer than this have their counts read beside the timeline.
+constexpr std::uint64_t kCountsBesideFrom = 7 * 24 * 3600;
+
+bool longer_than(Range range, std::uint64_t seconds) {
+  return range.to > range.from &&
+         static_cast<std::uint64_t>(range.to) - static_cast<std::uint64_t>(range.from) > seconds;
+}
+
 // An expected id that is given must be the capture's own; an absent one is not compared.
 bool matches(const std::optional<std::string>& expected, const std::optional<std::string>& actual) {
   return !expected || (actual && *actual == *expected);
@@ -87,14 +95,16 @@ EncodedAnswer dashboard_data(const AppState& state, const Args& args) {
   if (!matches(*expected_user, capture->user_id) || !matches(*expected_business, capture->business_id))
     return util::err(storage::kCaptureWorkspaceChanged);
 
-  // The counts are read on a second reader while the timeline is walked: a year's key buckets take
-  // about as long to sum as a third of the walk. Without a thread to spare they are read when asked;
-  // on every path the future waits for them before the capture goes.
+  // Over a long range the counts are read on a second reader while the timeline is walked (a year's
+  // key buckets take about a third of the walk to sum); over a short one, or without a thread to
+  // spare, after it, where a thread's start would cost more than it saves. On every path the future
+  // waits for them before the capture goes.
   const bool timer_seconds = *expected_user || *expected_business;
-  auto pending_counts =
-      std::async(std::launch::async | std::launch::deferred, [&state, &capture, &range, timer_seconds] {
-        return counts_besides_timeline(state, *capture, *range, timer_seconds);
-      });
+  const auto policy = longer_than(*range, kCountsBesideFrom) ? std::launch::async | std::launch::deferred
+                                                             : std::launch::deferred;
+  auto pending_counts = std::async(policy, [&state, &capture, &range, timer_seconds] {
+    return counts_besides_timeline(state, *capture, *range, timer_seconds);
+  });
   DashboardWriter writer;
   auto read = capture->db->each_activity_span(
       range->from, range->to, [&writer](const storage::ActivitySpan& span) { writer.add(span); });

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <limits>
 #include <thread>
 
 #include "command_fixture.h"
@@ -75,6 +76,17 @@ TEST_F(LocalDataCommands, DashboardSumsTheHalfOpenRangeInStoreOrder) {
   EXPECT_EQ(quiet["keypresses"], 5);
   EXPECT_EQ(quiet["screenshots"], 1);
   EXPECT_TRUE(quiet["top_app"].is_null());
+
+  // Over more than a week the counts are read beside the timeline: the same figures.
+  for (auto [from, to] :
+       {std::pair<std::int64_t, std::int64_t>{0, 8 * 86400},
+        {std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max()}}) {
+    auto whole = value("dashboard_data", range(from, to));
+    EXPECT_EQ(whole["total_active_s"], 205);
+    EXPECT_EQ(whole["timeline"].size(), 6u);
+    EXPECT_EQ(whole["keypresses"], 112);
+    EXPECT_EQ(whole["screenshots"], 2);
+  }
 }
 
 TEST_F(LocalDataCommands, ExpectedIdsMustNameTheCaptureAndSwitchToTimerSeconds) {
@@ -95,6 +107,9 @@ TEST_F(LocalDataCommands, ExpectedIdsMustNameTheCaptureAndSwitchToTimerSeconds) 
   with_business["expectedBusinessId"] = support::kFamily;
   EXPECT_EQ(value("dashboard_data", with_business)["total_active_s"], 110);
   EXPECT_EQ(value("dashboard_data", range(1000, 2000))["total_active_s"], 10);
+  auto long_range = range(1000, 1000 + 8 * 86400);  // its counts read beside the timeline
+  long_range["expectedBusinessId"] = support::kFamily;
+  EXPECT_EQ(value("dashboard_data", long_range)["total_active_s"], 110);
 
   auto both = with_business;
   both["expectedUserId"] = support::kUser;
@@ -191,14 +206,12 @@ bool within_20s(Condition condition) {
   return condition();
 }
 
-TEST_F(LocalDataCommands, SignOutDuringAReadDropsTheRows) {
-  start(/*personal=*/false);
-  sign_in(support::kFamily);
-  add_activity(5, "Editor", 3);
+// Signs out while a dashboard read of [0, to) is held inside its reads; the answer must drop the rows.
+void sign_out_during_read(const commands::AppState& state, std::int64_t to) {
   // The dashboard is read on a worker: one worker whose thread is known, idle before the call.
   util::WorkerPool worker_pool(1);
   commands::Dispatcher dispatcher(worker_pool);
-  commands::register_local_data_commands(dispatcher, state_);
+  commands::register_local_data_commands(dispatcher, state);
   std::promise<pid_t> worker_tid;
   ASSERT_TRUE(worker_pool.post([&] { worker_tid.set_value(::gettid()); }));
   const pid_t worker = worker_tid.get_future().get();
@@ -208,12 +221,12 @@ TEST_F(LocalDataCommands, SignOutDuringAReadDropsTheRows) {
   std::promise<commands::Answer> answer;
   {
     // Holding the open interval stops the command inside its reads, after the capture step: the
-    // counts wait on this lock, and the worker for the counts. Seen asleep once after it woke for
-    // the call, the worker is past the capture step (it may wake again briefly before it waits).
-    auto window = state_.control->window.lock();
+    // worker, or the counts' thread it waits for, waits on this lock. Seen asleep once after it
+    // woke for the call, the worker is past the capture step (it may wake again before it waits).
+    auto window = state.control->window.lock();
     commands::CommandCall call{
         "dashboard_data",
-        nlohmann::ordered_json{{"fromTs", 0}, {"toTs", 10}, {"expectedBusinessId", support::kFamily}},
+        nlohmann::ordered_json{{"fromTs", 0}, {"toTs", to}, {"expectedBusinessId", support::kFamily}},
         [&](commands::Answer a) { answer.set_value(std::move(a)); }};
     ASSERT_TRUE(dispatcher.dispatch(call));
     bool slept_again = false;
@@ -221,11 +234,25 @@ TEST_F(LocalDataCommands, SignOutDuringAReadDropsTheRows) {
       return slept_again =
                  slept_again || (voluntary_switches(worker) > idle_switches && thread_state(worker) == 'S');
     }));
-    ASSERT_TRUE(state_.auth->clear(state_.auth->epoch()));
+    ASSERT_TRUE(state.auth->clear(state.auth->epoch()));
   }
   auto result = answer.get_future().get();
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), "session changed");
+}
+
+TEST_F(LocalDataCommands, SignOutDuringAReadDropsTheRows) {
+  start(/*personal=*/false);
+  sign_in(support::kFamily);
+  add_activity(5, "Editor", 3);
+  sign_out_during_read(state_, 10);
+}
+
+TEST_F(LocalDataCommands, SignOutDuringALongReadDropsTheRows) {
+  start(/*personal=*/false);
+  sign_in(support::kFamily);
+  add_activity(5, "Editor", 3);
+  sign_out_during_read(state_, 30 * 86400);  // the counts read beside the timeline
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <thread>
 #include <tuple>
@@ -60,6 +62,31 @@ TEST_F(DbRows, RangeReadsAreHalfOpenAndAscending) {
     spans.emplace_back(span.ts, std::string(span.app_name), span.duration_s);
   }));
   EXPECT_EQ(spans, (decltype(spans){{200, "App", 5}, {250, "App", 5}}));
+}
+
+// A range over most of the buckets is summed by reading the table straight through, a narrow one
+// through the index: either way the same half-open sum, also at the integers' ends.
+TEST_F(DbRows, KeyPressSumsAreTheSameForWideAndNarrowRanges) {
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  EXPECT_EQ(*db_->keypresses_between(kMin, kMax), 0);
+  std::map<std::int64_t, std::int64_t> buckets;
+  // Written newest first, so that the table's order is not the buckets' order.
+  for (std::int64_t minute = 99; minute >= 0; --minute) {
+    buckets[minute * 60] = minute + 1;
+    ASSERT_TRUE(db_->add_keystrokes(minute * 60, minute + 1));
+  }
+  auto expected = [&](std::int64_t from, std::int64_t to) {
+    std::int64_t sum = 0;
+    for (auto [ts, count] : buckets) sum += ts >= from && ts < to ? count : 0;
+    return sum;
+  };
+  const std::pair<std::int64_t, std::int64_t> ranges[] = {
+      {kMin, kMax}, {0, 6000},        {60, 5940},       {0, 5940}, {2940, 6000}, {3000, 6001},
+      {600, 720},   {659, 661},       {5940, 5941},     {-60, 1},  {6000, kMax}, {kMin, 0},
+      {6000, 0},    {kMax - 1, kMax}, {kMin, kMin + 1}, {-600, 60}};
+  for (auto [from, to] : ranges)
+    EXPECT_EQ(*db_->keypresses_between(from, to), expected(from, to)) << from << ".." << to;
 }
 
 TEST_F(DbRows, SpansOfOneSecondComeInTheOrderTheyWereWritten) {
