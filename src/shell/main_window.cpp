@@ -151,8 +151,10 @@ void MainWindow::hidden_for_a_while() {
   const char* uri = webkit_web_view_get_uri(view_);
   last_uri_ = uri ? uri : "";
   set_view(nullptr);
-  // The view's teardown freed its backing store and page state here: hand the pages back.
+  // The view's teardown freed its backing store and page state here: hand the pages back, and
+  // the pages of the engine's code that ran for it.
   malloc_trim(0);
+  hand_back_engine_pages();
 }
 
 // A new view at the address the page had; the show waits for its first screen.

@@ -6,12 +6,18 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/library_pages.h"
 #include "shell/app_scheme.h"
 
 namespace shell {
 namespace {
 
 constexpr double kMemoryCheckSeconds = 300;
+
+// The web engine's libraries and the software GL driver (with its compiler) it and GDK load: while
+// no web view exists nothing in this process runs their code.
+constexpr std::string_view kEngineLibraries[] = {
+    "/libwebkit2gtk-", "/libjavascriptcoregtk-", "/libLLVM", "/dri/", "/libgallium", "/libflite"};
 
 // The app's own pages, and the empty documents of its frames (the sandboxed analytics frame).
 bool may_navigate_to(const char* uri) {
@@ -94,6 +100,15 @@ void drop_web_caches(WebKitWebView* view) {
   WebKitWebsiteDataManager* manager =
       webkit_web_context_get_website_data_manager(webkit_web_view_get_context(view));
   webkit_website_data_manager_clear(manager, WEBKIT_WEBSITE_DATA_MEMORY_CACHE, 0, nullptr, nullptr, nullptr);
+}
+
+void hand_back_engine_pages() {
+  auto dropped = platform::drop_clean_library_pages(kEngineLibraries);
+  if (!dropped) {
+    g_debug("engine library pages kept: %s", dropped.error().c_str());
+  } else {
+    g_debug("engine library pages handed back: %zu KiB of mappings", *dropped / 1024);
+  }
 }
 
 }  // namespace shell

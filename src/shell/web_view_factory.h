@@ -18,4 +18,9 @@ WebKitWebView* make_web_view(const std::filesystem::path& data_dir);
 // Drops what the view's engine keeps only to load again faster (its memory cache).
 void drop_web_caches(WebKitWebView* view);
 
+// Once no view is left: drops this process's resident pages of the engine's libraries (they stay in
+// the page cache, so the next view faults them back in without reading the disk). Failing, it
+// only logs at debug level.
+void hand_back_engine_pages();
+
 }  // namespace shell

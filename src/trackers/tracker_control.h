@@ -24,6 +24,7 @@
 #include "storage/db_result.h"
 #include "trackers/browser/recorder.h"
 #include "trackers/key_count_gate.h"
+#include "trackers/latest_idle.h"
 #include "trackers/timer_gate.h"
 #include "trackers/tracked_window.h"
 #include "util/clock.h"
@@ -121,6 +122,8 @@ class TrackerControl {
   std::atomic<bool> count_keystrokes{true};
 
   std::atomic<bool> paused{true};  // read only outside task-timer mode; written by set_paused
+
+  LatestIdle latest_idle;  // written by the activity recorder, read by the tray
 
  private:
   std::int64_t now() const { return options_.clock->now_unix(); }

@@ -66,7 +66,9 @@ TrackingState decide_state(const TrayScope& scope, const trackers::TrackerContro
     if (!scope.task_mode && control->paused.load()) return TrackingState::paused;
     threshold = static_cast<double>(control->idle_threshold_s.load());
   }
-  auto idle = probes ? probes->idle_seconds() : std::nullopt;
+  if (!probes) return TrackingState::tracking;  // unknown idle time
+  const auto ask = [probes] { return probes->idle_seconds(); };
+  auto idle = control ? control->latest_idle.at_or_ask(control->clock().now_monotonic(), ask) : ask();
   return idle.value_or(0.0) >= threshold ? TrackingState::idle : TrackingState::tracking;
 }
 

@@ -25,7 +25,8 @@ std::string_view tooltip_key(TrackingState state, bool task_mode);
 
 // Task-timer mode without a timer: stopped. Outside it, paused while `control` is paused.
 // Otherwise idle once the desktop has seen no input for the idle threshold (60 s without
-// `control`), else tracking. Unknown idle time counts as recent input.
+// `control`), else tracking. Unknown idle time counts as recent input. The idle time is the
+// activity recorder's reading of this second where it made one (`control`'s latest), else `probes`'.
 TrackingState decide_state(const TrayScope& scope, const trackers::TrackerControl* control,
                            platform::Probes* probes);
 

@@ -113,6 +113,18 @@ TEST_F(ActivityTracker, PauseWritesTheOpenIntervalWholeAndRecordsNothingMore) {
   EXPECT_EQ(gate_bits(), KeyCountGate::kEnabledBit);
 }
 
+TEST_F(ActivityTracker, LeavesItsIdleReadingForTheTrayOnlyWhileItRecords) {
+  const auto none = [] { return std::optional<double>(-1.0); };
+  show("Editor", "notes.txt");
+  probes_->set_idle_seconds(12.0);
+  seconds(1);
+  EXPECT_EQ(control_->latest_idle.at_or_ask(clock_.now_monotonic(), none), 12.0);
+  control_->paused = true;
+  probes_->set_idle_seconds(13.0);
+  seconds(2);  // paused: the desktop is not asked, the last reading grows old
+  EXPECT_EQ(control_->latest_idle.at_or_ask(clock_.now_monotonic(), none), -1.0);
+}
+
 TEST_F(ActivityTracker, KeepsTheScopeBitsOfTheKeyGate) {
   show("Editor", "notes.txt");
   seconds(1);

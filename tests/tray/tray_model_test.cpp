@@ -177,6 +177,25 @@ TEST(TrackingStateDecision, ModesPauseAndIdleThreshold) {
   EXPECT_EQ(tray::decide_state(personal, nullptr, &probes), TrackingState::idle);  // 60 s without control
 }
 
+TEST(TrackingStateDecision, TakesTheRecordersReadingOfThisSecond) {
+  util::FakeClock clock;
+  trackers::KeyCountGate gate{clock};
+  trackers::TrackerControl control{{.clock = &clock, .key_gate = &gate}};
+  control.paused = false;
+  platform::FakeProbes probes;
+  probes.set_idle_seconds(0.0);
+  using tray::TrackingState;
+  TrayScope personal{.epoch = 1};
+
+  control.latest_idle.record(61.0, clock.now_monotonic());
+  EXPECT_EQ(tray::decide_state(personal, &control, &probes), TrackingState::idle);
+  clock.advance(trackers::LatestIdle::kFreshFor + std::chrono::milliseconds(1));
+  EXPECT_EQ(tray::decide_state(personal, &control, &probes), TrackingState::tracking);  // asks the desktop
+  control.latest_idle.record(61.0, clock.now_monotonic());
+  control.paused = true;
+  EXPECT_EQ(tray::decide_state(personal, &control, &probes), TrackingState::paused);
+}
+
 TEST(TrackingStateDecision, TooltipKeysAndIcons) {
   using tray::TrackingState;
   using tray::TrayIcon;
