@@ -3,8 +3,8 @@
 // library's code has run, its pages stay mapped (and counted in the process's Pss) for the life of
 // the process. Dropped from the page tables with MADV_DONTNEED they stay in the page cache, so a
 // later use of the library faults them back in without reading the disk.
-// (MADV_PAGEOUT would also evict them from the cache, but the kernel ignores it for files the
-// process could not write, which system libraries are to anyone but root.)
+// (MADV_PAGEOUT would also evict them from the cache, but the kernel pages out no file page of a
+// file the process neither owns nor may write: a system library, to anyone but root.)
 #include <cstddef>
 #include <cstdint>
 #include <span>

@@ -7,7 +7,8 @@
 //
 // Created once at start-up (paused) and shared as std::shared_ptr by every recorder thread, the
 // loopback server, the sync thread, the tray and the commands. Lock order: the session lock, then
-// `update_lock`, `timer`, `window`, `browser`; the key-count gate's lock is innermost.
+// `update_lock`, `timer`, `window`, `browser`; the key-count gate's lock and `latest_idle`'s are
+// innermost.
 // The settings snapshot is written only by trackers::apply_settings under `update_lock`, between
 // two raises of `settings_seq`; readers take no lock and read one atomic at a time.
 #include <atomic>
