@@ -7,7 +7,8 @@
 //   performance.timeOrigin + the mark);
 // - picture: until the window mapped, showing the picture of the screen it had when it closed;
 // - and the steps of the live page: its navigation began (its web process is up), its document was
-//   parsed, its first contentful paint (under the picture: the loading view).
+//   parsed, its first contentful paint (under the picture: the loading view); and the page's own
+//   part, from its navigation to its first screen painted.
 // Median of BENCH_RUNS (5) shows in one process.
 import { setTimeout as sleep } from 'node:timers/promises';
 import { Profile } from '../../tests/e2e/support/profile.mjs';
@@ -76,8 +77,12 @@ if (!runs.length) {
   process.exit(1);
 }
 const column = (key) => runs.map((r) => r[key]);
+// The page's own part, from its navigation to its first screen painted: what is left once the web
+// process is up, and less tied than the whole to how long a loaded machine keeps it waiting to start.
+const pagePart = runs.map((r) => r.live - r.navigation);
 console.log(`a show that builds the page again, to its first screen painted: median ${median(column('live')).toFixed(0)} ms ` +
   `over ${runs.length} shows (${list(column('live'))} ms; target < 400 ms); the window mapped with the picture of ` +
   `the last screen at ${list(column('picture'))} ms; the new page's navigation began at ${list(column('navigation'))} ms, ` +
   `its document was parsed at ${list(column('parsed'))} ms, ` +
-  `first contentful paint at ${list(column('contentful'))} ms`);
+  `first contentful paint at ${list(column('contentful'))} ms; from navigation to the first screen painted: ` +
+  `median ${median(pagePart).toFixed(0)} ms (${list(pagePart)} ms)`);

@@ -1,3 +1,4 @@
+import './root/askFirst';
 import '@fontsource-variable/manrope';
 import './styles/index.css';
 import './i18n';

@@ -5,6 +5,7 @@ import '../i18n';
 import { type FakeBridge, installFakeBridge } from '../bridge/fakeBridge';
 import type { CaptureManaged, SessionView, Settings, TrackingState } from '../bridge/records';
 import { AppRoot } from './AppRoot';
+import { askFirstAnswers } from './firstAnswers';
 import { sessionFixture, settingsFixture, workspace } from '../testing/fixtures';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
@@ -156,6 +157,24 @@ describe('process calls', () => {
     const theme = host.querySelector<HTMLButtonElement>('.segmented button')!;
     await act(async () => theme.click());
     expect(fake.count('set_in_setup')).toBe(1);
+  });
+
+  it.each([
+    ['answered', () => settingsFixture({ local_only: true }), 'shell'],
+    [
+      'unreadable settings',
+      () => {
+        throw 'settings.json: permission denied';
+      },
+      'loading',
+    ],
+  ] as const)('takes the first answers asked as the page started, asking nothing twice: %s', async (_name, settings, expected) => {
+    const fake = serve(null, settingsFixture(), { get_settings: settings });
+    askFirstAnswers();
+    await mount();
+    await settle();
+    expect(gate()).toBe(expected);
+    expect(['current_session', 'get_settings', 'plugin:app|version'].map((cmd) => fake.count(cmd))).toEqual([1, 1, 1]);
   });
 
   it('tells the shell once that the first screen is in the page, not while loading', async () => {

@@ -6,11 +6,11 @@ import { invokeCommand } from '../bridge/invoke';
 import { isWindowsUserAgent } from '../bridge/platform';
 import { useLocaleReporting } from '../i18n';
 import type { CaptureManaged, RosterEntry, SessionView } from '../bridge/records';
-import { appVersion } from '../bridge/window';
 import { BusinessSwitcher } from '../admin/shared/BusinessSwitcher';
 import { type NavId, currentScreen } from '../shell/nav';
 import { Shell } from '../shell/Shell';
 import { derive, gateOf, hasBusiness } from './derive';
+import { takeFirstAnswers } from './firstAnswers';
 import { LoadingView } from './LoadingView';
 import { screenHandOver } from './screenProps';
 import { SetupGate } from './SetupGate';
@@ -52,13 +52,10 @@ export function AppRoot() {
   const [version, setVersion] = useState('');
 
   useEffect(() => {
-    invokeCommand('current_session')
-      .then((answer) => setSession(answer ?? null))
-      .catch(() => setSession(null));
-    invokeCommand('get_settings')
-      .then(setSettings)
-      .catch(() => undefined);
-    void appVersion().then(setVersion);
+    const first = takeFirstAnswers();
+    first.session.then((answer) => setSession(answer ?? null)).catch(() => setSession(null));
+    first.settings.then(setSettings).catch(() => undefined);
+    void first.version.then(setVersion);
   }, [setSettings]);
 
   const loaded = session !== undefined && settings !== null;

@@ -1,4 +1,4 @@
-import { useEffect } from 'react';
+import { useLayoutEffect } from 'react';
 
 const DARK_QUERY = '(prefers-color-scheme: dark)';
 
@@ -16,9 +16,10 @@ export function applyTheme(theme: string, doc: Document = document) {
   doc.documentElement.setAttribute('data-theme', value);
 }
 
-// Applies the held theme whenever it changes and, for "system", whenever the desktop's changes.
+// Applies the held theme whenever it changes and, for "system", whenever the desktop's changes;
+// before the frame that shows a screen, so that its first paint is in the theme.
 export function useTheme(theme: string) {
-  useEffect(() => {
+  useLayoutEffect(() => {
     applyTheme(theme);
     if (!isSystem(theme) || typeof matchMedia !== 'function') return;
     const query = matchMedia(DARK_QUERY);
