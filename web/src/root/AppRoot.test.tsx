@@ -174,7 +174,8 @@ describe('process calls', () => {
     await mount();
     await settle();
     expect(gate()).toBe(expected);
-    expect(['current_session', 'get_settings', 'plugin:app|version'].map((cmd) => fake.count(cmd))).toEqual([1, 1, 1]);
+    const asked = ['current_session', 'get_settings', 'plugin:app|version'] as const;
+    expect(asked.map((cmd) => fake.count(cmd))).toEqual([1, 1, 1]);
   });
 
   it('tells the shell once that the first screen is in the page, not while loading', async () => {

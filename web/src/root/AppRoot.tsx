@@ -40,8 +40,10 @@ const MessageHost = lazy(() => import('../messages/MessageHost'));
 // setup screens and the shell, and keeps the page in step with the process.
 export function AppRoot() {
   const { t } = useTranslation();
-  const [session, setSession] = useState<SessionView | null | undefined>(undefined);
-  const { settings, setSettings, updateSettings } = useSettingsStore();
+  // Taken once: answers that came while the script was evaluated make the first render the screen.
+  const [first] = useState(takeFirstAnswers);
+  const [session, setSession] = useState<SessionView | null | undefined>(first.arrived.session);
+  const { settings, setSettings, updateSettings } = useSettingsStore(first.arrived.settings ?? null);
   const [policy, setPolicy] = useState<CaptureManaged | null>(null);
   const [chosen, setChosen] = useChosenScreen();
   const [signInRequested, setSignInRequested] = useState(false);
@@ -52,11 +54,10 @@ export function AppRoot() {
   const [version, setVersion] = useState('');
 
   useEffect(() => {
-    const first = takeFirstAnswers();
     first.session.then((answer) => setSession(answer ?? null)).catch(() => setSession(null));
     first.settings.then(setSettings).catch(() => undefined);
     void first.version.then(setVersion);
-  }, [setSettings]);
+  }, [first, setSettings]);
 
   const loaded = session !== undefined && settings !== null;
   const userId = session?.user_id ?? null;

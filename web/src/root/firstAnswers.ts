@@ -2,29 +2,33 @@ import { invokeCommand } from '../bridge/invoke';
 import type { Settings, SessionView } from '../bridge/records';
 import { appVersion } from '../bridge/window';
 
-// The process's answers the root waits for before its first screen.
+// The process's answers the root waits for before its first screen, and those of them that have
+// already come (a first render can start from them rather than from the loading view).
 export type FirstAnswers = {
   session: Promise<SessionView | null>;
   settings: Promise<Settings>;
   version: Promise<string>;
+  arrived: { session?: SessionView | null; settings?: Settings };
 };
 
 let asked: FirstAnswers | null = null;
 
 function ask(): FirstAnswers {
-  const answers = {
+  const answers: FirstAnswers = {
     session: invokeCommand('current_session'),
     settings: invokeCommand('get_settings'),
     version: appVersion(),
+    arrived: {},
   };
-  // Their failures are handled where they are taken; until then they are not unhandled.
-  answers.session.catch(() => undefined);
-  answers.settings.catch(() => undefined);
+  // Failures are handled where the answers are taken; until then they are not unhandled.
+  answers.session.then((value) => (answers.arrived.session = value)).catch(() => undefined);
+  answers.settings.then((value) => (answers.arrived.settings = value)).catch(() => undefined);
   return answers;
 }
 
-// Asks as the page's script starts, so that the answers travel while the loading view renders
-// and paints instead of after it (a window shown again builds its page from nothing).
+// Asks as the page's script starts, so that the answers travel while the rest of the script is
+// evaluated instead of after the loading view has painted (a window shown again builds its page
+// from nothing).
 export function askFirstAnswers(): void {
   asked ??= ask();
 }

@@ -3,11 +3,11 @@ import { invokeCommand } from '../bridge/invoke';
 import type { Settings } from '../bridge/records';
 import { isConfirmedPatch } from './derive';
 
-// The settings the root holds, and the one way to change them: the whole record goes to
-// `set_settings`; a failed save takes the process's view back.
-export function useSettingsStore() {
-  const [settings, setState] = useState<Settings | null>(null);
-  const held = useRef<Settings | null>(null);
+// The settings the root holds (from `initial`, when they are already known), and the one way to
+// change them: the whole record goes to `set_settings`; a failed save takes the process's view back.
+export function useSettingsStore(initial: Settings | null = null) {
+  const [settings, setState] = useState<Settings | null>(initial);
+  const held = useRef<Settings | null>(initial);
 
   const setSettings = useCallback((value: Settings | null) => {
     held.current = value;
