@@ -174,8 +174,8 @@ describe('process calls', () => {
     await mount();
     await settle();
     expect(gate()).toBe(expected);
-    const asked = ['current_session', 'get_settings', 'plugin:app|version'] as const;
-    expect(asked.map((cmd) => fake.count(cmd))).toEqual([1, 1, 1]);
+    // The version is left out: the settings screen, when it shows, asks for it on its own.
+    expect([fake.count('current_session'), fake.count('get_settings')]).toEqual([1, 1]);
   });
 
   it('tells the shell once that the first screen is in the page, not while loading', async () => {
