@@ -54,7 +54,7 @@ else()
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
 endif()
 
-# Dependencies in src/ point downwards; the order is a table in the script and in the README.
+# Dependencies in src/ point downwards; the order is a table in the script and in docs/architecture.md.
 add_test(NAME Layers.IncludesPointDownwards COMMAND ${CMAKE_SOURCE_DIR}/scripts/check-layers ${CMAKE_SOURCE_DIR}/src)
 set_tests_properties(Layers.IncludesPointDownwards PROPERTIES LABELS "unit;lint")
 add_test(NAME Layers.CheckRefusesUpwardIncludes COMMAND ${CMAKE_SOURCE_DIR}/tests/scripts/check_layers_test.sh)

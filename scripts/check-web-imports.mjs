@@ -2,7 +2,7 @@
 // Fails when a folder of web/src imports across the house rules of the interface: a feature folder
 // imports only itself and the shared folders (never another feature, never the root or the shell),
 // and a shared folder imports only shared folders. The root and the shell put the features together
-// and may import anything. The README's folder table for web/ lists the same folders.
+// and may import anything. The folder table for web/ in docs/architecture.md lists the same folders.
 // Usage: scripts/check-web-imports.mjs [WEB_SRC_DIR]   (default: the web/src beside this script)
 import { readFileSync, readdirSync, statSync } from 'node:fs';
 import { dirname, join, normalize, relative, sep } from 'node:path';
