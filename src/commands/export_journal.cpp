@@ -66,6 +66,7 @@ void remove_leftovers_of(const fs::path& note) {
 ExportJournal::ExportJournal(const fs::path& app_data_dir, const std::string& dir) {
   static std::atomic<std::uint64_t> exports{0};
   tag_ = std::to_string(::getpid()) + "-" + std::to_string(++exports);
+  if (!app_data_dir.is_absolute()) return;  // no profile to note it in
   const auto note = notes_dir(app_data_dir) / tag_;
   std::error_code error;
   fs::create_directories(note.parent_path(), error);

@@ -10,8 +10,8 @@ namespace commands {
 
 class ExportJournal {
  public:
-  // Writes the note of an export into `dir`; a note that cannot be written is logged, and the
-  // export goes on without it.
+  // Notes an export into `dir` in the profile at `app_data_dir`; a note that cannot be written is
+  // logged, and the export goes on without it (as it does without an absolute profile path).
   ExportJournal(const std::filesystem::path& app_data_dir, const std::string& dir);
   // The export is over, its temporary files renamed or removed: the note goes.
   ~ExportJournal();
