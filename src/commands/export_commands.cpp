@@ -22,7 +22,7 @@ Answer run_export(const AppState& state, const Args& args, Write write) {
   if (!capture) return std::move(capture).take_error();
   // Read and written outside the session lock, which recorders, /ingest and a sign-out need
   // meanwhile; the files are put in place under it, and only for the identity they were read for.
-  // Otherwise they go with `written`, before the journal's note.
+  // Files left uncommitted are removed with `written`, before the journal's note goes.
   ExportJournal journal(state.app_data_dir, *dir);
   auto written = write(*capture->db, *dir, *from, *to,
                        {.temp_tag = journal.tag(), .after_page = state.export_page_written});
