@@ -6,8 +6,9 @@
 // itself takes. flush_ms is the median fdatasync of a 4 KiB overwrite in the same directory just
 // before the run: one connection can do at most 1000 / flush_ms visits a second.
 // BM_IngestBesideLongReads runs 32 connections for a while on a quiet store, then again while a
-// year's JSON export and a year's dashboard walk run in a loop and a recorder writes a row every
-// second: the writer must not wait for the reads.
+// year's `export_json` and a year's `dashboard_data` run in a loop through the real commands and a
+// recorder writes a row every second under the session lock: the writers must not wait for the
+// reads.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <httplib.h>
@@ -22,13 +23,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "commands/dashboard_writer.h"
-#include "commands/export_files.h"
+#include "commands/dispatcher.h"
+#include "commands/export_commands.h"
+#include "commands/local_data_commands.h"
 #include "server/loopback_server.h"
 #include "util/unique_fd.h"
 #include "year_of_activity.h"
@@ -205,8 +208,8 @@ IngestFigures ingest_for(const server::BrowserLink& link, int clients, std::chro
   return figures;
 }
 
-// A year of activity and 200,000 visits in the personal store of `server`; its Db.
-storage::Db::Handle year_store(PersonalServer& server) {
+// A year of activity and 200,000 visits in the personal store of `server`.
+void write_year_store(PersonalServer& server) {
   auto capture = server.store->try_current();
   if (!capture || !*capture) bench::die("no personal store");
   const auto path = (*capture)->directory() / "data.db";
@@ -218,27 +221,30 @@ storage::Db::Handle year_store(PersonalServer& server) {
                         "WHERE i < 199999) SELECT 1735689600 + i * 150, 'https://site.example/year/' || i, "
                         "'Page ' || i, 'Chrome', 30, lower(hex(randomblob(16))), 1, 0 FROM n"))
     bench::die("cannot write the year's visits");
-  return (*capture)->db;
 }
 
-// The long reads and a recorder, each on a thread of its own until destroyed.
+// The long reads through the real commands and their dispatcher, and a recorder writing through
+// the session lock as the recorders do, each on a thread of its own until destroyed.
 class LongReads {
  public:
-  LongReads(storage::Db::Handle db, std::filesystem::path export_dir) : db_(std::move(db)) {
+  LongReads(PersonalServer& server, std::filesystem::path export_dir) : server_(server) {
     std::filesystem::create_directories(export_dir);
-    threads_.emplace_back([this, dir = export_dir.string()](std::stop_token stop) {
+    state_.app_data_dir = server.dir.path();
+    state_.auth = server.auth;
+    state_.captures = server.store;
+    state_.control = server.control;
+    state_.pool = &pool_;
+    commands::register_export_commands(dispatcher_, state_);
+    commands::register_local_data_commands(dispatcher_, state_);
+    const nlohmann::ordered_json year{
+        {"dir", export_dir.string()}, {"fromTs", bench::kYearStart}, {"toTs", bench::kYearEnd}};
+    threads_.emplace_back([this, year](std::stop_token stop) {
       while (!stop.stop_requested())
-        if (commands::export_json_to_dir(*db_, dir, bench::kYearStart, bench::kYearEnd)) ++exports;
+        if (call("export_json", year)) ++exports;
     });
-    threads_.emplace_back([this](std::stop_token stop) {
-      while (!stop.stop_requested()) {
-        commands::DashboardWriter writer;
-        if (db_->each_activity_span(bench::kYearStart, bench::kYearEnd,
-                                    [&writer](const storage::ActivitySpan& span) { writer.add(span); })) {
-          (void)std::move(writer).finish({.total_active_s = writer.total_s()});
-          ++dashboards;
-        }
-      }
+    threads_.emplace_back([this, year](std::stop_token stop) {
+      while (!stop.stop_requested())
+        if (call("dashboard_data", year)) ++dashboards;
     });
     threads_.emplace_back([this](std::stop_token stop) { record_every_second(stop); });
   }
@@ -247,6 +253,15 @@ class LongReads {
   std::atomic<double> slowest_record_ms{0};
 
  private:
+  bool call(const std::string& name, const nlohmann::ordered_json& args) {
+    std::promise<bool> answered;
+    // The dashboard's text is taken as it is, as the transports take it.
+    commands::CommandCall call{name, args, [&answered](commands::Answer a) { answered.set_value(a.ok()); },
+                               [&answered](commands::EncodedAnswer a) { answered.set_value(a.ok()); }};
+    dispatcher_.dispatch(call);
+    return answered.get_future().get();
+  }
+
   void record_every_second(std::stop_token stop) {
     std::mutex mutex;
     std::condition_variable_any tick;
@@ -255,9 +270,13 @@ class LongReads {
       if (tick.wait_for(lock, stop, std::chrono::seconds(1), [] { return false; })) return;
       if (stop.stop_requested()) return;
       const auto start = std::chrono::steady_clock::now();
-      if (!db_->insert_activity_sample(
-              {.ts = bench::kYearEnd + second, .app_name = "Editor", .duration_s = 1}))
-        continue;
+      auto capture = server_.store->try_current();
+      if (!capture || !*capture) continue;
+      auto written = server_.auth->when_current((*capture)->epoch, [&] {
+        return (*capture)->db->insert_activity_sample(
+            {.ts = bench::kYearEnd + second, .app_name = "Editor", .duration_s = 1});
+      });
+      if (!written || !*written) continue;
       const double ms =
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
       ++recorded;
@@ -265,7 +284,10 @@ class LongReads {
     }
   }
 
-  storage::Db::Handle db_;
+  PersonalServer& server_;
+  util::WorkerPool pool_{2};
+  commands::Dispatcher dispatcher_{pool_};
+  commands::AppState state_;
   std::vector<std::jthread> threads_;  // stopped and joined first on destruction
 };
 
@@ -279,12 +301,12 @@ void BM_IngestBesideLongReads(benchmark::State& state) {
   constexpr auto kPhase = std::chrono::seconds(10);
   PersonalServer server(std::filesystem::temp_directory_path());
   if (!server.link.port) return state.SkipWithError("no port");
-  auto db = year_store(server);
+  write_year_store(server);
   for (auto _ : state) {
     const auto quiet = ingest_for(server.link, 32, kPhase);
     IngestFigures loaded;
     {
-      LongReads reads(db, server.dir.path() / "export");
+      LongReads reads(server, server.dir.path() / "export");
       std::this_thread::sleep_for(std::chrono::seconds(1));  // both reads under way
       loaded = ingest_for(server.link, 32, kPhase);
       state.counters["exports"] = reads.exports.load();

@@ -7,6 +7,7 @@
 #include "build_config.h"
 #include "commands/admin_commands.h"
 #include "commands/export_commands.h"
+#include "commands/export_journal.h"
 #include "commands/feedback_commands.h"
 #include "commands/local_data_commands.h"
 #include "commands/passthrough_commands.h"
@@ -64,6 +65,9 @@ std::optional<int> Application::setup() {
     obs::log(obs::Level::warning, "startup", "could not create app data dir: " + made.error());
   }
   create_state();
+  // What an export killed midway left in the person's folder; off the main thread, as the folder
+  // may be slow to reach.
+  (void)pool_.post([dir = state_.app_data_dir] { commands::remove_export_leftovers(dir); });
   register_commands();
   attach_window_handlers();
   return std::nullopt;

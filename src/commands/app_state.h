@@ -53,6 +53,8 @@ struct AppState {
   tray::TrayMenu* tray = nullptr;
   std::shared_ptr<syncing::SyncStatus> sync_status;
   analytics::Sender* analytics = nullptr;  // on the shared pool
+  // Runs after each page of rows an export writes; the application has none, a test pauses there.
+  std::function<void()> export_page_written;
 };
 
 }  // namespace commands

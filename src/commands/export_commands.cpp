@@ -2,13 +2,15 @@
 
 #include "commands/current_capture.h"
 #include "commands/export_files.h"
+#include "commands/export_journal.h"
 
 namespace commands {
 namespace {
 
-using Export = util::Result<ExportSummary> (*)(storage::Db&, const std::string&, std::int64_t, std::int64_t);
+using Write = util::Result<WrittenExport> (*)(storage::Db&, const std::string&, std::int64_t, std::int64_t,
+                                              const ExportOptions&);
 
-Answer run_export(const AppState& state, const Args& args, Export export_files) {
+Answer run_export(const AppState& state, const Args& args, Write write) {
   auto dir = args.required<std::string>("dir");
   if (!dir) return std::move(dir).take_error();
   auto from = args.required<std::int64_t>("fromTs");
@@ -18,9 +20,14 @@ Answer run_export(const AppState& state, const Args& args, Export export_files) 
 
   auto capture = current_capture(*state.captures);
   if (!capture) return std::move(capture).take_error();
-  // Under the session lock: no identity change can happen halfway through an export.
-  auto summary =
-      state.auth->when_current(capture->epoch, [&] { return export_files(*capture->db, *dir, *from, *to); });
+  // Read and written outside the session lock, which recorders, /ingest and a sign-out need
+  // meanwhile; the files are put in place under it, and only for the identity they were read for.
+  // Files left uncommitted are removed with `written`, before the journal's note goes.
+  ExportJournal journal(state.app_data_dir, *dir);
+  auto written = write(*capture->db, *dir, *from, *to,
+                       {.temp_tag = journal.tag(), .after_page = state.export_page_written});
+  if (!written) return std::move(written).take_error();
+  auto summary = state.auth->when_current(capture->epoch, [&written] { return written->commit(); });
   if (!summary) return std::move(summary).take_error();
   if (!*summary) return std::move(*summary).take_error();
   return to_json(summary->value());
@@ -29,10 +36,11 @@ Answer run_export(const AppState& state, const Args& args, Export export_files) 
 }  // namespace
 
 void register_export_commands(Dispatcher& dispatcher, const AppState& state) {
-  dispatcher.add("export_csv", Kind::sync,
-                 [&state](const Args& args) { return run_export(state, args, export_to_dir); });
-  dispatcher.add("export_json", Kind::sync,
-                 [&state](const Args& args) { return run_export(state, args, export_json_to_dir); });
+  // Off the dispatching thread: a year takes seconds to write, and the window must keep drawing.
+  dispatcher.add("export_csv", Kind::async,
+                 [&state](const Args& args) { return run_export(state, args, write_csv_export); });
+  dispatcher.add("export_json", Kind::async,
+                 [&state](const Args& args) { return run_export(state, args, write_json_export); });
 }
 
 }  // namespace commands

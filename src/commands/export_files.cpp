@@ -31,75 +31,6 @@ void add_record(CsvText& csv, const Row& row) {
   csv.end_record();
 }
 
-// Streams one table's rows over [from, to) into `file` a page at a time, as the text
-// `page_text(page, first)` makes of each page (a JSON error it throws ends the export); answers
-// the number of rows written.
-template <class Row, class PageText>
-util::Result<std::uint64_t> stream_rows(storage::Db& db, std::int64_t from, std::int64_t to,
-                                        util::AtomicFileWriter& file, PageText page_text) {
-  std::uint64_t rows = 0;
-  util::Status written;
-  auto read = db.each_page<Row>(from, to, [&](const std::vector<Row>& page) {
-    try {
-      written = file.append(page_text(page, rows == 0));
-    } catch (const json::exception& e) {
-      written = util::err(e.what());
-    }
-    rows += page.size();
-    return written.ok();
-  });
-  if (!read) return err(read.error());
-  if (!written) return std::move(written).take_error();
-  return rows;
-}
-
-// Reads one table and writes its CSV file; appends its result to `summary`.
-template <class Row>
-util::Status export_table(storage::Db& db, std::int64_t from, std::int64_t to, const std::string& name,
-                          ExportSummary& summary) {
-  auto file = util::AtomicFileWriter::open(std::filesystem::path(summary.dir) / name);
-  if (!file) return std::move(file).take_error();
-  CsvText header;
-  add_header<Row>(header);
-  if (auto written = file->append(header.str()); !written) return written;
-  auto rows = stream_rows<Row>(db, from, to, *file, [](const std::vector<Row>& page, bool) {
-    CsvText csv;
-    for (const auto& row : page) add_record(csv, row);
-    return csv.str();
-  });
-  if (!rows) return std::move(rows).take_error();
-  if (auto committed = file->commit(); !committed) return committed;
-  summary.files.push_back({name, *rows});
-  return {};
-}
-
-// One table of the JSON file exactly as `dump(2)` of the whole document writes it: keys sorted,
-// each row an object two levels deep. A dumped value holds no raw line feed (strings escape it),
-// so indenting its lines is exact.
-template <class Row>
-util::Result<std::uint64_t> stream_json_table(storage::Db& db, std::int64_t from, std::int64_t to,
-                                              std::string_view name, util::AtomicFileWriter& file) {
-  if (auto written = file.append(fmt::format("  \"{}\": [", name)); !written)
-    return std::move(written).take_error();
-  auto rows = stream_rows<Row>(db, from, to, file, [](const std::vector<Row>& page, bool first) {
-    std::string text;
-    for (const auto& row : page) {
-      text += first ? "\n    " : ",\n    ";
-      first = false;
-      for (char c : json(row).dump(2)) {
-        if (c == '\n')
-          text += "\n    ";
-        else
-          text += c;
-      }
-    }
-    return text;
-  });
-  if (!rows) return rows;
-  if (auto written = file.append(*rows ? "\n  ]" : "]"); !written) return std::move(written).take_error();
-  return rows;
-}
-
 }  // namespace
 
 ordered_json to_json(const ExportSummary& summary) {
@@ -116,25 +47,134 @@ util::Status check_export_dir(const std::string& dir) {
   return {};
 }
 
-util::Result<ExportSummary> export_to_dir(storage::Db& db, const std::string& dir, std::int64_t from,
-                                          std::int64_t to) {
-  if (auto checked = check_export_dir(dir); !checked) return std::move(checked).take_error();
-  ExportSummary summary{dir, {}};
-  if (auto s = export_table<storage::ActivitySample>(db, from, to, "activity_sample.csv", summary); !s)
-    return std::move(s).take_error();
-  if (auto s = export_table<storage::KeystrokeBucket>(db, from, to, "keystroke_bucket.csv", summary); !s)
-    return std::move(s).take_error();
-  if (auto s = export_table<storage::Screenshot>(db, from, to, "screenshot.csv", summary); !s)
-    return std::move(s).take_error();
-  if (auto s = export_table<storage::BrowserVisit>(db, from, to, "browser_visit.csv", summary); !s)
-    return std::move(s).take_error();
-  return summary;
+std::string export_temp_name(const std::string& name, const ExportOptions& options) {
+  return options.temp_tag.empty() ? name + ".tmp" : "." + name + "." + options.temp_tag + ".tmp";
 }
 
-util::Result<ExportSummary> export_json_to_dir(storage::Db& db, const std::string& dir, std::int64_t from,
-                                               std::int64_t to) {
+util::Result<ExportSummary> WrittenExport::commit() {
+  for (auto& file : files_) {
+    if (auto placed = file.commit(); !placed) return std::move(placed).take_error();
+  }
+  if (!failure_) return std::move(failure_).take_error();
+  return std::move(summary_);
+}
+
+// Writes the files of one export and hands them over uncommitted.
+class ExportWriting {
+ public:
+  ExportWriting(storage::Db& db, const std::string& dir, std::int64_t from, std::int64_t to,
+                const ExportOptions& options)
+      : db_(db), from_(from), to_(to), options_(options) {
+    done_.summary_.dir = dir;
+  }
+
+  util::Result<util::AtomicFileWriter> open(const std::string& name) const {
+    const std::filesystem::path dir(done_.summary_.dir);
+    return util::AtomicFileWriter::open(dir / name, {.temp_path = dir / export_temp_name(name, options_)});
+  }
+
+  // Streams one table's rows over [from, to) into `file` a page at a time, as the text
+  // `page_text(page, first)` makes of each page (a JSON error it throws ends the export); answers
+  // the number of rows written.
+  template <class Row, class PageText>
+  util::Result<std::uint64_t> stream_rows(util::AtomicFileWriter& file, PageText page_text) {
+    std::uint64_t rows = 0;
+    util::Status written;
+    auto read = db_.each_page<Row>(from_, to_, [&](const std::vector<Row>& page) {
+      try {
+        written = file.append(page_text(page, rows == 0));
+      } catch (const json::exception& e) {
+        written = util::err(e.what());
+      }
+      rows += page.size();
+      if (written && options_.after_page) options_.after_page();
+      return written.ok();
+    });
+    if (!read) return err(read.error());
+    if (!written) return std::move(written).take_error();
+    return rows;
+  }
+
+  // Reads one table and writes its CSV file.
+  template <class Row>
+  util::Status csv_table(const std::string& name) {
+    auto file = open(name);
+    if (!file) return std::move(file).take_error();
+    CsvText header;
+    add_header<Row>(header);
+    if (auto written = file->append(header.str()); !written) return written;
+    auto rows = stream_rows<Row>(*file, [](const std::vector<Row>& page, bool) {
+      CsvText csv;
+      for (const auto& row : page) add_record(csv, row);
+      return csv.str();
+    });
+    if (!rows) return std::move(rows).take_error();
+    return keep(std::move(*file), name, *rows);
+  }
+
+  // One table of the JSON file exactly as `dump(2)` of the whole document writes it: keys sorted,
+  // each row an object two levels deep. A dumped value holds no raw line feed (strings escape it),
+  // so indenting its lines is exact.
+  template <class Row>
+  util::Result<std::uint64_t> json_table(std::string_view name, util::AtomicFileWriter& file) {
+    if (auto written = file.append(fmt::format("  \"{}\": [", name)); !written)
+      return std::move(written).take_error();
+    auto rows = stream_rows<Row>(file, [](const std::vector<Row>& page, bool first) {
+      std::string text;
+      for (const auto& row : page) {
+        text += first ? "\n    " : ",\n    ";
+        first = false;
+        for (char c : json(row).dump(2)) {
+          if (c == '\n')
+            text += "\n    ";
+          else
+            text += c;
+        }
+      }
+      return text;
+    });
+    if (!rows) return rows;
+    if (auto written = file.append(*rows ? "\n  ]" : "]"); !written) return std::move(written).take_error();
+    return rows;
+  }
+
+  // A finished file, flushed and waiting for its rename.
+  util::Status keep(util::AtomicFileWriter file, const std::string& name, std::uint64_t rows) {
+    if (auto finished = file.finish(); !finished) return finished;
+    done_.files_.push_back(std::move(file));
+    done_.summary_.files.push_back({name, rows});
+    return {};
+  }
+
+  WrittenExport end(util::Status failure) && {
+    done_.failure_ = std::move(failure);
+    return std::move(done_);
+  }
+
+ private:
+  storage::Db& db_;
+  const std::int64_t from_;
+  const std::int64_t to_;
+  const ExportOptions& options_;
+  WrittenExport done_;
+};
+
+util::Result<WrittenExport> write_csv_export(storage::Db& db, const std::string& dir, std::int64_t from,
+                                             std::int64_t to, const ExportOptions& options) {
   if (auto checked = check_export_dir(dir); !checked) return std::move(checked).take_error();
-  auto file = util::AtomicFileWriter::open(std::filesystem::path(dir) / kJsonExportName);
+  ExportWriting writing(db, dir, from, to, options);
+  util::Status written = writing.csv_table<storage::ActivitySample>("activity_sample.csv");
+  if (written) written = writing.csv_table<storage::KeystrokeBucket>("keystroke_bucket.csv");
+  if (written) written = writing.csv_table<storage::Screenshot>("screenshot.csv");
+  if (written) written = writing.csv_table<storage::BrowserVisit>("browser_visit.csv");
+  return std::move(writing).end(std::move(written));
+}
+
+util::Result<WrittenExport> write_json_export(storage::Db& db, const std::string& dir, std::int64_t from,
+                                              std::int64_t to, const ExportOptions& options) {
+  if (auto checked = check_export_dir(dir); !checked) return std::move(checked).take_error();
+  ExportWriting writing(db, dir, from, to, options);
+  auto file = writing.open(kJsonExportName);
   if (!file) return std::move(file).take_error();
   // The tables in the order of their names, as the document's sorted keys put them.
   std::uint64_t rows = 0;
@@ -144,18 +184,27 @@ util::Result<ExportSummary> export_json_to_dir(storage::Db& db, const std::strin
     return file->append(after);
   };
   util::Status written = file->append("{\n");
-  if (written)
-    written = add(stream_json_table<storage::ActivitySample>(db, from, to, "activity_sample", *file), ",\n");
-  if (written)
-    written = add(stream_json_table<storage::BrowserVisit>(db, from, to, "browser_visit", *file), ",\n");
-  if (written)
-    written =
-        add(stream_json_table<storage::KeystrokeBucket>(db, from, to, "keystroke_bucket", *file), ",\n");
-  if (written)
-    written = add(stream_json_table<storage::Screenshot>(db, from, to, "screenshot", *file), "\n}");
-  if (written) written = file->commit();
+  if (written) written = add(writing.json_table<storage::ActivitySample>("activity_sample", *file), ",\n");
+  if (written) written = add(writing.json_table<storage::BrowserVisit>("browser_visit", *file), ",\n");
+  if (written) written = add(writing.json_table<storage::KeystrokeBucket>("keystroke_bucket", *file), ",\n");
+  if (written) written = add(writing.json_table<storage::Screenshot>("screenshot", *file), "\n}");
+  if (written) written = writing.keep(std::move(*file), kJsonExportName, rows);
   if (!written) return std::move(written).take_error();
-  return ExportSummary{dir, {{kJsonExportName, rows}}};
+  return std::move(writing).end({});
+}
+
+util::Result<ExportSummary> export_to_dir(storage::Db& db, const std::string& dir, std::int64_t from,
+                                          std::int64_t to) {
+  auto written = write_csv_export(db, dir, from, to);
+  if (!written) return std::move(written).take_error();
+  return written->commit();
+}
+
+util::Result<ExportSummary> export_json_to_dir(storage::Db& db, const std::string& dir, std::int64_t from,
+                                               std::int64_t to) {
+  auto written = write_json_export(db, dir, from, to);
+  if (!written) return std::move(written).take_error();
+  return written->commit();
 }
 
 }  // namespace commands

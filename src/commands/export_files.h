@@ -5,12 +5,14 @@
 // from the store to the file a page at a time (Db::each_page): a year is neither held in memory
 // nor holds up the store's writer.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "storage/db.h"
+#include "util/atomic_file.h"
 #include "util/result.h"
 
 namespace commands {
@@ -35,16 +37,53 @@ nlohmann::ordered_json to_json(const ExportSummary& summary);
 // wherever the process happens to run, and a NUL would cut the name short.
 util::Status check_export_dir(const std::string& dir);
 
+struct ExportOptions {
+  // Each file is written as ".<name>.<temp_tag>.tmp" beside it (hidden, and told apart from any
+  // file of the person's); empty: "<name>.tmp".
+  std::string temp_tag;
+  // Runs after each page of rows is written: a test pauses an export there.
+  std::function<void()> after_page;
+};
+
+// The temporary name of export file `name` under `options`.
+std::string export_temp_name(const std::string& name, const ExportOptions& options);
+
+// An export whose files are written but not yet in place: they wait under their temporary names,
+// and are removed if it is dropped uncommitted. Writing takes the time; committing is a rename per
+// file.
+class WrittenExport {
+ public:
+  // Puts the finished files in place in writing order. Answers the summary, or the failure that
+  // ended the export (the files finished before it are put in place all the same).
+  util::Result<ExportSummary> commit();
+
+ private:
+  friend class ExportWriting;
+  ExportSummary summary_;
+  std::vector<util::AtomicFileWriter> files_;  // one per entry of summary_.files
+  util::Status failure_;
+};
+
 // "activity_sample.csv", "keystroke_bucket.csv", "screenshot.csv", "browser_visit.csv" in this
-// order. A folder refused by check_export_dir gets nothing. The first failure ends the export; files written
-// before it stay. The folder is not made.
-util::Result<ExportSummary> export_to_dir(storage::Db& db, const std::string& dir, std::int64_t from,
-                                          std::int64_t to);
+// order. A folder refused by check_export_dir gets nothing. The first failure ends the export; the
+// files finished before it stay for commit. The folder is not made.
+util::Result<WrittenExport> write_csv_export(storage::Db& db, const std::string& dir, std::int64_t from,
+                                             std::int64_t to, const ExportOptions& options = {});
 
 // "orvalune_export.json": the four tables under their names, keys sorted at every level, two-space
 // indentation, no final line feed. Nothing is written when a table cannot be read or the folder is
 // refused by check_export_dir.
+util::Result<WrittenExport> write_json_export(storage::Db& db, const std::string& dir, std::int64_t from,
+                                              std::int64_t to, const ExportOptions& options = {});
+
+// Writes and commits at once.
+util::Result<ExportSummary> export_to_dir(storage::Db& db, const std::string& dir, std::int64_t from,
+                                          std::int64_t to);
 util::Result<ExportSummary> export_json_to_dir(storage::Db& db, const std::string& dir, std::int64_t from,
                                                std::int64_t to);
+
+// Every name an export writes, for those that look for its temporary files.
+inline constexpr const char* kExportFileNames[] = {"activity_sample.csv", "keystroke_bucket.csv",
+                                                   "screenshot.csv", "browser_visit.csv", kJsonExportName};
 
 }  // namespace commands

@@ -168,20 +168,21 @@ Answer local_screenshot_data(const AppState& state, const Args& args) {
 }  // namespace
 
 void register_local_data_commands(Dispatcher& dispatcher, const AppState& state) {
-  // Off the main thread: a long range takes a while to read, and the window must keep drawing.
+  // All off the dispatching thread: a long range takes a while to read, a screenshot to load, and
+  // the window must keep drawing.
   dispatcher.add_encoded("dashboard_data", Kind::async,
                          [&state](const Args& args) { return dashboard_data(state, args); });
-  dispatcher.add("browser_visits", Kind::sync, [&state](const Args& args) {
+  dispatcher.add("browser_visits", Kind::async, [&state](const Args& args) {
     return newest_rows(state, args,
                        [](storage::Db& db, Range r) { return db.browser_visits_between(r.from, r.to); });
   });
-  dispatcher.add("screenshot_list", Kind::sync, [&state](const Args& args) {
+  dispatcher.add("screenshot_list", Kind::async, [&state](const Args& args) {
     return newest_rows(state, args,
                        [](storage::Db& db, Range r) { return db.screenshots_between(r.from, r.to); });
   });
-  dispatcher.add("keystroke_buckets", Kind::sync,
+  dispatcher.add("keystroke_buckets", Kind::async,
                  [&state](const Args& args) { return keystroke_buckets(state, args); });
-  dispatcher.add("local_screenshot_data", Kind::sync,
+  dispatcher.add("local_screenshot_data", Kind::async,
                  [&state](const Args& args) { return local_screenshot_data(state, args); });
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "util/unique_fd.h"
 
@@ -57,15 +58,25 @@ Result<AtomicFileWriter> AtomicFileWriter::open(const std::filesystem::path& tar
   return writer;
 }
 
+AtomicFileWriter::AtomicFileWriter(AtomicFileWriter&& other) noexcept
+    : target_(std::move(other.target_)),
+      temp_(std::move(other.temp_)),
+      options_(std::move(other.options_)),
+      fd_(std::move(other.fd_)),
+      temp_exists_(std::exchange(other.temp_exists_, false)) {}
+
 AtomicFileWriter::~AtomicFileWriter() {
-  if (!fd_.valid()) return;
   fd_.reset();
-  ::unlink(temp_.c_str());
+  remove_temp();
+}
+
+void AtomicFileWriter::remove_temp() {
+  if (std::exchange(temp_exists_, false)) ::unlink(temp_.c_str());
 }
 
 Status AtomicFileWriter::fail(std::string_view step, int error_number) {
   fd_.reset();
-  ::unlink(temp_.c_str());
+  remove_temp();
   return os_error(step, temp_, error_number);
 }
 
@@ -75,15 +86,24 @@ Status AtomicFileWriter::append(std::string_view bytes) {
   return {};
 }
 
-Status AtomicFileWriter::commit() {
+Status AtomicFileWriter::finish() {
   if (!fd_.valid()) return err("write " + temp_.string() + ": the file is already closed");
   if (options_.flush_file && ::fsync(fd_.get()) != 0) return fail("flush", errno);
   if (::close(fd_.release()) != 0) return fail("close", errno);
+  return {};
+}
+
+Status AtomicFileWriter::commit() {
+  if (fd_.valid()) {
+    if (auto finished = finish(); !finished) return finished;
+  }
+  if (!temp_exists_) return err("write " + temp_.string() + ": the file is already closed");
   if (::rename(temp_.c_str(), target_.c_str()) != 0) {
     int error_number = errno;
-    ::unlink(temp_.c_str());
+    remove_temp();
     return os_error("rename", temp_, error_number);
   }
+  temp_exists_ = false;
   if (options_.flush_directory) return flush_directory(target_.parent_path());
   return {};
 }

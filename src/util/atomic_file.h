@@ -37,12 +37,15 @@ class AtomicFileWriter {
   static Result<AtomicFileWriter> open(const std::filesystem::path& target,
                                        const AtomicWriteOptions& options = {});
 
-  AtomicFileWriter(AtomicFileWriter&& other) noexcept = default;
+  AtomicFileWriter(AtomicFileWriter&& other) noexcept;
   AtomicFileWriter& operator=(AtomicFileWriter&&) = delete;
   ~AtomicFileWriter();
 
   Status append(std::string_view bytes);
-  // Flushes (as the options say) and renames over the target; the writer is done either way.
+  // Flushes (as the options say) and closes the temporary file, leaving only the rename to
+  // commit; a failure removes the temporary file.
+  Status finish();
+  // Finishes if that is still to do and renames over the target; the writer is done either way.
   Status commit();
 
  private:
@@ -51,14 +54,17 @@ class AtomicFileWriter {
       : target_(std::move(target)),
         temp_(std::move(temp)),
         options_(std::move(options)),
-        fd_(std::move(fd)) {}
+        fd_(std::move(fd)),
+        temp_exists_(true) {}
 
   Status fail(std::string_view step, int error_number);
+  void remove_temp();
 
   std::filesystem::path target_;
   std::filesystem::path temp_;
   AtomicWriteOptions options_;
-  UniqueFd fd_;  // open until commit or failure
+  UniqueFd fd_;               // open until finish or failure
+  bool temp_exists_ = false;  // the temporary file is there and ours to remove
 };
 
 // Flushes a directory's entries to the storage device (after a rename into it).

@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <future>
+#include <mutex>
+
 #include "command_fixture.h"
+#include "commands/shell_commands.h"
+#include "server/loopback_server.h"
+#include "server/server_fixture.h"
 #include "support/unprivileged_rerun.h"
 #include "util/atomic_file.h"
 
@@ -184,6 +192,86 @@ TEST_F(ExportCommands, RefusesAFolderThatIsNotAWholeAbsolutePath) {
   }
   EXPECT_EQ(read("victim"), "kept");
   EXPECT_EQ(listing(), std::vector<std::string>{"victim"});
+}
+
+// An export held after its first page, as a year's export is for seconds.
+class PausedExport {
+ public:
+  explicit PausedExport(commands::AppState& state) {
+    state.export_page_written = [this] {
+      std::call_once(once_, [this] {
+        reached_.set_value();
+        resumed_.wait();
+      });
+    };
+  }
+  ~PausedExport() { resume(); }
+  bool reached() {
+    return reached_.get_future().wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+  }
+  void resume() {
+    std::call_once(resume_once_, [this] { resume_.set_value(); });
+  }
+
+ private:
+  std::once_flag once_, resume_once_;
+  std::promise<void> reached_, resume_;
+  std::shared_future<void> resumed_ = resume_.get_future().share();
+};
+
+template <class T>
+bool done_soon(std::future<T>& future) {
+  return future.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+}
+
+TEST_F(ExportCommands, WhileAnExportRunsTheWindowTheExtensionAndASignOutGoOnAndItsFilesAreDropped) {
+  fill();
+  commands::register_shell_commands(dispatcher_, state_);
+  state_.control->paused = false;
+  auto link = server::LoopbackServer::launch({.capture_store = state_.captures,
+                                              .tracker_control = state_.control,
+                                              .installation_id = "t",
+                                              .environment = "local",
+                                              .ports = server_test::free_ports()});
+  ASSERT_TRUE(link.port);
+
+  std::promise<commands::Answer> exported, pinged;
+  commands::CommandCall export_call{"export_json", args(1'000'000),
+                                    [&](commands::Answer a) { exported.set_value(std::move(a)); }};
+  commands::CommandCall ping{"ping", std::nullopt,
+                             [&](commands::Answer a) { pinged.set_value(std::move(a)); }};
+  auto exported_answer = exported.get_future();
+  auto pinged_answer = pinged.get_future();
+  // Joined after the pause ends, whatever happens.
+  std::vector<std::future<void>> started;
+  PausedExport pause(state_);
+  // The window's thread: the export's call, then a ping.
+  started.push_back(std::async(std::launch::async, [&] {
+    dispatcher_.dispatch(export_call);
+    dispatcher_.dispatch(ping);
+  }));
+  ASSERT_TRUE(pause.reached());
+
+  EXPECT_TRUE(done_soon(pinged_answer)) << "the window's thread waits for the export";
+  auto visit = std::async(std::launch::async, [&] {
+    httplib::Client http("127.0.0.1", *link.port);
+    auto reply =
+        http.Post("/ingest", {{"x-korvane-token", link.token}},
+                  R"({"url":"https://e.test/during","ts":1700000100,"duration_s":1})", "application/json");
+    return reply ? reply->status : 0;
+  });
+  ASSERT_TRUE(done_soon(visit));
+  EXPECT_EQ(visit.get(), 200) << "/ingest waits for the export";
+  auto sign_out = std::async(std::launch::async, [&] { state_.auth->set_personal(false); });
+  EXPECT_TRUE(done_soon(sign_out)) << "a sign-out waits for the export";
+  pause.resume();
+
+  ASSERT_TRUE(done_soon(exported_answer));
+  auto answer = exported_answer.get();
+  EXPECT_FALSE(answer) << answer.value().dump();
+  EXPECT_EQ(answer ? "" : answer.error(), "session changed");
+  EXPECT_TRUE(listing().empty()) << "neither the file nor its temporary file stays";
+  EXPECT_EQ(pinged_answer.get().value(), "korvane: ok");
 }
 
 TEST_F(ExportCommands, SignedOutThereIsNothingToExport) {

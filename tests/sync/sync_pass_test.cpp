@@ -251,10 +251,14 @@ TEST_F(SyncPassTest, FailedBatchRecordsTheErrorTextAndKeepsTheRows) {
 }
 
 TEST_F(SyncPassTest, ExpiredTokenIsRefreshedOnceAndTheBatchRepeated) {
+  // Tokens that cannot appear in a log line by chance: the old pair, then the refreshed one.
+  const std::vector<std::string> tokens{"acc-5e1b7d3f9a2c4068", "ref-8c4a2e6f0b9d1357",
+                                        "acc-3f9d1b7e5c2a8046", "ref-7a5c3e1d9f0b2468"};
+  ASSERT_TRUE(auth->update_tokens(auth->epoch(), tokens[0], tokens[1]));
   add_activity(1);
   service.respond_once("POST", kBatchPath, FakeResponse::text(401, ""));
   service.respond_once("POST", "/v1/auth/refresh",
-                       FakeResponse::json(200, {{"access_token", "a1"}, {"refresh_token", "r1"}}));
+                       FakeResponse::json(200, {{"access_token", tokens[2]}, {"refresh_token", tokens[3]}}));
   BatchService backend(service);
 
   ::testing::internal::CaptureStderr();
@@ -262,10 +266,13 @@ TEST_F(SyncPassTest, ExpiredTokenIsRefreshedOnceAndTheBatchRepeated) {
   const std::string log = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(log.find("[sync] POST /v1/sync/batch -> 401, refreshing token\n"), std::string::npos) << log;
   EXPECT_NE(log.find("[sync] POST /v1/sync/batch -> 200 (act=1 keys=0 br=0)\n"), std::string::npos) << log;
+  // On no line of the log, whatever its wording.
+  for (const auto& token : tokens) EXPECT_EQ(log.find(token), std::string::npos) << token << " in:\n" << log;
   const auto all = service.requests();
   ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].header("authorization"), "Bearer " + tokens[0]);
   EXPECT_EQ(all[1].path, "/v1/auth/refresh");
-  EXPECT_EQ(all[2].header("authorization"), "Bearer a1");
+  EXPECT_EQ(all[2].header("authorization"), "Bearer " + tokens[2]);
   EXPECT_EQ(pending(), 0);
 }
 

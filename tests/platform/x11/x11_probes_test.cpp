@@ -4,9 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
+
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <set>
+#include <utility>
 
 #include "platform/active_window.h"
 #include "platform/make_probes.h"
@@ -116,6 +121,51 @@ TEST(X11KeyCounter, CountsEachPressOnce) {
   ASSERT_EQ(std::system("xdotool key x"), 0);
   ASSERT_TRUE(eventually([&] { return probes.key_down_count() >= start + 5; }));
   EXPECT_EQ(probes.key_down_count(), start + 5) << "pointer input is not counted";
+}
+
+// The words of `text`: its runs of letters and digits.
+std::set<std::string> words_of(const std::string& text) {
+  std::set<std::string> words;
+  std::string word;
+  for (char c : text + ' ') {
+    if (std::isalnum(static_cast<unsigned char>(c))) {
+      word += c;
+    } else if (!word.empty()) {
+      words.insert(std::exchange(word, {}));
+    }
+  }
+  return words;
+}
+
+TEST(X11KeyCounter, LogsNothingOfTheKeysItCounts) {
+  TestDesktop desktop;
+  const std::string typed = "zqxjkvw";
+  ::testing::internal::CaptureStderr();
+  {
+    X11Probes probes;
+    const std::uint32_t start = probes.key_down_count();
+    ASSERT_EQ(std::system(("xdotool type --delay 20 " + typed).c_str()), 0);
+    ASSERT_TRUE(eventually([&] { return probes.key_down_count() >= start + typed.size(); }));
+    EXPECT_EQ(probes.key_down_count(), start + typed.size());
+  }
+  const std::string log = ::testing::internal::GetCapturedStderr();
+
+  // Neither the text, nor a character, key code or key symbol of it, in any notation.
+  std::set<std::string> secret{typed};
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  for (char c : typed) {
+    const KeySym keysym = XStringToKeysym(std::string(1, c).c_str());
+    const unsigned keycode = XKeysymToKeycode(display, keysym);
+    ASSERT_NE(keycode, 0u) << c;
+    for (auto word :
+         {std::string(1, c), std::to_string(keycode), std::to_string(keysym), fmt::format("{:x}", keysym),
+          fmt::format("0x{:x}", keysym), fmt::format("{:x}", keycode), fmt::format("0x{:x}", keycode),
+          std::string(XKeysymToString(keysym))})
+      secret.insert(word);
+  }
+  XCloseDisplay(display);
+  for (const auto& word : words_of(log)) EXPECT_FALSE(secret.contains(word)) << word << " in:\n" << log;
 }
 
 TEST(X11Screen, ListsTheScreenAndCapturesItInColour) {
