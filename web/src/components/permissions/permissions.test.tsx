@@ -137,5 +137,22 @@ describe('PermissionsScreen', () => {
     expect(fake.count('request_screen_recording')).toBe(0);
     expect(texts()[0]).toContain('GNOME starts it at your next login: log out and back in.');
     expect(host.querySelector('.vemto-btn--secondary')).toBeNull();
+    // What happens next, and nothing that says otherwise: no red "Off" beside "Turned on".
+    const badge = host.querySelectorAll('.vm-perm')[0].querySelector('.vemto-badge');
+    expect(badge!.textContent).toBe('After next login');
+    expect(badge!.classList.contains('vemto-badge--negative')).toBe(false);
+  });
+
+  it('shows a kept refusal with the command that undoes it, and no button', async () => {
+    const command = "gdbus call --session … DeletePermission screenshot screenshot ''";
+    fake.handlers.permissions_status = () => [
+      row({ can_request: false, can_open_settings: false, reason: 'refused', command }),
+    ];
+    await render(<PermissionsScreen />);
+    const text = host.querySelector('.vm-perm')!.textContent;
+    expect(text).toContain("You answered Deny to GNOME's screenshot question");
+    expect(host.querySelector('.vm-perm__cmd')!.textContent).toBe(command);
+    expect(host.querySelector('.vemto-btn--secondary')).toBeNull();
+    expect(host.querySelector('.vemto-badge--negative')!.textContent).toBe('Off');
   });
 });
