@@ -245,10 +245,15 @@ TEST(GnomeExtension, ProgramsHoldingOurNamesAreSeenAndNotTrusted) {
     return row(*app, "gnome_extension")["reason"] == "name_held";
   })) << row(*app, "gnome_extension");
   EXPECT_EQ(row(*app, "gnome_extension")["state"], "denied");
+  support::RemoteKeyboard keyboard;  // input, so that the seconds would count as work
+  ASSERT_TRUE(keyboard.error().empty()) << keyboard.error();
   for (int i = 0; i < 20; ++i) {
     stranger.report_focus(tracker, "org.orvalune.Spoof");
+    keyboard.key(42);  // shift: types nothing anywhere
     std::this_thread::sleep_for(150ms);
   }
+  stranger.report_focus(tracker, "");  // no window: would close, and so write, a spoofed row
+  std::this_thread::sleep_for(2s);
   EXPECT_EQ(app->close_and_wait(), 0);
   stranger.release("com.halvoric.VemtoTracking.Shell");
   support::SqliteProbe store(app_data() / "captures" / "personal" / "data.db");
@@ -441,13 +446,15 @@ TEST(GnomeScreenshots, TheFrontWindowsShotFollowsTheMonitorsScale) {
   ASSERT_TRUE(extension_enabled) << "needs the first cases";
   support::TempDir root;
   auto app = start_app(root, personal_settings());
+  ASSERT_TRUE(app->call("set_paused", {{"paused", false}})["ok"]);
   support::RemoteKeyboard keyboard;
   TestWindow notes("org.orvalune.Notes", "notes.txt", false);
   ASSERT_TRUE(notes.wait_for("mapped"));
   bring_to_front(notes, keyboard);
   std::this_thread::sleep_for(1s);
   auto shot = app->call("capture_now");
-  ASSERT_EQ(shot["value"], 1) << shot << app->stderr_text();
+  ASSERT_EQ(shot["value"], 1) << shot << row(*app, "screen_recording") << row(*app, "gnome_extension")
+                              << app->stderr_text();
   support::SqliteProbe store(app_data() / "captures" / "personal" / "data.db");
   const int at_one = newest_shot_width(store);
 
