@@ -327,6 +327,37 @@ TEST(GnomeExtension, EnabledOnRequestThenActiveAfterANewLogin) {
   EXPECT_EQ(app->close_and_wait(), 0);
 }
 
+// After a GNOME upgrade the shell judges, at login, the files it found: ours for the old version
+// are out of date to it even though the application has written the new ones since. The row says
+// that a new login is needed, and the new login starts the extension.
+TEST(GnomeExtension, AfterAnUpgradeTheRowSaysANewLoginIsNeeded) {
+  ASSERT_TRUE(extension_enabled) << "needs the case above";
+  const auto metadata =
+      fs::path(env("XDG_DATA_HOME")) / "gnome-shell/extensions/vemtotracking@halvoric.com/metadata.json";
+  auto meta = json::parse(std::ifstream(metadata));
+  meta["shell-version"] = json::array({"42"});  // as written by the version before the upgrade
+  std::ofstream(metadata) << meta.dump();
+  ASSERT_EQ(std::system(env("ORV_GNOME_RESTART").c_str()), 0);
+  take_new_xwayland();
+
+  support::TempDir root;
+  {
+    auto app = start_app(root, personal_settings());
+    const auto ours = row(*app, "gnome_extension");
+    EXPECT_EQ(ours["state"], "denied") << ours;
+    EXPECT_EQ(ours["reason"], "outdated");
+    EXPECT_EQ(ours["can_request"], false);
+    EXPECT_EQ(json::parse(std::ifstream(metadata))["shell-version"].front(), "43") << "rewritten at start";
+    EXPECT_EQ(app->close_and_wait(), 0);
+  }
+  ASSERT_EQ(std::system(env("ORV_GNOME_RESTART").c_str()), 0);
+  take_new_xwayland();
+  auto app = start_app(root, personal_settings());
+  EXPECT_TRUE(eventually([&] { return row(*app, "gnome_extension")["state"] == "granted"; }))
+      << row(*app, "gnome_extension");
+  EXPECT_EQ(app->close_and_wait(), 0);
+}
+
 TEST(GnomeRecording, RowsNameWaylandAndXWaylandWindowsWithoutIdleTime) {
   ASSERT_TRUE(extension_enabled) << "needs the case above";
   support::TempDir root;
