@@ -93,6 +93,7 @@ std::vector<CapabilityRow> KdeProbes::session_rows() {
       .description = "Tells VemtoTracking which application and window are in front. "
                      "Without it nothing is recorded on KDE Plasma.",
       .state = state == kde::ScriptState::running ? CapabilityState::granted : CapabilityState::denied,
+      .required = state != kde::ScriptState::waiting,  // loaded as KWin comes: no notice meanwhile
       .can_request = state == kde::ScriptState::unloaded || state == kde::ScriptState::failed,
       .can_open_settings = false,
       .reason = reason}};

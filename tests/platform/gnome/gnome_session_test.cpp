@@ -93,6 +93,13 @@ void take_new_xwayland() {
   }
 }
 
+// Ends the shell and starts it again, as logging out and back in does.
+bool log_in_again() {
+  if (std::system(env("ORV_GNOME_RESTART").c_str()) != 0) return false;
+  take_new_xwayland();
+  return true;
+}
+
 template <class Predicate>
 bool eventually(Predicate done, std::chrono::milliseconds wait = 10s) {
   const auto deadline = std::chrono::steady_clock::now() + wait;
@@ -299,8 +306,7 @@ TEST(GnomeExtension, EnabledOnRequestThenActiveAfterANewLogin) {
     EXPECT_EQ(ours["can_request"], false);
     EXPECT_EQ(app->close_and_wait(), 0);
   }
-  ASSERT_EQ(std::system(env("ORV_GNOME_RESTART").c_str()), 0) << "log out and in again";
-  take_new_xwayland();
+  ASSERT_TRUE(log_in_again());
 
   auto app = start_app(root, personal_settings());
   EXPECT_TRUE(eventually([&] { return row(*app, "gnome_extension")["state"] == "granted"; }));
@@ -337,8 +343,7 @@ TEST(GnomeExtension, AfterAnUpgradeTheRowSaysANewLoginIsNeeded) {
   auto meta = json::parse(std::ifstream(metadata));
   meta["shell-version"] = json::array({"42"});  // as written by the version before the upgrade
   std::ofstream(metadata) << meta.dump();
-  ASSERT_EQ(std::system(env("ORV_GNOME_RESTART").c_str()), 0);
-  take_new_xwayland();
+  ASSERT_TRUE(log_in_again());
 
   support::TempDir root;
   {
@@ -350,8 +355,7 @@ TEST(GnomeExtension, AfterAnUpgradeTheRowSaysANewLoginIsNeeded) {
     EXPECT_EQ(json::parse(std::ifstream(metadata))["shell-version"].front(), "43") << "rewritten at start";
     EXPECT_EQ(app->close_and_wait(), 0);
   }
-  ASSERT_EQ(std::system(env("ORV_GNOME_RESTART").c_str()), 0);
-  take_new_xwayland();
+  ASSERT_TRUE(log_in_again());
   auto app = start_app(root, personal_settings());
   EXPECT_TRUE(eventually([&] { return row(*app, "gnome_extension")["state"] == "granted"; }))
       << row(*app, "gnome_extension");
