@@ -43,7 +43,8 @@ export default function PermissionsScreen({ compact = false, workspaceTracking =
         .catch(() => undefined);
       return;
     }
-    if (askedOnce) return openSettings(row);
+    // Asked once, the desktop's settings are the way on, where it has a page for this (GNOME has none).
+    if (askedOnce && row.can_open_settings) return openSettings(row);
     setAskedOnce(true);
     storeAskedOnce();
     invokeCommand('request_screen_recording')

@@ -74,6 +74,18 @@ describe('PermissionsScreen', () => {
     expect(fake.count('request_screen_recording')).toBe(1);
   });
 
+  it('asks again where the desktop has no settings page for screen recording', async () => {
+    window.localStorage.setItem('permPromptAsked', JSON.stringify({ screen_recording: true }));
+    fake.handlers.permissions_status = () => [row({ can_open_settings: false, reason: 'ask_once' })];
+    fake.handlers.request_screen_recording = () => false;
+    await render(<PermissionsScreen />);
+    expect(host.querySelector('.vm-perm')!.textContent).toContain('GNOME asks once, when you press Request');
+    expect(buttonText()).toBe('Request');
+    await act(async () => host.querySelector<HTMLButtonElement>('.vemto-btn--secondary')!.click());
+    expect(fake.count('request_screen_recording')).toBe(1);
+    expect(fake.count('open_permission_settings')).toBe(0);
+  });
+
   it('treats a stored flag that is not JSON as never asked', async () => {
     window.localStorage.setItem('permPromptAsked', '{screen_recording: true');
     fake.handlers.permissions_status = () => [row()];
