@@ -76,6 +76,11 @@ class FocusReporter {
         if (!window)
             return {};
         const frame = window.get_frame_rect();
+        // The frame is in stage coordinates, the screenshot in the monitors' pixels: the stage's
+        // size and the monitors' scales let the tracker map one onto the other.
+        const scales = [];
+        for (let i = 0; i < global.display.get_n_monitors(); i++)
+            scales.push(global.display.get_monitor_scale(i));
         return {
             app_id: new GLib.Variant('s', window.get_wm_class() ?? ''),
             title: new GLib.Variant('s', window.get_title() ?? ''),
@@ -84,6 +89,9 @@ class FocusReporter {
             y: new GLib.Variant('i', frame.y),
             width: new GLib.Variant('i', frame.width),
             height: new GLib.Variant('i', frame.height),
+            stage_width: new GLib.Variant('i', global.stage.width),
+            stage_height: new GLib.Variant('i', global.stage.height),
+            scales: new GLib.Variant('ad', scales),
         };
     }
 

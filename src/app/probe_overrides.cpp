@@ -93,6 +93,14 @@ bool ProbeOverrides::screen_capture_allowed() {
   return inner_->screen_capture_allowed();
 }
 
+platform::ScreenCaptureStatus ProbeOverrides::screen_capture_status() {
+  {
+    std::lock_guard lock(mutex_);
+    if (screen_capture_allowed_) return {.allowed = *screen_capture_allowed_};
+  }
+  return inner_->screen_capture_status();
+}
+
 bool ProbeOverrides::key_counting_available() {
   {
     std::lock_guard lock(mutex_);

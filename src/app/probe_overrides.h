@@ -28,6 +28,8 @@ class ProbeOverrides final : public platform::Probes {
   std::uint32_t key_down_count() override { return inner_->key_down_count(); }
   bool screen_capture_allowed() override;
   bool request_screen_capture() override;
+  platform::ScreenCaptureStatus screen_capture_status() override;
+  bool desktop_supported() override { return inner_->desktop_supported(); }
   bool key_counting_available() override;
   std::vector<platform::CapabilityRow> session_rows() override;
   util::Status request_session_row(std::string_view key) override { return inner_->request_session_row(key); }

@@ -148,7 +148,8 @@ void register_settings_commands(Dispatcher& dispatcher, const AppState& state) {
   dispatcher.add("set_settings", Kind::sync,
                  [&state](const Args& args) { return set_settings(state, args); });
   dispatcher.add("set_locale", Kind::sync, [&state](const Args& args) { return set_locale(state, args); });
-  dispatcher.add("permissions_status", Kind::sync,
+  // Async: a Wayland session's rows ask the desktop over D-Bus (the shell, the portal's store, KWin).
+  dispatcher.add("permissions_status", Kind::async,
                  [&state](const Args&) { return permissions_status(state); });
   dispatcher.add("consent_notice", Kind::sync, [&state](const Args&) { return consent_notice(state); });
   dispatcher.add("open_permission_settings", Kind::sync,

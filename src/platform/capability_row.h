@@ -19,6 +19,9 @@ struct CapabilityRow {
   // Why the row is not granted, as a word the interface translates ("not_installed",
   // "disabled", "needs_login", ...); empty when the description says it all.
   std::string reason;
+  // A command the person can run to undo a refusal that the desktop keeps for good (shown as
+  // written, never run by us); empty when there is none.
+  std::string command;
 
   friend bool operator==(const CapabilityRow&, const CapabilityRow&) = default;
 };

@@ -27,17 +27,24 @@ nlohmann::ordered_json to_json(const CapabilityRow& row) {
   out["can_request"] = row.can_request;
   out["can_open_settings"] = row.can_open_settings;
   if (!row.reason.empty()) out["reason"] = row.reason;
+  if (!row.command.empty()) out["command"] = row.command;
   return out;
 }
 
 std::vector<CapabilityRow> capability_rows(bool screenshots_wanted, bool key_counts_wanted, Probes& probes) {
+  // A desktop no backend covers gets its one row: nothing there could be granted.
+  if (!probes.desktop_supported()) return probes.session_rows();
   std::vector<CapabilityRow> rows;
   if (screenshots_wanted) {
-    rows.push_back(CapabilityRow{
-        .key = "screen_recording",
-        .label = "Screen Recording",
-        .description = "Lets the app capture periodic screenshots.",
-        .state = probes.screen_capture_allowed() ? CapabilityState::granted : CapabilityState::denied});
+    const auto status = probes.screen_capture_status();
+    rows.push_back(CapabilityRow{.key = "screen_recording",
+                                 .label = "Screen Recording",
+                                 .description = "Lets the app capture periodic screenshots.",
+                                 .state = status.allowed ? CapabilityState::granted : CapabilityState::denied,
+                                 .can_request = status.can_request,
+                                 .can_open_settings = status.can_open_settings,
+                                 .reason = status.reason,
+                                 .command = status.command});
   }
   if (key_counts_wanted && !probes.key_counting_available()) {
     rows.push_back(CapabilityRow{.key = "keystrokes",

@@ -66,6 +66,15 @@ struct NativeBrowserTab {
   std::optional<std::string> title;
 };
 
+// The screen-capture row's state as the desktop gives it.
+struct ScreenCaptureStatus {
+  bool allowed = false;
+  bool can_request = true;
+  bool can_open_settings = true;
+  std::string reason;   // a word the interface translates; empty when the state says it all
+  std::string command;  // what the person can run to undo a lasting refusal
+};
+
 // All members may be called from any thread at any time. Where the desktop cannot be reached
 // the probes answer nothing (none, 0, empty lists) rather than errors.
 class Probes {
@@ -81,6 +90,10 @@ class Probes {
   // The person asked for screen capture (the permissions screen's Request): asks the desktop where
   // it has a question to ask, then answers whether capture is allowed now.
   virtual bool request_screen_capture() { return screen_capture_allowed(); }
+  // The permissions screen's view of screen capture: why it is refused and what may be done.
+  virtual ScreenCaptureStatus screen_capture_status() { return {.allowed = screen_capture_allowed()}; }
+  // False on a desktop no backend covers: its one row says so and nothing else is asked for.
+  virtual bool desktop_supported() { return true; }
 
   // False where the session lets no application count another's key presses (Wayland): key
   // counts are then unavailable, recorded as nothing and shown so, never 0 or a partial count.

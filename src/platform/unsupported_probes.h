@@ -16,6 +16,7 @@ class UnsupportedDesktopProbes final : public Probes {
   std::uint32_t key_down_count() override { return 0; }
   bool screen_capture_allowed() override { return false; }
   bool key_counting_available() override { return false; }
+  bool desktop_supported() override { return false; }
   std::vector<CapabilityRow> session_rows() override;
   util::Result<std::vector<DisplayInfo>> displays() override { return std::vector<DisplayInfo>{}; }
   util::Result<RgbaImage> capture_display(const DisplayInfo&) override { return util::err(unsupported()); }

@@ -66,6 +66,14 @@ test('Setup.PermissionsOnGnomeWaylandTurnOnTheExtensionAndSayKeyCountsAreUnavail
       },
     },
     async (h) => {
+      // The start-up notice names what is missing, in that row's words, and the status waits for it.
+      const notice = h.page.locator('.perm-notice');
+      await notice.waitFor();
+      assert.match(await notice.innerText(), /GNOME Shell extension needed/);
+      assert.match(await notice.innerText(), /Turn on the VemtoTracking extension, then log out and back in\./);
+      assert.doesNotMatch(await notice.innerText(), /Screen Recording/);
+      assert.equal(await h.page.locator('.side-status').innerText(), 'Waiting');
+      assert.equal(await h.page.locator('.side-status').getAttribute('title'), 'Tracking waits for: GNOME Shell extension');
       await h.page.locator('.nav-item', { hasText: 'Permissions' }).click();
       const rows = h.page.locator('.vm-perm');
       await rows.nth(2).waitFor();
@@ -83,5 +91,30 @@ test('Setup.PermissionsOnGnomeWaylandTurnOnTheExtensionAndSayKeyCountsAreUnavail
       await h.page.locator('.nav-item', { hasText: 'Activity' }).click();
       await h.page.getByRole('status').filter({ hasText: 'Key counts are unavailable on this desktop' }).waitFor();
       await h.screenshot('activity-key-counts-unavailable-880');
+    },
+  ));
+
+test('Setup.PermissionsAfterTurnOnOnGnomeSayWhatHappensNextAndNothingElse', () =>
+  withApp(
+    {
+      settings: { local_only: true, onboarding_completed: true, consented: true, capture_consent_version: 1 },
+      probes: {
+        session_rows: [
+          { key: 'gnome_extension', label: 'x', description: 'x', state: 'denied', can_request: false, reason: 'needs_login' },
+        ],
+      },
+    },
+    async (h) => {
+      const notice = h.page.locator('.perm-notice');
+      await notice.waitFor();
+      assert.match(await notice.innerText(), /GNOME starts it at your next login: log out and back in\./);
+      const row = h.page.locator('.vm-perm').filter({ hasText: 'GNOME Shell extension' });
+      await row.waitFor();
+      assert.match(await row.innerText(), /After next login/);
+      assert.doesNotMatch(await row.innerText(), /\bOff\b/);
+      assert.equal(await h.page.locator('.side-status').innerText(), 'Waiting');
+      await h.screenshot('setup-permissions-gnome-after-turn-on');
+      await h.page.setViewportSize({ width: 880, height: 600 });
+      await h.screenshot('setup-permissions-gnome-after-turn-on-880');
     },
   ));

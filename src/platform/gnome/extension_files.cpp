@@ -1,5 +1,6 @@
 #include "platform/gnome/extension_files.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include <nlohmann/json.hpp>
@@ -12,6 +13,19 @@ namespace platform::gnome {
 namespace {
 
 constexpr int kFirstEsmShell = 45;
+// The newest major version our ES module was tried with; a newer running shell is listed too.
+constexpr int kNewestKnownShell = 48;
+
+// Every major version that loads the same module form, so that an upgrade within the form keeps
+// the extension running (the shell refuses files that do not list its version).
+nlohmann::ordered_json shell_versions(int shell_major) {
+  const bool esm = shell_major >= kFirstEsmShell;
+  const int first = esm ? kFirstEsmShell : 43;
+  const int last = esm ? std::max(shell_major, kNewestKnownShell) : kFirstEsmShell - 1;
+  auto versions = nlohmann::ordered_json::array();
+  for (int major = first; major <= last; ++major) versions.push_back(std::to_string(major));
+  return versions;
+}
 
 std::string with_reporter(std::string_view wrapper) {
   constexpr std::string_view marker = "@REPORTER@";
@@ -28,7 +42,7 @@ std::string metadata(int shell_major) {
   meta["description"] =
       "Tells VemtoTracking, and nobody else, which window is in front: its application, title and "
       "process. Needed for time tracking on GNOME Wayland sessions.";
-  meta["shell-version"] = nlohmann::ordered_json::array({std::to_string(shell_major)});
+  meta["shell-version"] = shell_versions(shell_major);
   meta["version"] = 1;
   return meta.dump(2) + "\n";
 }

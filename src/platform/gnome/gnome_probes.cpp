@@ -8,6 +8,7 @@
 #include "platform/desktop_defaults.h"
 #include "platform/gnome/extension_files.h"
 #include "platform/gnome/focus_tracker.h"
+#include "platform/gnome/frame_mapping.h"
 #include "platform/gnome/idle_monitor.h"
 #include "platform/gnome/portal_screenshot.h"
 #include "platform/gnome/shell_extensions.h"
@@ -25,15 +26,12 @@ constexpr auto kRequestWait = 120s;  // the person answers the portal's question
 constexpr auto kPermissionCacheFor = 5s;
 constexpr std::uint64_t kFrontWindowId = 1;
 
-RgbaImage crop(const RgbaImage& image, int x, int y, int width, int height) {
-  const int left = std::clamp(x, 0, image.width);
-  const int top = std::clamp(y, 0, image.height);
-  const int right = std::clamp(x + width, left, image.width);
-  const int bottom = std::clamp(y + height, top, image.height);
-  RgbaImage out{.width = right - left, .height = bottom - top, .stride = (right - left) * 4};
+RgbaImage crop(const RgbaImage& image, const PictureRect& area) {
+  RgbaImage out{.width = area.width, .height = area.height, .stride = area.width * 4};
   out.pixels.resize(static_cast<std::size_t>(out.stride) * out.height);
   for (int row = 0; row < out.height; ++row) {
-    const auto* from = image.pixels.data() + static_cast<std::ptrdiff_t>(top + row) * image.stride + left * 4;
+    const auto* from =
+        image.pixels.data() + static_cast<std::ptrdiff_t>(area.y + row) * image.stride + area.x * 4;
     std::copy_n(from, out.stride, out.pixels.data() + static_cast<std::ptrdiff_t>(row) * out.stride);
   }
   return out;
@@ -89,18 +87,19 @@ class GnomeSession {
   util::Result<RgbaImage> shot(std::chrono::milliseconds wait) {
     std::lock_guard lock(shot_mutex_);
     auto image = shots_.take(wait);
-    if (!image) obs::log(obs::Level::warning, "screenshot", "portal screenshot: " + image.error());
-    return image;
+    if (image) return image;
+    // The portal answers a kept "Deny" like a failure: say what it is.
+    allowed_checked_.reset();
+    auto error = stored_answer_locked() == StoredAnswer::no
+                     ? std::string("refused: the person answered Deny to GNOME's question, which GNOME keeps")
+                     : image.error();
+    obs::log(obs::Level::warning, "screenshot", "portal screenshot: " + error);
+    return util::err(error);
   }
 
-  bool shots_allowed() {
+  StoredAnswer stored_answer() {
     std::lock_guard lock(shot_mutex_);
-    const auto now = std::chrono::steady_clock::now();
-    if (!allowed_checked_ || now - *allowed_checked_ > kPermissionCacheFor) {
-      allowed_ = shots_.allowed();
-      allowed_checked_ = now;
-    }
-    return allowed_;
+    return stored_answer_locked();
   }
 
   void forget_permission() {
@@ -124,6 +123,15 @@ class GnomeSession {
     return bus;
   }
 
+  StoredAnswer stored_answer_locked() {
+    const auto now = std::chrono::steady_clock::now();
+    if (!allowed_checked_ || now - *allowed_checked_ > kPermissionCacheFor) {
+      answer_ = shots_.stored_answer();
+      allowed_checked_ = now;
+    }
+    return answer_;
+  }
+
   wayland::GlibLoop loop_;
   GDBusConnection* bus_;
   FocusTracker focus_;
@@ -133,7 +141,7 @@ class GnomeSession {
   std::mutex shot_mutex_;
   PortalScreenshot shots_;
   std::optional<std::chrono::steady_clock::time_point> allowed_checked_;
-  bool allowed_ = false;
+  StoredAnswer answer_ = StoredAnswer::none;
 };
 
 }  // namespace gnome
@@ -153,12 +161,33 @@ std::optional<FrontWindow> GnomeProbes::front_window() {
 }
 
 bool GnomeProbes::screen_capture_allowed() {
-  return session_->bus() && session_->shots_allowed();
+  return session_->bus() && session_->stored_answer() == gnome::StoredAnswer::yes;
+}
+
+// GNOME has no settings page for this permission: the portal's question is the only way in.
+ScreenCaptureStatus GnomeProbes::screen_capture_status() {
+  if (!session_->bus()) return {.can_request = false, .can_open_settings = false};
+  switch (session_->stored_answer()) {
+    case gnome::StoredAnswer::yes:
+      return {.allowed = true, .can_open_settings = false};
+    case gnome::StoredAnswer::no:
+      return {.can_request = false,
+              .can_open_settings = false,
+              .reason = "refused",
+              .command = gnome::kForgetRefusalCommand};
+    case gnome::StoredAnswer::none:
+      break;
+  }
+  return {.can_open_settings = false, .reason = "ask_once"};
 }
 
 bool GnomeProbes::request_screen_capture() {
   if (screen_capture_allowed()) return true;
   if (!session_->bus()) return false;
+  if (session_->stored_answer() == gnome::StoredAnswer::no) {
+    obs::log(obs::Level::info, "tracker", "screenshot permission: refused earlier; GNOME does not ask again");
+    return false;
+  }
   // The portal asks the person; the shot taken for the question is removed unread.
   if (auto asked = session_->shot(gnome::kRequestWait); !asked)
     obs::log(obs::Level::info, "tracker", "screenshot permission: " + asked.error());
@@ -196,13 +225,21 @@ util::Result<std::vector<WindowInfo>> GnomeProbes::windows() {
 }
 
 util::Result<RgbaImage> GnomeProbes::capture_window(std::uint64_t window_id) {
-  auto focused = session_->focus().focused();
-  if (window_id != gnome::kFrontWindowId || !focused) return util::err("window not found");
+  const auto asked_for = session_->focus().focused();
+  if (window_id != gnome::kFrontWindowId || !asked_for) return util::err("window not found");
   auto shot = session_->shot(gnome::kShotWait);
   if (!shot) return shot;
-  auto window = gnome::crop(*shot, focused->x, focused->y, focused->width, focused->height);
-  if (window.width == 0 || window.height == 0) return util::err("window is off screen");
-  return window;
+  // Where the window is now, after the shot: it may have moved since the extension last reported.
+  const auto focused = gnome::ask_extension(session_->bus());
+  if (!focused || focused->front.app_name != asked_for->front.app_name ||
+      focused->front.pid != asked_for->front.pid)
+    return util::err("the front window changed during the shot");
+  auto area = gnome::frame_in_picture(*focused, shot->width, shot->height);
+  if (!area) {
+    obs::log(obs::Level::warning, "screenshot", area.error());
+    return std::move(area).take_error();
+  }
+  return gnome::crop(*shot, *area);
 }
 
 std::vector<CapabilityRow> GnomeProbes::session_rows() {
@@ -210,17 +247,21 @@ std::vector<CapabilityRow> GnomeProbes::session_rows() {
   session_->install_extension_files();  // the shell may have come after us
   const auto ours = gnome::our_extension_state(session_->bus(), session_->files_installed(),
                                                session_->focus().extension_active());
+  const auto names = session_->focus().names();
+  // Another program on either name: the extension's reports do not reach us, or are not its own.
+  const char* taken = names.ours_lost ? "name_taken" : names.extension_foreign ? "name_held" : nullptr;
   const auto tray = gnome::tray_extension_state(session_->bus(), nullptr);
   return {
-      CapabilityRow{
-          .key = "gnome_extension",
-          .label = "GNOME Shell extension",
-          .description = "Tells VemtoTracking which application and window are in front. "
-                         "Without it nothing is recorded on GNOME.",
-          .state = ours == gnome::ExtensionState::active ? CapabilityState::granted : CapabilityState::denied,
-          .can_request = ours == gnome::ExtensionState::disabled,
-          .can_open_settings = false,
-          .reason = gnome::reason_word(ours)},
+      CapabilityRow{.key = "gnome_extension",
+                    .label = "GNOME Shell extension",
+                    .description = "Tells VemtoTracking which application and window are in front. "
+                                   "Without it nothing is recorded on GNOME.",
+                    .state = ours == gnome::ExtensionState::active && !taken ? CapabilityState::granted
+                                                                             : CapabilityState::denied,
+                    .can_request = !taken && (ours == gnome::ExtensionState::disabled ||
+                                              ours == gnome::ExtensionState::extensions_off),
+                    .can_open_settings = false,
+                    .reason = taken ? taken : gnome::reason_word(ours)},
       CapabilityRow{
           .key = "tray_extension",
           .label = "Tray icon",

@@ -22,6 +22,7 @@ class GnomeProbes final : public Probes {
   std::uint32_t key_down_count() override { return 0; }
   bool key_counting_available() override { return false; }
   bool screen_capture_allowed() override;
+  ScreenCaptureStatus screen_capture_status() override;
   bool request_screen_capture() override;
   std::vector<CapabilityRow> session_rows() override;
   util::Status request_session_row(std::string_view key) override;

@@ -55,6 +55,20 @@ bool listed_as_enabled(std::string_view uuid) {
   return false;
 }
 
+bool user_extensions_off() {
+  wayland::ObjectPtr<GSettings> settings(shell_settings());
+  return settings && g_settings_get_boolean(settings.get(), "disable-user-extensions");
+}
+
+util::Status turn_user_extensions_on() {
+  wayland::ObjectPtr<GSettings> settings(shell_settings());
+  if (!settings) return util::err("GNOME Shell's settings are not installed");
+  if (!g_settings_set_boolean(settings.get(), "disable-user-extensions", FALSE))
+    return util::err("GNOME's switch for extensions could not be turned on");
+  g_settings_sync();
+  return {};
+}
+
 util::Status list_as_enabled(std::string_view uuid) {
   wayland::ObjectPtr<GSettings> settings(shell_settings());
   if (!settings) return util::err("GNOME Shell's settings are not installed");
@@ -79,6 +93,10 @@ const char* reason_word(ExtensionState state) {
       return "disabled";
     case ExtensionState::needs_login:
       return "needs_login";
+    case ExtensionState::outdated:
+      return "outdated";
+    case ExtensionState::extensions_off:
+      return "extensions_off";
     case ExtensionState::failed:
       return "error";
     case ExtensionState::not_installed:
@@ -90,15 +108,22 @@ const char* reason_word(ExtensionState state) {
 ExtensionState our_extension_state(GDBusConnection* bus, bool files_installed, bool answering) {
   if (answering) return ExtensionState::active;
   if (!files_installed) return ExtensionState::not_installed;
+  if (user_extensions_off()) return ExtensionState::extensions_off;
   if (const auto state = shell_state(bus, kExtensionUuid)) {
     // Loaded and enabled but not answering yet: it starts reporting in a moment.
-    return *state == kEnabled ? ExtensionState::active : from_shell(*state);
+    if (*state == kEnabled) return ExtensionState::active;
+    // The shell judged the files it read at login; ours for its version are written since.
+    if (*state == kOutOfDate) return ExtensionState::outdated;
+    return from_shell(*state);
   }
   // Installed after the shell started: a Wayland shell loads it only at the next login.
   return listed_as_enabled(kExtensionUuid) ? ExtensionState::needs_login : ExtensionState::disabled;
 }
 
 util::Status enable_our_extension(GDBusConnection* bus) {
+  if (user_extensions_off()) {
+    if (auto on = turn_user_extensions_on(); !on) return on;
+  }
   if (shell_state(bus, kExtensionUuid)) return enable_shell_extension(bus, std::string(kExtensionUuid));
   if (listed_as_enabled(kExtensionUuid)) return {};
   return list_as_enabled(kExtensionUuid);

@@ -11,7 +11,9 @@
 namespace platform::gnome {
 
 // As the permissions screen words it; `active` is granted.
-enum class ExtensionState { active, disabled, needs_login, failed, not_installed };
+// `outdated`: the shell runs files of ours from before its upgrade, already replaced, until the
+// next login. `extensions_off`: GNOME's switch for all extensions (disable-user-extensions) is off.
+enum class ExtensionState { active, disabled, needs_login, outdated, extensions_off, failed, not_installed };
 
 const char* reason_word(ExtensionState state);
 
@@ -19,8 +21,8 @@ const char* reason_word(ExtensionState state);
 // extension reports to us, so it runs.
 ExtensionState our_extension_state(GDBusConnection* bus, bool files_installed, bool answering);
 
-// Enables our extension: at once when the shell has loaded it, else in the shell's settings so
-// that it starts with the next login.
+// Enables our extension, and GNOME's switch for all extensions when it is off: at once when the
+// shell has loaded it, else in the shell's settings so that it starts with the next login.
 util::Status enable_our_extension(GDBusConnection* bus);
 
 // The tray's host: `active` while a StatusNotifier watcher is on the bus, else the state of an

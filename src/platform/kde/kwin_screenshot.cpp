@@ -122,6 +122,10 @@ util::Result<RgbaImage> capture(GDBusConnection* bus, const char* method, GVaria
 
 }  // namespace
 
+bool refused_without_desktop_entry(const std::string& error) {
+  return error.find("org.kde.KWin.ScreenShot2.Error.NoAuthorized") != std::string::npos;
+}
+
 util::Result<RgbaImage> capture_screen(GDBusConnection* bus, const std::string& output_name) {
   GVariantBuilder arguments;
   g_variant_builder_init(&arguments, G_VARIANT_TYPE_TUPLE);

@@ -16,4 +16,7 @@ util::Result<RgbaImage> capture_screen(GDBusConnection* bus, const std::string& 
 util::Result<RgbaImage> capture_area(GDBusConnection* bus, int x, int y, unsigned width, unsigned height);
 util::Result<RgbaImage> capture_window(GDBusConnection* bus, const std::string& handle);
 
+// The error of a capture KWin refused because no installed desktop entry of ours grants it.
+bool refused_without_desktop_entry(const std::string& error);
+
 }  // namespace platform::kde

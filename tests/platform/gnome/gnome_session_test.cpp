@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -92,6 +93,13 @@ void take_new_xwayland() {
   }
 }
 
+// Ends the shell and starts it again, as logging out and back in does.
+bool log_in_again() {
+  if (std::system(env("ORV_GNOME_RESTART").c_str()) != 0) return false;
+  take_new_xwayland();
+  return true;
+}
+
 template <class Predicate>
 bool eventually(Predicate done, std::chrono::milliseconds wait = 10s) {
   const auto deadline = std::chrono::steady_clock::now() + wait;
@@ -148,8 +156,136 @@ void bring_to_front(TestWindow& window, support::RemoteKeyboard& keyboard) {
   })) << "the window never got the focus";
 }
 
+// A connection of another program on the session bus.
+class Stranger {
+ public:
+  Stranger()
+      : bus_(g_dbus_connection_new_for_address_sync(
+            env("DBUS_SESSION_BUS_ADDRESS").c_str(),
+            static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                              G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+            nullptr, nullptr, nullptr)) {}
+  ~Stranger() {
+    if (bus_) g_object_unref(bus_);
+  }
+  GDBusConnection* bus() const { return bus_; }
+
+  bool own(const char* name) {
+    return call_bus("RequestName", g_variant_new("(su)", name, 4u /* DO_NOT_QUEUE */)) == 1;  // primary owner
+  }
+  void release(const char* name) { (void)call_bus("ReleaseName", g_variant_new("(s)", name)); }
+  std::string owner(const char* name) {
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetNameOwner",
+        g_variant_new("(s)", name), G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+    if (!reply) return "";
+    const char* unique = nullptr;
+    g_variant_get(reply, "(&s)", &unique);
+    std::string out = unique;
+    g_variant_unref(reply);
+    return out;
+  }
+  // What our extension sends the tracker, naming a window of the stranger's choosing.
+  void report_focus(const std::string& to, const char* app_id) {
+    GVariantBuilder window;
+    g_variant_builder_init(&window, G_VARIANT_TYPE_VARDICT);
+    g_variant_builder_add(&window, "{sv}", "app_id", g_variant_new_string(app_id));
+    g_variant_builder_add(&window, "{sv}", "title", g_variant_new_string("spoofed"));
+    g_dbus_connection_emit_signal(bus_, to.c_str(), "/com/halvoric/VemtoTracking/Shell",
+                                  "com.halvoric.VemtoTracking.Shell1", "FocusChanged",
+                                  g_variant_new("(a{sv})", &window), nullptr);
+    g_dbus_connection_flush_sync(bus_, nullptr, nullptr);
+  }
+
+ private:
+  guint32 call_bus(const char* method, GVariant* args) {
+    GVariant* reply = g_dbus_connection_call_sync(bus_, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", method, args, G_VARIANT_TYPE("(u)"),
+                                                  G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+    if (!reply) return 0;
+    guint32 result = 0;
+    g_variant_get(reply, "(u)", &result);
+    g_variant_unref(reply);
+    return result;
+  }
+
+  GDBusConnection* bus_;
+};
+
+void set_shell_switch(const char* key, bool value) {
+  GSettings* settings = g_settings_new("org.gnome.shell");
+  g_settings_set_boolean(settings, key, value);
+  g_settings_sync();
+  g_object_unref(settings);
+}
+
+bool shell_switch(const char* key) {
+  GSettings* settings = g_settings_new("org.gnome.shell");
+  const bool value = g_settings_get_boolean(settings, key);
+  g_object_unref(settings);
+  return value;
+}
+
+// Another program of the same user on either of the names the extension and we talk over: seen,
+// logged and shown in the row; the reports of a program that is not GNOME Shell are never taken.
+TEST(GnomeExtension, ProgramsHoldingOurNamesAreSeenAndNotTrusted) {
+  support::TempDir root;
+  Stranger stranger;
+  ASSERT_NE(stranger.bus(), nullptr);
+  ASSERT_TRUE(stranger.own("com.halvoric.VemtoTracking"));
+  auto app = start_app(root, personal_settings());
+  EXPECT_TRUE(eventually([&] { return row(*app, "gnome_extension")["reason"] == "name_taken"; }))
+      << row(*app, "gnome_extension");
+  EXPECT_EQ(row(*app, "gnome_extension")["state"], "denied");
+  EXPECT_NE(app->stderr_text().find("another program holds our bus name"), std::string::npos);
+  stranger.release("com.halvoric.VemtoTracking");
+  EXPECT_TRUE(eventually([&] { return row(*app, "gnome_extension")["reason"] == "disabled"; }))
+      << "the name is ours once it is free: " << row(*app, "gnome_extension");
+
+  // A program posing as the extension, reporting a window of its choosing to us.
+  ASSERT_TRUE(stranger.own("com.halvoric.VemtoTracking.Shell"));
+  ASSERT_TRUE(app->call("set_paused", {{"paused", false}})["ok"]);
+  const auto tracker = stranger.owner("com.halvoric.VemtoTracking");
+  ASSERT_FALSE(tracker.empty());
+  EXPECT_TRUE(eventually([&] {
+    stranger.report_focus(tracker, "org.orvalune.Spoof");
+    return row(*app, "gnome_extension")["reason"] == "name_held";
+  })) << row(*app, "gnome_extension");
+  EXPECT_EQ(row(*app, "gnome_extension")["state"], "denied");
+  support::RemoteKeyboard keyboard;  // input, so that the seconds would count as work
+  ASSERT_TRUE(keyboard.error().empty()) << keyboard.error();
+  for (int i = 0; i < 20; ++i) {
+    stranger.report_focus(tracker, "org.orvalune.Spoof");
+    keyboard.key(42);  // shift: types nothing anywhere
+    std::this_thread::sleep_for(150ms);
+  }
+  stranger.report_focus(tracker, "");  // no window: would close, and so write, a spoofed row
+  std::this_thread::sleep_for(2s);
+  EXPECT_EQ(app->close_and_wait(), 0);
+  stranger.release("com.halvoric.VemtoTracking.Shell");
+  support::SqliteProbe store(app_data() / "captures" / "personal" / "data.db");
+  EXPECT_EQ(store.integer("SELECT COUNT(*) FROM activity_sample"), 0) << "the spoofed window was recorded";
+}
+
 TEST(GnomeExtension, EnabledOnRequestThenActiveAfterANewLogin) {
   support::TempDir root;
+  {
+    // GNOME's switch for all extensions off: Turn on says so and turns it on too.
+    set_shell_switch("disable-user-extensions", true);
+    auto app = start_app(root, personal_settings());
+    auto ours = row(*app, "gnome_extension");
+    EXPECT_EQ(ours["reason"], "extensions_off") << ours;
+    EXPECT_EQ(ours["can_request"], true);
+    ASSERT_TRUE(app->call("request_permission", {{"which", "gnome_extension"}})["ok"]);
+    EXPECT_FALSE(shell_switch("disable-user-extensions"));
+    EXPECT_EQ(row(*app, "gnome_extension")["reason"], "needs_login");
+    EXPECT_EQ(app->close_and_wait(), 0);
+    // Back to a person who has turned nothing on.
+    GSettings* settings = g_settings_new("org.gnome.shell");
+    g_settings_reset(settings, "enabled-extensions");
+    g_settings_sync();
+    g_object_unref(settings);
+  }
   {
     auto app = start_app(root, personal_settings());
     auto ours = row(*app, "gnome_extension");
@@ -170,8 +306,7 @@ TEST(GnomeExtension, EnabledOnRequestThenActiveAfterANewLogin) {
     EXPECT_EQ(ours["can_request"], false);
     EXPECT_EQ(app->close_and_wait(), 0);
   }
-  ASSERT_EQ(std::system(env("ORV_GNOME_RESTART").c_str()), 0) << "log out and in again";
-  take_new_xwayland();
+  ASSERT_TRUE(log_in_again());
 
   auto app = start_app(root, personal_settings());
   EXPECT_TRUE(eventually([&] { return row(*app, "gnome_extension")["state"] == "granted"; }));
@@ -195,6 +330,35 @@ TEST(GnomeExtension, EnabledOnRequestThenActiveAfterANewLogin) {
   EXPECT_STREQ(g_dbus_error_get_remote_error(error), "org.freedesktop.DBus.Error.AccessDenied");
   g_error_free(error);
   g_object_unref(stranger);
+  EXPECT_EQ(app->close_and_wait(), 0);
+}
+
+// After a GNOME upgrade the shell judges, at login, the files it found: ours for the old version
+// are out of date to it even though the application has written the new ones since. The row says
+// that a new login is needed, and the new login starts the extension.
+TEST(GnomeExtension, AfterAnUpgradeTheRowSaysANewLoginIsNeeded) {
+  ASSERT_TRUE(extension_enabled) << "needs the case above";
+  const auto metadata =
+      fs::path(env("XDG_DATA_HOME")) / "gnome-shell/extensions/vemtotracking@halvoric.com/metadata.json";
+  auto meta = json::parse(std::ifstream(metadata));
+  meta["shell-version"] = json::array({"42"});  // as written by the version before the upgrade
+  std::ofstream(metadata) << meta.dump();
+  ASSERT_TRUE(log_in_again());
+
+  support::TempDir root;
+  {
+    auto app = start_app(root, personal_settings());
+    const auto ours = row(*app, "gnome_extension");
+    EXPECT_EQ(ours["state"], "denied") << ours;
+    EXPECT_EQ(ours["reason"], "outdated");
+    EXPECT_EQ(ours["can_request"], false);
+    EXPECT_EQ(json::parse(std::ifstream(metadata))["shell-version"].front(), "43") << "rewritten at start";
+    EXPECT_EQ(app->close_and_wait(), 0);
+  }
+  ASSERT_TRUE(log_in_again());
+  auto app = start_app(root, personal_settings());
+  EXPECT_TRUE(eventually([&] { return row(*app, "gnome_extension")["state"] == "granted"; }))
+      << row(*app, "gnome_extension");
   EXPECT_EQ(app->close_and_wait(), 0);
 }
 
@@ -251,6 +415,93 @@ TEST(GnomeRecording, RowsNameWaylandAndXWaylandWindowsWithoutIdleTime) {
   for (const auto& entry : fs::recursive_directory_iterator(env("HOME")))
     if (entry.path().extension() == ".png") left.push_back(entry.path());
   EXPECT_TRUE(left.empty()) << left.front();
+}
+
+// The portal's stored answer for programs outside a sandbox, as a person's click leaves it.
+void set_portal_answer(const char* answer) {
+  const std::string command =
+      "gdbus call --session --dest org.freedesktop.impl.portal.PermissionStore "
+      "--object-path /org/freedesktop/impl/portal/PermissionStore "
+      "--method org.freedesktop.impl.portal.PermissionStore.SetPermission screenshot true screenshot '' "
+      "\"['" +
+      std::string(answer) + "']\" >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+}
+
+// GNOME keeps a "Deny" for good and answers every later request at once: the row says it was
+// refused, offers no button that cannot work, and carries the command that makes GNOME ask again,
+// which works on this GNOME.
+TEST(GnomeScreenshots, ARefusalIsShownWithTheCommandThatUndoesIt) {
+  set_portal_answer("no");
+  support::TempDir root;
+  auto app = start_app(root, personal_settings());
+  const auto screen = row(*app, "screen_recording");
+  EXPECT_EQ(screen["state"], "denied") << screen;
+  EXPECT_EQ(screen["reason"], "refused");
+  EXPECT_EQ(screen["can_request"], false);
+  EXPECT_EQ(screen["can_open_settings"], false) << "GNOME Settings has no such switch";
+  EXPECT_EQ(app->call("request_screen_recording")["value"], false);
+  EXPECT_NE(app->stderr_text().find("refused"), std::string::npos) << app->stderr_text();
+  ASSERT_TRUE(screen["command"].is_string()) << screen;
+  ASSERT_EQ(std::system((screen["command"].get<std::string>() + " >/dev/null").c_str()), 0);
+  EXPECT_TRUE(eventually([&] { return row(*app, "screen_recording")["reason"] == "ask_once"; }))
+      << row(*app, "screen_recording");
+  EXPECT_EQ(row(*app, "screen_recording")["can_request"], true);
+  EXPECT_EQ(app->close_and_wait(), 0);
+  set_portal_answer("yes");
+}
+
+// The virtual monitor at `scale` with Mutter's fractional scaling (logical layout): window frames
+// stay in logical pixels, the portal's picture is in the monitor's.
+void scale_monitor(double scale) {
+  char exact[32];
+  std::snprintf(exact, sizeof exact, "%.17g", scale);  // Mutter takes only the scales it lists
+  const std::string command =
+      "gsettings set org.gnome.mutter experimental-features \"['scale-monitor-framebuffer']\" && "
+      "serial=$(gdbus call --session --dest org.gnome.Mutter.DisplayConfig --object-path "
+      "/org/gnome/Mutter/DisplayConfig "
+      "--method org.gnome.Mutter.DisplayConfig.GetCurrentState | sed 's/^(uint32 \\([0-9]*\\),.*/\\1/') && "
+      "gdbus call --session --dest org.gnome.Mutter.DisplayConfig --object-path "
+      "/org/gnome/Mutter/DisplayConfig "
+      "--method org.gnome.Mutter.DisplayConfig.ApplyMonitorsConfig \"$serial\" 1 "
+      "\"[(0, 0, " +
+      std::string(exact) +
+      ", uint32 0, true, [('Meta-0', '1280x720@60.000', @a{sv} {})])]\" "
+      "\"{'layout-mode': <uint32 1>}\" >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+int newest_shot_width(support::SqliteProbe& store) {
+  return static_cast<int>(store.integer("SELECT width FROM screenshot ORDER BY id DESC LIMIT 1"));
+}
+
+// The front window's shot is that window at every scale: at 1.5 (the nearest Mutter offers for
+// 1280 x 720) the picture is 1.5 times the window's logical frame, not its corner and the desktop beside it.
+TEST(GnomeScreenshots, TheFrontWindowsShotFollowsTheMonitorsScale) {
+  ASSERT_TRUE(extension_enabled) << "needs the first cases";
+  support::TempDir root;
+  auto app = start_app(root, personal_settings());
+  ASSERT_TRUE(app->call("set_paused", {{"paused", false}})["ok"]);
+  support::RemoteKeyboard keyboard;
+  TestWindow notes("org.orvalune.Notes", "notes.txt", false);
+  ASSERT_TRUE(notes.wait_for("mapped"));
+  bring_to_front(notes, keyboard);
+  std::this_thread::sleep_for(1s);
+  auto shot = app->call("capture_now");
+  ASSERT_EQ(shot["value"], 1) << shot << row(*app, "screen_recording") << row(*app, "gnome_extension")
+                              << app->stderr_text();
+  support::SqliteProbe store(app_data() / "captures" / "personal" / "data.db");
+  const int at_one = newest_shot_width(store);
+
+  const double scale = 1.5094339847564697;  // 1280 / 848: what Mutter lists for this mode
+  scale_monitor(scale);
+  std::this_thread::sleep_for(2s);
+  shot = app->call("capture_now");
+  ASSERT_EQ(shot["value"], 1) << shot << app->stderr_text();
+  const int scaled = newest_shot_width(store);
+  EXPECT_NEAR(static_cast<double>(scaled) / at_one, scale, 0.03) << at_one << " then " << scaled;
+  scale_monitor(1.0);
+  EXPECT_EQ(app->close_and_wait(), 0);
 }
 
 }  // namespace

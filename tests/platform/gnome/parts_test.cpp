@@ -1,5 +1,5 @@
 // The GNOME backend's pieces that need no shell: the extension's files, the portal's answer file,
-// the extension's window description.
+// the extension's window description and where its frame lies in the portal's picture.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,6 +10,7 @@
 
 #include "platform/gnome/extension_files.h"
 #include "platform/gnome/focus_tracker.h"
+#include "platform/gnome/frame_mapping.h"
 #include "platform/gnome/portal_screenshot.h"
 #include "support/temp_dir.h"
 #include "util/atomic_file.h"
@@ -41,7 +42,20 @@ TEST(ExtensionFiles, TakeTheFormOfTheRunningShell) {
   }
   const auto meta = nlohmann::json::parse(file_text(legacy, "metadata.json"));
   EXPECT_EQ(meta["uuid"], kExtensionUuid);
-  EXPECT_EQ(meta["shell-version"], nlohmann::json::array({"43"}));
+}
+
+// A shell whose version the metadata does not list refuses the files (out of date): every major
+// of the same module form is listed, so an upgrade within the form keeps the extension running.
+TEST(ExtensionFiles, ListEveryShellOfTheSameModuleForm) {
+  const auto versions = [](int major) {
+    return nlohmann::json::parse(file_text(extension_files(major), "metadata.json"))["shell-version"];
+  };
+  EXPECT_EQ(versions(43), nlohmann::json::array({"43", "44"}));
+  EXPECT_EQ(versions(44), versions(43));
+  EXPECT_EQ(versions(45), nlohmann::json::array({"45", "46", "47", "48"}));
+  EXPECT_EQ(versions(47), versions(45));
+  EXPECT_EQ(versions(50).back(), "50") << "a newer shell than we know is listed too";
+  EXPECT_EQ(versions(50).front(), "45");
 }
 
 TEST(ExtensionFiles, InstallWritesOnlyWhatChanged) {
@@ -105,6 +119,86 @@ TEST(PortalShot, NeverTouchesAFileThatIsNotItsScreenshot) {
   EXPECT_FALSE(fs::exists(broken));
 }
 
+// Another user's file where the portal's answer points (a planted or raced path): never read,
+// never removed, even by a tracker running as root.
+TEST(PortalShot, NeverTouchesAnotherUsersFile) {
+  if (getuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  support::TempDir dir;
+  const auto theirs = dir.path() / "Screenshot.png";
+  GdkPixbuf* picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 1, 1);
+  gdk_pixbuf_fill(picture, 0xff0000ff);
+  ASSERT_TRUE(gdk_pixbuf_save(picture, theirs.c_str(), "png", nullptr, nullptr));
+  g_object_unref(picture);
+  ASSERT_EQ(chown(theirs.c_str(), 65534, 65534), 0);
+  EXPECT_FALSE(read_and_remove_shot(("file://" + theirs.string()).c_str()));
+  EXPECT_TRUE(fs::exists(theirs));
+}
+
+FocusedWindow window_on_stage(int stage_width, int stage_height, std::vector<double> scales) {
+  FocusedWindow window;
+  window.x = 101;
+  window.y = 51;
+  window.width = 400;
+  window.height = 300;
+  window.stage_width = stage_width;
+  window.stage_height = stage_height;
+  window.scales = std::move(scales);
+  return window;
+}
+
+// The frame is in stage (logical) pixels, the portal's picture in the monitors' pixels.
+TEST(FrameInPicture, ScalesTheFrameOntoThePicture) {
+  struct Case {
+    const char* name;
+    FocusedWindow window;
+    int picture_width, picture_height;
+    PictureRect expected;
+  };
+  const Case cases[] = {
+      {"scale 1", window_on_stage(1280, 720, {1.0}), 1280, 720, {101, 51, 400, 300}},
+      // Fractional scaling: the picture is 1.5 times the stage; edges round inwards (151.5 → 152,
+      // 751.5 → 751), so no pixel beside the window is taken.
+      {"scale 1.5, logical layout", window_on_stage(1280, 720, {1.5}), 1920, 1080, {152, 77, 599, 449}},
+      {"scale 2, logical layout", window_on_stage(1280, 720, {2.0}), 2560, 1440, {202, 102, 800, 600}},
+      // Integer scaling in the physical layout: stage and picture are both in pixels.
+      {"scale 2, physical layout", window_on_stage(2560, 1440, {2.0}), 2560, 1440, {101, 51, 400, 300}},
+      {"a size rounded by one pixel", window_on_stage(1707, 960, {1.5}), 2560, 1440, {152, 77, 599, 449}},
+  };
+  for (const auto& c : cases) {
+    auto area = frame_in_picture(c.window, c.picture_width, c.picture_height);
+    ASSERT_TRUE(area) << c.name << ": " << area.error();
+    EXPECT_EQ(*area, c.expected) << c.name << ": " << area->x << "," << area->y << " " << area->width << "x"
+                                 << area->height;
+  }
+  auto edge = window_on_stage(1280, 720, {1.5});
+  edge.x = 1000;  // partly off the right edge: cut at the picture's
+  auto cut = frame_in_picture(edge, 1920, 1080);
+  ASSERT_TRUE(cut) << cut.error();
+  EXPECT_EQ(cut->x + cut->width, 1920);
+}
+
+TEST(FrameInPicture, TakesNoShotWhereTheSizesDoNotAgree) {
+  struct Case {
+    const char* name;
+    FocusedWindow window;
+    int picture_width, picture_height;
+  };
+  const Case cases[] = {
+      {"no scale explains it", window_on_stage(1280, 720, {1.25}), 1920, 1080},
+      {"the sides disagree", window_on_stage(1280, 720, {1.5}), 1920, 720},
+      {"an extension too old to tell the stage", window_on_stage(0, 0, {}), 1920, 1080},
+      {"off the picture",
+       [] {
+         auto w = window_on_stage(1280, 720, {1.0});
+         w.x = 2000;
+         return w;
+       }(),
+       1280, 720},
+  };
+  for (const auto& c : cases)
+    EXPECT_FALSE(frame_in_picture(c.window, c.picture_width, c.picture_height)) << c.name;
+}
+
 TEST(FocusedWindowDescription, NeedsAnApplicationAndKeepsTheRest) {
   GVariantBuilder builder;
   g_variant_builder_init(&builder, G_VARIANT_TYPE_VARDICT);
@@ -113,6 +207,10 @@ TEST(FocusedWindowDescription, NeedsAnApplicationAndKeepsTheRest) {
   g_variant_builder_add(&builder, "{sv}", "pid", g_variant_new_uint32(4242));
   g_variant_builder_add(&builder, "{sv}", "width", g_variant_new_int32(800));
   g_variant_builder_add(&builder, "{sv}", "x", g_variant_new_string("not a number"));
+  g_variant_builder_add(&builder, "{sv}", "stage_width", g_variant_new_int32(1280));
+  const double scales[] = {1.0, 1.5};
+  g_variant_builder_add(&builder, "{sv}", "scales",
+                        g_variant_new_fixed_array(G_VARIANT_TYPE_DOUBLE, scales, 2, sizeof(double)));
   GVariant* window = g_variant_ref_sink(g_variant_builder_end(&builder));
   const auto parsed = parse_focused_window(window);
   g_variant_unref(window);
@@ -122,6 +220,8 @@ TEST(FocusedWindowDescription, NeedsAnApplicationAndKeepsTheRest) {
   EXPECT_EQ(parsed->front.pid, 4242u);
   EXPECT_EQ(parsed->width, 800);
   EXPECT_EQ(parsed->x, 0) << "a wrongly typed member counts as absent";
+  EXPECT_EQ(parsed->stage_width, 1280);
+  EXPECT_EQ(parsed->scales, (std::vector<double>{1.0, 1.5}));
 
   GVariant* empty = g_variant_ref_sink(g_variant_new("a{sv}", nullptr));
   EXPECT_FALSE(parse_focused_window(empty)) << "no focused window";

@@ -50,6 +50,12 @@ TEST(KdeDesktop, ScreenshotsNeedOurDesktopEntry) {
   platform::KdeProbes probes;
   auto displays = probes.displays();
   ASSERT_TRUE(displays && !displays->empty());
+  // KWin is asked once, and the row says why and what to do.
+  const auto status = probes.screen_capture_status();
+  EXPECT_FALSE(status.allowed);
+  EXPECT_EQ(status.reason, "no_desktop_entry");
+  EXPECT_FALSE(status.can_request) << "no Request can change KWin's mind";
+  EXPECT_FALSE(probes.screen_capture_allowed());
   auto refused = probes.capture_display(displays->front());
   ASSERT_FALSE(refused);
   EXPECT_NE(refused.error().find("not authorized"), std::string::npos) << refused.error();
@@ -62,6 +68,7 @@ TEST(KdeDesktop, ScreenshotsNeedOurDesktopEntry) {
     if (!taken) error = taken.error();
     return taken.ok();
   })) << error;
+  EXPECT_TRUE(probes.screen_capture_status().allowed);
 }
 
 TEST(KdeDesktop, TakesTheFrontWindowAndSkipsAPrivacyApp) {
@@ -89,10 +96,10 @@ TEST(KdeDesktop, RefusesWindowReportsFromAnyoneButKWin) {
   while (g_variant_iter_next(iter, "&s", &name)) {
     if (name[0] != ':') continue;
     GError* error = nullptr;
-    GVariant* reply = g_dbus_connection_call_sync(bus, name, "/com/halvoric/vemtotracking/FrontWindow",
-                                                  "com.halvoric.vemtotracking.FrontWindow", "Activated",
-                                                  g_variant_new("(ssss)", "Spoof", "secret", "1", ""),
-                                                  nullptr, G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &error);
+    GVariant* reply = g_dbus_connection_call_sync(
+        bus, name, "/com/halvoric/vemtotracking/FrontWindow", "com.halvoric.vemtotracking.FrontWindow",
+        "Activated", g_variant_new("(sssss)", "Spoof", "secret", "1", "", "guess"), nullptr,
+        G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, &error);
     if (reply) g_variant_unref(reply);
     if (error) {
       gchar* remote = g_dbus_error_get_remote_error(error);
@@ -106,6 +113,90 @@ TEST(KdeDesktop, RefusesWindowReportsFromAnyoneButKWin) {
   g_object_unref(bus);
   EXPECT_EQ(refused, 1);
   EXPECT_TRUE(support::front_is(*probes, "orv-editor", "notes.txt")) << support::describe_front(*probes);
+}
+
+// The unique names on the session bus.
+std::vector<std::string> unique_names(GDBusConnection* bus) {
+  std::vector<std::string> out;
+  GVariant* names = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ListNames", nullptr,
+      G_VARIANT_TYPE("(as)"), G_DBUS_CALL_FLAGS_NONE, 2000, nullptr, nullptr);
+  if (!names) return out;
+  GVariantIter* iter = nullptr;
+  const gchar* name = nullptr;
+  g_variant_get(names, "(as)", &iter);
+  while (g_variant_iter_next(iter, "&s", &name))
+    if (name[0] == ':') out.emplace_back(name);
+  g_variant_iter_free(iter);
+  g_variant_unref(names);
+  return out;
+}
+
+bool call_scripting(GDBusConnection* bus, const char* method, GVariant* args, const char* reply_type,
+                    GVariant** reply = nullptr) {
+  GVariant* answer =
+      g_dbus_connection_call_sync(bus, "org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting", method, args,
+                                  G_VARIANT_TYPE(reply_type), G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+  if (!answer) return false;
+  if (reply) {
+    *reply = answer;
+  } else {
+    g_variant_unref(answer);
+  }
+  return true;
+}
+
+// Another program's KWin script calls us through KWin, as ours does: without our script's secret
+// its reports are refused. When another program unloads our script, the last report stops
+// counting and the row says so, until the person turns the script on again.
+TEST(KdeDesktop, OnlyOurLoadedScriptNamesTheFrontWindow) {
+  auto probes = std::make_shared<platform::KdeProbes>();
+  support::TestWindow editor(support::WindowKind::wayland, "orv-editor", "notes.txt");
+  ASSERT_TRUE(support::soon([&] { return support::front_is(*probes, "orv-editor", "notes.txt"); }));
+  ASSERT_EQ(probes->session_rows().at(0).state, platform::CapabilityState::granted);
+
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  ASSERT_TRUE(bus);
+  std::string calls;
+  for (const auto& name : unique_names(bus)) {
+    calls += "callDBus(\"" + name +
+             "\", \"/com/halvoric/vemtotracking/FrontWindow\", \"com.halvoric.vemtotracking.FrontWindow\", "
+             "\"Activated\", \"Spoof\", \"spoofed\", \"1\", \"\", \"guess\");\n";
+  }
+  const auto file = std::filesystem::path(g_get_user_runtime_dir()) / "spoof.js";
+  std::ofstream(file) << "for (let i = 0; i < 5; i++) {\n" << calls << "}\n";
+  GVariant* loaded = nullptr;
+  ASSERT_TRUE(
+      call_scripting(bus, "loadScript", g_variant_new("(ss)", file.c_str(), "spoof"), "(i)", &loaded));
+  gint32 id = -1;
+  g_variant_get(loaded, "(i)", &id);
+  g_variant_unref(loaded);
+  ASSERT_GE(id, 0);
+  for (const auto& path : {"/Scripting/Script" + std::to_string(id), "/" + std::to_string(id)}) {
+    GVariant* ran =
+        g_dbus_connection_call_sync(bus, "org.kde.KWin", path.c_str(), "org.kde.kwin.Script", "run", nullptr,
+                                    nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+    if (ran) {
+      g_variant_unref(ran);
+      break;
+    }
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_TRUE(support::front_is(*probes, "orv-editor", "notes.txt")) << support::describe_front(*probes);
+
+  ASSERT_TRUE(call_scripting(bus, "unloadScript", g_variant_new("(s)", "vemtotracking_frontwindow"), "(b)"));
+  EXPECT_TRUE(support::soon([&] { return !probes->front_window(); })) << support::describe_front(*probes);
+  auto row = probes->session_rows().at(0);
+  EXPECT_EQ(row.key, "kwin_script");
+  EXPECT_EQ(row.state, platform::CapabilityState::denied);
+  EXPECT_EQ(row.reason, "unloaded");
+  EXPECT_TRUE(row.can_request);
+
+  ASSERT_TRUE(probes->request_session_row("kwin_script"));
+  EXPECT_TRUE(support::soon([&] { return support::front_is(*probes, "orv-editor", "notes.txt"); }))
+      << support::describe_front(*probes);
+  EXPECT_EQ(probes->session_rows().at(0).state, platform::CapabilityState::granted);
+  g_object_unref(bus);
 }
 
 }  // namespace

@@ -142,6 +142,8 @@ export type CapabilityRow = {
   can_open_settings: boolean;
   // Why a row the desktop session adds is not granted ("disabled", "needs_login", ...).
   reason?: string;
+  // A command that undoes a refusal the desktop keeps (shown to be copied, never run by us).
+  command?: string;
 };
 export type BrowserAutomationRow = { key: string; label: string; status: string };
 export type ExportSummary = { dir: string; files: { name: string; rows: number }[] };

@@ -21,7 +21,7 @@ import { useChosenScreen } from './useChosenScreen';
 import { useConsentNotice } from './useConsentNotice';
 import { useIdentityRefresh } from './useIdentityRefresh';
 import { usePageReady } from './usePageReady';
-import { usePermissionNotice } from './usePermissionNotice';
+import { blocksTracking, usePermissionNotice } from './usePermissionNotice';
 import { useReportingGate } from './useReportingGate';
 import { useSettingsStore } from './useSettingsStore';
 import { useSetupFlag } from './useSetupFlag';
@@ -183,6 +183,11 @@ export function AppRoot() {
 
   const openTasks = () => pick('Tasks');
   const request = tt.permissionRequest;
+  // The recorder runs, but nothing reaches it until the missing piece is there.
+  const waitingFor =
+    !d.taskMode && trackingState !== 'paused' && blocksTracking(permissionNotice.missing)
+      ? permissionNotice.missing
+      : null;
   return (
     <>
       <Shell
@@ -195,10 +200,16 @@ export function AppRoot() {
         taskMode={d.taskMode}
         conditions={d}
         unread={unread}
-        trackingState={trackingState}
+        trackingState={waitingFor ? 'waiting' : trackingState}
         shownStatus={d.shownStatus}
-        statusClass={d.statusClass}
-        statusTooltip={t(d.statusTooltipKey)}
+        statusClass={waitingFor ? 'is-idle' : d.statusClass}
+        statusTooltip={
+          waitingFor
+            ? t('statusTooltip.waiting', {
+                what: t(`permissions:caps.${waitingFor.key}.label`, { defaultValue: waitingFor.label }),
+              })
+            : t(d.statusTooltipKey)
+        }
         pickerLocked={d.taskMode && tt.timer !== null}
         signOutPending={signOutPending}
         notices={{
@@ -210,7 +221,7 @@ export function AppRoot() {
             setConsentReviewFailed(false);
             void updateSettings({ onboarding_completed: false }).then((ok) => setConsentReviewFailed(!ok));
           },
-          permissionNotice: !d.taskMode && permissionNotice.shown,
+          permissionNotice: d.taskMode ? null : permissionNotice.row,
           onDismissPermissions: permissionNotice.dismiss,
         }}
         screen={screenHandOver(current, {

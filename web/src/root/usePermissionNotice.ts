@@ -4,37 +4,49 @@ import type { CapabilityRow } from '../bridge/records';
 
 export const PERMISSION_RECHECK_MS = 1_500;
 
-function missingRequired(rows: unknown): boolean {
-  return Array.isArray(rows) && (rows as CapabilityRow[]).some((r) => r.required === true && r.state !== 'granted');
+// The first required row that is not granted: the one the notice names.
+function firstMissing(rows: unknown): CapabilityRow | null {
+  if (!Array.isArray(rows)) return null;
+  return (rows as CapabilityRow[]).find((r) => r.required === true && r.state !== 'granted') ?? null;
 }
 
-// The start-up check runs once per page life, at the first moment it may; while its notice is
-// shown it re-checks every 1.5 s and hides itself once nothing required is missing.
+// Required rows other than screen recording stand between the desktop and any recording (our
+// shell extension, our KWin script): while one is missing, tracking waits for it.
+export function blocksTracking(row: CapabilityRow | null): boolean {
+  return !!row && row.key !== 'screen_recording';
+}
+
+// The start-up check runs once per page life, at the first moment it may; while a required row is
+// missing it re-checks every 1.5 s, keeps the row it names current and ends once none is missing.
+// Dismissing hides the notice, not what is missing.
 export function usePermissionNotice(eligible: boolean, onMissing: () => void) {
-  const [shown, setShown] = useState(false);
+  const [missing, setMissing] = useState<CapabilityRow | null>(null);
+  const [dismissed, setDismissed] = useState(false);
   const done = useRef(false);
-  const missing = useRef(onMissing);
-  missing.current = onMissing;
+  const opened = useRef(onMissing);
+  opened.current = onMissing;
 
   useEffect(() => {
     if (!eligible || done.current) return;
     done.current = true;
     invokeCommand('permissions_status')
       .then((rows) => {
-        if (!missingRequired(rows)) return;
-        setShown(true);
-        missing.current();
+        const row = firstMissing(rows);
+        if (!row) return;
+        setMissing(row);
+        opened.current();
       })
       .catch(() => undefined);
   }, [eligible]);
 
+  const checking = missing !== null;
   useEffect(() => {
-    if (!shown) return;
+    if (!checking) return;
     let active = true;
     const timer = setInterval(() => {
       invokeCommand('permissions_status')
         .then((rows) => {
-          if (active && !missingRequired(rows)) setShown(false);
+          if (active) setMissing(firstMissing(rows));
         })
         .catch(() => undefined);
     }, PERMISSION_RECHECK_MS);
@@ -42,7 +54,7 @@ export function usePermissionNotice(eligible: boolean, onMissing: () => void) {
       active = false;
       clearInterval(timer);
     };
-  }, [shown]);
+  }, [checking]);
 
-  return { shown, dismiss: () => setShown(false) };
+  return { row: dismissed ? null : missing, missing, dismiss: () => setDismissed(true) };
 }

@@ -1,4 +1,5 @@
 import { useTranslation } from 'react-i18next';
+import type { CapabilityRow } from '../bridge/records';
 import { ArrowRightIcon } from '../components/icons';
 
 type Props = {
@@ -7,7 +8,7 @@ type Props = {
   consentNotice: 'keyboard' | 'captureOff' | null;
   consentReviewFailed: boolean;
   onReviewConsent: () => void;
-  permissionNotice: boolean;
+  permissionNotice: CapabilityRow | null; // the first missing required row
   onPermissions: boolean;
   onOpenPermissions: () => void;
   onDismissPermissions: () => void;
@@ -16,6 +17,7 @@ type Props = {
 // The notices above the current screen, in their fixed order.
 export function ContentNotices(p: Props) {
   const { t } = useTranslation(['welcome', 'permissions', 'common']);
+  const notice = p.permissionNotice;
   return (
     <>
       {p.signOutFailed ? (
@@ -46,11 +48,11 @@ export function ContentNotices(p: Props) {
           </button>
         </div>
       ) : null}
-      {p.permissionNotice ? (
+      {notice ? (
         <div className="perm-notice" role="status">
           <div className="perm-notice__text">
-            <strong>{t('permissions:startupNotice.title')}</strong>
-            <span>{t('permissions:startupNotice.body')}</span>
+            <strong>{noticeTitle(t, notice)}</strong>
+            <span>{noticeBody(t, notice)}</span>
             {p.onPermissions ? null : (
               <button type="button" className="perm-notice__link" onClick={p.onOpenPermissions}>
                 {t('permissions:startupNotice.open')} <ArrowRightIcon width={12} height={12} />
@@ -68,5 +70,23 @@ export function ContentNotices(p: Props) {
         </div>
       ) : null}
     </>
+  );
+}
+
+type Translate = (key: string, options?: { defaultValue: string }) => string;
+
+// The row's own heading, else the screen-recording one.
+function noticeTitle(t: Translate, row: CapabilityRow): string {
+  return t(`permissions:caps.${row.key}.noticeTitle`, { defaultValue: '' }) || t('permissions:startupNotice.title');
+}
+
+// What to do, in the row's words: a text for the notice where the row's reason needs other words,
+// else the reason as the row says it, else the screen-recording step.
+function noticeBody(t: Translate, row: CapabilityRow): string {
+  const reason = row.reason ?? '';
+  return (
+    (reason && t(`permissions:caps.${row.key}.notice_${reason}`, { defaultValue: '' })) ||
+    (reason && t(`permissions:caps.${row.key}.${reason}`, { defaultValue: '' })) ||
+    t('permissions:startupNotice.body')
   );
 }

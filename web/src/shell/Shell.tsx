@@ -9,7 +9,7 @@ import { ContentNotices } from './ContentNotices';
 import { ADMIN_SCREENS, type NavConditions, type NavId, isNavShown } from './nav';
 import { SCREENS, type ScreenHandOver } from './screens';
 import { SidebarNav } from './SidebarNav';
-import { StatusPill } from './StatusPill';
+import { StatusPill, type StatusShown } from './StatusPill';
 import { ThemeControl } from './ThemeControl';
 
 export type ShellProps = {
@@ -22,7 +22,7 @@ export type ShellProps = {
   taskMode: boolean;
   conditions: NavConditions;
   unread: number;
-  trackingState: TrackingState;
+  trackingState: StatusShown;
   shownStatus: TrackingState;
   statusClass: string;
   statusTooltip: string;
@@ -65,7 +65,7 @@ export function Shell(p: ShellProps) {
             {!p.compact && !p.taskMode ? (
               <div
                 className={p.trackingState === 'tracking' ? 'side-status' : `side-status ${p.trackingState}`}
-                title={t(`statusTooltip.${p.trackingState}`)}
+                title={p.statusTooltip}
               >
                 <span className="dot" />
                 {t(`status.${p.trackingState}`)}

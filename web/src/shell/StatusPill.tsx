@@ -2,10 +2,14 @@ import { useTranslation } from 'react-i18next';
 import { PauseIcon } from '../components/icons';
 import type { TrackingState } from '../bridge/records';
 
+// What the status shows: the recorder's state, or that tracking waits for a missing piece of the
+// desktop (our shell extension) while the recorder itself runs.
+export type StatusShown = TrackingState | 'waiting';
+
 type Props = {
   taskMode: boolean;
   shownStatus: TrackingState;
-  trackingState: TrackingState;
+  trackingState: StatusShown;
   statusClass: string;
   tooltip: string;
   onToggle: () => void;

@@ -9,6 +9,8 @@ import { usePermissionRows } from './usePermissionRows';
 type Props = { compact?: boolean; workspaceTracking?: boolean };
 
 const SCREEN_RECORDING = 'screen_recording';
+// Turned on, started by the desktop at the next login: nothing for the person to switch.
+const AFTER_LOGIN: ReadonlySet<string> = new Set(['needs_login', 'outdated']);
 
 function RowIcon({ row }: { row: CapabilityRow }) {
   return row.key === SCREEN_RECORDING ? <MonitorIcon /> : <ShieldCheckIcon />;
@@ -41,7 +43,8 @@ export default function PermissionsScreen({ compact = false, workspaceTracking =
         .catch(() => undefined);
       return;
     }
-    if (askedOnce) return openSettings(row);
+    // Asked once, the desktop's settings are the way on, where it has a page for this (GNOME has none).
+    if (askedOnce && row.can_open_settings) return openSettings(row);
     setAskedOnce(true);
     storeAskedOnce();
     invokeCommand('request_screen_recording')
@@ -49,6 +52,10 @@ export default function PermissionsScreen({ compact = false, workspaceTracking =
       .catch(() => undefined);
   };
   const act = (row: CapabilityRow) => (row.can_request ? request(row) : openSettings(row));
+  // The word beside a row nothing can be done about from here.
+  const standing = (row: CapabilityRow) =>
+    row.state === 'unavailable' ? t('unavailable') : AFTER_LOGIN.has(row.reason ?? '') ? t('afterLogin') : t('off');
+  const waitsForLogin = (row: CapabilityRow) => row.state !== 'granted' && AFTER_LOGIN.has(row.reason ?? '');
 
   if (compact) {
     return (
@@ -77,7 +84,7 @@ export default function PermissionsScreen({ compact = false, workspaceTracking =
                 {t('openSettings')}
               </button>
             ) : (
-              <span className="perm-granted perm-off">{row.state === 'unavailable' ? t('unavailable') : t('off')}</span>
+              <span className="perm-granted perm-off">{standing(row)}</span>
             )}
           </div>
         ))}
@@ -114,6 +121,7 @@ export default function PermissionsScreen({ compact = false, workspaceTracking =
             </div>
             <div className="vm-perm__desc">{description(row)}</div>
             {reason(row) ? <div className="vm-perm__desc">{reason(row)}</div> : null}
+            {row.command && row.state !== 'granted' ? <code className="vm-perm__cmd">{row.command}</code> : null}
           </div>
           <div className="vm-perm__act">
             {row.state === 'granted' ? (
@@ -125,8 +133,8 @@ export default function PermissionsScreen({ compact = false, workspaceTracking =
                 {label(row)}
               </button>
             ) : (
-              <span className="vemto-badge vemto-badge--negative">
-                {row.state === 'unavailable' ? t('unavailable') : t('off')}
+              <span className={waitsForLogin(row) ? 'vemto-badge' : 'vemto-badge vemto-badge--negative'}>
+                {standing(row)}
               </span>
             )}
           </div>

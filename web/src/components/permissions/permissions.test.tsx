@@ -74,6 +74,18 @@ describe('PermissionsScreen', () => {
     expect(fake.count('request_screen_recording')).toBe(1);
   });
 
+  it('asks again where the desktop has no settings page for screen recording', async () => {
+    window.localStorage.setItem('permPromptAsked', JSON.stringify({ screen_recording: true }));
+    fake.handlers.permissions_status = () => [row({ can_open_settings: false, reason: 'ask_once' })];
+    fake.handlers.request_screen_recording = () => false;
+    await render(<PermissionsScreen />);
+    expect(host.querySelector('.vm-perm')!.textContent).toContain('GNOME asks once, when you press Request');
+    expect(buttonText()).toBe('Request');
+    await act(async () => host.querySelector<HTMLButtonElement>('.vemto-btn--secondary')!.click());
+    expect(fake.count('request_screen_recording')).toBe(1);
+    expect(fake.count('open_permission_settings')).toBe(0);
+  });
+
   it('treats a stored flag that is not JSON as never asked', async () => {
     window.localStorage.setItem('permPromptAsked', '{screen_recording: true');
     fake.handlers.permissions_status = () => [row()];
@@ -137,5 +149,22 @@ describe('PermissionsScreen', () => {
     expect(fake.count('request_screen_recording')).toBe(0);
     expect(texts()[0]).toContain('GNOME starts it at your next login: log out and back in.');
     expect(host.querySelector('.vemto-btn--secondary')).toBeNull();
+    // What happens next, and nothing that says otherwise: no red "Off" beside "Turned on".
+    const badge = host.querySelectorAll('.vm-perm')[0].querySelector('.vemto-badge');
+    expect(badge!.textContent).toBe('After next login');
+    expect(badge!.classList.contains('vemto-badge--negative')).toBe(false);
+  });
+
+  it('shows a kept refusal with the command that undoes it, and no button', async () => {
+    const command = "gdbus call --session … DeletePermission screenshot screenshot ''";
+    fake.handlers.permissions_status = () => [
+      row({ can_request: false, can_open_settings: false, reason: 'refused', command }),
+    ];
+    await render(<PermissionsScreen />);
+    const text = host.querySelector('.vm-perm')!.textContent;
+    expect(text).toContain("You answered Deny to GNOME's screenshot question");
+    expect(host.querySelector('.vm-perm__cmd')!.textContent).toBe(command);
+    expect(host.querySelector('.vemto-btn--secondary')).toBeNull();
+    expect(host.querySelector('.vemto-badge--negative')!.textContent).toBe('Off');
   });
 });

@@ -36,12 +36,14 @@ const en: LanguageTable = {
       tracking: 'Tracking',
       paused: 'Paused',
       idle: 'Idle',
+      waiting: 'Waiting',
     },
     statusTooltip: {
       tracking: 'Tracking — click to pause',
       paused: 'Tracking paused — click to resume',
       idle: 'Idle — no recent input, not counting. Click to pause.',
       stopped: 'Tracking stopped',
+      waiting: 'Tracking waits for: {{what}}',
     },
     theme: {
       light: 'Light',
@@ -343,6 +345,7 @@ const en: LanguageTable = {
     request: 'Request',
     openSettings: 'Open Settings →',
     off: 'Off',
+    afterLogin: 'After next login',
     turnOn: 'Turn on',
     unavailable: 'Not available',
     summary: '{{granted}} of {{total}} enabled · Re-checks automatically',
@@ -358,6 +361,10 @@ const en: LanguageTable = {
       screen_recording: {
         label: 'Screen recording',
         description: 'Lets the app capture periodic screenshots.',
+        ask_once: 'GNOME asks once, when you press Request: answer Allow.',
+        refused: 'You answered Deny to GNOME\'s screenshot question, and GNOME keeps that answer: it does not ask again. To be asked again, run this command in a terminal; Request then asks again:',
+        notice_refused: 'You answered Deny to GNOME\'s screenshot question. Permissions shows how to be asked again.',
+        no_desktop_entry: 'KWin grants screenshots only to an installed program: install the application so KWin can grant screenshots, then start it again.',
       },
       keystrokes: {
         label: 'Activity & keystroke counts',
@@ -375,6 +382,12 @@ const en: LanguageTable = {
         needs_login: 'Turned on. GNOME starts it at your next login: log out and back in.',
         not_installed: 'Could not be installed in your GNOME Shell extensions folder.',
         error: 'GNOME Shell reports an error in the extension.',
+        noticeTitle: 'GNOME Shell extension needed',
+        notice_disabled: 'Turn on the VemtoTracking extension, then log out and back in. Until then nothing is recorded.',
+        outdated: 'GNOME Shell still runs the extension\'s files from before GNOME\'s upgrade; they have been updated. Log out and back in to start them.',
+        extensions_off: 'GNOME\'s switch for all extensions is off. Turn on switches it on too, and with it the other extensions you had turned on.',
+        name_taken: 'Another program holds VemtoTracking\'s name on the session bus, so the extension reports to it and nothing is recorded. Quit that program (or another copy of VemtoTracking): recording starts once the name is free.',
+        name_held: 'Another program holds the extension\'s name on the session bus: its reports are ignored and nothing is recorded. Quit that program, then log out and back in.',
       },
       tray_extension: {
         label: 'Tray icon',
@@ -382,6 +395,13 @@ const en: LanguageTable = {
         disabled: 'The AppIndicator extension is installed but turned off.',
         not_installed: 'Install the AppIndicator extension (gnome-shell-extension-appindicator) to see the tray icon.',
         error: 'GNOME Shell reports an error in the AppIndicator extension.',
+      },
+      kwin_script: {
+        label: 'KWin script',
+        description: 'Tells VemtoTracking which application and window are in front. Without it nothing is recorded on KDE Plasma.',
+        unloaded: 'Another program unloaded the script from KWin: nothing is recorded until you turn it on again.',
+        error: 'KWin did not load the script: nothing is recorded.',
+        noticeTitle: 'KWin script needed',
       },
       desktop: {
         label: 'Desktop support',

@@ -36,12 +36,14 @@ const es: LanguageTable = {
       tracking: 'Registrando',
       paused: 'En pausa',
       idle: 'Inactivo',
+      waiting: 'En espera',
     },
     statusTooltip: {
       tracking: 'Registrando — haz clic para pausar',
       paused: 'Registro en pausa — haz clic para reanudar',
       idle: 'Inactivo — sin actividad reciente, no se cuenta. Haz clic para pausar.',
       stopped: 'Registro detenido',
+      waiting: 'El registro espera: {{what}}',
     },
     theme: {
       light: 'Claro',
@@ -343,6 +345,7 @@ const es: LanguageTable = {
     request: 'Solicitar',
     openSettings: 'Abrir ajustes →',
     off: 'Desactivado',
+    afterLogin: 'Tras el próximo inicio de sesión',
     turnOn: 'Activar',
     unavailable: 'No disponible',
     summary: '{{granted}} de {{total}} activados · Se comprueba solo',
@@ -358,6 +361,10 @@ const es: LanguageTable = {
       screen_recording: {
         label: 'Grabación de pantalla',
         description: 'Permite a la aplicación hacer capturas de pantalla periódicas.',
+        ask_once: 'GNOME pregunta una sola vez, cuando pulsas Solicitar: responde Permitir.',
+        refused: 'Respondiste Denegar a la pregunta de GNOME sobre capturas de pantalla, y GNOME guarda esa respuesta: no vuelve a preguntar. Para que pregunte de nuevo, ejecuta este comando en una terminal; después Solicitar vuelve a preguntar:',
+        notice_refused: 'Respondiste Denegar a la pregunta de GNOME sobre capturas de pantalla. En Permisos se explica cómo hacer que vuelva a preguntar.',
+        no_desktop_entry: 'KWin solo permite capturas de pantalla a programas instalados: instala la aplicación para que KWin pueda permitirlas y vuelve a abrirla.',
       },
       keystrokes: {
         label: 'Actividad y conteo de pulsaciones',
@@ -375,6 +382,12 @@ const es: LanguageTable = {
         needs_login: 'Activada. GNOME la inicia en tu próximo inicio de sesión: cierra la sesión y vuelve a entrar.',
         not_installed: 'No se pudo instalar en tu carpeta de extensiones de GNOME Shell.',
         error: 'GNOME Shell informa de un error en la extensión.',
+        noticeTitle: 'Se necesita la extensión de GNOME Shell',
+        notice_disabled: 'Activa la extensión VemtoTracking y luego cierra la sesión y vuelve a entrar. Hasta entonces no se registra nada.',
+        outdated: 'GNOME Shell aún ejecuta los archivos de la extensión anteriores a la actualización de GNOME; ya se han actualizado. Cierra la sesión y vuelve a entrar para iniciarlos.',
+        extensions_off: 'El interruptor de GNOME para todas las extensiones está desactivado. Activar también lo enciende, y con él las demás extensiones que tenías activadas.',
+        name_taken: 'Otro programa tiene el nombre de VemtoTracking en el bus de sesión, así que la extensión le informa a él y no se registra nada. Cierra ese programa (u otra copia de VemtoTracking): el registro empieza en cuanto el nombre quede libre.',
+        name_held: 'Otro programa tiene el nombre de la extensión en el bus de sesión: sus informes se ignoran y no se registra nada. Cierra ese programa y luego cierra la sesión y vuelve a entrar.',
       },
       tray_extension: {
         label: 'Icono de la bandeja',
@@ -382,6 +395,13 @@ const es: LanguageTable = {
         disabled: 'La extensión AppIndicator está instalada pero desactivada.',
         not_installed: 'Instala la extensión AppIndicator (gnome-shell-extension-appindicator) para ver el icono de la bandeja.',
         error: 'GNOME Shell informa de un error en la extensión AppIndicator.',
+      },
+      kwin_script: {
+        label: 'Script de KWin',
+        description: 'Indica a VemtoTracking qué aplicación y qué ventana están en primer plano. Sin él no se registra nada en KDE Plasma.',
+        unloaded: 'Otro programa descargó el script de KWin: no se registra nada hasta que lo vuelvas a activar.',
+        error: 'KWin no cargó el script: no se registra nada.',
+        noticeTitle: 'Se necesita el script de KWin',
       },
       desktop: {
         label: 'Compatibilidad con el escritorio',

@@ -36,12 +36,14 @@ const fr: LanguageTable = {
       tracking: 'Suivi actif',
       paused: 'En pause',
       idle: 'Inactif',
+      waiting: 'En attente',
     },
     statusTooltip: {
       tracking: 'Suivi actif — cliquez pour mettre en pause',
       paused: 'Suivi en pause — cliquez pour reprendre',
       idle: 'Inactif — aucune saisie récente, rien n’est compté. Cliquez pour mettre en pause.',
       stopped: 'Suivi arrêté',
+      waiting: 'Le suivi attend : {{what}}',
     },
     theme: {
       light: 'Clair',
@@ -343,6 +345,7 @@ const fr: LanguageTable = {
     request: 'Demander',
     openSettings: 'Ouvrir les réglages →',
     off: 'Désactivé',
+    afterLogin: 'À la prochaine connexion',
     turnOn: 'Activer',
     unavailable: 'Indisponible',
     summary: '{{granted}} sur {{total}} activées · Vérification automatique',
@@ -358,6 +361,10 @@ const fr: LanguageTable = {
       screen_recording: {
         label: 'Enregistrement de l’écran',
         description: 'Permet à l’application de faire des captures d’écran périodiques.',
+        ask_once: 'GNOME pose la question une seule fois, quand vous appuyez sur Demander : répondez Autoriser.',
+        refused: 'Vous avez répondu Refuser à la question de GNOME sur les captures d\'écran, et GNOME garde cette réponse : il ne redemande pas. Pour qu\'il redemande, exécutez cette commande dans un terminal ; Demander posera alors de nouveau la question :',
+        notice_refused: 'Vous avez répondu Refuser à la question de GNOME sur les captures d\'écran. Autorisations indique comment la faire reposer.',
+        no_desktop_entry: 'KWin n\'autorise les captures d\'écran qu\'aux programmes installés : installez l\'application pour que KWin puisse les autoriser, puis relancez-la.',
       },
       keystrokes: {
         label: 'Activité et comptage des frappes',
@@ -375,6 +382,12 @@ const fr: LanguageTable = {
         needs_login: 'Activée. GNOME la démarre à votre prochaine connexion : déconnectez-vous puis reconnectez-vous.',
         not_installed: 'Impossible de l’installer dans votre dossier d’extensions GNOME Shell.',
         error: 'GNOME Shell signale une erreur dans l’extension.',
+        noticeTitle: 'Extension GNOME Shell requise',
+        notice_disabled: 'Activez l\'extension VemtoTracking, puis déconnectez-vous et reconnectez-vous. D\'ici là, rien n\'est enregistré.',
+        outdated: 'GNOME Shell exécute encore les fichiers de l\'extension d\'avant la mise à niveau de GNOME ; ils ont été mis à jour. Déconnectez-vous et reconnectez-vous pour les démarrer.',
+        extensions_off: 'L\'interrupteur de GNOME pour toutes les extensions est désactivé. Activer l\'allume aussi, et avec lui les autres extensions que vous aviez activées.',
+        name_taken: 'Un autre programme détient le nom de VemtoTracking sur le bus de session : l\'extension lui envoie ses rapports et rien n\'est enregistré. Quittez ce programme (ou une autre copie de VemtoTracking) : l\'enregistrement démarre dès que le nom est libre.',
+        name_held: 'Un autre programme détient le nom de l\'extension sur le bus de session : ses rapports sont ignorés et rien n\'est enregistré. Quittez ce programme, puis déconnectez-vous et reconnectez-vous.',
       },
       tray_extension: {
         label: 'Icône de la barre d’état',
@@ -382,6 +395,13 @@ const fr: LanguageTable = {
         disabled: 'L’extension AppIndicator est installée mais désactivée.',
         not_installed: 'Installez l’extension AppIndicator (gnome-shell-extension-appindicator) pour voir l’icône.',
         error: 'GNOME Shell signale une erreur dans l’extension AppIndicator.',
+      },
+      kwin_script: {
+        label: 'Script KWin',
+        description: 'Indique à VemtoTracking quelle application et quelle fenêtre sont au premier plan. Sans lui, rien n\'est enregistré sous KDE Plasma.',
+        unloaded: 'Un autre programme a déchargé le script de KWin : rien n\'est enregistré tant que vous ne le réactivez pas.',
+        error: 'KWin n\'a pas chargé le script : rien n\'est enregistré.',
+        noticeTitle: 'Script KWin requis',
       },
       desktop: {
         label: 'Prise en charge du bureau',

@@ -36,12 +36,14 @@ const id: LanguageTable = {
       tracking: 'Melacak',
       paused: 'Dijeda',
       idle: 'Diam',
+      waiting: 'Menunggu',
     },
     statusTooltip: {
       tracking: 'Melacak — klik untuk menjeda',
       paused: 'Pelacakan dijeda — klik untuk melanjutkan',
       idle: 'Diam — tidak ada input baru-baru ini, tidak dihitung. Klik untuk menjeda.',
       stopped: 'Pelacakan dihentikan',
+      waiting: 'Pelacakan menunggu: {{what}}',
     },
     theme: {
       light: 'Terang',
@@ -342,6 +344,7 @@ const id: LanguageTable = {
     request: 'Minta',
     openSettings: 'Buka Pengaturan →',
     off: 'Mati',
+    afterLogin: 'Setelah login berikutnya',
     turnOn: 'Aktifkan',
     unavailable: 'Tidak tersedia',
     summary: '{{granted}} dari {{total}} aktif · Diperiksa ulang otomatis',
@@ -357,6 +360,10 @@ const id: LanguageTable = {
       screen_recording: {
         label: 'Perekaman layar',
         description: 'Memungkinkan aplikasi mengambil tangkapan layar berkala.',
+        ask_once: 'GNOME bertanya sekali, saat Anda menekan Minta: jawab Izinkan.',
+        refused: 'Anda menjawab Tolak pada pertanyaan tangkapan layar GNOME, dan GNOME menyimpan jawaban itu: GNOME tidak bertanya lagi. Agar ditanya lagi, jalankan perintah ini di terminal; setelah itu Minta akan bertanya lagi:',
+        notice_refused: 'Anda menjawab Tolak pada pertanyaan tangkapan layar GNOME. Izin menjelaskan cara agar ditanya lagi.',
+        no_desktop_entry: 'KWin hanya mengizinkan tangkapan layar untuk program yang terpasang: pasang aplikasi agar KWin dapat mengizinkannya, lalu jalankan lagi.',
       },
       keystrokes: {
         label: 'Aktivitas & hitungan tombol',
@@ -374,6 +381,12 @@ const id: LanguageTable = {
         needs_login: 'Sudah diaktifkan. GNOME menjalankannya saat Anda masuk berikutnya: keluar lalu masuk lagi.',
         not_installed: 'Tidak dapat dipasang di folder ekstensi GNOME Shell Anda.',
         error: 'GNOME Shell melaporkan galat pada ekstensi ini.',
+        noticeTitle: 'Ekstensi GNOME Shell diperlukan',
+        notice_disabled: 'Aktifkan ekstensi VemtoTracking, lalu keluar dan masuk lagi. Sampai saat itu tidak ada yang direkam.',
+        outdated: 'GNOME Shell masih menjalankan berkas ekstensi dari sebelum GNOME diperbarui; berkas itu sudah diperbarui. Keluar dan masuk lagi untuk menjalankannya.',
+        extensions_off: 'Sakelar GNOME untuk semua ekstensi mati. Aktifkan juga menyalakannya, beserta ekstensi lain yang pernah Anda aktifkan.',
+        name_taken: 'Program lain memegang nama VemtoTracking di bus sesi, sehingga ekstensi melapor kepadanya dan tidak ada yang direkam. Tutup program itu (atau salinan VemtoTracking lain): perekaman dimulai begitu nama itu bebas.',
+        name_held: 'Program lain memegang nama ekstensi di bus sesi: laporannya diabaikan dan tidak ada yang direkam. Tutup program itu, lalu keluar dan masuk lagi.',
       },
       tray_extension: {
         label: 'Ikon baki',
@@ -381,6 +394,13 @@ const id: LanguageTable = {
         disabled: 'Ekstensi AppIndicator terpasang tetapi nonaktif.',
         not_installed: 'Pasang ekstensi AppIndicator (gnome-shell-extension-appindicator) untuk melihat ikon baki.',
         error: 'GNOME Shell melaporkan galat pada ekstensi AppIndicator.',
+      },
+      kwin_script: {
+        label: 'Skrip KWin',
+        description: 'Memberi tahu VemtoTracking aplikasi dan jendela mana yang ada di depan. Tanpanya tidak ada yang direkam di KDE Plasma.',
+        unloaded: 'Program lain membongkar skrip dari KWin: tidak ada yang direkam sampai Anda mengaktifkannya lagi.',
+        error: 'KWin tidak memuat skrip: tidak ada yang direkam.',
+        noticeTitle: 'Skrip KWin diperlukan',
       },
       desktop: {
         label: 'Dukungan desktop',

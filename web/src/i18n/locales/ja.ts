@@ -36,12 +36,14 @@ const ja: LanguageTable = {
       tracking: '記録中',
       paused: '一時停止中',
       idle: 'アイドル',
+      waiting: '待機中',
     },
     statusTooltip: {
       tracking: '記録中 — クリックで一時停止',
       paused: '記録を一時停止中 — クリックで再開',
       idle: 'アイドル — 最近の入力がないため計測していません。クリックで一時停止。',
       stopped: '記録を停止中',
+      waiting: '記録は次を待っています：{{what}}',
     },
     theme: {
       light: 'ライト',
@@ -342,6 +344,7 @@ const ja: LanguageTable = {
     request: '許可を求める',
     openSettings: '設定を開く →',
     off: 'オフ',
+    afterLogin: '次回ログイン後',
     turnOn: 'オンにする',
     unavailable: '利用できません',
     summary: '{{total}} 件中 {{granted}} 件が有効 · 自動で再確認',
@@ -357,6 +360,10 @@ const ja: LanguageTable = {
       screen_recording: {
         label: '画面収録',
         description: 'アプリが定期的にスクリーンショットを撮れるようにします。',
+        ask_once: 'GNOME は「リクエスト」を押したときに一度だけ確認します。「許可」と答えてください。',
+        refused: 'GNOME のスクリーンショットの確認に「拒否」と答えたため、GNOME はその答えを保存し、再び確認しません。もう一度確認させるには、ターミナルでこのコマンドを実行してください。その後「リクエスト」で再び確認されます：',
+        notice_refused: 'GNOME のスクリーンショットの確認に「拒否」と答えました。再び確認させる方法は「権限」に表示されています。',
+        no_desktop_entry: 'KWin はインストールされたプログラムにのみスクリーンショットを許可します。KWin が許可できるようアプリをインストールし、起動し直してください。',
       },
       keystrokes: {
         label: 'アクティビティとキー入力回数',
@@ -374,6 +381,12 @@ const ja: LanguageTable = {
         needs_login: 'オンにしました。GNOME は次回のログイン時に起動します。ログアウトしてから再度ログインしてください。',
         not_installed: 'GNOME Shell の拡張機能フォルダーにインストールできませんでした。',
         error: 'GNOME Shell がこの拡張機能のエラーを報告しています。',
+        noticeTitle: 'GNOME Shell 拡張機能が必要です',
+        notice_disabled: 'VemtoTracking 拡張機能をオンにしてから、ログアウトして再ログインしてください。それまでは何も記録されません。',
+        outdated: 'GNOME Shell はまだ GNOME のアップグレード前の拡張機能ファイルを実行しています。ファイルは更新済みです。ログアウトして再ログインすると開始されます。',
+        extensions_off: 'GNOME のすべての拡張機能のスイッチがオフです。「オンにする」でこのスイッチもオンになり、以前オンにしていた他の拡張機能も有効になります。',
+        name_taken: '別のプログラムがセッションバス上の VemtoTracking の名前を保持しているため、拡張機能はそちらに報告し、何も記録されません。そのプログラム（または VemtoTracking の別のコピー）を終了してください。名前が空くと記録が始まります。',
+        name_held: '別のプログラムがセッションバス上の拡張機能の名前を保持しています。その報告は無視され、何も記録されません。そのプログラムを終了してから、ログアウトして再ログインしてください。',
       },
       tray_extension: {
         label: 'トレイアイコン',
@@ -381,6 +394,13 @@ const ja: LanguageTable = {
         disabled: 'AppIndicator 拡張機能はインストール済みですがオフです。',
         not_installed: 'トレイアイコンを表示するには AppIndicator 拡張機能（gnome-shell-extension-appindicator）をインストールしてください。',
         error: 'GNOME Shell が AppIndicator 拡張機能のエラーを報告しています。',
+      },
+      kwin_script: {
+        label: 'KWin スクリプト',
+        description: '前面にあるアプリとウィンドウを VemtoTracking に伝えます。これがないと KDE Plasma では何も記録されません。',
+        unloaded: '別のプログラムが KWin からスクリプトを外しました。再びオンにするまで何も記録されません。',
+        error: 'KWin がスクリプトを読み込みませんでした。何も記録されません。',
+        noticeTitle: 'KWin スクリプトが必要です',
       },
       desktop: {
         label: 'デスクトップのサポート',

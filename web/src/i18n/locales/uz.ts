@@ -36,12 +36,14 @@ const uz: LanguageTable = {
       tracking: 'Kuzatilmoqda',
       paused: 'Pauzada',
       idle: 'Nofaol',
+      waiting: 'Kutilmoqda',
     },
     statusTooltip: {
       tracking: 'Kuzatilmoqda — pauza uchun bosing',
       paused: 'Kuzatish pauzada — davom ettirish uchun bosing',
       idle: 'Nofaol — yaqinda kiritish bo‘lmadi, vaqt hisoblanmayapti. Pauza uchun bosing.',
       stopped: 'Kuzatish to‘xtatilgan',
+      waiting: 'Kuzatuv kutmoqda: {{what}}',
     },
     theme: {
       light: 'Yorug‘',
@@ -343,6 +345,7 @@ const uz: LanguageTable = {
     request: 'So‘rash',
     openSettings: 'Sozlamalarni ochish →',
     off: 'O‘chiq',
+    afterLogin: 'Keyingi kirishdan keyin',
     turnOn: 'Yoqish',
     unavailable: 'Mavjud emas',
     summary: '{{total}} tadan {{granted}} tasi yoqilgan · Avtomatik tekshiriladi',
@@ -358,6 +361,10 @@ const uz: LanguageTable = {
       screen_recording: {
         label: 'Ekranni yozish',
         description: 'Ilovaga davriy skrinshot olish imkonini beradi.',
+        ask_once: 'GNOME bir marta, So‘rash tugmasini bosganingizda so‘raydi: Ruxsat berish deb javob bering.',
+        refused: 'GNOME’ning ekran surati haqidagi savoliga Rad etish deb javob bergansiz va GNOME bu javobni saqlaydi: boshqa so‘ramaydi. Qayta so‘rashi uchun terminalda ushbu buyruqni bajaring; shundan so‘ng So‘rash yana so‘raydi:',
+        notice_refused: 'GNOME’ning ekran surati haqidagi savoliga Rad etish deb javob bergansiz. Qayta so‘ratish yo‘li Ruxsatlar bo‘limida ko‘rsatilgan.',
+        no_desktop_entry: 'KWin ekran suratlariga faqat o‘rnatilgan dasturlarga ruxsat beradi: KWin ruxsat bera olishi uchun ilovani o‘rnating va qayta ishga tushiring.',
       },
       keystrokes: {
         label: 'Faollik va tugma bosishlar soni',
@@ -375,6 +382,12 @@ const uz: LanguageTable = {
         needs_login: 'Yoqildi. GNOME uni keyingi kirishingizda ishga tushiradi: tizimdan chiqib, qayta kiring.',
         not_installed: 'GNOME Shell kengaytmalar jildingizga o‘rnatib bo‘lmadi.',
         error: 'GNOME Shell kengaytmada xato borligini bildirmoqda.',
+        noticeTitle: 'GNOME Shell kengaytmasi kerak',
+        notice_disabled: 'VemtoTracking kengaytmasini yoqing, so‘ng tizimdan chiqib, qayta kiring. Ungacha hech narsa yozilmaydi.',
+        outdated: 'GNOME Shell hali ham GNOME yangilanishidan oldingi kengaytma fayllarini ishlatmoqda; ular yangilandi. Ularni ishga tushirish uchun tizimdan chiqib, qayta kiring.',
+        extensions_off: 'GNOME’ning barcha kengaytmalar uchun umumiy tugmasi o‘chiq. Yoqish uni ham yoqadi, u bilan birga oldin yoqilgan boshqa kengaytmalar ham yoqiladi.',
+        name_taken: 'Boshqa dastur sessiya shinasida VemtoTracking nomini egallab turibdi, shuning uchun kengaytma unga xabar beradi va hech narsa yozilmaydi. O‘sha dasturni (yoki VemtoTracking’ning boshqa nusxasini) yoping: nom bo‘shashi bilan yozish boshlanadi.',
+        name_held: 'Boshqa dastur sessiya shinasida kengaytma nomini egallab turibdi: uning xabarlari e’tiborsiz qoldiriladi va hech narsa yozilmaydi. O‘sha dasturni yoping, so‘ng tizimdan chiqib, qayta kiring.',
       },
       tray_extension: {
         label: 'Tray belgisi',
@@ -382,6 +395,13 @@ const uz: LanguageTable = {
         disabled: 'AppIndicator kengaytmasi o‘rnatilgan, lekin o‘chirilgan.',
         not_installed: 'Tray belgisini ko‘rish uchun AppIndicator kengaytmasini (gnome-shell-extension-appindicator) o‘rnating.',
         error: 'GNOME Shell AppIndicator kengaytmasida xato borligini bildirmoqda.',
+      },
+      kwin_script: {
+        label: 'KWin skripti',
+        description: 'VemtoTracking’ga oldinda qaysi ilova va oyna turganini aytadi. Usiz KDE Plasma’da hech narsa yozilmaydi.',
+        unloaded: 'Boshqa dastur skriptni KWin’dan olib tashladi: uni qayta yoqmaguningizcha hech narsa yozilmaydi.',
+        error: 'KWin skriptni yuklamadi: hech narsa yozilmaydi.',
+        noticeTitle: 'KWin skripti kerak',
       },
       desktop: {
         label: 'Ish stoli qo‘llovi',

@@ -36,12 +36,14 @@ const vi: LanguageTable = {
       tracking: 'Đang ghi nhận',
       paused: 'Tạm dừng',
       idle: 'Không hoạt động',
+      waiting: 'Đang chờ',
     },
     statusTooltip: {
       tracking: 'Đang ghi nhận — bấm để tạm dừng',
       paused: 'Đã tạm dừng ghi nhận — bấm để tiếp tục',
       idle: 'Không hoạt động — không có thao tác gần đây nên không tính giờ. Bấm để tạm dừng.',
       stopped: 'Đã dừng ghi nhận',
+      waiting: 'Theo dõi đang chờ: {{what}}',
     },
     theme: {
       light: 'Sáng',
@@ -342,6 +344,7 @@ const vi: LanguageTable = {
     request: 'Yêu cầu',
     openSettings: 'Mở cài đặt →',
     off: 'Tắt',
+    afterLogin: 'Sau lần đăng nhập tới',
     turnOn: 'Bật',
     unavailable: 'Không khả dụng',
     summary: 'Đã bật {{granted}}/{{total}} · Tự kiểm tra lại',
@@ -357,6 +360,10 @@ const vi: LanguageTable = {
       screen_recording: {
         label: 'Ghi màn hình',
         description: 'Cho phép ứng dụng chụp màn hình định kỳ.',
+        ask_once: 'GNOME chỉ hỏi một lần, khi bạn nhấn Yêu cầu: hãy trả lời Cho phép.',
+        refused: 'Bạn đã trả lời Từ chối cho câu hỏi chụp màn hình của GNOME, và GNOME giữ câu trả lời đó: nó không hỏi lại. Để được hỏi lại, hãy chạy lệnh này trong terminal; sau đó Yêu cầu sẽ hỏi lại:',
+        notice_refused: 'Bạn đã trả lời Từ chối cho câu hỏi chụp màn hình của GNOME. Mục Quyền cho biết cách để được hỏi lại.',
+        no_desktop_entry: 'KWin chỉ cho phép chụp màn hình với chương trình đã cài đặt: hãy cài đặt ứng dụng để KWin có thể cho phép, rồi mở lại ứng dụng.',
       },
       keystrokes: {
         label: 'Hoạt động và số lần nhấn phím',
@@ -374,6 +381,12 @@ const vi: LanguageTable = {
         needs_login: 'Đã bật. GNOME sẽ khởi động nó ở lần đăng nhập tới: hãy đăng xuất rồi đăng nhập lại.',
         not_installed: 'Không thể cài đặt vào thư mục tiện ích mở rộng GNOME Shell của bạn.',
         error: 'GNOME Shell báo lỗi trong tiện ích mở rộng.',
+        noticeTitle: 'Cần tiện ích mở rộng GNOME Shell',
+        notice_disabled: 'Hãy bật tiện ích mở rộng VemtoTracking, rồi đăng xuất và đăng nhập lại. Cho đến lúc đó sẽ không có gì được ghi lại.',
+        outdated: 'GNOME Shell vẫn đang chạy các tệp của tiện ích từ trước khi nâng cấp GNOME; các tệp đã được cập nhật. Hãy đăng xuất và đăng nhập lại để khởi động chúng.',
+        extensions_off: 'Công tắc chung cho mọi tiện ích mở rộng của GNOME đang tắt. Bật cũng sẽ bật công tắc này, cùng với các tiện ích khác bạn đã bật trước đó.',
+        name_taken: 'Một chương trình khác đang giữ tên của VemtoTracking trên bus phiên, nên tiện ích báo cáo cho chương trình đó và không có gì được ghi lại. Hãy thoát chương trình đó (hoặc một bản VemtoTracking khác): việc ghi sẽ bắt đầu khi tên được giải phóng.',
+        name_held: 'Một chương trình khác đang giữ tên của tiện ích trên bus phiên: báo cáo của nó bị bỏ qua và không có gì được ghi lại. Hãy thoát chương trình đó, rồi đăng xuất và đăng nhập lại.',
       },
       tray_extension: {
         label: 'Biểu tượng khay',
@@ -381,6 +394,13 @@ const vi: LanguageTable = {
         disabled: 'Tiện ích mở rộng AppIndicator đã được cài đặt nhưng đang tắt.',
         not_installed: 'Hãy cài đặt tiện ích mở rộng AppIndicator (gnome-shell-extension-appindicator) để thấy biểu tượng khay.',
         error: 'GNOME Shell báo lỗi trong tiện ích mở rộng AppIndicator.',
+      },
+      kwin_script: {
+        label: 'Tập lệnh KWin',
+        description: 'Cho VemtoTracking biết ứng dụng và cửa sổ nào đang ở phía trước. Thiếu nó thì không có gì được ghi lại trên KDE Plasma.',
+        unloaded: 'Một chương trình khác đã gỡ tập lệnh khỏi KWin: không có gì được ghi lại cho đến khi bạn bật lại.',
+        error: 'KWin không tải tập lệnh: không có gì được ghi lại.',
+        noticeTitle: 'Cần tập lệnh KWin',
       },
       desktop: {
         label: 'Hỗ trợ màn hình nền',

@@ -36,12 +36,14 @@ const zh: LanguageTable = {
       tracking: '记录中',
       paused: '已暂停',
       idle: '空闲',
+      waiting: '等待中',
     },
     statusTooltip: {
       tracking: '记录中 — 点击暂停',
       paused: '记录已暂停 — 点击继续',
       idle: '空闲 — 最近没有输入，不计时。点击暂停。',
       stopped: '记录已停止',
+      waiting: '记录正在等待：{{what}}',
     },
     theme: {
       light: '浅色',
@@ -342,6 +344,7 @@ const zh: LanguageTable = {
     request: '请求',
     openSettings: '打开设置 →',
     off: '关闭',
+    afterLogin: '下次登录后',
     turnOn: '开启',
     unavailable: '不可用',
     summary: '已启用 {{granted}}/{{total}} · 自动重新检查',
@@ -357,6 +360,10 @@ const zh: LanguageTable = {
       screen_recording: {
         label: '屏幕录制',
         description: '允许应用定期截图。',
+        ask_once: 'GNOME 只在你按“请求”时询问一次：请回答“允许”。',
+        refused: '你对 GNOME 的截图询问回答了“拒绝”，GNOME 会保留这个回答，不再询问。若要再次询问，请在终端中运行此命令；之后“请求”会再次询问：',
+        notice_refused: '你对 GNOME 的截图询问回答了“拒绝”。“权限”页面说明了如何让它再次询问。',
+        no_desktop_entry: 'KWin 只允许已安装的程序截图：请安装本应用，以便 KWin 允许截图，然后重新启动它。',
       },
       keystrokes: {
         label: '活动与按键计数',
@@ -374,6 +381,12 @@ const zh: LanguageTable = {
         needs_login: '已开启。GNOME 会在你下次登录时启动它：请注销后重新登录。',
         not_installed: '无法安装到你的 GNOME Shell 扩展文件夹。',
         error: 'GNOME Shell 报告该扩展出错。',
+        noticeTitle: '需要 GNOME Shell 扩展',
+        notice_disabled: '请打开 VemtoTracking 扩展，然后注销并重新登录。在此之前不会记录任何内容。',
+        outdated: 'GNOME Shell 仍在运行 GNOME 升级前的扩展文件；这些文件已经更新。请注销并重新登录以启动它们。',
+        extensions_off: 'GNOME 的“所有扩展”总开关已关闭。“打开”会同时打开它，以及你之前打开过的其他扩展。',
+        name_taken: '另一个程序占用了会话总线上 VemtoTracking 的名称，因此扩展向它报告，不会记录任何内容。请退出该程序（或另一个 VemtoTracking 副本）：名称空出后即开始记录。',
+        name_held: '另一个程序占用了会话总线上扩展的名称：它的报告会被忽略，不会记录任何内容。请退出该程序，然后注销并重新登录。',
       },
       tray_extension: {
         label: '托盘图标',
@@ -381,6 +394,13 @@ const zh: LanguageTable = {
         disabled: 'AppIndicator 扩展已安装但未开启。',
         not_installed: '安装 AppIndicator 扩展（gnome-shell-extension-appindicator）即可看到托盘图标。',
         error: 'GNOME Shell 报告 AppIndicator 扩展出错。',
+      },
+      kwin_script: {
+        label: 'KWin 脚本',
+        description: '告诉 VemtoTracking 前台是哪个应用和窗口。没有它，KDE Plasma 上不会记录任何内容。',
+        unloaded: '另一个程序从 KWin 中卸载了脚本：在你再次打开之前不会记录任何内容。',
+        error: 'KWin 未加载脚本：不会记录任何内容。',
+        noticeTitle: '需要 KWin 脚本',
       },
       desktop: {
         label: '桌面支持',
