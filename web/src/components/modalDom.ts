@@ -20,8 +20,11 @@ function isTabStop(el: HTMLElement, all: HTMLElement[]): boolean {
   return el === (checked ?? group[0]);
 }
 
+const follows = (a: Node, b: Node) => (a.compareDocumentPosition(b) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0;
+
+// In document order, whatever order a selector engine returns.
 export function tabStops(root: HTMLElement): HTMLElement[] {
-  const all = [...root.querySelectorAll<HTMLElement>(TABBABLE)];
+  const all = [...root.querySelectorAll<HTMLElement>(TABBABLE)].sort((a, b) => (follows(a, b) ? -1 : 1));
   return all.filter((el) => isTabStop(el, all));
 }
 
@@ -47,8 +50,6 @@ export function inertOutside(modal: HTMLElement): () => void {
   }
   return () => changed.forEach((el) => el.removeAttribute('inert'));
 }
-
-const follows = (a: Node, b: Node) => (a.compareDocumentPosition(b) & Node.DOCUMENT_POSITION_FOLLOWING) !== 0;
 
 // Tab past the last stop comes back to the first, Shift+Tab before the first goes to the last;
 // a focus outside the modal (or on its title) is taken back in.
