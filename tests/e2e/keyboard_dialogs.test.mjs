@@ -17,6 +17,7 @@ const ANN = '5a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c11';
 function withWork(body) {
   const model = new WorkModel({ businessId: TEAM, role: 'admin' });
   model.ctx.projects = [{ id: 'p-web', name: 'Web' }];
+  model.ctx.billing = { business_name: 'Acme', currency: 'USD', rate_cents: 6000, rate_currency: 'USD', my_details: '' };
   const task = model.task('Homepage', { project_id: 'p-web', project_name: 'Web', logged_s: 5400 });
   const day = new Date().toISOString().slice(0, 10);
   model.entries.push({ id: 'e-1', day, task_id: task.id, task_title: task.title, project_name: 'Web', duration_s: 5400, source: 'manual', invoice_id: null, note: '' });
@@ -49,6 +50,7 @@ test('KeyboardDialogs.TasksAndInvoices', { timeout }, () =>
     ];
     for (const [name, opener] of rows) await walkDialog(h, name, opener);
     await h.page.getByRole('button', { name: 'Invoices' }).click();
+    await h.page.getByText('No invoices yet').or(h.page.locator('tr[data-invoice]')).first().waitFor();
     for (const name of ['New invoice', 'My details']) await walkDialog(h, name, page.getByRole('button', { name }));
   }));
 

@@ -60,8 +60,8 @@ test('KeyboardMenus.SettingsSelectsStatusMenuAndLanguageMenu', { timeout }, () =
     await page.locator('.tray-trigger[aria-label="Status: Paused"]').waitFor();
 
     const language = page.locator('.lang-trigger');
-    const languages = await walkMenu(h, 'Language menu', language, 'English');
-    await pickByKeys(h, language, languages, 'Français');
+    const languages = await walkMenu(h, 'Language menu', language, '🇺🇸English');
+    await pickByKeys(h, language, languages, '🇫🇷Français');
     await page.locator('.lang-label', { hasText: 'FR' }).waitFor();
   }));
 

@@ -15,7 +15,7 @@ export const hasFocus = (locator) => locator.evaluate((el) => el === document.ac
 // Presses `key` until the focus comes back to an element it was on; every stop is in the dialog.
 async function cycle(h, name, key) {
   const seen = new Set();
-  for (let i = 0; i < 40; i++) {
+  for (let i = 0; i < 300; i++) {
     await h.page.keyboard.press(key);
     const now = await focused(h);
     assert.ok(now.inDialog, `${name}: ${key} #${i + 1} left the dialog`);
