@@ -90,3 +90,36 @@ test('KeyboardMenus.BusinessSwitcher', { timeout }, () =>
       await h.page.locator('.vm-adshell__btn', { hasText: 'Beta Labs' }).waitFor();
     },
   ));
+
+// What a person sees of the keyboard focus at 880 × 600 in French and Japanese: a select opened
+// with the keys and its pointed option, the status menu, and a dialog with its first field.
+for (const locale of ['fr-FR', 'ja-JP']) {
+  test(`KeyboardMenus.FocusIsVisibleAt880x600In${locale}`, { timeout }, () =>
+    withApp({ settings: { ...personal, screenshot_mode: 'privacy', screenshot_skip_apps: ['Scribble'] }, locale }, async (h) => {
+      const page = h.page;
+      await page.setViewportSize({ width: 880, height: 600 });
+      await page.locator('[data-nav="Settings"]').click();
+      const selects = page.locator('.vm-set .vemto-select__btn');
+      await selects.last().focus();
+      await page.keyboard.press('Enter');
+      await page.keyboard.press('End');
+      await h.screenshot(`keyboard-select-${locale}`);
+      await page.keyboard.press('Escape');
+
+      const status = page.locator('.tray-trigger');
+      await walkMenu(h, 'Status menu', status);
+      await status.focus();
+      await page.keyboard.press('ArrowDown');
+      await h.screenshot(`keyboard-status-${locale}`);
+      await page.keyboard.press('Escape');
+
+      const manage = page.locator('.vm-row').filter({ has: page.locator('.vm-readonly') }).locator('.vemto-btn--sm');
+      await manage.focus();
+      await page.keyboard.press('Enter');
+      await page.getByRole('dialog').waitFor();
+      await page.keyboard.press('Shift+Tab');
+      await h.screenshot(`keyboard-dialog-${locale}`);
+      await page.keyboard.press('Escape');
+      await page.getByRole('dialog').waitFor({ state: 'detached' });
+    }));
+}
