@@ -8,6 +8,7 @@ import { member, project, openScreen as openBilling, withBilling } from './suppo
 import { withApp } from './support/harness.mjs';
 import { WorkModel } from './support/work_model.mjs';
 import { hasFocus, walkDialog } from './keyboard_support.mjs';
+import { start as withTimer } from './work_timer_support.mjs';
 
 const timeout = 180_000;
 const TEAM = '3c9b1f0e-8a7d-4e6c-9b5a-1d2e3f4a5b6f';
@@ -127,4 +128,12 @@ test('KeyboardDialogs.SkipList', { timeout }, () =>
     const manage = h.page.getByRole('button', { name: 'Manage…' });
     await walkDialog(h, 'Skip list', manage);
     await h.screenshot('keyboard-skip-list');
+  }));
+
+test('KeyboardDialogs.TimerGate', { timeout }, () =>
+  withTimer({ policy: { require_screenshots: true } }, async (h) => {
+    const select = h.page.locator('.vm-timer select');
+    await select.waitFor();
+    await select.selectOption({ label: 'Homepage' });
+    await walkDialog(h, 'Timer gate', h.page.locator('.vm-timer').getByRole('button', { name: 'Start' }));
   }));

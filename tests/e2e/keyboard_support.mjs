@@ -7,7 +7,7 @@ const focused = (h) =>
     const el = document.activeElement;
     if (!el || el === document.body) return { inDialog: false, id: 'body' };
     if (!el.dataset.walkId) el.dataset.walkId = String(Math.random());
-    return { inDialog: el.closest('[role="dialog"]') !== null, id: el.dataset.walkId };
+    return { inDialog: el.closest('[role="dialog"], dialog[open]') !== null, id: el.dataset.walkId };
   });
 
 export const hasFocus = (locator) => locator.evaluate((el) => el === document.activeElement);
@@ -33,7 +33,9 @@ export async function walkDialog(h, name, opener) {
   const dialog = h.page.getByRole('dialog');
   await dialog.waitFor();
   assert.ok((await focused(h)).inDialog, `${name}: the focus is not in the dialog`);
-  assert.ok(await opener.evaluate((el) => el.closest('[inert]') !== null), `${name}: the page behind is not inert`);
+  // A native modal <dialog> makes the page inert by itself.
+  const inert = await opener.evaluate((el) => el.closest('[inert]') !== null || document.querySelector('dialog:modal') !== null);
+  assert.ok(inert, `${name}: the page behind is not inert`);
   await cycle(h, name, 'Tab');
   await cycle(h, name, 'Shift+Tab');
   await h.page.keyboard.press('Escape');
