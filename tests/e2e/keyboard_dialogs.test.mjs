@@ -3,11 +3,11 @@
 // and the focus goes back to the opener; New task created with Enter hands the focus back too.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { ACME, USER_ID, openScreen as openAdmin, withAdmin } from './admin_support.mjs';
+import { ACME, USER_ID, now, openScreen as openAdmin, withAdmin } from './admin_support.mjs';
 import { member, project, openScreen as openBilling, withBilling } from './support/billing_app.mjs';
 import { withApp } from './support/harness.mjs';
 import { WorkModel } from './support/work_model.mjs';
-import { hasFocus, walkDialog } from './keyboard_support.mjs';
+import { focusComesTo, walkDialog } from './keyboard_support.mjs';
 import { start as withTimer } from './work_timer_support.mjs';
 
 const timeout = 180_000;
@@ -72,7 +72,7 @@ test('KeyboardDialogs.NewTaskByEnterHandsTheFocusBackAndEscapeWaitsForTheSave', 
     assert.equal(await dialog.count(), 1, 'Escape closed the dialog while it saved');
     await dialog.waitFor({ state: 'detached' });
     assert.ok(model.ctx.tasks.some((t) => t.title === 'Pricing page'));
-    assert.ok(await hasFocus(opener), 'the focus is not back on New task');
+    await focusComesTo(opener, 'the focus is not back on New task');
     await h.screenshot('keyboard-new-task-focus-back');
   }));
 
@@ -88,6 +88,7 @@ test('KeyboardDialogs.Administration', { timeout }, () =>
         ],
       });
       model.addTeam(ACME, 'zeta', [ANN]);
+      model.setReports(ANN, { screenshots: [{ ts: now() - 120 }, { ts: now() - 60 }] });
     },
     async (h) => {
       const page = h.page;
@@ -99,6 +100,13 @@ test('KeyboardDialogs.Administration', { timeout }, () =>
       await openAdmin(h, 'Teams');
       await walkDialog(h, 'Create team', page.getByRole('button', { name: 'Create team' }));
       await walkDialog(h, 'Edit team', page.getByRole('button', { name: 'Edit · zeta' }));
+      // The screenshot viewer, opened from a tile of the member's detail.
+      await openAdmin(h, 'Team overview');
+      await ann.getByRole('button', { name: 'View' }).click();
+      await page.getByRole('tab', { name: 'Screenshots' }).click();
+      const tile = page.locator('.vm-shot--clickable').first();
+      await tile.waitFor();
+      await walkDialog(h, 'Screenshot viewer', tile);
     },
   ));
 

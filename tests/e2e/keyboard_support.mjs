@@ -12,6 +12,12 @@ const focused = (h) =>
 
 export const hasFocus = (locator) => locator.evaluate((el) => el === document.activeElement);
 
+// The focus moves as the closed dialog's effects finish, which may be a frame after it left.
+export async function focusComesTo(locator, message) {
+  for (let i = 0; i < 20 && !(await hasFocus(locator)); i++) await new Promise((resolve) => setTimeout(resolve, 50));
+  assert.ok(await hasFocus(locator), message);
+}
+
 // Presses `key` until the focus comes back to an element it was on; every stop is in the dialog.
 async function cycle(h, name, key) {
   const seen = new Set();
@@ -40,7 +46,7 @@ export async function walkDialog(h, name, opener) {
   await cycle(h, name, 'Shift+Tab');
   await h.page.keyboard.press('Escape');
   await dialog.waitFor({ state: 'detached' });
-  assert.ok(await hasFocus(opener), `${name}: the focus is not back on the opener`);
+  await focusComesTo(opener, `${name}: the focus is not back on the opener`);
 }
 
 // The list a menu button opens, and the text of the option it points at.
