@@ -72,12 +72,15 @@ describe('useModal', () => {
     expect(host.querySelectorAll('[inert]')).toHaveLength(0);
   });
 
-  it('cancels on Escape, but not while busy', async () => {
+  it('cancels on Escape, but not while busy nor when the Escape ends a composition', async () => {
     const onCancel = vi.fn();
     await render({ open: true, busy: true, onCancel });
     await press('Escape');
     expect(onCancel).not.toHaveBeenCalled();
     await render({ open: true, busy: false, onCancel });
+    const composing = new KeyboardEvent('keydown', { key: 'Escape', isComposing: true, bubbles: true, cancelable: true });
+    await act(async () => void el('field').dispatchEvent(composing));
+    expect(onCancel).not.toHaveBeenCalled();
     await press('Escape');
     expect(onCancel).toHaveBeenCalledTimes(1);
   });

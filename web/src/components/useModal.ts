@@ -9,7 +9,7 @@ type Options = {
 };
 
 // The open modals, innermost last: only that one answers the keys.
-const open: HTMLElement[] = [];
+const openModals: HTMLElement[] = [];
 
 // One behaviour for every modal: the focus moves in, Tab and Shift+Tab stay inside, the page
 // behind is inert, Escape cancels, and on close the focus goes back to what opened it (or, when
@@ -26,11 +26,12 @@ export function useModal<T extends HTMLElement>({ onCancel, busy = false }: Opti
   useEffect(() => {
     const modal = ref.current;
     if (!modal) return;
-    open.push(modal);
+    openModals.push(modal);
     const release = inertOutside(modal);
     if (!modal.contains(document.activeElement)) initialFocus(modal).focus();
     const onKey = (e: KeyboardEvent) => {
-      if (open.at(-1) !== modal || e.defaultPrevented) return;
+      // An Escape that ends an input method's composition is the composition's, not the modal's.
+      if (openModals.at(-1) !== modal || e.defaultPrevented || e.isComposing) return;
       if (e.key === 'Tab') wrapTab(modal, e);
       else if (e.key === 'Escape' && latest.current.onCancel) {
         e.preventDefault();
@@ -40,7 +41,7 @@ export function useModal<T extends HTMLElement>({ onCancel, busy = false }: Opti
     document.addEventListener('keydown', onKey);
     return () => {
       document.removeEventListener('keydown', onKey);
-      open.splice(open.indexOf(modal), 1);
+      openModals.splice(openModals.indexOf(modal), 1);
       release();
       giveFocusBack(opener);
     };
@@ -50,7 +51,7 @@ export function useModal<T extends HTMLElement>({ onCancel, busy = false }: Opti
 }
 
 function giveFocusBack(opener: Element | null) {
-  const outer = open.at(-1);
+  const outer = openModals.at(-1);
   if (opener instanceof HTMLElement && opener.isConnected && !opener.closest('[inert]')) opener.focus();
   if (document.activeElement === opener && opener !== document.body) return;
   if (outer) {

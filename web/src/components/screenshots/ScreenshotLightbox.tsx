@@ -55,7 +55,14 @@ export function ScreenshotLightbox({ shots, index, onIndex, onClose }: Props) {
   ].join(' · ');
 
   return createPortal(
-    <div ref={dialog} className="vm-lightbox" role="dialog" aria-modal="true" onClick={onClose}>
+    <div
+      ref={dialog}
+      className="vm-lightbox"
+      role="dialog"
+      aria-modal="true"
+      aria-label={t('detail.screenshots.alt')}
+      onClick={onClose}
+    >
       <button
         type="button"
         className="vm-lightbox__btn vm-lightbox__btn--close"
