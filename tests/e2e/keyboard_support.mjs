@@ -15,7 +15,9 @@ export const hasFocus = (locator) => locator.evaluate((el) => el === document.ac
 // The focus moves as the closed dialog's effects finish, which may be a frame after it left.
 export async function focusComesTo(locator, message) {
   for (let i = 0; i < 20 && !(await hasFocus(locator)); i++) await new Promise((resolve) => setTimeout(resolve, 50));
-  assert.ok(await hasFocus(locator), message);
+  if (await hasFocus(locator)) return;
+  const where = await locator.page().evaluate(() => document.activeElement?.outerHTML.slice(0, 120));
+  assert.fail(`${message} (it is on ${where})`);
 }
 
 // Presses `key` until the focus comes back to an element it was on; every stop is in the dialog.

@@ -32,7 +32,7 @@ export function tabStops(root: HTMLElement): HTMLElement[] {
 // (a heading with tabindex -1), the first control, or the modal itself.
 export function initialFocus(modal: HTMLElement): HTMLElement {
   const wanted = modal.querySelector<HTMLElement>('[autofocus], [data-autofocus]');
-  const field = [...modal.querySelectorAll<HTMLElement>(FIELD)].find((el) => isTabStop(el, [el]));
+  const field = tabStops(modal).find((el) => el.matches(FIELD));
   const title = modal.querySelector<HTMLElement>(':is(h1, h2, h3)[tabindex="-1"]');
   return wanted ?? field ?? title ?? tabStops(modal)[0] ?? modal;
 }

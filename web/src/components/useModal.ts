@@ -11,6 +11,21 @@ type Options = {
 // The open modals, innermost last: only that one answers the keys.
 const openModals: HTMLElement[] = [];
 
+// The element that last had the focus: a button disabled while its work runs (Start during a
+// permission check) loses the focus before the modal it leads to opens.
+let lastFocused: Element | null = null;
+if (typeof document !== 'undefined') {
+  document.addEventListener('focusin', (e) => {
+    if (e.target instanceof Element) lastFocused = e.target;
+  });
+}
+
+function currentOpener(): Element | null {
+  const active = document.activeElement;
+  if (active && active !== document.body) return active;
+  return lastFocused?.isConnected ? lastFocused : active;
+}
+
 // One behaviour for every modal: the focus moves in, Tab and Shift+Tab stay inside, the page
 // behind is inert, Escape cancels, and on close the focus goes back to what opened it (or, when
 // that is gone, to the screen's heading). The returned ref (or the one given) goes on the element
@@ -19,7 +34,7 @@ export function useModal<T extends HTMLElement>({ onCancel, busy = false }: Opti
   const own = useRef<T>(null);
   const ref = given ?? own;
   // Taken as the modal first renders, before a field of it takes the focus.
-  const [opener] = useState(() => document.activeElement);
+  const [opener] = useState(currentOpener);
   const latest = useRef({ onCancel, busy });
   latest.current = { onCancel, busy };
 
