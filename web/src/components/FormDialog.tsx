@@ -1,6 +1,6 @@
-import type { FormEvent, ReactNode } from 'react';
+import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
-import { CloseIcon } from './icons';
+import { DialogFrame } from './DialogFrame';
 
 type Props = {
   icon: ReactNode;
@@ -15,45 +15,33 @@ type Props = {
   children?: ReactNode;
 };
 
-// A modal form; the caller keeps the busy flag, the error and the values.
+// A modal form with Cancel and a submit button; the caller keeps the busy flag, the error and the values.
 export function FormDialog(props: Props) {
   const { t } = useTranslation();
   const { icon, title, onClose, onSubmit, error, busy = false, submitLabel, submitDisabled = false } = props;
-  const submit = (e: FormEvent) => {
-    e.preventDefault();
-    onSubmit();
-  };
   return (
-    <div className="vm-modal-overlay" onClick={() => !busy && onClose()}>
-      <div className="vemto-dlg" role="dialog" aria-modal="true" onClick={(e) => e.stopPropagation()}>
-        <form onSubmit={submit}>
-          <div className="vemto-dlg__head">
-            <span className="vemto-dlg__icon">{icon}</span>
-            <h2 className="vemto-dlg__title">{title}</h2>
-            <button type="button" className="vemto-dlg__close" aria-label={t('tasks:cancel')} onClick={onClose}>
-              <CloseIcon width={18} height={18} />
-            </button>
-          </div>
-          <div className="vemto-dlg__body">
-            {error ? (
-              <div className="auth-err" role="alert">
-                {error}
-              </div>
-            ) : null}
-            {props.children}
-          </div>
-          <div className="vemto-dlg__foot">
-            {props.footerExtra}
-            <button type="button" className="vemto-btn vemto-btn--ghost" disabled={busy} onClick={onClose}>
-              {t('tasks:cancel')}
-            </button>
-            <button type="submit" className="vemto-btn vemto-btn--primary" disabled={busy || submitDisabled}>
-              {busy ? t('tasks:saving') : submitLabel}
-            </button>
-          </div>
-        </form>
-      </div>
-    </div>
+    <DialogFrame
+      icon={icon}
+      title={title}
+      closeLabel={t('tasks:cancel')}
+      busy={busy}
+      error={error}
+      onClose={onClose}
+      onSubmit={onSubmit}
+      footer={
+        <>
+          {props.footerExtra}
+          <button type="button" className="vemto-btn vemto-btn--ghost" disabled={busy} onClick={onClose}>
+            {t('tasks:cancel')}
+          </button>
+          <button type="submit" className="vemto-btn vemto-btn--primary" disabled={busy || submitDisabled}>
+            {busy ? t('tasks:saving') : submitLabel}
+          </button>
+        </>
+      }
+    >
+      {props.children}
+    </DialogFrame>
   );
 }
 

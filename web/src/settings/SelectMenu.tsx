@@ -1,5 +1,5 @@
-import { useEffect, useId, useRef, useState } from 'react';
 import { ChevronDownIcon } from '../components/icons';
+import { usePopupList } from '../components/usePopupList';
 
 export type SelectOption<T> = { value: T; label: string };
 
@@ -15,59 +15,39 @@ type Props<T> = {
 // A button showing the current option and a listbox of the options; values compare exactly, so
 // a stored value that no option equals shows an empty button.
 export function SelectMenu<T extends string | number>({ value, options, onChange, disabled, width, label }: Props<T>) {
-  const [open, setOpen] = useState(false);
-  const root = useRef<HTMLDivElement>(null);
-  const listId = useId();
+  const selected = options.findIndex((o) => o.value === value);
+  const menu = usePopupList({ count: options.length, selected, onPick: (index) => onChange(options[index]!.value) });
 
-  useEffect(() => {
-    if (!open) return;
-    const onPress = (e: MouseEvent) => {
-      if (root.current && !root.current.contains(e.target as Node)) setOpen(false);
-    };
-    const onKey = (e: KeyboardEvent) => {
-      if (e.key === 'Escape') setOpen(false);
-    };
-    document.addEventListener('mousedown', onPress);
-    document.addEventListener('keydown', onKey);
-    return () => {
-      document.removeEventListener('mousedown', onPress);
-      document.removeEventListener('keydown', onKey);
-    };
-  }, [open]);
-
-  const current = options.find((o) => o.value === value);
   return (
-    <div className="vemto-select" style={{ width }} ref={root}>
+    <div className="vemto-select" style={{ width }} ref={menu.box}>
       <button
+        {...menu.triggerProps}
         type="button"
         className="vemto-select__btn"
         aria-label={label}
         aria-haspopup="listbox"
-        aria-expanded={open}
-        aria-controls={open ? listId : undefined}
         disabled={disabled}
-        onClick={() => setOpen((was) => !was)}
       >
-        <span className="vemto-select__val">{current?.label ?? ''}</span>
+        <span className="vemto-select__val">{options[selected]?.label ?? ''}</span>
         <ChevronDownIcon className="vemto-select__chev" />
       </button>
-      {open ? (
-        <div className="vemto-select__menu" role="listbox" id={listId} aria-label={label}>
-          {options.map((o) => (
-            <button
-              key={String(o.value)}
-              type="button"
-              role="option"
-              aria-selected={o.value === value}
-              className={o.value === value ? 'vemto-select__opt active' : 'vemto-select__opt'}
-              onClick={() => {
-                setOpen(false);
-                onChange(o.value);
-              }}
-            >
-              {o.label}
-            </button>
-          ))}
+      {menu.open ? (
+        <div {...menu.listProps} className="vemto-select__menu" role="listbox" aria-label={label}>
+          {options.map((o, index) => {
+            const classes = ['vemto-select__opt', index === selected ? 'active' : '', index === menu.focused ? 'is-focused' : ''];
+            return (
+              <button
+                key={String(o.value)}
+                {...menu.optionProps(index)}
+                type="button"
+                role="option"
+                aria-selected={index === selected}
+                className={classes.filter(Boolean).join(' ')}
+              >
+                {o.label}
+              </button>
+            );
+          })}
         </div>
       ) : null}
     </div>

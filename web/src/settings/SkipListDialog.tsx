@@ -2,6 +2,7 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { PrivacyAppCategory } from '../bridge/records';
 import { CloseIcon } from '../components/icons';
+import { useModal } from '../components/useModal';
 import { customEntries, holds, toggled, withAll, withTyped, without } from './skipList';
 import { UserText } from '../components/UserText';
 
@@ -16,6 +17,7 @@ type Props = {
 export function SkipListDialog({ list, categories, onSave, onClose }: Props) {
   const { t } = useTranslation('settings');
   const [typed, setTyped] = useState('');
+  const dialog = useModal<HTMLDivElement>({ onCancel: onClose });
   const save = (next: string[] | null) => {
     if (next) onSave(next);
   };
@@ -27,7 +29,7 @@ export function SkipListDialog({ list, categories, onSave, onClose }: Props) {
 
   return (
     <div className="vm-skip-overlay" onMouseDown={(e) => e.target === e.currentTarget && onClose()}>
-      <div className="vm-skip" role="dialog" aria-modal="true" aria-labelledby="vm-skip-title">
+      <div ref={dialog} className="vm-skip" role="dialog" aria-modal="true" aria-labelledby="vm-skip-title">
         <div className="vm-skip__head">
           <h3 id="vm-skip-title" className="vm-skip__title">
             {t('skipAppsModalTitle')}

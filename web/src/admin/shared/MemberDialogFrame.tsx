@@ -1,50 +1,7 @@
-import type { FormEvent, ReactNode } from 'react';
-import { CloseIcon } from '../../components/icons';
+import { DialogFrame } from '../../components/DialogFrame';
 
-type Props = {
-  icon: ReactNode;
-  title: ReactNode;
-  closeLabel: string;
-  busy: boolean;
-  error: string;
-  onClose: () => void;
-  onSubmit?: () => void;
-  footer: ReactNode;
-  children?: ReactNode;
-};
-
-// The modal of the member dialogs: a click on the overlay closes unless busy, the head's close
-// button always closes, Enter in a field submits without reloading the page.
-export function MemberDialogFrame(p: Props) {
-  const submit = (e: FormEvent) => {
-    e.preventDefault();
-    p.onSubmit?.();
-  };
-  return (
-    <div className="vm-modal-overlay" onClick={() => !p.busy && p.onClose()}>
-      <div className="vemto-dlg" role="dialog" aria-modal="true" onClick={(e) => e.stopPropagation()}>
-        <form onSubmit={submit}>
-          <div className="vemto-dlg__head">
-            <span className="vemto-dlg__icon">{p.icon}</span>
-            <h2 className="vemto-dlg__title">{p.title}</h2>
-            <button type="button" className="vemto-dlg__close" aria-label={p.closeLabel} onClick={p.onClose}>
-              <CloseIcon width={18} height={18} />
-            </button>
-          </div>
-          <div className="vemto-dlg__body">
-            {p.error ? (
-              <div className="auth-err" role="alert">
-                {p.error}
-              </div>
-            ) : null}
-            {p.children}
-          </div>
-          <div className="vemto-dlg__foot">{p.footer}</div>
-        </form>
-      </div>
-    </div>
-  );
-}
+// The member dialogs share the form dialogs' frame, with a footer of their own.
+export const MemberDialogFrame = DialogFrame;
 
 // The password field with its "Generate" button beside it.
 export function PasswordRow(p: {

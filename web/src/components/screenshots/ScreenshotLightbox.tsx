@@ -5,6 +5,7 @@ import type { ScreenshotMetaRow } from '../../bridge/records';
 import { ChevronLeftIcon, ChevronRightIcon, CloseIcon } from '../icons';
 import { formatBytes, formatClockSeconds } from '../../format/reportFormat';
 import { loadScreenshotData, safeImageSrc } from './screenshotData';
+import { useModal } from '../useModal';
 
 type Props = {
   shots: ScreenshotMetaRow[];
@@ -17,6 +18,7 @@ type Props = {
 export function ScreenshotLightbox({ shots, index, onIndex, onClose }: Props) {
   const { t } = useTranslation('screens');
   const [src, setSrc] = useState<string | null>(null);
+  const dialog = useModal<HTMLDivElement>({ onCancel: onClose });
   const shot = shots[index];
   const uuid = shot?.client_uuid;
 
@@ -36,13 +38,12 @@ export function ScreenshotLightbox({ shots, index, onIndex, onClose }: Props) {
 
   useEffect(() => {
     const keys = (e: KeyboardEvent) => {
-      if (e.key === 'Escape') onClose();
-      else if (e.key === 'ArrowLeft' && index > 0) onIndex(index - 1);
+      if (e.key === 'ArrowLeft' && index > 0) onIndex(index - 1);
       else if (e.key === 'ArrowRight' && index < shots.length - 1) onIndex(index + 1);
     };
     window.addEventListener('keydown', keys);
     return () => window.removeEventListener('keydown', keys);
-  }, [index, shots.length, onIndex, onClose]);
+  }, [index, shots.length, onIndex]);
 
   if (!shot) return null;
   const caption = [
@@ -54,7 +55,14 @@ export function ScreenshotLightbox({ shots, index, onIndex, onClose }: Props) {
   ].join(' · ');
 
   return createPortal(
-    <div className="vm-lightbox" role="dialog" aria-modal="true" onClick={onClose}>
+    <div
+      ref={dialog}
+      className="vm-lightbox"
+      role="dialog"
+      aria-modal="true"
+      aria-label={t('detail.screenshots.alt')}
+      onClick={onClose}
+    >
       <button
         type="button"
         className="vm-lightbox__btn vm-lightbox__btn--close"

@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from 'react';
+import { type KeyboardEvent, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { ScreenshotMetaRow } from '../../bridge/records';
 import { formatClockSeconds } from '../../format/reportFormat';
@@ -60,10 +60,18 @@ export function ScreenshotTile({ shot, onOpen }: { shot: ScreenshotMetaRow; onOp
       tabIndex={src ? 0 : undefined}
       data-uuid={shot.client_uuid}
       onClick={src ? onOpen : undefined}
-      onKeyDown={src ? (e) => (e.key === 'Enter' || e.key === ' ') && onOpen() : undefined}
+      onKeyDown={src ? (e) => openByKey(e, onOpen) : undefined}
     >
       {src ? <img className="vm-shot__img" src={src} alt={t('detail.screenshots.alt')} draggable={false} /> : null}
       <span className="vm-shot__time">{time}</span>
     </div>
   );
+}
+
+// Enter or Space opens; the key's own default is cancelled, else its activation would land on the
+// viewer's first button, which has the focus by then, and close it again.
+function openByKey(e: KeyboardEvent, onOpen: () => void) {
+  if (e.key !== 'Enter' && e.key !== ' ') return;
+  e.preventDefault();
+  onOpen();
 }

@@ -1,7 +1,8 @@
-import { type ReactNode, useEffect, useId, useRef, useState } from 'react';
+import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { TrackingState } from '../../bridge/records';
 import { ListCheckIcon, PauseIcon, PlayIcon, StopIcon, TrackingIcon } from '../../components/icons';
+import { usePopupList } from '../../components/usePopupList';
 
 type Props = {
   status: TrackingState;
@@ -24,34 +25,10 @@ type Item = { key: string; icon: ReactNode; label: string; disabled?: boolean; r
 // The title bar's status button and its menu of the actions that fit the mode.
 export function StatusIndicator(p: Props) {
   const { t } = useTranslation();
-  const [open, setOpen] = useState(false);
-  const wrapper = useRef<HTMLDivElement>(null);
-  const trigger = useRef<HTMLButtonElement>(null);
-  const menuId = useId();
   const taskMode = p.workspaceTracking === true;
   const status: TrackingState = taskMode && (!p.timerRunning || p.status === 'paused') ? 'stopped' : p.status;
   const label = t(`status.${status}`);
   const colour = COLOURS[status];
-
-  useEffect(() => {
-    if (!open) return;
-    const outside = (e: Event) => {
-      if (e.target instanceof Node && !wrapper.current?.contains(e.target)) setOpen(false);
-    };
-    const escape = (e: KeyboardEvent) => {
-      if (e.key !== 'Escape') return;
-      setOpen(false);
-      trigger.current?.focus();
-    };
-    document.addEventListener('pointerdown', outside);
-    document.addEventListener('focusin', outside);
-    document.addEventListener('keydown', escape);
-    return () => {
-      document.removeEventListener('pointerdown', outside);
-      document.removeEventListener('focusin', outside);
-      document.removeEventListener('keydown', escape);
-    };
-  }, [open]);
 
   const items: Item[] = [];
   if (taskMode) {
@@ -64,30 +41,28 @@ export function StatusIndicator(p: Props) {
     items.push({ key: 'start', icon: <PlayIcon />, label: t('welcome:tray.start'), disabled: !paused, run: p.onToggleTracking });
     items.push({ key: 'stop', icon: <StopIcon />, label: t('welcome:tray.stop'), disabled: paused, run: p.onToggleTracking });
   }
-  const choose = (item: Item) => {
-    setOpen(false);
-    trigger.current?.focus();
-    item.run();
-  };
+  const menu = usePopupList({
+    count: items.length,
+    selected: -1,
+    disabled: (index) => items[index]?.disabled === true,
+    onPick: (index) => items[index]!.run(),
+  });
   const glyph = status === 'paused' ? <PauseIcon /> : status === 'stopped' ? <StopIcon /> : <TrackingIcon />;
 
   return (
-    <div className="tray" ref={wrapper}>
+    <div className="tray" ref={menu.box}>
       <button
-        ref={trigger}
+        {...menu.triggerProps}
         type="button"
         className="tray-trigger"
         style={{ color: colour }}
         aria-label={`${t('welcome:tray.status')}: ${label}`}
         aria-haspopup="menu"
-        aria-expanded={open}
-        aria-controls={open ? menuId : undefined}
-        onClick={() => setOpen((v) => !v)}
       >
         {glyph}
       </button>
-      {open ? (
-        <div className="tray-menu" role="menu" id={menuId}>
+      {menu.open ? (
+        <div {...menu.listProps} className="tray-menu" role="menu">
           <div className="tray-head">
             <span className="tray-status">
               <span className="tray-dot" style={{ background: colour }} />
@@ -95,14 +70,14 @@ export function StatusIndicator(p: Props) {
             </span>
           </div>
           <div className="tray-sep" />
-          {items.map((item) => (
+          {items.map((item, index) => (
             <button
               key={item.key}
+              {...menu.optionProps(index)}
               type="button"
               role="menuitem"
-              className="tray-item"
+              className={index === menu.focused ? 'tray-item is-focused' : 'tray-item'}
               disabled={item.disabled}
-              onClick={() => choose(item)}
             >
               {item.icon}
               {item.label}

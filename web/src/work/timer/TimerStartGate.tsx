@@ -3,6 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { invokeCommand } from '../../bridge/invoke';
 import type { TimerStartBlocker } from '../../bridge/records';
 import { useProcessEvent } from '../../bridge/useProcessEvent';
+import { useModal } from '../../components/useModal';
 import { type GateAction, RECHECK_AFTER, gateRows } from './gateRows';
 
 type Props = {
@@ -38,6 +39,8 @@ export function TimerStartGate(p: Props) {
       if (typeof node.close === 'function' && node.open) node.close();
     };
   }, []);
+  // After showModal, which cancels on Escape by itself.
+  useModal({}, dialog);
 
   const commands: Record<GateAction, () => Promise<boolean>> = {
     consentScreenshots: () => p.onConsentScreenshots(),

@@ -83,7 +83,8 @@ describe('StatusIndicator', () => {
     await indicator(status);
     await click(host.querySelector('.tray-trigger'));
     expect([...host.querySelectorAll<HTMLButtonElement>('.tray-item')].map((b) => b.disabled)).toEqual(disabled);
-    await act(async () => document.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape' })));
+    await act(async () => void document.activeElement!.dispatchEvent(new KeyboardEvent('keydown', { key: 'Escape', bubbles: true })));
+    expect(document.activeElement).toBe(host.querySelector('.tray-trigger'));
     expect(host.querySelector('.tray-menu')).toBeNull();
   });
 });

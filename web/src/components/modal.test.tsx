@@ -1,0 +1,111 @@
+import { act, type ReactNode } from 'react';
+import type { Root } from 'react-dom/client';
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { mountRoot, unmountRoot } from '../testing/mount';
+import { useModal } from './useModal';
+
+let host: HTMLElement;
+let root: Root;
+
+beforeEach(async () => {
+  ({ host, root } = await mountRoot());
+});
+
+afterEach(() => {
+  unmountRoot({ host, root });
+});
+
+function Modal({ onCancel, busy, children }: { onCancel: () => void; busy?: boolean; children: ReactNode }) {
+  const ref = useModal<HTMLDivElement>({ onCancel, busy });
+  return (
+    <div ref={ref} role="dialog">
+      {children}
+    </div>
+  );
+}
+
+type PageProps = { open: boolean; opener?: boolean; inner?: boolean; busy?: boolean; onCancel?: () => void; onInnerCancel?: () => void };
+
+function Page({ open, opener = true, inner = false, busy, onCancel = () => undefined, onInnerCancel = () => undefined }: PageProps) {
+  return (
+    <>
+      <h1>Screen</h1>
+      {opener ? <button id="opener">Open</button> : null}
+      {open ? (
+        <Modal onCancel={onCancel} busy={busy}>
+          <button id="close">×</button>
+          <input id="field" />
+          <button id="ok">OK</button>
+          {inner ? (
+            <Modal onCancel={onInnerCancel}>
+              <button id="inner">Inner</button>
+            </Modal>
+          ) : null}
+        </Modal>
+      ) : null}
+    </>
+  );
+}
+
+const render = (props: PageProps) => act(async () => root.render(<Page {...props} />));
+const el = (id: string) => document.getElementById(id)!;
+const press = (key: string, shiftKey = false) =>
+  act(async () => void document.activeElement!.dispatchEvent(new KeyboardEvent('keydown', { key, shiftKey, bubbles: true, cancelable: true })));
+
+describe('useModal', () => {
+  it('takes the focus to the first field, wraps Tab, makes the page inert and gives everything back', async () => {
+    await render({ open: false });
+    el('opener').focus();
+    await render({ open: true });
+    expect(document.activeElement).toBe(el('field'));
+    expect(el('opener').hasAttribute('inert')).toBe(true);
+    expect(host.querySelector('h1')!.hasAttribute('inert')).toBe(true);
+
+    el('ok').focus();
+    await press('Tab');
+    expect(document.activeElement).toBe(el('close'));
+    await press('Tab', true);
+    expect(document.activeElement).toBe(el('ok'));
+
+    await render({ open: false });
+    expect(document.activeElement).toBe(el('opener'));
+    expect(host.querySelectorAll('[inert]')).toHaveLength(0);
+  });
+
+  it('cancels on Escape, but not while busy nor when the Escape ends a composition', async () => {
+    const onCancel = vi.fn();
+    await render({ open: true, busy: true, onCancel });
+    await press('Escape');
+    expect(onCancel).not.toHaveBeenCalled();
+    await render({ open: true, busy: false, onCancel });
+    const composing = new KeyboardEvent('keydown', { key: 'Escape', isComposing: true, bubbles: true, cancelable: true });
+    await act(async () => void el('field').dispatchEvent(composing));
+    expect(onCancel).not.toHaveBeenCalled();
+    await press('Escape');
+    expect(onCancel).toHaveBeenCalledTimes(1);
+  });
+
+  it('gives the focus to the screen heading when the opener is gone', async () => {
+    await render({ open: false });
+    el('opener').focus();
+    await render({ open: true });
+    await render({ open: true, opener: false });
+    await render({ open: false, opener: false });
+    expect(document.activeElement).toBe(host.querySelector('h1'));
+  });
+
+  it('lets only the innermost of two modals answer Escape, and hands the focus back to the outer', async () => {
+    const onCancel = vi.fn();
+    const onInnerCancel = vi.fn();
+    await render({ open: true, onCancel });
+    el('ok').focus();
+    await render({ open: true, inner: true, onCancel, onInnerCancel });
+    expect(document.activeElement).toBe(el('inner'));
+    expect(el('ok').closest('[inert]')).not.toBeNull();
+    await press('Escape');
+    expect([onInnerCancel.mock.calls.length, onCancel.mock.calls.length]).toEqual([1, 0]);
+    await render({ open: true, inner: false, onCancel });
+    expect(document.activeElement).toBe(el('ok'));
+    expect(el('ok').closest('[inert]')).toBeNull();
+  });
+});

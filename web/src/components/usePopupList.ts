@@ -1,0 +1,95 @@
+import { type KeyboardEvent, useEffect, useId, useRef, useState } from 'react';
+import { movedIndex } from './listboxKeys';
+
+type Options = {
+  count: number;
+  // The option the list opens at (the current choice); -1 when none is.
+  selected: number;
+  disabled?: (index: number) => boolean;
+  onPick: (index: number) => void;
+};
+
+const NONE_DISABLED = () => false;
+
+// The keyboard and focus of a button that opens a menu or listbox: Enter, Space or the arrows open
+// it and the list takes the focus (pointing at an option with aria-activedescendant); the arrows
+// move past disabled options, Home and End jump, Enter or Space picks, Escape closes and gives the
+// focus back to the button, Tab or a press outside closes. Spread the props on the parts.
+export function usePopupList({ count, selected, disabled = NONE_DISABLED, onPick }: Options) {
+  const [open, setOpen] = useState(false);
+  const [focused, setFocused] = useState(0);
+  const box = useRef<HTMLDivElement>(null);
+  const trigger = useRef<HTMLButtonElement>(null);
+  const list = useRef<HTMLDivElement>(null);
+  const listId = useId();
+  const optionId = (index: number) => `${listId}-${index}`;
+
+  useEffect(() => {
+    if (!open) return;
+    list.current?.focus();
+    const outside = (e: Event) => {
+      if (e.target instanceof Node && !box.current?.contains(e.target)) setOpen(false);
+    };
+    document.addEventListener('mousedown', outside);
+    document.addEventListener('focusin', outside);
+    return () => {
+      document.removeEventListener('mousedown', outside);
+      document.removeEventListener('focusin', outside);
+    };
+  }, [open]);
+
+  const show = (fromEnd = false) => {
+    const first = movedIndex(fromEnd ? 'End' : 'Home', 0, count, disabled) ?? 0;
+    setFocused(selected >= 0 && selected < count && !disabled(selected) ? selected : first);
+    setOpen(true);
+  };
+  const close = () => {
+    setOpen(false);
+    trigger.current?.focus();
+  };
+  const pick = (index: number) => {
+    if (disabled(index)) return;
+    close();
+    onPick(index);
+  };
+  const onTriggerKey = (e: KeyboardEvent) => {
+    if (open || (e.key !== 'ArrowDown' && e.key !== 'ArrowUp')) return;
+    e.preventDefault();
+    show(e.key === 'ArrowUp');
+  };
+  const onListKey = (e: KeyboardEvent) => {
+    const moved = movedIndex(e.key, focused, count, disabled);
+    if (moved !== null) setFocused(moved);
+    else if (e.key === 'Enter' || e.key === ' ') pick(focused);
+    else if (e.key === 'Escape') close();
+    else if (e.key === 'Tab') setOpen(false);
+    else return;
+    if (e.key !== 'Tab') e.preventDefault();
+  };
+
+  return {
+    open,
+    focused,
+    box,
+    triggerProps: {
+      ref: trigger,
+      'aria-expanded': open,
+      'aria-controls': open ? listId : undefined,
+      onClick: () => (open ? setOpen(false) : show()),
+      onKeyDown: onTriggerKey,
+    },
+    listProps: {
+      ref: list,
+      id: listId,
+      tabIndex: -1,
+      'aria-activedescendant': count > 0 ? optionId(focused) : undefined,
+      onKeyDown: onListKey,
+    },
+    optionProps: (index: number) => ({
+      id: optionId(index),
+      tabIndex: -1,
+      onMouseEnter: () => !disabled(index) && setFocused(index),
+      onClick: () => pick(index),
+    }),
+  };
+}
