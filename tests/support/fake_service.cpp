@@ -170,6 +170,10 @@ FakeResponse FakeResponse::dropped() {
   return raw("");
 }
 
+FakeResponse FakeResponse::garbage() {
+  return raw("garbage\r\n\r\n");
+}
+
 FakeResponse FakeResponse::raw(std::string bytes) {
   FakeResponse response;
   response.raw_reply = std::move(bytes);

@@ -64,6 +64,7 @@ struct FakeResponse {
   static FakeResponse redirect(int status, std::string location);
   static FakeResponse dropped();
   static FakeResponse raw(std::string bytes);
+  static FakeResponse garbage();  // bytes that are no HTTP answer at all
 };
 
 class PathMatch {

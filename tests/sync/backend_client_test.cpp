@@ -18,7 +18,6 @@ using testing_client::ClientFixture;
 namespace {
 
 // Not HTTP: a transport failure that libcurl does not retry on a fresh connection.
-const FakeResponse kBrokenReply = FakeResponse::raw("garbage\r\n\r\n");
 
 FakeResponse tokens(const std::string& access, const std::string& refresh) {
   return FakeResponse::json(200, {{"access_token", access}, {"refresh_token", refresh}});
@@ -149,7 +148,7 @@ TEST_F(BackendClientTest, RefreshFailures) {
       {"refused", FakeResponse::text(401, "gone"), "session expired, please sign in again", true},
       {"redirected to another host", FakeResponse::redirect(308, elsewhere.base_url() + "/v1/auth/refresh"),
        "network error: refused to follow a redirect to another host", false},
-      {"unreachable", kBrokenReply, "network error: ", false},
+      {"unreachable", FakeResponse::garbage(), "network error: ", false},
       {"server error", FakeResponse::text(503, ""), "backend returned 503 Service Unavailable", false},
       {"undecodable", FakeResponse::json(200, {{"access_token", "a1"}}), "missing field `refresh_token`",
        false},

@@ -10,7 +10,6 @@ using testing_client::ClientFixture;
 namespace {
 
 // Not HTTP: a transport failure that libcurl does not retry on a fresh connection.
-const FakeResponse kBrokenReply = FakeResponse::raw("garbage\r\n\r\n");
 
 using Workspaces = std::vector<auth::Workspace>;
 
@@ -97,7 +96,7 @@ TEST_F(DiscoveryTest, FailuresThatEndTheSearch) {
        {{"/v1/memberships", FakeResponse::text(200, R"({"workspaces":[],"workspaces":[]})")}},
        "duplicate field `workspaces`"},
       {"work context unreachable",
-       {{"/v1/memberships", FakeResponse::text(404, "")}, {"/v1/work/context", kBrokenReply}},
+       {{"/v1/memberships", FakeResponse::text(404, "")}, {"/v1/work/context", FakeResponse::garbage()}},
        "network error: "},
       {"nothing found",
        {{"/v1/memberships", FakeResponse::text(404, "")},
