@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
+
+#include "storage/store_health.h"
+#include "support/sqlite_probe.h"
+#include "util/atomic_file.h"
 
 #include "storage/capture_paths.h"
 #include "storage/capture_store.h"
@@ -73,12 +78,15 @@ class CapturePrune : public ::testing::Test {
     return ages;
   }
 
+  std::shared_ptr<auth::AuthState> personal_auth() {
+    return auth::AuthState::load(dir_.path() / "session.json", true, "https://api.example.test",
+                                 {.clock = &clock_,
+                                  .hosted_backend = [] { return false; },
+                                  .on_identity_change = gate_.identity_listener()});
+  }
+
   void prune(std::uint64_t default_days) {
-    auto auth = auth::AuthState::load(dir_.path() / "session.json", true, "https://api.example.test",
-                                      {.clock = &clock_,
-                                       .hosted_backend = [] { return false; },
-                                       .on_identity_change = gate_.identity_listener()});
-    storage::CaptureStore store(dir_.path(), auth, {.clock = &clock_});
+    storage::CaptureStore store(dir_.path(), personal_auth(), {.clock = &clock_});
     store.prune_screenshots(default_days);
   }
 
@@ -147,6 +155,46 @@ TEST_F(CapturePrune, SymbolicLinksAreNotFollowed) {
 
   prune(30);
   EXPECT_EQ(left(real), (std::vector<std::int64_t>{40}));
+}
+
+// Only one opener is on a store's files at a time: a pass that comes while the capture store sets
+// a damaged store aside and salvages it waits, then prunes the salvaged store.
+TEST_F(CapturePrune, APassWaitsWhileTheStoreIsSetAside) {
+  using storage::RecoveryStep;
+  using namespace std::chrono_literals;
+  const auto personal = root() / "personal";
+  for (auto step : {RecoveryStep::recorded, RecoveryStep::set_aside, RecoveryStep::copied}) {
+    SCOPED_TRACE(static_cast<int>(step));
+    fs::remove_all(root());
+    populate(personal, {1, 40});
+    ASSERT_TRUE(util::write_file_atomic(storage::StoreHealth::mark_of(personal / "data.db"), "damaged"));
+    std::promise<void> held, release;
+    auto released = release.get_future().share();
+    auto hold = [&, step](RecoveryStep reached) {
+      if (reached != step) return;
+      held.set_value();
+      released.wait();
+    };
+    storage::CaptureStore store(dir_.path(), personal_auth(),
+                                {.clock = &clock_, .open_db = [&](const fs::path& path) {
+                                   return Db::open_or_recover(path, {.on_recovery_step = hold});
+                                 }});
+    testing::internal::CaptureStderr();
+    auto opening = std::async(std::launch::async, [&] { return store.try_current(); });
+    held.get_future().wait();
+
+    auto pass = std::async(std::launch::async, [&] { store.prune_screenshots(30); });
+    EXPECT_EQ(pass.wait_for(500ms), std::future_status::timeout) << "the pass went on meanwhile";
+    release.set_value();
+    pass.wait();
+    auto capture = opening.get();
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(capture && *capture);
+    EXPECT_EQ(left(personal), (std::vector<std::int64_t>{1}));
+    EXPECT_EQ(support::SqliteProbe(personal / "data.db").texts("PRAGMA integrity_check"),
+              std::vector<std::string>{"ok"});
+    EXPECT_EQ(*(*capture)->db->screenshot_count_between(0, kNow), 1);
+  }
 }
 
 }  // namespace
