@@ -36,6 +36,8 @@ struct CaptureStoreOptions {
   const util::Clock* clock = &util::system_clock();
   // Opens the "data.db" of the current capture; empty: Db::open_or_recover.
   std::function<DbResult<Db::Handle>(const std::filesystem::path&)> open_db;
+  // Opens a "data.db" that is not open for one retention pass; empty: Db::open.
+  std::function<DbResult<Db::Handle>(const std::filesystem::path&)> open_for_retention;
 };
 
 class CaptureStore {

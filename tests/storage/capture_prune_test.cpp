@@ -3,6 +3,7 @@
 #include <fstream>
 #include <future>
 
+#include "storage/sidecar.h"
 #include "storage/store_health.h"
 #include "support/sqlite_probe.h"
 #include "util/atomic_file.h"
@@ -157,43 +158,91 @@ TEST_F(CapturePrune, SymbolicLinksAreNotFollowed) {
   EXPECT_EQ(left(real), (std::vector<std::int64_t>{40}));
 }
 
-// Only one opener is on a store's files at a time: a pass that comes while the capture store sets
-// a damaged store aside and salvages it waits, then prunes the salvaged store.
-TEST_F(CapturePrune, APassWaitsWhileTheStoreIsSetAside) {
-  using storage::RecoveryStep;
+// Only one opener is on a store's files at a time: an opening that comes while the retention pass
+// has the store open waits for the pass to end, and a pass that comes while the opening sets a
+// damaged store aside or salvages it waits for that, then prunes the salvaged store.
+class CaptureOpeners : public CapturePrune {
+ protected:
+  using Hold = std::function<void()>;
+
+  // A damaged personal store with a recent and an old screenshot, and a capture store whose
+  // openings run `hold` when the pass opens the store and when the opening reaches `step`.
+  void start(storage::RecoveryStep step, bool hold_pass) {
+    store_.reset();
+    fs::remove_all(root());
+    populate(personal(), {1, 40});
+    ASSERT_TRUE(util::write_file_atomic(storage::StoreHealth::mark_of(personal() / "data.db"), "damaged"));
+    held_ = {};
+    release_ = {};
+    released_ = release_.get_future().share();
+    auto hold = [this] {
+      held_.set_value();
+      released_.wait();
+    };
+    storage::CaptureStoreOptions options{.clock = &clock_};
+    options.open_db = [=](const fs::path& path) {
+      return Db::open_or_recover(path, {.on_recovery_step = [=](storage::RecoveryStep reached) {
+                                   if (!hold_pass && reached == step) hold();
+                                 }});
+    };
+    options.open_for_retention = [=](const fs::path& path) {
+      if (hold_pass) hold();
+      return Db::open(path);
+    };
+    store_ = std::make_unique<storage::CaptureStore>(dir_.path(), personal_auth(), std::move(options));
+  }
+
+  fs::path personal() const { return root() / "personal"; }
+
+  // The salvaged store holds the recent screenshot only, and is whole.
+  void expect_pruned_and_salvaged(const storage::Capture& capture) {
+    EXPECT_EQ(left(personal()), (std::vector<std::int64_t>{1}));
+    EXPECT_EQ(*capture.db->screenshot_count_between(0, kNow), 1);
+    EXPECT_EQ(support::SqliteProbe(personal() / "data.db").texts("PRAGMA integrity_check"),
+              std::vector<std::string>{"ok"});
+    EXPECT_TRUE(fs::exists(storage::sidecar(personal() / "data.db", ".corrupt")));
+  }
+
+  std::unique_ptr<storage::CaptureStore> store_;
+  std::promise<void> held_, release_;
+  std::shared_future<void> released_;
+};
+
+TEST_F(CaptureOpeners, AnOpeningWaitsForThePassThatHasTheStoreOpen) {
   using namespace std::chrono_literals;
-  const auto personal = root() / "personal";
+  start(storage::RecoveryStep::recorded, /*hold_pass=*/true);
+  testing::internal::CaptureStderr();
+  auto pass = std::async(std::launch::async, [&] { store_->prune_screenshots(30); });
+  held_.get_future().wait();
+
+  auto opening = std::async(std::launch::async, [&] { return store_->try_current(); });
+  EXPECT_EQ(opening.wait_for(500ms), std::future_status::timeout) << "the store was set aside under the pass";
+  release_.set_value();
+  pass.wait();
+  auto capture = opening.get();
+  testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(capture && *capture);
+  expect_pruned_and_salvaged(**capture);
+}
+
+TEST_F(CaptureOpeners, APassWaitsWhileTheStoreIsSetAsideAndSalvaged) {
+  using namespace std::chrono_literals;
+  using storage::RecoveryStep;
   for (auto step : {RecoveryStep::recorded, RecoveryStep::set_aside, RecoveryStep::copied}) {
     SCOPED_TRACE(static_cast<int>(step));
-    fs::remove_all(root());
-    populate(personal, {1, 40});
-    ASSERT_TRUE(util::write_file_atomic(storage::StoreHealth::mark_of(personal / "data.db"), "damaged"));
-    std::promise<void> held, release;
-    auto released = release.get_future().share();
-    auto hold = [&, step](RecoveryStep reached) {
-      if (reached != step) return;
-      held.set_value();
-      released.wait();
-    };
-    storage::CaptureStore store(dir_.path(), personal_auth(),
-                                {.clock = &clock_, .open_db = [&](const fs::path& path) {
-                                   return Db::open_or_recover(path, {.on_recovery_step = hold});
-                                 }});
+    start(step, /*hold_pass=*/false);
     testing::internal::CaptureStderr();
-    auto opening = std::async(std::launch::async, [&] { return store.try_current(); });
-    held.get_future().wait();
+    auto opening = std::async(std::launch::async, [&] { return store_->try_current(); });
+    held_.get_future().wait();
 
-    auto pass = std::async(std::launch::async, [&] { store.prune_screenshots(30); });
+    auto pass = std::async(std::launch::async, [&] { store_->prune_screenshots(30); });
     EXPECT_EQ(pass.wait_for(500ms), std::future_status::timeout) << "the pass went on meanwhile";
-    release.set_value();
+    release_.set_value();
     pass.wait();
     auto capture = opening.get();
     testing::internal::GetCapturedStderr();
     ASSERT_TRUE(capture && *capture);
-    EXPECT_EQ(left(personal), (std::vector<std::int64_t>{1}));
-    EXPECT_EQ(support::SqliteProbe(personal / "data.db").texts("PRAGMA integrity_check"),
-              std::vector<std::string>{"ok"});
-    EXPECT_EQ(*(*capture)->db->screenshot_count_between(0, kNow), 1);
+    expect_pruned_and_salvaged(**capture);
   }
 }
 
