@@ -208,35 +208,35 @@ class CaptureOpeners : public CapturePrune {
   std::shared_future<void> released_;
 };
 
-TEST_F(CaptureOpeners, AnOpeningWaitsForThePassThatHasTheStoreOpen) {
-  using namespace std::chrono_literals;
-  start(storage::RecoveryStep::recorded, /*hold_pass=*/true);
-  testing::internal::CaptureStderr();
-  auto pass = std::async(std::launch::async, [&] { store_->prune_screenshots(30); });
-  held_.get_future().wait();
-
-  auto opening = std::async(std::launch::async, [&] { return store_->try_current(); });
-  EXPECT_EQ(opening.wait_for(500ms), std::future_status::timeout) << "the store was set aside under the pass";
-  release_.set_value();
-  pass.wait();
-  auto capture = opening.get();
-  testing::internal::GetCapturedStderr();
-  ASSERT_TRUE(capture && *capture);
-  expect_pruned_and_salvaged(**capture);
-}
-
-TEST_F(CaptureOpeners, APassWaitsWhileTheStoreIsSetAsideAndSalvaged) {
+TEST_F(CaptureOpeners, WhoeverComesSecondWaitsForTheFirst) {
   using namespace std::chrono_literals;
   using storage::RecoveryStep;
-  for (auto step : {RecoveryStep::recorded, RecoveryStep::set_aside, RecoveryStep::copied}) {
-    SCOPED_TRACE(static_cast<int>(step));
-    start(step, /*hold_pass=*/false);
+  struct Case {
+    RecoveryStep step;
+    bool pass_first;
+  };
+  for (auto c : {Case{RecoveryStep::recorded, true}, Case{RecoveryStep::recorded, false},
+                 Case{RecoveryStep::set_aside, false}, Case{RecoveryStep::copied, false}}) {
+    SCOPED_TRACE(testing::Message() << "step " << static_cast<int>(c.step)
+                                    << (c.pass_first ? ", pass first" : ""));
+    start(c.step, c.pass_first);
     testing::internal::CaptureStderr();
-    auto opening = std::async(std::launch::async, [&] { return store_->try_current(); });
-    held_.get_future().wait();
-
-    auto pass = std::async(std::launch::async, [&] { store_->prune_screenshots(30); });
-    EXPECT_EQ(pass.wait_for(500ms), std::future_status::timeout) << "the pass went on meanwhile";
+    auto run_pass = [&] { store_->prune_screenshots(30); };
+    auto run_opening = [&] { return store_->try_current(); };
+    std::future<void> pass;
+    std::future<util::Result<std::optional<storage::Capture>>> opening;
+    if (c.pass_first) {
+      pass = std::async(std::launch::async, run_pass);
+      ASSERT_EQ(held_.get_future().wait_for(10s), std::future_status::ready) << "the hold was never reached";
+      opening = std::async(std::launch::async, run_opening);
+      EXPECT_EQ(opening.wait_for(500ms), std::future_status::timeout)
+          << "the store was set aside under the pass";
+    } else {
+      opening = std::async(std::launch::async, run_opening);
+      ASSERT_EQ(held_.get_future().wait_for(10s), std::future_status::ready) << "the hold was never reached";
+      pass = std::async(std::launch::async, run_pass);
+      EXPECT_EQ(pass.wait_for(500ms), std::future_status::timeout) << "the pass went on meanwhile";
+    }
     release_.set_value();
     pass.wait();
     auto capture = opening.get();
