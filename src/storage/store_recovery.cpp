@@ -4,7 +4,6 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <optional>
 #include <system_error>
@@ -75,8 +74,9 @@ std::optional<fs::path> recorded_aside(const fs::path& path, std::string_view na
   const std::string first = path.filename().string() + aside_suffix(0);
   if (!name.starts_with(first)) return std::nullopt;
   const auto number = name.substr(first.size());
-  const bool numbered = number.size() > 1 && number.size() <= 6 && number[0] == '.' &&
-                        std::all_of(number.begin() + 1, number.end(), [](char c) { return std::isdigit(c); });
+  const bool numbered =
+      number.size() > 1 && number.size() <= 6 && number[0] == '.' &&
+      std::all_of(number.begin() + 1, number.end(), [](char c) { return c >= '0' && c <= '9'; });
   if (!number.empty() && !numbered) return std::nullopt;
   return path.parent_path() / std::string(name);
 }
