@@ -19,7 +19,7 @@ namespace storage {
 enum class RecoveryStep {
   recorded,   // the pending record is written; the store is still in place
   set_aside,  // the store is renamed; nothing is copied yet
-  copying,    // inside the salvage's transaction, after its first table
+  copying,    // inside the salvage's transaction, after each table
   copied,     // the salvage is committed in the temporary file
   placed,     // the salvaged store is in place; the record is still there
 };

@@ -163,8 +163,6 @@ TEST_F(CapturePrune, SymbolicLinksAreNotFollowed) {
 // damaged store aside or salvages it waits for that, then prunes the salvaged store.
 class CaptureOpeners : public CapturePrune {
  protected:
-  using Hold = std::function<void()>;
-
   // A damaged personal store with a recent and an old screenshot, and a capture store whose
   // openings run `hold` when the pass opens the store and when the opening reaches `step`.
   void start(storage::RecoveryStep step, bool hold_pass) {
