@@ -69,6 +69,10 @@ util::Result<Db::Handle> CaptureStore::open_locked(const std::filesystem::path& 
 
 Db::Handle CaptureStore::cached(const std::filesystem::path& dir) {
   std::lock_guard lock(open_dbs_mutex_);
+  return cached_locked(dir);
+}
+
+Db::Handle CaptureStore::cached_locked(const std::filesystem::path& dir) const {
   auto found = open_dbs_.find(dir);
   if (found == open_dbs_.end()) return nullptr;
   auto* db = std::get_if<Db::Handle>(&found->second);

@@ -5,8 +5,10 @@
 // It also keeps "retention-days" per directory and prunes old screenshots in every directory.
 //
 // Created once at start-up and shared as std::shared_ptr by every recorder, the sync thread and the
-// commands. Locks: `open_dbs_` (the cache) is never held together with the session lock;
-// `retention_lock_` comes after the session lock and before any Db lock.
+// commands. Locks: `open_dbs_` (the cache) is never held together with the session lock; it is held
+// while a store is opened (set aside and salvaged too), and by the retention pass while it works on a
+// store that is not open, so only one opener is ever on a store's files. `retention_lock_` comes after
+// the session lock and `open_dbs_`, and before any Db lock.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -34,6 +36,8 @@ struct CaptureStoreOptions {
   const util::Clock* clock = &util::system_clock();
   // Opens the "data.db" of the current capture; empty: Db::open_or_recover.
   std::function<DbResult<Db::Handle>(const std::filesystem::path&)> open_db;
+  // Opens a "data.db" that is not open for one retention pass; empty: Db::open.
+  std::function<DbResult<Db::Handle>(const std::filesystem::path&)> open_for_retention;
 };
 
 class CaptureStore {
@@ -70,9 +74,11 @@ class CaptureStore {
 
   // Under open_dbs_: the open store of `dir`, opening it when no recent failure forbids it.
   util::Result<Db::Handle> open_locked(const std::filesystem::path& dir);
-  // The open store of `dir` if the cache holds one.
+  // The open store of `dir` if the cache holds one; the second under open_dbs_.
   Db::Handle cached(const std::filesystem::path& dir);
+  Db::Handle cached_locked(const std::filesystem::path& dir) const;
   void prune_directory(const std::filesystem::path& dir, std::uint64_t default_days);
+  void prune_store(Db& db, const std::filesystem::path& dir, std::uint64_t default_days);
 
   const std::filesystem::path root_;
   const std::shared_ptr<auth::AuthState> auth_;

@@ -23,7 +23,7 @@
 #include "storage/integrity_check.h"
 #include "storage/reader_pool.h"
 #include "storage/rows.h"
-#include "storage/salvage.h"
+#include "storage/store_recovery.h"
 
 namespace storage {
 
@@ -31,6 +31,7 @@ namespace storage {
 struct OpenOptions {
   std::chrono::milliseconds busy_timeout{5000};  // per statement that meets a lock
   std::chrono::milliseconds retry_pause{1000};   // between openings of a busy store
+  RecoveryHook on_recovery_step;                 // each step of setting a damaged store aside
 };
 
 class Db {
@@ -46,18 +47,16 @@ class Db {
   static DbResult<Handle> open(const std::filesystem::path& path, const OpenOptions& options = {});
   // `open` with up to three attempts while the file is busy or locked.
   static DbResult<Handle> open_with_retry(const std::filesystem::path& path, const OpenOptions& options = {});
-  // `open_with_retry`; a corrupt file (or not a database) is moved to "<path>.corrupt" and a fresh
-  // store created, into which every row that can still be read is salvaged (logged and reported
-  // with how many were recovered and lost); a final failure is logged and, unless expected,
-  // reported. So is a file that an earlier run found damaged. The store opened is watched for damage (see
-  // StoreHealth), and a quick integrity check of it runs in the background.
+  // `open_with_retry`; a corrupt file (or not a database) is set aside as "<path>.corrupt" (or
+  // "<path>.corrupt.1", ... when that name is taken) and a fresh store put in its place, into which
+  // every row that can still be read is salvaged (logged and reported with how many were recovered
+  // and lost; see store_recovery.h); a final failure is logged and, unless expected, reported. So is
+  // a file that an earlier run found damaged, and a salvage that an earlier opening left undone is
+  // finished first. The store opened is watched for damage (see StoreHealth), and a quick integrity
+  // check of it runs in the background.
   static DbResult<Handle> open_or_recover(const std::filesystem::path& path, const OpenOptions& options = {});
 
   static DbResult<bool> has_column(Connection& connection, std::string_view table, std::string_view column);
-
-  // Copies what can still be read of the damaged store file `damaged` into this empty store, in
-  // one transaction (see salvage_rows); `damaged` is only read.
-  DbResult<SalvageCount> salvage_from(const std::filesystem::path& damaged);
 
   // The connection's PRAGMA synchronous: 2 (FULL) once opened, so each row is durable on return.
   DbResult<std::int64_t> synchronous_level();

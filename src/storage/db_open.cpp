@@ -3,14 +3,12 @@
 #include <fmt/format.h>
 #include <sqlite3.h>
 
-#include <system_error>
 #include <thread>
 
 #include "obs/log.h"
 #include "obs/report.h"
 #include "storage/db.h"
 #include "storage/schema.h"
-#include "storage/sidecar.h"
 #include "storage/store_health.h"
 
 namespace storage {
@@ -33,54 +31,16 @@ bool is_unusable_file(const DbError& error) {
   return error.is_sqlite(SQLITE_CORRUPT) || error.is_sqlite(SQLITE_NOTADB);
 }
 
-// Moves "-wal" and "-shm" along with the damaged file; what cannot be moved is deleted.
-void move_side_files(const std::filesystem::path& path, const std::filesystem::path& moved) {
-  for (std::string_view suffix : {"-wal", "-shm"}) {
-    auto side = sidecar(path, suffix);
-    std::error_code error;
-    if (!std::filesystem::exists(side, error)) continue;
-    std::filesystem::rename(side, sidecar(moved, suffix), error);
-    if (!error) continue;
-    std::filesystem::remove(side, error);
-    if (error) warn(fmt::format("stale {} left behind: {}", side.string(), error.message()));
-  }
-}
-
-// Brings back into the fresh store what can still be read of the damaged one, which stays as it is.
-void salvage(Db& db, const std::filesystem::path& damaged) {
-  auto count = db.salvage_from(damaged);
-  if (!count) {
-    warn(fmt::format("could not salvage rows from {} ({}); the fresh database stays empty", damaged.string(),
-                     count.error().text()));
-    return;
-  }
-  const auto lost = count->lost ? std::to_string(*count->lost) : std::string("an unknown number of");
-  const auto summary = fmt::format("{} rows recovered, {} rows lost", count->recovered, lost);
-  warn(fmt::format("salvaged the damaged database {}: {}", damaged.string(), summary));
-  obs::capture_message("storage.salvaged",
-                       {{"recovered", std::to_string(count->recovered)},
-                        {"lost", count->lost ? std::to_string(*count->lost) : "unknown"}},
-                       summary, obs::Level::warning);
-}
-
-// Moves the unusable store aside and opens a fresh one, salvaging into it what can be read; the first error
-// stays the answer when the file cannot be moved.
+// Sets the unusable store aside and puts a fresh one in its place, salvaging into it what can be
+// read; the first error stays the answer when that fails.
 DbResult<Db::Handle> start_fresh(const std::filesystem::path& path, const OpenOptions& options,
                                  DbError failure) {
   warn(fmt::format("database at {} is unusable ({}); starting a fresh one", path.string(), failure.text()));
-  auto moved = sidecar(path, ".corrupt");
-  std::error_code error;
-  std::filesystem::rename(path, moved, error);
-  if (error) {
-    warn(fmt::format("could not move {} aside: {}", path.string(), error.message()));
+  if (auto recovered = set_aside_and_salvage(path, options.on_recovery_step); !recovered) {
+    warn(recovered.error().text());
     return failure;
   }
-  warn(fmt::format("moved unusable database to {}", moved.string()));
-  move_side_files(path, moved);
-  std::filesystem::remove(StoreHealth::mark_of(path), error);
-  auto db = Db::open_with_retry(path, options);
-  if (db) salvage(**db, moved);
-  return db;
+  return Db::open_with_retry(path, options);
 }
 
 // The mark of a damaged store counts only while the store it was left for is still there.
@@ -90,6 +50,15 @@ bool marked_damaged(const std::filesystem::path& path) {
   if (std::filesystem::exists(path, error)) return true;
   std::filesystem::remove(StoreHealth::mark_of(path), error);
   return false;
+}
+
+DbResult<Db::Handle> open_recovering(const std::filesystem::path& path, const OpenOptions& options) {
+  if (auto finished = finish_pending_salvage(path, options.on_recovery_step); !finished)
+    return finished.error();
+  if (marked_damaged(path)) return start_fresh(path, options, StoreHealth::refusal());
+  auto db = Db::open_with_retry(path, options);
+  if (!db && is_unusable_file(db.error())) return start_fresh(path, options, db.error());
+  return db;
 }
 
 }  // namespace
@@ -122,10 +91,7 @@ DbResult<Db::Handle> Db::open_with_retry(const std::filesystem::path& path, cons
 }
 
 DbResult<Db::Handle> Db::open_or_recover(const std::filesystem::path& path, const OpenOptions& options) {
-  const bool found_damaged = marked_damaged(path);
-  auto db =
-      found_damaged ? start_fresh(path, options, StoreHealth::refusal()) : open_with_retry(path, options);
-  if (!db && !found_damaged && is_unusable_file(db.error())) db = start_fresh(path, options, db.error());
+  auto db = open_recovering(path, options);
   if (db) {
     (*db)->watch_health(path);
     return db;
@@ -149,11 +115,6 @@ void Db::watch_health(const std::filesystem::path& path) {
   }
   readers_.watch(health);
   check_ = std::make_unique<IntegrityCheck>(path, std::move(health));
-}
-
-DbResult<SalvageCount> Db::salvage_from(const std::filesystem::path& damaged) {
-  std::lock_guard lock(mutex_);
-  return salvage_rows(damaged, connection_);
 }
 
 DbResult<std::int64_t> Db::synchronous_level() {

@@ -7,6 +7,7 @@
 // uploaded is uploaded again. A row whose values are not of its column's type is left out.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 #include "storage/connection.h"
@@ -22,7 +23,8 @@ struct SalvageCount {
 
 // Copies what can be read of `damaged` into the empty store on `fresh`, in one transaction: on
 // failure the fresh store is left as it was. An unreadable `damaged` salvages nothing; only a
-// failure to write into `fresh` is an error.
-DbResult<SalvageCount> salvage_rows(const std::filesystem::path& damaged, Connection& fresh);
+// failure to write into `fresh` is an error. `table_copied` runs inside the transaction after each table.
+DbResult<SalvageCount> salvage_rows(const std::filesystem::path& damaged, Connection& fresh,
+                                    const std::function<void()>& table_copied = {});
 
 }  // namespace storage

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
+
+#include "storage/sidecar.h"
+#include "storage/store_health.h"
+#include "support/sqlite_probe.h"
+#include "util/atomic_file.h"
 
 #include "storage/capture_paths.h"
 #include "storage/capture_store.h"
@@ -73,12 +79,15 @@ class CapturePrune : public ::testing::Test {
     return ages;
   }
 
+  std::shared_ptr<auth::AuthState> personal_auth() {
+    return auth::AuthState::load(dir_.path() / "session.json", true, "https://api.example.test",
+                                 {.clock = &clock_,
+                                  .hosted_backend = [] { return false; },
+                                  .on_identity_change = gate_.identity_listener()});
+  }
+
   void prune(std::uint64_t default_days) {
-    auto auth = auth::AuthState::load(dir_.path() / "session.json", true, "https://api.example.test",
-                                      {.clock = &clock_,
-                                       .hosted_backend = [] { return false; },
-                                       .on_identity_change = gate_.identity_listener()});
-    storage::CaptureStore store(dir_.path(), auth, {.clock = &clock_});
+    storage::CaptureStore store(dir_.path(), personal_auth(), {.clock = &clock_});
     store.prune_screenshots(default_days);
   }
 
@@ -147,6 +156,92 @@ TEST_F(CapturePrune, SymbolicLinksAreNotFollowed) {
 
   prune(30);
   EXPECT_EQ(left(real), (std::vector<std::int64_t>{40}));
+}
+
+// Only one opener is on a store's files at a time: an opening that comes while the retention pass
+// has the store open waits for the pass to end, and a pass that comes while the opening sets a
+// damaged store aside or salvages it waits for that, then prunes the salvaged store.
+class CaptureOpeners : public CapturePrune {
+ protected:
+  // A damaged personal store with a recent and an old screenshot, and a capture store whose
+  // openings run `hold` when the pass opens the store and when the opening reaches `step`.
+  void start(storage::RecoveryStep step, bool hold_pass) {
+    store_.reset();
+    fs::remove_all(root());
+    populate(personal(), {1, 40});
+    ASSERT_TRUE(util::write_file_atomic(storage::StoreHealth::mark_of(personal() / "data.db"), "damaged"));
+    held_ = {};
+    release_ = {};
+    released_ = release_.get_future().share();
+    auto hold = [this] {
+      held_.set_value();
+      released_.wait();
+    };
+    storage::CaptureStoreOptions options{.clock = &clock_};
+    options.open_db = [=](const fs::path& path) {
+      return Db::open_or_recover(path, {.on_recovery_step = [=](storage::RecoveryStep reached) {
+                                   if (!hold_pass && reached == step) hold();
+                                 }});
+    };
+    options.open_for_retention = [=](const fs::path& path) {
+      if (hold_pass) hold();
+      return Db::open(path);
+    };
+    store_ = std::make_unique<storage::CaptureStore>(dir_.path(), personal_auth(), std::move(options));
+  }
+
+  fs::path personal() const { return root() / "personal"; }
+
+  // The salvaged store holds the recent screenshot only, and is whole.
+  void expect_pruned_and_salvaged(const storage::Capture& capture) {
+    EXPECT_EQ(left(personal()), (std::vector<std::int64_t>{1}));
+    EXPECT_EQ(*capture.db->screenshot_count_between(0, kNow), 1);
+    EXPECT_EQ(support::SqliteProbe(personal() / "data.db").texts("PRAGMA integrity_check"),
+              std::vector<std::string>{"ok"});
+    EXPECT_TRUE(fs::exists(storage::sidecar(personal() / "data.db", ".corrupt")));
+  }
+
+  std::unique_ptr<storage::CaptureStore> store_;
+  std::promise<void> held_, release_;
+  std::shared_future<void> released_;
+};
+
+TEST_F(CaptureOpeners, WhoeverComesSecondWaitsForTheFirst) {
+  using namespace std::chrono_literals;
+  using storage::RecoveryStep;
+  struct Case {
+    RecoveryStep step;
+    bool pass_first;
+  };
+  for (auto c : {Case{RecoveryStep::recorded, true}, Case{RecoveryStep::recorded, false},
+                 Case{RecoveryStep::set_aside, false}, Case{RecoveryStep::copied, false}}) {
+    SCOPED_TRACE(testing::Message() << "step " << static_cast<int>(c.step)
+                                    << (c.pass_first ? ", pass first" : ""));
+    start(c.step, c.pass_first);
+    testing::internal::CaptureStderr();
+    auto run_pass = [&] { store_->prune_screenshots(30); };
+    auto run_opening = [&] { return store_->try_current(); };
+    std::future<void> pass;
+    std::future<util::Result<std::optional<storage::Capture>>> opening;
+    if (c.pass_first) {
+      pass = std::async(std::launch::async, run_pass);
+      ASSERT_EQ(held_.get_future().wait_for(10s), std::future_status::ready) << "the hold was never reached";
+      opening = std::async(std::launch::async, run_opening);
+      EXPECT_EQ(opening.wait_for(500ms), std::future_status::timeout)
+          << "the store was set aside under the pass";
+    } else {
+      opening = std::async(std::launch::async, run_opening);
+      ASSERT_EQ(held_.get_future().wait_for(10s), std::future_status::ready) << "the hold was never reached";
+      pass = std::async(std::launch::async, run_pass);
+      EXPECT_EQ(pass.wait_for(500ms), std::future_status::timeout) << "the pass went on meanwhile";
+    }
+    release_.set_value();
+    pass.wait();
+    auto capture = opening.get();
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(capture && *capture);
+    expect_pruned_and_salvaged(**capture);
+  }
 }
 
 }  // namespace

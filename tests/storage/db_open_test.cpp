@@ -338,14 +338,18 @@ TEST_F(DbOpen, UnusableFileIsMovedAsideWithItsSideFiles) {
     // directory in place of "-shm" keeps them out of its reach, so the move itself shows.
     fs::create_directory(storage::sidecar(path(), "-shm"));
     write(storage::sidecar(path(), "-shm") / "marker", "old shm");
+    // Earlier set-aside files keep their names, and so does the side file of one.
     write(storage::sidecar(path(), ".corrupt"), "left by an earlier recovery");
+    write(storage::sidecar(path(), ".corrupt.1-wal"), "wal of one left earlier");
 
     testing::internal::CaptureStderr();
     auto db = Db::open_or_recover(path());
     auto log = testing::internal::GetCapturedStderr();
     ASSERT_TRUE(db) << db.error().text();
 
-    auto moved = storage::sidecar(path(), ".corrupt");
+    EXPECT_EQ(read_bytes(storage::sidecar(path(), ".corrupt")), "left by an earlier recovery");
+    EXPECT_EQ(read_bytes(storage::sidecar(path(), ".corrupt.1-wal")), "wal of one left earlier");
+    auto moved = storage::sidecar(path(), ".corrupt.2");
     EXPECT_EQ(read_bytes(moved), c.bytes);
     EXPECT_EQ(read_bytes(storage::sidecar(moved, "-wal")), "old wal");
     EXPECT_EQ(read_bytes(storage::sidecar(moved, "-shm") / "marker"), "old shm");

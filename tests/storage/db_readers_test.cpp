@@ -92,4 +92,41 @@ TEST_F(DbReaders, PagesHandOverEveryRowOnceInOrderAndLetWritesThrough) {
   EXPECT_EQ(taken, 48);  // stopped after the page that answered false
 }
 
+// More reads at once than the pool has readers: each read past the last reader waits for one to be
+// handed back, and every one of them ends.
+TEST(ReaderPool, ReadsBeyondTheLastReaderWaitForOneAndAllEnd) {
+  support::TempDir dir;
+  ASSERT_TRUE(Db::open(dir.path() / "data.db"));
+  auto pool = std::make_shared<ReaderPool>(dir.path() / "data.db", 5s);
+  std::vector<ReaderPool::Lease> held;
+  for (std::size_t i = 0; i < ReaderPool::kMaxReaders; ++i) {
+    auto lease = pool->acquire();
+    ASSERT_TRUE(lease) << lease.error().text();
+    held.push_back(std::move(*lease));
+  }
+  std::vector<std::future<bool>> answers;
+  std::vector<std::thread> reads;
+  for (std::size_t i = 0; i < ReaderPool::kMaxReaders + 2; ++i) {
+    std::promise<bool> answer;
+    answers.push_back(answer.get_future());
+    reads.emplace_back([pool, answer = std::move(answer)]() mutable {
+      bool read = false;
+      if (auto lease = pool->acquire())
+        read = lease->connection().exec("SELECT COUNT(*) FROM activity_sample").ok();
+      answer.set_value(read);
+    });
+  }
+  // Time for the reads to start waiting: one that comes after a reader was handed back never waits.
+  std::this_thread::sleep_for(200ms);
+  held.clear();
+
+  bool all_ended = true;
+  for (auto& answer : answers) {
+    all_ended = all_ended && answer.wait_for(10s) == std::future_status::ready;
+    if (all_ended) EXPECT_TRUE(answer.get());
+  }
+  for (auto& read : reads) all_ended ? read.join() : read.detach();  // a hung read keeps the pool alive
+  EXPECT_TRUE(all_ended) << "a read waiting for a reader was never woken";
+}
+
 }  // namespace
