@@ -427,6 +427,7 @@ const en: LanguageTable = {
       activeTimeToday: 'Active time today',
       topApp: 'Top app',
       keypresses: 'Keypresses',
+      keypressesUnavailable: 'unavailable on this desktop',
       screenshots: 'Screenshots',
       timelineTitle: "Today's timeline",
       timelineSub: 'Active apps through the day',

@@ -427,6 +427,7 @@ const es: LanguageTable = {
       activeTimeToday: 'Tiempo activo hoy',
       topApp: 'Aplicación principal',
       keypresses: 'Pulsaciones',
+      keypressesUnavailable: 'no disponible en este escritorio',
       screenshots: 'Capturas',
       timelineTitle: 'Cronología de hoy',
       timelineSub: 'Aplicaciones activas a lo largo del día',

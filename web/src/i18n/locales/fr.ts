@@ -427,6 +427,7 @@ const fr: LanguageTable = {
       activeTimeToday: 'Temps actif aujourd’hui',
       topApp: 'Application principale',
       keypresses: 'Frappes',
+      keypressesUnavailable: 'indisponible sur ce bureau',
       screenshots: 'Captures d’écran',
       timelineTitle: 'Chronologie du jour',
       timelineSub: 'Applications actives au fil de la journée',

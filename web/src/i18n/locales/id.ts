@@ -426,6 +426,7 @@ const id: LanguageTable = {
       activeTimeToday: 'Waktu aktif hari ini',
       topApp: 'Aplikasi teratas',
       keypresses: 'Penekanan tombol',
+      keypressesUnavailable: 'tidak tersedia di desktop ini',
       screenshots: 'Tangkapan layar',
       timelineTitle: 'Linimasa hari ini',
       timelineSub: 'Aplikasi aktif sepanjang hari',

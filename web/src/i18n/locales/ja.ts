@@ -426,6 +426,7 @@ const ja: LanguageTable = {
       activeTimeToday: '今日のアクティブ時間',
       topApp: '最多使用アプリ',
       keypresses: 'キー入力',
+      keypressesUnavailable: 'このデスクトップでは利用できません',
       screenshots: 'スクリーンショット',
       timelineTitle: '今日のタイムライン',
       timelineSub: '一日を通して使ったアプリ',

@@ -431,6 +431,7 @@ const ru: LanguageTable = {
       activeTimeToday: 'Активное время сегодня',
       topApp: 'Главное приложение',
       keypresses: 'Нажатия',
+      keypressesUnavailable: 'недоступно на этом рабочем столе',
       screenshots: 'Скриншоты',
       timelineTitle: 'Хронология дня',
       timelineSub: 'Активные приложения в течение дня',

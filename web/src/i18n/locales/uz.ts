@@ -427,6 +427,7 @@ const uz: LanguageTable = {
       activeTimeToday: 'Bugungi faol vaqt',
       topApp: 'Asosiy ilova',
       keypresses: 'Tugma bosishlar',
+      keypressesUnavailable: 'bu ish stolida mavjud emas',
       screenshots: 'Skrinshotlar',
       timelineTitle: 'Bugungi xronologiya',
       timelineSub: 'Kun davomidagi faol ilovalar',

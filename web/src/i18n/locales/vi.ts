@@ -426,6 +426,7 @@ const vi: LanguageTable = {
       activeTimeToday: 'Thời gian hoạt động hôm nay',
       topApp: 'Ứng dụng dùng nhiều nhất',
       keypresses: 'Lần nhấn phím',
+      keypressesUnavailable: 'không khả dụng trên màn hình này',
       screenshots: 'Ảnh chụp',
       timelineTitle: 'Dòng thời gian hôm nay',
       timelineSub: 'Các ứng dụng dùng trong ngày',

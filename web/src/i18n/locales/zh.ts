@@ -426,6 +426,7 @@ const zh: LanguageTable = {
       activeTimeToday: '今日活跃时间',
       topApp: '最常用应用',
       keypresses: '按键次数',
+      keypressesUnavailable: '在此桌面上不可用',
       screenshots: '截图',
       timelineTitle: '今日时间线',
       timelineSub: '全天的活跃应用',
