@@ -4,6 +4,12 @@ import type { LanguageTable } from '../types';
 const en: LanguageTable = {
   common: {
     appName: 'VemtoTracking',
+    windowControls: {
+      group: 'Window',
+      close: 'Close',
+      minimize: 'Minimize',
+      maximize: 'Maximize',
+    },
     language: 'Language',
     loading: 'Loading…',
     nav: {

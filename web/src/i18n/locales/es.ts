@@ -4,6 +4,12 @@ import type { LanguageTable } from '../types';
 const es: LanguageTable = {
   common: {
     appName: 'VemtoTracking',
+    windowControls: {
+      group: 'Ventana',
+      close: 'Cerrar',
+      minimize: 'Minimizar',
+      maximize: 'Maximizar',
+    },
     language: 'Idioma',
     loading: 'Cargando…',
     nav: {

@@ -4,6 +4,12 @@ import type { LanguageTable } from '../types';
 const fr: LanguageTable = {
   common: {
     appName: 'VemtoTracking',
+    windowControls: {
+      group: 'Fenêtre',
+      close: 'Fermer',
+      minimize: 'Réduire',
+      maximize: 'Agrandir',
+    },
     language: 'Langue',
     loading: 'Chargement…',
     nav: {

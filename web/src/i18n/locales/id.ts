@@ -4,6 +4,12 @@ import type { LanguageTable } from '../types';
 const id: LanguageTable = {
   common: {
     appName: 'VemtoTracking',
+    windowControls: {
+      group: 'Jendela',
+      close: 'Tutup',
+      minimize: 'Minimalkan',
+      maximize: 'Maksimalkan',
+    },
     language: 'Bahasa',
     loading: 'Memuat…',
     nav: {

@@ -4,6 +4,12 @@ import type { LanguageTable } from '../types';
 const ja: LanguageTable = {
   common: {
     appName: 'VemtoTracking',
+    windowControls: {
+      group: 'ウィンドウ',
+      close: '閉じる',
+      minimize: '最小化',
+      maximize: '最大化',
+    },
     language: '言語',
     loading: '読み込み中…',
     nav: {

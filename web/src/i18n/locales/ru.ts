@@ -4,6 +4,12 @@ import type { LanguageTable } from '../types';
 const ru: LanguageTable = {
   common: {
     appName: 'VemtoTracking',
+    windowControls: {
+      group: 'Окно',
+      close: 'Закрыть',
+      minimize: 'Свернуть',
+      maximize: 'Развернуть',
+    },
     language: 'Язык',
     loading: 'Загрузка…',
     nav: {

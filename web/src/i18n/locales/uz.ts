@@ -4,6 +4,12 @@ import type { LanguageTable } from '../types';
 const uz: LanguageTable = {
   common: {
     appName: 'VemtoTracking',
+    windowControls: {
+      group: 'Oyna',
+      close: 'Yopish',
+      minimize: 'Yig‘ish',
+      maximize: 'Yoyish',
+    },
     language: 'Til',
     loading: 'Yuklanmoqda…',
     nav: {

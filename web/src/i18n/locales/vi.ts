@@ -4,6 +4,12 @@ import type { LanguageTable } from '../types';
 const vi: LanguageTable = {
   common: {
     appName: 'VemtoTracking',
+    windowControls: {
+      group: 'Cửa sổ',
+      close: 'Đóng',
+      minimize: 'Thu nhỏ',
+      maximize: 'Phóng to',
+    },
     language: 'Ngôn ngữ',
     loading: 'Đang tải…',
     nav: {

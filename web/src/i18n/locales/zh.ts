@@ -4,6 +4,12 @@ import type { LanguageTable } from '../types';
 const zh: LanguageTable = {
   common: {
     appName: 'VemtoTracking',
+    windowControls: {
+      group: '窗口',
+      close: '关闭',
+      minimize: '最小化',
+      maximize: '最大化',
+    },
     language: '语言',
     loading: '加载中…',
     nav: {
