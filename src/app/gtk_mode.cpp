@@ -33,13 +33,11 @@ int run_gtk(int argc, char** argv) {
     return 1;
   }
 #endif
-  shell::name_the_application();
-  if (!gtk_init_check(&argc, &argv)) {
+  if (!shell::open_display_as_the_application(argc, argv)) {
     obs::log(obs::Level::error, "startup",
              "cannot open a display; run it under xvfb-run or with --ipc-stdio");
     return 1;
   }
-  shell::name_the_window_class();
   shell::GtkLoop loop;
   Application application(loop, launched_at_login());
   SignalWatch signals([&application] { application.quit(0); });

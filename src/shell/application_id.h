@@ -1,17 +1,14 @@
 #pragma once
-// The name the desktop knows the program by: the Wayland application id and the X11 WM_CLASS are
-// both the desktop entry's name, so docks, task bars and window switchers match the window to the
-// entry and show its name and icon.
+// The name the desktop knows the program by: the Wayland application id and both parts of the X11
+// WM_CLASS are the desktop entry's name, so docks, task bars and window switchers match the window
+// to the entry and show its name and icon.
 
 namespace shell {
 
 inline constexpr const char* kApplicationId = "com.halvoric.vemtotracking";
 
-// Before GTK opens the display: the program name, which GTK sends as the xdg_toplevel app_id and
-// as WM_CLASS's instance.
-void name_the_application();
-// After GTK opened the display (its start sets the class from the program name, capitalised, which
-// matches no entry) and before the first window is realised: WM_CLASS's class.
-void name_the_window_class();
+// gtk_init_check under that name, given the command line (the program reads its own arguments
+// elsewhere); false when no display can be opened.
+bool open_display_as_the_application(int argc, char** argv);
 
 }  // namespace shell

@@ -56,7 +56,7 @@ MainWindow::MainWindow(platform::WindowModel& model, std::filesystem::path data_
   gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
   // The page draws the title bar with the window's buttons: a title bar that is never shown keeps
   // GTK's own frame (resize edges, shadow) and tells the window manager to draw none.
-  GtkWidget* no_title_bar = gtk_header_bar_new();
+  GtkWidget* no_title_bar = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
   gtk_widget_set_no_show_all(no_title_bar, TRUE);
   gtk_window_set_titlebar(GTK_WINDOW(window_), no_title_bar);
   if (GdkPixbuf* icon = draw_window_icon()) {

@@ -91,6 +91,7 @@ test('DesktopWindow.NamedControlledAndBroughtBackByASecondStart', { timeout: 180
     // GTK draws the frame: the window manager adds no title bar above the page's.
     assert.match(await xprop('-id', id, '_GTK_FRAME_EXTENTS'), /= \d+, \d+, \d+, \d+/);
     await app.screenshot('desktop-window-title-bar');
+    assert.deepEqual(await app.evaluate('return [window.innerWidth, window.innerHeight];'), [1040, 720]);
 
     await press(app, 'toggle_maximize');
     await soon(() => maximised(id), 'maximised from the page');
