@@ -83,8 +83,19 @@ target_link_libraries(gnome_unit_tests PRIVATE test_support test_code_flags orva
 set_target_properties(gnome_unit_tests PROPERTIES UNITY_BUILD OFF)
 gtest_discover_tests(gnome_unit_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit)
 
-# `cmake --install`: the program and its desktop entry (the entry also grants KWin's screenshots).
+# `cmake --install`: the program, its desktop entry (the entry also grants KWin's screenshots) and
+# its icon, which docks, task bars and window switchers find through the entry.
 include(GNUInstallDirs)
 install(TARGETS orvalune RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/data/com.halvoric.vemtotracking.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${CMAKE_SOURCE_DIR}/data/icons/hicolor/scalable/apps/com.halvoric.vemtotracking.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# The desktop entry as installed, and the one `make run` writes for a build where none is.
+find_program(DESKTOP_FILE_VALIDATE desktop-file-validate REQUIRED)
+add_test(NAME DesktopEntry.IsValid
+  COMMAND ${DESKTOP_FILE_VALIDATE} ${CMAKE_SOURCE_DIR}/data/com.halvoric.vemtotracking.desktop)
+add_test(NAME DesktopEntry.WrittenForABuildWhereNoneIsInstalled
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/scripts/user_desktop_entry_test.sh)
+set_tests_properties(DesktopEntry.IsValid DesktopEntry.WrittenForABuildWhereNoneIsInstalled PROPERTIES LABELS shell)

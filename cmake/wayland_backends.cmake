@@ -50,6 +50,8 @@ foreach(desktop kde wlroots)
   add_dependencies(${desktop}_tests gnome_test_window)
   set_target_properties(${desktop}_tests PROPERTIES UNITY_BUILD OFF)
 endforeach()
+# The program's own window on sway.
+add_dependencies(wlroots_tests orvalune)
 target_compile_definitions(kde_tests PRIVATE
   ORV_DESKTOP_ENTRY="${CMAKE_SOURCE_DIR}/data/com.halvoric.vemtotracking.desktop")
 set_target_properties(kde_tests PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/with-kwin)

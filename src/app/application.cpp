@@ -58,8 +58,12 @@ std::optional<int> Application::setup() {
     obs::log(obs::Level::error, "startup", lock.error());
     return 1;
   }
-  if (!lock->has_value()) return 0;  // another process owns this profile: leave quietly
+  if (!lock->has_value()) {
+    ask_owner_to_show();
+    return 0;
+  }
   profile_lock_ = std::move(**lock);
+  listen_for_show_requests();
 
   if (auto made = util::ensure_private_dir(state_.app_data_dir); !made) {
     obs::log(obs::Level::warning, "startup", "could not create app data dir: " + made.error());
@@ -140,7 +144,29 @@ void Application::show_window_unless_hidden() {
   if (!start_hidden_) window_.show();
 }
 
+// Another process owns this profile: its window comes forward, this process ends.
+void Application::ask_owner_to_show() {
+  if (auto asked = platform::ask_owner_to_show(state_.app_data_dir); !asked) {
+    obs::log(obs::Level::warning, "startup",
+             "another process owns this profile and could not be asked to show its window: " + asked.error());
+    return;
+  }
+  obs::log(obs::Level::info, "startup", "another process owns this profile: it shows its window");
+}
+
+void Application::listen_for_show_requests() {
+  auto listener = platform::ShowRequestListener::start(state_.app_data_dir,
+                                                       [this] { loop_.post([this] { window_.show(); }); });
+  if (!listener) {
+    obs::log(obs::Level::warning, "startup",
+             "a second start cannot bring this window forward: " + listener.error());
+    return;
+  }
+  show_requests_ = std::move(*listener);
+}
+
 void Application::release_profile_lock() {
+  show_requests_.reset();  // its socket goes while the lock still guards it
   if (profile_lock_) profile_lock_->release();
 }
 

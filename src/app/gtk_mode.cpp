@@ -8,10 +8,12 @@
 #include "app/signal_watch.h"
 #include "build_config.h"
 #include "obs/log.h"
+#include "shell/application_id.h"
 #include "shell/gtk_loop.h"
 #include "shell/gtk_platform.h"
 #include "shell/main_window.h"
 #include "shell/session_bus.h"
+#include "shell/tray_host_watch.h"
 #include "shell/tray_indicator.h"
 #include "shell/web_bridge.h"
 #include "shell/web_view_factory.h"
@@ -31,7 +33,7 @@ int run_gtk(int argc, char** argv) {
     return 1;
   }
 #endif
-  if (!gtk_init_check(&argc, &argv)) {
+  if (!shell::open_display_as_the_application(argc, argv)) {
     obs::log(obs::Level::error, "startup",
              "cannot open a display; run it under xvfb-run or with --ipc-stdio");
     return 1;
@@ -44,6 +46,7 @@ int run_gtk(int argc, char** argv) {
 
   shell::MainWindow window(application.window(), application.app_data_dir(),
                            [&application] { application.quit(0); });
+  shell::TrayHostWatch tray_host([&window](bool present) { window.set_tray_host(present); });
   shell::GtkPlatform platform(window, [&application] {
     application.release_profile_lock();
     return exec_self();

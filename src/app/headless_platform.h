@@ -12,6 +12,7 @@ class HeadlessPlatform final : public commands::ShellPlatform {
   explicit HeadlessPlatform(std::function<util::Status()> restart) : restart_(std::move(restart)) {}
 
   util::Status start_window_drag() override { return {}; }
+  void window_control(commands::WindowControl) override {}
   void page_ready(bool) override {}
   void pick_folder(const std::string&, commands::Reply reply) override;
   void message_dialog(const std::string&, const std::string&, const std::string&,

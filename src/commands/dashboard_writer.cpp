@@ -108,7 +108,10 @@ std::string DashboardWriter::head(const Counts& counts) const {
 
 util::EncodedJson DashboardWriter::finish(const Counts& counts) && {
   std::string tail = R"(],"keypresses":)";
-  append_int(tail, counts.keypresses);
+  if (counts.keypresses)
+    append_int(tail, *counts.keypresses);
+  else
+    tail += "null";
   tail += R"(,"screenshots":)";
   append_int(tail, counts.screenshots);
   tail += "}";

@@ -4,6 +4,7 @@
 // timeline entries). Feed it the spans in order, then finish it once.
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -25,7 +26,7 @@ class DashboardWriter {
 
   struct Counts {
     std::int64_t total_active_s = 0;
-    std::int64_t keypresses = 0;
+    std::optional<std::int64_t> keypresses;  // none where the desktop cannot count keys: null, not 0
     std::int64_t screenshots = 0;
   };
   // The whole answer: the head (totals and applications, greatest first) goes before the timeline.

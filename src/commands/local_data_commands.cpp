@@ -65,11 +65,16 @@ ordered_json newest_first(const std::vector<Row>& rows) {
 util::Result<DashboardWriter::Counts> counts_besides_timeline(const AppState& state,
                                                               const storage::Capture& capture, Range range,
                                                               bool timer_seconds) {
-  auto keys = capture.db->keypresses_between(range.from, range.to);
-  if (!keys) return err(keys.error());
   auto shots = capture.db->screenshot_count_between(range.from, range.to);
   if (!shots) return err(shots.error());
-  DashboardWriter::Counts counts{.keypresses = *keys, .screenshots = *shots};
+  DashboardWriter::Counts counts{.screenshots = *shots};
+  // Where this desktop cannot count keys the figure is unknown, not 0 (an X11 day's buckets
+  // would make it look like a drop).
+  if (state.probes && state.probes->key_counting_available()) {
+    auto keys = capture.db->keypresses_between(range.from, range.to);
+    if (!keys) return err(keys.error());
+    counts.keypresses = *keys;
+  }
 
   // With an expected identity the interface shows the timer's figure: clipped to the range and
   // counting the interval still open.

@@ -17,6 +17,8 @@ constexpr std::array kGranted = {
     std::string_view("plugin:opener|open_url"), std::string_view("plugin:process|restart"),
     std::string_view("plugin:updater|check"),   std::string_view("plugin:updater|download"),
     std::string_view("plugin:updater|install"), std::string_view("plugin:window|page_ready"),
+    std::string_view("plugin:window|minimize"), std::string_view("plugin:window|toggle_maximize"),
+    std::string_view("plugin:window|close"),
 };
 
 bool is_granted(std::string_view name) {
@@ -84,6 +86,14 @@ Answer ShellOperations::run_now(const std::string& name, const nlohmann::ordered
   if (name == "plugin:event|unlisten") return nlohmann::ordered_json();
   if (name == "plugin:window|start_dragging") return from_status(platform_.start_window_drag());
   if (name == "plugin:process|restart") return from_status(platform_.restart());
+  for (auto [operation, control] :
+       {std::pair{"plugin:window|minimize", WindowControl::minimize},
+        std::pair{"plugin:window|toggle_maximize", WindowControl::toggle_maximize},
+        std::pair{"plugin:window|close", WindowControl::close}}) {
+    if (name != operation) continue;
+    platform_.window_control(control);
+    return nlohmann::ordered_json();
+  }
   if (name == "plugin:window|page_ready") {
     auto painted = args.find("painted");
     platform_.page_ready(painted != args.end() && painted->is_boolean() && painted->get<bool>());

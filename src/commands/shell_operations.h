@@ -14,12 +14,18 @@
 
 namespace commands {
 
+// The window buttons the page's title bar draws in place of the system's.
+enum class WindowControl { minimize, toggle_maximize, close };
+
 // What a display-backed shell does for the page. Answers may come later, from the main loop,
 // but each reply is called exactly once.
 class ShellPlatform {
  public:
   virtual ~ShellPlatform() = default;
   virtual util::Status start_window_drag() = 0;
+  // Close does what the system's close button does (hides the window, or minimises it where
+  // nothing could bring it back).
+  virtual void window_control(WindowControl control) = 0;
   // The page has rendered its first screen: a window waiting for it may show now. Told again,
   // `painted`, once a page on show has painted that screen.
   virtual void page_ready(bool painted) = 0;

@@ -56,24 +56,44 @@ std::string desktop_label(std::string_view current_desktop) {
   return current_desktop.empty() ? std::string("unnamed") : std::string(current_desktop);
 }
 
-BackendChoice choose_wayland(const SessionEnvironment& env, const WaylandGlobals& wayland_globals) {
+// Asks the compositor once, and only when something needs its answer.
+class CompositorAnswer {
+ public:
+  explicit CompositorAnswer(const WaylandGlobals& ask) : ask_(ask) {}
+  const std::optional<std::vector<std::string>>& globals() {
+    if (!asked_) {
+      asked_ = true;
+      if (ask_) globals_ = ask_();
+    }
+    return globals_;
+  }
+
+ private:
+  const WaylandGlobals& ask_;
+  bool asked_ = false;
+  std::optional<std::vector<std::string>> globals_;
+};
+
+// `session` says why this is a Wayland session, for the log.
+BackendChoice choose_wayland(const SessionEnvironment& env, CompositorAnswer& compositor,
+                             const std::string& session) {
   if (env.wayland_display.empty()) {
     return {Backend::unsupported, desktop_label(env.current_desktop),
-            "Wayland session without WAYLAND_DISPLAY: the compositor cannot be reached"};
+            session + " without WAYLAND_DISPLAY: the compositor cannot be reached"};
   }
   if (const auto known = known_desktop(env.current_desktop)) {
     return {known->backend, std::string(known->name),
-            "Wayland session, XDG_CURRENT_DESKTOP=" + env.current_desktop};
+            session + ", XDG_CURRENT_DESKTOP=" + env.current_desktop};
   }
-  const std::vector<std::string> globals = wayland_globals ? wayland_globals() : std::vector<std::string>{};
+  const std::vector<std::string> globals = compositor.globals().value_or(std::vector<std::string>{});
   for (const auto& [global, backend] : kTellingGlobals) {
     if (std::find(globals.begin(), globals.end(), global) != globals.end()) {
       return {backend, desktop_label(env.current_desktop),
-              "Wayland session, the compositor offers " + std::string(global)};
+              session + ", the compositor offers " + std::string(global)};
     }
   }
   return {Backend::unsupported, desktop_label(env.current_desktop),
-          "Wayland session on a desktop without a backend (XDG_CURRENT_DESKTOP=" + env.current_desktop + ")"};
+          session + " on a desktop without a backend (XDG_CURRENT_DESKTOP=" + env.current_desktop + ")"};
 }
 
 }  // namespace
@@ -101,12 +121,22 @@ SessionEnvironment SessionEnvironment::from_process() {
 }
 
 BackendChoice choose_backend(const SessionEnvironment& env, const WaylandGlobals& wayland_globals) {
-  // A session that says nothing about its type but has a Wayland display is taken as Wayland.
-  const bool wayland =
-      same_word(env.session_type, "wayland") || (env.session_type.empty() && !env.wayland_display.empty());
-  if (wayland) return choose_wayland(env, wayland_globals);
+  CompositorAnswer compositor(wayland_globals);
+  if (same_word(env.session_type, "wayland")) return choose_wayland(env, compositor, "Wayland session");
+  const std::string type = "XDG_SESSION_TYPE=" + (env.session_type.empty() ? "(unset)" : env.session_type);
+  if (same_word(env.session_type, "x11")) return {Backend::x11, desktop_label(env.current_desktop), type};
+  // Any other type ("tty" from a compositor started at a console, "unspecified", none) says
+  // nothing: a compositor that answers at WAYLAND_DISPLAY makes it a Wayland session.
+  if (env.wayland_display.empty()) {
+    return {Backend::x11, desktop_label(env.current_desktop), type + ", no WAYLAND_DISPLAY: X11"};
+  }
+  const std::string display = "WAYLAND_DISPLAY=" + env.wayland_display;
+  if (compositor.globals()) {
+    return choose_wayland(env, compositor,
+                          "Wayland session (" + type + ", but the compositor at " + display + " answers)");
+  }
   return {Backend::x11, desktop_label(env.current_desktop),
-          env.session_type.empty() ? "no Wayland session: X11" : "XDG_SESSION_TYPE=" + env.session_type};
+          type + ", no compositor answers at " + display + ": X11"};
 }
 
 }  // namespace platform

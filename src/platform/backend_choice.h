@@ -1,8 +1,11 @@
 #pragma once
 // Which desktop backend the probes use, chosen once at start from the session's environment and,
 // on Wayland, from the protocols the compositor offers. The X11 backend runs only outside Wayland
-// sessions: there it would see XWayland windows only and record silently wrong data.
+// sessions: there it would see XWayland windows only and record silently wrong data. A session
+// whose type is neither "wayland" nor "x11" (a compositor started from a text console says "tty")
+// is a Wayland session when the compositor at WAYLAND_DISPLAY answers.
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,8 +34,9 @@ struct BackendChoice {
   friend bool operator==(const BackendChoice&, const BackendChoice&) = default;
 };
 
-// The interface names the compositor announces; asked only when the desktop's name decides nothing.
-using WaylandGlobals = std::function<std::vector<std::string>()>;
+// The interface names the compositor at WAYLAND_DISPLAY announces, nullopt when it does not answer;
+// asked only when the session's type and the desktop's name leave the choice open.
+using WaylandGlobals = std::function<std::optional<std::vector<std::string>>()>;
 
 BackendChoice choose_backend(const SessionEnvironment& env, const WaylandGlobals& wayland_globals);
 

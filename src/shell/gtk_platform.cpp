@@ -54,6 +54,20 @@ util::Status GtkPlatform::start_window_drag() {
   return {};
 }
 
+void GtkPlatform::window_control(commands::WindowControl control) {
+  switch (control) {
+    case commands::WindowControl::minimize:
+      window_.minimize();
+      return;
+    case commands::WindowControl::toggle_maximize:
+      window_.toggle_maximize();
+      return;
+    case commands::WindowControl::close:
+      window_.request_close();
+      return;
+  }
+}
+
 void GtkPlatform::page_ready(bool painted) {
   window_.page_ready(painted);
 }

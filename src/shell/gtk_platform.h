@@ -16,6 +16,7 @@ class GtkPlatform final : public commands::ShellPlatform {
       : window_(window), restart_(std::move(restart)) {}
 
   util::Status start_window_drag() override;
+  void window_control(commands::WindowControl control) override;
   void page_ready(bool painted) override;
   void pick_folder(const std::string& title, commands::Reply reply) override;
   void message_dialog(const std::string& title, const std::string& message, const std::string& kind,

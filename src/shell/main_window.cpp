@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "obs/log.h"
 #include "shell/app_scheme.h"
 #include "shell/web_view_factory.h"
 #include "shell/window_icon.h"
@@ -25,8 +26,8 @@ constexpr unsigned kPageReadyTimeoutMs = 4000;
 // GLib signal handlers, with access to the window they were connected for.
 struct MainWindowSignals {
   static gboolean delete_event(GtkWidget*, GdkEvent*, gpointer self) {
-    static_cast<MainWindow*>(self)->model_.close_requested();
-    return TRUE;  // never destroy: closing only hides
+    static_cast<MainWindow*>(self)->request_close();
+    return TRUE;  // never destroy: closing only hides or minimises
   }
   static gboolean focus_in(GtkWidget*, GdkEvent*, gpointer self) {
     static_cast<MainWindow*>(self)->model_.focus_gained();
@@ -53,6 +54,11 @@ MainWindow::MainWindow(platform::WindowModel& model, std::filesystem::path data_
   limits.min_height = kMinHeight;
   gtk_window_set_geometry_hints(GTK_WINDOW(window_), nullptr, &limits, GDK_HINT_MIN_SIZE);
   gtk_window_set_position(GTK_WINDOW(window_), GTK_WIN_POS_CENTER);
+  // The page draws the title bar with the window's buttons: a title bar that is never shown keeps
+  // GTK's own frame (resize edges, shadow) and tells the window manager to draw none.
+  GtkWidget* no_title_bar = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+  gtk_widget_set_no_show_all(no_title_bar, TRUE);
+  gtk_window_set_titlebar(GTK_WINDOW(window_), no_title_bar);
   if (GdkPixbuf* icon = draw_window_icon()) {
     gtk_window_set_icon(GTK_WINDOW(window_), icon);
     g_object_unref(icon);
@@ -203,6 +209,34 @@ void MainWindow::load_start_page() {
 void MainWindow::set_hide_dock(bool hide) {
   gtk_window_set_skip_taskbar_hint(GTK_WINDOW(window_), hide);
   gtk_window_set_skip_pager_hint(GTK_WINDOW(window_), hide);
+}
+
+void MainWindow::set_tray_host(bool present) {
+  if (tray_host_ == present) return;
+  tray_host_ = present;
+  obs::log(obs::Level::info, "window",
+           present ? "a tray host shows the indicator: closing the window hides it"
+                   : "no tray host (nothing owns org.kde.StatusNotifierWatcher on the session bus): closing "
+                     "the window minimises it, since nothing could bring a hidden window back");
+}
+
+void MainWindow::request_close() {
+  if (tray_host_.value_or(false)) {
+    model_.close_requested();
+  } else {
+    minimize();
+  }
+}
+
+void MainWindow::minimize() {
+  gtk_window_iconify(GTK_WINDOW(window_));
+}
+
+void MainWindow::toggle_maximize() {
+  if (gtk_window_is_maximized(GTK_WINDOW(window_)))
+    gtk_window_unmaximize(GTK_WINDOW(window_));
+  else
+    gtk_window_maximize(GTK_WINDOW(window_));
 }
 
 void MainWindow::begin_move_drag() {

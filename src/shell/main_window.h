@@ -1,6 +1,7 @@
 #pragma once
 // The window "main": a GTK window holding the web view that shows the embedded interface.
-// Created hidden; closing hides it; it backs the process's WindowModel. The first show waits until
+// Created hidden; closing hides it, or minimises it where no tray host could bring a hidden window
+// back; it backs the process's WindowModel. The first show waits until
 // the page has rendered its first screen (or a few seconds have passed), so the window never
 // appears blank while the web process starts.
 //
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,13 @@ class MainWindow final : public platform::WindowBackend {
   void set_hide_dock(bool hide);
   // Moves the window with the pointer, as a title-bar drag does.
   void begin_move_drag();
+  // Where no tray host shows our indicator, closing minimises the window instead of hiding it.
+  void set_tray_host(bool present);
+  // What the window's close does: hides it, or minimises it without a tray host.
+  void request_close();
+  // The page's own window buttons: the system draws no title bar above the page's.
+  void minimize();
+  void toggle_maximize();
 
   // A hidden window lets its page go `delay` after it was hidden, unless `page_works_hidden` says
   // the page has work to do then; such a page drops its caches and is asked again after another
@@ -79,7 +88,8 @@ class MainWindow final : public platform::WindowBackend {
   WebKitWebView* view_ = nullptr;  // owned by the window while it holds it
   bool page_ready_ = false;
   bool show_waiting_ = false;
-  unsigned ready_timeout_ = 0;  // GLib source id while a show waits; 0 otherwise
+  std::optional<bool> tray_host_;  // unknown until the bus is asked: a close minimises
+  unsigned ready_timeout_ = 0;     // GLib source id while a show waits; 0 otherwise
   std::chrono::milliseconds release_delay_ = kPageReleaseDelay;
   std::function<bool()> page_works_hidden_ = [] { return true; };
   GlibSource release_timer_;  // runs while the window is hidden and still holds its page

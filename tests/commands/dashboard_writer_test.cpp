@@ -38,7 +38,7 @@ std::string tree_answer(const std::vector<Row>& rows, const DashboardWriter::Cou
   out["top_app"] = by_app.empty() ? ordered_json() : by_app[0]["app_name"];
   out["by_app"] = std::move(by_app);
   out["timeline"] = std::move(timeline);
-  out["keypresses"] = counts.keypresses;
+  out["keypresses"] = counts.keypresses ? ordered_json(*counts.keypresses) : ordered_json();
   out["screenshots"] = counts.screenshots;
   return out.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
 }
@@ -91,6 +91,10 @@ TEST(DashboardWriter, WritesTheBytesTheValueTreeGave) {
        {.total_active_s = 42, .keypresses = 7, .screenshots = 3},
        true},
       {"one row", {{1000, "Editor", 30}}, {.keypresses = 9, .screenshots = 1}},
+      {"keys not counted on this desktop",
+       {{1000, "Editor", 30}},
+       {.keypresses = std::nullopt, .screenshots = 1}},
+      {"no keys counted", {{1000, "Editor", 30}}, {.keypresses = 0}},
       {"unicode", {{1, "Café", 5}, {2, "日本語の窓", 6}, {3, "🚀 launch", 7}, {4, "line\u2028sep", 1}}, {}},
       {"control characters",
        {{1, "tab\there", 1},

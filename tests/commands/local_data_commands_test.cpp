@@ -89,6 +89,20 @@ TEST_F(LocalDataCommands, DashboardSumsTheHalfOpenRangeInStoreOrder) {
   }
 }
 
+// Buckets from an X11 day stay in the store, but a desktop that cannot count keys has no figure.
+TEST_F(LocalDataCommands, DashboardHasNoKeyFigureWhereKeysCannotBeCounted) {
+  start(/*personal=*/true);
+  ASSERT_TRUE(capture().db->add_keystrokes(1020, 4));
+  probes_->set_key_counting_available(false);
+  for (auto [from, to] : {std::pair<std::int64_t, std::int64_t>{1000, 2000}, {0, 8 * 86400}, {3000, 4000}}) {
+    auto data = value("dashboard_data", range(from, to));
+    EXPECT_TRUE(data["keypresses"].is_null()) << from;
+    EXPECT_EQ(data["screenshots"], 0);
+  }
+  probes_->set_key_counting_available(true);
+  EXPECT_EQ(value("dashboard_data", range(3000, 4000))["keypresses"], 0) << "none counted is 0";
+}
+
 TEST_F(LocalDataCommands, ExpectedIdsMustNameTheCaptureAndSwitchToTimerSeconds) {
   start(/*personal=*/true);
   for (auto args :

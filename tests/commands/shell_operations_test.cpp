@@ -27,8 +27,10 @@ class RecordingPlatform final : public commands::ShellPlatform {
     return {};
   }
   util::Status restart() override { return util::err("restart failed: test"); }
+  void window_control(commands::WindowControl control) override { controls.push_back(control); }
 
   int drags = 0;
+  std::vector<commands::WindowControl> controls;
   std::vector<bool> ready_calls;  // painted, per call
   std::vector<std::string> opened;
   std::string pending_title;
@@ -58,6 +60,11 @@ TEST(ShellOperations, GrantsOnlyWhatTheInterfaceUsesAndOnlyToMain) {
   EXPECT_TRUE(f.call("plugin:window|page_ready", {{"painted", true}}).ok());
   EXPECT_TRUE(f.call("plugin:window|page_ready", {{"painted", "yes"}}).ok());
   EXPECT_EQ(f.platform.ready_calls, (std::vector<bool>{false, true, false}));
+  for (const char* control :
+       {"plugin:window|minimize", "plugin:window|toggle_maximize", "plugin:window|close"})
+    EXPECT_TRUE(f.call(control).ok()) << control;
+  using enum commands::WindowControl;
+  EXPECT_EQ(f.platform.controls, (std::vector{minimize, toggle_maximize, close}));
   for (const char* refused :
        {"plugin:window|hide", "plugin:window|set_title", "plugin:process|exit", "plugin:fs|read_file",
         "plugin:image|from_path", "plugin:webview|internal_toggle_devtools", "plugin:autostart|enable",

@@ -65,6 +65,38 @@ test('Dashboard.DayAgainstThePreviousDay', { timeout: 120_000 }, () =>
     },
   ));
 
+// A Wayland desktop after an X11 day: the previous day's key buckets stay, but no figure is shown
+// and no change against them.
+test('Dashboard.KeyFiguresUnavailableOnThisDesktop', { timeout: 120_000 }, () =>
+  withApp(
+    personalAt(17, 20, {
+      probes: { key_counting_available: false },
+      seed: {
+        capture: null,
+        activity: [activity(at(8, 10), 'Code', 3600)],
+        keystrokes: [
+          { ts_bucket: at(8, 30), count: 1500 },
+          { ts_bucket: at(10, 0, 0, -1), count: 1000 },
+        ],
+      },
+    }),
+    async (h) => {
+      await h.page.locator('.vm-byapp').waitFor();
+      const keys = tiles(h).nth(2);
+      assert.equal(await keys.getAttribute('class'), 'vemto-stat is-muted');
+      assert.equal(await keys.locator('.vemto-stat__value').innerText(), '—');
+      assert.equal(await keys.locator('.vemto-stat__sub').innerText(), 'unavailable on this desktop');
+      assert.equal(await keys.locator('.vemto-stat__delta').count(), 0);
+      const colors = await Promise.all(
+        ['.vemto-stat__value', '.vemto-stat__label'].map((s) => keys.locator(s).evaluate((e) => getComputedStyle(e).color)),
+      );
+      assert.equal(colors[0], colors[1], 'the missing figure is greyed like its label');
+      await h.screenshot('dashboard-keys-unavailable');
+      await h.page.setViewportSize({ width: 880, height: 600 });
+      await h.screenshot('dashboard-keys-unavailable-880');
+    },
+  ));
+
 test('Dashboard.EmptyDay', { timeout: 120_000 }, () =>
   withApp(personalAt(0, 10), async (h) => {
     await h.page.locator('.vemto-stat').first().waitFor();

@@ -68,14 +68,16 @@ TEST(IpcStdio, RefusesARequestNestedTooDeep) {
   EXPECT_EQ(app.close_and_wait(), 0);
 }
 
-TEST(IpcStdio, SecondInstanceExitsQuietlyAndFirstKeepsRunning) {
+TEST(IpcStdio, SecondInstanceShowsTheFirstsWindowAndExits) {
   support::TempDir dir;
   IpcProcess first({.root = dir.path()});
   ASSERT_TRUE(first.wait_event("ipc-ready"));
+  first.call("test:window_event", {{"event", "close"}});
   IpcProcess second({.root = dir.path()});
   EXPECT_EQ(second.wait_exit(), 0);
-  EXPECT_EQ(second.stderr_text(), "");
+  EXPECT_EQ(second.stderr_text(), "[startup] another process owns this profile: it shows its window\n");
   EXPECT_FALSE(second.saw_event("ipc-ready"));
+  EXPECT_EQ(first.call("test:window")["value"]["visible"], true);
   EXPECT_EQ(first.call("ping")["value"], "korvane: ok");
   EXPECT_TRUE(std::filesystem::exists(dir.path() / "data" / "com.halvoric.vemtotracking.profile.lock"));
 }

@@ -1,6 +1,6 @@
 // The real executable with its GTK window under Xvfb: the window maps, the embedded page loads from
 // the app origin under its Content-Security-Policy and reaches the process through the bridge,
-// closing hides, a second launch leaves.
+// closing hides it where a tray host runs, a second launch asks it to show and leaves.
 
 // Before the X11 headers, whose macros (Status) would break the settings types.
 #include "settings/settings_file.h"
@@ -8,6 +8,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -38,6 +39,22 @@ bool eventually(Condition condition, std::chrono::milliseconds wait = 30s) {
   return condition();
 }
 
+// Owns the tray host's name on the test's session bus, as a desktop with a tray would.
+struct TrayHost {
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  TrayHost() {
+    if (!bus) return;
+    GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                  "org.freedesktop.DBus", "RequestName",
+                                                  g_variant_new("(su)", "org.kde.StatusNotifierWatcher", 0u),
+                                                  nullptr, G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+    if (reply) g_variant_unref(reply);
+  }
+  ~TrayHost() {
+    if (bus) g_object_unref(bus);
+  }
+};
+
 std::filesystem::path artefact_dir() {
   auto dir = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "test-artifacts";
   std::filesystem::create_directories(dir);
@@ -58,8 +75,13 @@ TEST(MainWindow, ShowsThePageWhichReachesTheProcessAndHidesOnClose) {
   const auto data_dir = dir.path() / "data" / "com.halvoric.vemtotracking";
   std::filesystem::create_directories(data_dir);
   ASSERT_TRUE(settings::save(data_dir / "settings.json", personal));
-  auto environment = support::isolated_environment(dir.path(), "http://127.0.0.1:9",
-                                                   {{"ORVALUNE_WEB_CONSOLE", "1"}, support::own_display()});
+  TrayHost tray_host;
+  ASSERT_TRUE(tray_host.bus) << "needs a session bus (scripts/with-xvfb gives one)";
+  auto environment =
+      support::isolated_environment(dir.path(), "http://127.0.0.1:9",
+                                    {{"ORVALUNE_WEB_CONSOLE", "1"},
+                                     support::own_display(),
+                                     {"DBUS_SESSION_BUS_ADDRESS", std::getenv("DBUS_SESSION_BUS_ADDRESS")}});
   ChildProcess app({support::orvalune_binary()}, environment);
 
   // The root reads the session and the settings through the bridge and logs each answered call;
@@ -74,10 +96,11 @@ TEST(MainWindow, ShowsThePageWhichReachesTheProcessAndHidesOnClose) {
   ASSERT_TRUE(
       eventually([&] { return (window = find_window(display.get(), root, "VemtoTracking")).has_value(); }));
   ASSERT_TRUE(eventually([&] { return mapped(display.get(), *window); }));
+  // The page is 1040 x 720 (tests/e2e/window/desktop_window.test.mjs); GTK draws its frame around it.
   XWindowAttributes attributes{};
   XGetWindowAttributes(display.get(), *window, &attributes);
-  EXPECT_EQ(attributes.width, 1040);
-  EXPECT_EQ(attributes.height, 720);
+  EXPECT_GE(attributes.width, 1040);
+  EXPECT_GE(attributes.height, 720);
 
   // The page paints a moment after its script ran: retake the picture until it is not blank.
   auto shot = artefact_dir() / "main-window.png";
@@ -89,7 +112,8 @@ TEST(MainWindow, ShowsThePageWhichReachesTheProcessAndHidesOnClose) {
 
   ChildProcess second({support::orvalune_binary()}, environment);
   EXPECT_EQ(second.wait_exit(20s), 0);
-  EXPECT_EQ(second.stderr_text(), "");
+  EXPECT_EQ(second.stderr_text(), "[startup] another process owns this profile: it shows its window\n");
+  EXPECT_TRUE(mapped(display.get(), *window));
 
   request_close(display.get(), *window);
   EXPECT_TRUE(eventually([&] { return !mapped(display.get(), *window); }));

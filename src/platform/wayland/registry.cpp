@@ -24,14 +24,14 @@ constexpr wl_registry_listener kListener{.global = on_global, .global_remove = o
 
 }  // namespace
 
-std::vector<std::string> compositor_globals() {
-  std::vector<std::string> globals;
+std::optional<std::vector<std::string>> compositor_globals() {
   std::unique_ptr<wl_display, DisplayCloser> display(wl_display_connect(nullptr));
-  if (!display) return globals;
+  if (!display) return std::nullopt;
   std::unique_ptr<wl_registry, RegistryDestroyer> registry(wl_display_get_registry(display.get()));
-  if (!registry) return globals;
+  if (!registry) return std::nullopt;
+  std::vector<std::string> globals;
   wl_registry_add_listener(registry.get(), &kListener, &globals);
-  if (wl_display_roundtrip(display.get()) < 0) globals.clear();
+  if (wl_display_roundtrip(display.get()) < 0) return std::nullopt;
   return globals;
 }
 

@@ -49,7 +49,10 @@ export const ADMIN_SMOKE_SCREENS = [
     // must not show through the lightbox, where the strip is plain dimmed background.
     check: async (app) => {
       const file = await app.screenshot('smoke-admin-overview-detail');
-      const args = [file, '-crop', '4x480+1033+140', '+repage', '-format', '%k', 'info:'];
+      // The picture holds the frame GTK draws around the page, as wide on every side.
+      const [width] = (await promisify(execFile)('identify', ['-format', '%w %h', file])).stdout.split(' ').map(Number);
+      const frame = (width - (await app.evaluate('return window.innerWidth;'))) / 2;
+      const args = [file, '-crop', `4x480+${1033 + frame}+${140 + frame}`, '+repage', '-format', '%k', 'info:'];
       assert.equal((await promisify(execFile)('convert', args)).stdout, '1');
     },
   },

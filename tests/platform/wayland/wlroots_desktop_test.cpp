@@ -4,11 +4,16 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <csignal>
+#include <regex>
+
 #include "desktop_cases.h"
 #include "fake_keyboard.h"
 #include "platform/make_probes.h"
 #include "platform/wlroots/sway_ipc.h"
 #include "platform/wlroots/wlroots_probes.h"
+#include "support/child_process.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -35,6 +40,52 @@ TEST(WlrootsDesktop, IsTheBackendChosenOnSwayOrAnUnnamedWlrootsCompositor) {
     EXPECT_FALSE(probes->key_counting_available());
   }
   ::setenv("XDG_CURRENT_DESKTOP", desktop.c_str(), 1);
+}
+
+// sway started from a text console hands its clients XDG_SESSION_TYPE=tty, no desktop name, and
+// XWayland's DISPLAY beside WAYLAND_DISPLAY: still a Wayland session, native windows recorded.
+TEST(WlrootsDesktop, AConsoleStartedSwayIsAWaylandSession) {
+  const std::string desktop = std::getenv("XDG_CURRENT_DESKTOP");
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "the console case has XWayland's display too";
+  ::setenv("XDG_SESSION_TYPE", "tty", 1);
+  ::unsetenv("XDG_CURRENT_DESKTOP");
+  std::shared_ptr<platform::Probes> probes = platform::make_probes();
+  EXPECT_NE(dynamic_cast<platform::WlrootsProbes*>(probes.get()), nullptr);
+  support::front_window_case({.make_probes = [&] { return probes; }});
+  ::setenv("XDG_SESSION_TYPE", "wayland", 1);
+  ::setenv("XDG_CURRENT_DESKTOP", desktop.c_str(), 1);
+}
+
+std::string sway_tree() {
+  std::string tree;
+  if (FILE* out = ::popen("swaymsg -r -t get_tree", "r")) {
+    char buffer[4096];
+    while (const std::size_t n = std::fread(buffer, 1, sizeof(buffer), out)) tree.append(buffer, n);
+    ::pclose(out);
+  }
+  return tree;
+}
+
+// The program's own window tells the compositor the desktop entry's name as its application id, so
+// docks and switchers show the entry's name and icon.
+TEST(WlrootsDesktop, TheProgramsWindowIsNamedAfterItsDesktopEntry) {
+  support::TempDir root;
+  const auto from_session = [](const char* name) {
+    return std::string(std::getenv(name) ? std::getenv(name) : "");
+  };
+  support::ChildProcess app({support::orvalune_binary()},
+                            support::isolated_environment(
+                                root.path(), "http://127.0.0.1:9",
+                                {{"WAYLAND_DISPLAY", from_session("WAYLAND_DISPLAY")},
+                                 {"XDG_RUNTIME_DIR", from_session("XDG_RUNTIME_DIR")},
+                                 {"XDG_SESSION_TYPE", "wayland"},
+                                 {"XDG_CURRENT_DESKTOP", "sway"},
+                                 {"DBUS_SESSION_BUS_ADDRESS", from_session("DBUS_SESSION_BUS_ADDRESS")}}));
+  const std::regex named(R"("app_id"\s*:\s*"com\.halvoric\.vemtotracking")");
+  EXPECT_TRUE(support::soon([&] { return std::regex_search(sway_tree(), named); }, std::chrono::seconds(30)))
+      << sway_tree() << app.stderr_text();
+  app.signal(SIGTERM);
+  EXPECT_EQ(app.wait_exit(std::chrono::seconds(20)), 0) << app.stderr_text();
 }
 
 TEST(WlrootsDesktop, FrontWindowNamesApplicationTitleAndPid) {

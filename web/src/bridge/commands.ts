@@ -157,6 +157,10 @@ export type ShellOperations = {
   // `painted` once the page on show has painted its first screen too.
   'plugin:window|page_ready': Call<{ painted?: true }, null>;
   'plugin:window|start_dragging': Call<{ label: string }, null>;
+  // The window buttons of the page's title bar (the system draws none).
+  'plugin:window|minimize': Call<NoArgs, null>;
+  'plugin:window|toggle_maximize': Call<NoArgs, null>;
+  'plugin:window|close': Call<NoArgs, null>;
 };
 
 // Every call the page makes, under one name space.

@@ -60,7 +60,7 @@ export type DashboardData = {
   top_app: string | null;
   by_app: AppTotal[];
   timeline: Seg[];
-  keypresses: number;
+  keypresses: number | null; // null where this desktop cannot count keys
   screenshots: number;
 };
 export type BrowserVisit = {

@@ -18,6 +18,13 @@ export function startWindowDrag(event: { button: number; target: EventTarget | n
   void invokeShell('plugin:window|start_dragging', { label: 'main' }).catch(() => undefined);
 }
 
+export type WindowControl = 'minimize' | 'toggle_maximize' | 'close';
+
+// The window buttons of the title bars; close does what the system's close would.
+export function windowControl(control: WindowControl) {
+  void invokeShell(`plugin:window|${control}`).catch(() => undefined);
+}
+
 // Subscribes to a process event; resolves to the function that ends the subscription.
 export function listen<T>(event: string, handler: (payload: T) => void): Promise<() => Promise<void>> {
   return nativeBridge().listen(event, (e) => handler(e.payload as T));

@@ -10,6 +10,7 @@ type Props = {
   deltaDir?: 'up' | 'down' | 'none';
   sub?: ReactNode;
   chart?: ReactNode;
+  muted?: boolean; // a figure this system cannot have, shown greyed
 };
 
 // Pure in its props: a screen that passes the same icon and chart elements again skips drawing it.
@@ -22,10 +23,11 @@ export const StatTile = memo(function StatTile({
   deltaDir = 'up',
   sub,
   chart,
+  muted = false,
 }: Props) {
   const hasFoot = delta !== undefined || sub !== undefined || chart !== undefined;
   return (
-    <div className={focal ? 'vemto-stat is-focal' : 'vemto-stat'}>
+    <div className={`vemto-stat${focal ? ' is-focal' : ''}${muted ? ' is-muted' : ''}`}>
       <div className="vemto-stat__top">
         {icon !== undefined ? <span className="vemto-stat__icon">{icon}</span> : null}
         <span className="vemto-stat__label">{label}</span>

@@ -7,7 +7,10 @@ import { FormDialog, FormField } from './FormDialog';
 import { LanguageSwitcher } from './LanguageSwitcher';
 import { SegmentedControl } from './SegmentedControl';
 import { StatTile } from './StatTile';
+import { WindowControls } from './WindowControls';
 import { WorkspacePicker } from './WorkspacePicker';
+import i18n from '../i18n';
+import { startWindowDrag } from '../bridge/window';
 
 let host: HTMLElement;
 let root: Root;
@@ -171,4 +174,27 @@ it('StatTile draws the foot only with a delta, a note or a chart', async () => {
   expect($('.vemto-stat')?.className).toBe('vemto-stat is-focal');
   expect($('.vemto-stat__delta--down svg')).not.toBeNull();
   expect($('.vemto-stat__value')?.className).toBe('vemto-stat__value num');
+});
+
+describe('WindowControls', () => {
+  it('asks the shell for each window operation and never starts a drag of the title bar', async () => {
+    await render(
+      <div onMouseDown={startWindowDrag}>
+        <WindowControls />
+      </div>,
+    );
+    const buttons = [...host.querySelectorAll<HTMLButtonElement>('.window-control')];
+    expect(buttons.map((b) => b.getAttribute('aria-label'))).toEqual(['Close', 'Minimize', 'Maximize']);
+    for (const button of buttons) {
+      await act(async () => {
+        button.dispatchEvent(new MouseEvent('mousedown', { bubbles: true, button: 0 }));
+        button.click();
+      });
+    }
+    expect(fake.calls.map((c) => c.cmd)).toEqual(['plugin:window|close', 'plugin:window|minimize', 'plugin:window|toggle_maximize']);
+    await act(async () => i18n.changeLanguage('ru'));
+    expect(buttons.map((b) => b.getAttribute('aria-label'))).toEqual(['Закрыть', 'Свернуть', 'Развернуть']);
+    expect($('.window-controls')!.getAttribute('aria-label')).toBe('Окно');
+    await act(async () => i18n.changeLanguage('en'));
+  });
 });

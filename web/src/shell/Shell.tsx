@@ -3,6 +3,7 @@ import { useTranslation } from 'react-i18next';
 import type { SessionView, TrackingState } from '../bridge/records';
 import { startWindowDrag } from '../bridge/window';
 import { LanguageSwitcher } from '../components/LanguageSwitcher';
+import { WindowControls } from '../components/WindowControls';
 import { AccountBox } from './AccountBox';
 import { Brand } from './Brand';
 import { ContentNotices } from './ContentNotices';
@@ -46,6 +47,7 @@ export function Shell(p: ShellProps) {
   return (
     <div className="app">
       <header className="app-titlebar" onMouseDown={startWindowDrag}>
+        <WindowControls />
         <div className="app-titlebar-title">
           {t('appName')} — {p.title}
         </div>

@@ -4,6 +4,12 @@ import type { LanguageTable } from '../types';
 const en: LanguageTable = {
   common: {
     appName: 'VemtoTracking',
+    windowControls: {
+      group: 'Window',
+      close: 'Close',
+      minimize: 'Minimize',
+      maximize: 'Maximize',
+    },
     language: 'Language',
     loading: 'Loading…',
     nav: {
@@ -447,6 +453,7 @@ const en: LanguageTable = {
       activeTimeToday: 'Active time today',
       topApp: 'Top app',
       keypresses: 'Keypresses',
+      keypressesUnavailable: 'unavailable on this desktop',
       screenshots: 'Screenshots',
       timelineTitle: "Today's timeline",
       timelineSub: 'Active apps through the day',

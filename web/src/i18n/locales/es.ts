@@ -4,6 +4,12 @@ import type { LanguageTable } from '../types';
 const es: LanguageTable = {
   common: {
     appName: 'VemtoTracking',
+    windowControls: {
+      group: 'Ventana',
+      close: 'Cerrar',
+      minimize: 'Minimizar',
+      maximize: 'Maximizar',
+    },
     language: 'Idioma',
     loading: 'Cargando…',
     nav: {
@@ -447,6 +453,7 @@ const es: LanguageTable = {
       activeTimeToday: 'Tiempo activo hoy',
       topApp: 'Aplicación principal',
       keypresses: 'Pulsaciones',
+      keypressesUnavailable: 'no disponible en este escritorio',
       screenshots: 'Capturas',
       timelineTitle: 'Cronología de hoy',
       timelineSub: 'Aplicaciones activas a lo largo del día',

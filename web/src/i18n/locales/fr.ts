@@ -4,6 +4,12 @@ import type { LanguageTable } from '../types';
 const fr: LanguageTable = {
   common: {
     appName: 'VemtoTracking',
+    windowControls: {
+      group: 'Fenêtre',
+      close: 'Fermer',
+      minimize: 'Réduire',
+      maximize: 'Agrandir',
+    },
     language: 'Langue',
     loading: 'Chargement…',
     nav: {
@@ -447,6 +453,7 @@ const fr: LanguageTable = {
       activeTimeToday: 'Temps actif aujourd’hui',
       topApp: 'Application principale',
       keypresses: 'Frappes',
+      keypressesUnavailable: 'indisponible sur ce bureau',
       screenshots: 'Captures d’écran',
       timelineTitle: 'Chronologie du jour',
       timelineSub: 'Applications actives au fil de la journée',

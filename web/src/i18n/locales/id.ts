@@ -4,6 +4,12 @@ import type { LanguageTable } from '../types';
 const id: LanguageTable = {
   common: {
     appName: 'VemtoTracking',
+    windowControls: {
+      group: 'Jendela',
+      close: 'Tutup',
+      minimize: 'Minimalkan',
+      maximize: 'Maksimalkan',
+    },
     language: 'Bahasa',
     loading: 'Memuat…',
     nav: {
@@ -446,6 +452,7 @@ const id: LanguageTable = {
       activeTimeToday: 'Waktu aktif hari ini',
       topApp: 'Aplikasi teratas',
       keypresses: 'Penekanan tombol',
+      keypressesUnavailable: 'tidak tersedia di desktop ini',
       screenshots: 'Tangkapan layar',
       timelineTitle: 'Linimasa hari ini',
       timelineSub: 'Aplikasi aktif sepanjang hari',

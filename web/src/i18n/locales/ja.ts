@@ -4,6 +4,12 @@ import type { LanguageTable } from '../types';
 const ja: LanguageTable = {
   common: {
     appName: 'VemtoTracking',
+    windowControls: {
+      group: 'ウィンドウ',
+      close: '閉じる',
+      minimize: '最小化',
+      maximize: '最大化',
+    },
     language: '言語',
     loading: '読み込み中…',
     nav: {
@@ -446,6 +452,7 @@ const ja: LanguageTable = {
       activeTimeToday: '今日のアクティブ時間',
       topApp: '最多使用アプリ',
       keypresses: 'キー入力',
+      keypressesUnavailable: 'このデスクトップでは利用できません',
       screenshots: 'スクリーンショット',
       timelineTitle: '今日のタイムライン',
       timelineSub: '一日を通して使ったアプリ',

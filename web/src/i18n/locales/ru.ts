@@ -4,6 +4,12 @@ import type { LanguageTable } from '../types';
 const ru: LanguageTable = {
   common: {
     appName: 'VemtoTracking',
+    windowControls: {
+      group: 'Окно',
+      close: 'Закрыть',
+      minimize: 'Свернуть',
+      maximize: 'Развернуть',
+    },
     language: 'Язык',
     loading: 'Загрузка…',
     nav: {
@@ -451,6 +457,7 @@ const ru: LanguageTable = {
       activeTimeToday: 'Активное время сегодня',
       topApp: 'Главное приложение',
       keypresses: 'Нажатия',
+      keypressesUnavailable: 'недоступно на этом рабочем столе',
       screenshots: 'Скриншоты',
       timelineTitle: 'Хронология дня',
       timelineSub: 'Активные приложения в течение дня',

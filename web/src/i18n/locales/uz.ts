@@ -4,6 +4,12 @@ import type { LanguageTable } from '../types';
 const uz: LanguageTable = {
   common: {
     appName: 'VemtoTracking',
+    windowControls: {
+      group: 'Oyna',
+      close: 'Yopish',
+      minimize: 'Yig‘ish',
+      maximize: 'Yoyish',
+    },
     language: 'Til',
     loading: 'Yuklanmoqda…',
     nav: {
@@ -447,6 +453,7 @@ const uz: LanguageTable = {
       activeTimeToday: 'Bugungi faol vaqt',
       topApp: 'Asosiy ilova',
       keypresses: 'Tugma bosishlar',
+      keypressesUnavailable: 'bu ish stolida mavjud emas',
       screenshots: 'Skrinshotlar',
       timelineTitle: 'Bugungi xronologiya',
       timelineSub: 'Kun davomidagi faol ilovalar',

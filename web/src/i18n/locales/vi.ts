@@ -4,6 +4,12 @@ import type { LanguageTable } from '../types';
 const vi: LanguageTable = {
   common: {
     appName: 'VemtoTracking',
+    windowControls: {
+      group: 'Cửa sổ',
+      close: 'Đóng',
+      minimize: 'Thu nhỏ',
+      maximize: 'Phóng to',
+    },
     language: 'Ngôn ngữ',
     loading: 'Đang tải…',
     nav: {
@@ -446,6 +452,7 @@ const vi: LanguageTable = {
       activeTimeToday: 'Thời gian hoạt động hôm nay',
       topApp: 'Ứng dụng dùng nhiều nhất',
       keypresses: 'Lần nhấn phím',
+      keypressesUnavailable: 'không khả dụng trên màn hình này',
       screenshots: 'Ảnh chụp',
       timelineTitle: 'Dòng thời gian hôm nay',
       timelineSub: 'Các ứng dụng dùng trong ngày',

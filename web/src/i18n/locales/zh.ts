@@ -4,6 +4,12 @@ import type { LanguageTable } from '../types';
 const zh: LanguageTable = {
   common: {
     appName: 'VemtoTracking',
+    windowControls: {
+      group: '窗口',
+      close: '关闭',
+      minimize: '最小化',
+      maximize: '最大化',
+    },
     language: '语言',
     loading: '加载中…',
     nav: {
@@ -446,6 +452,7 @@ const zh: LanguageTable = {
       activeTimeToday: '今日活跃时间',
       topApp: '最常用应用',
       keypresses: '按键次数',
+      keypressesUnavailable: '在此桌面上不可用',
       screenshots: '截图',
       timelineTitle: '今日时间线',
       timelineSub: '全天的活跃应用',

@@ -97,6 +97,7 @@ function DashboardView({ view }: { view: DayView }) {
       activeTime: t('dashboard.activeTimeToday'),
       topApp: t('dashboard.topApp'),
       keypresses: t('dashboard.keypresses'),
+      keypressesUnavailable: t('dashboard.keypressesUnavailable'),
       screenshots: t('dashboard.screenshots'),
       vsYesterday: t('dashboard.vsYesterday'),
       today: t('dashboard.today'),
@@ -105,7 +106,9 @@ function DashboardView({ view }: { view: DayView }) {
   );
   const sub = (delta: Delta | undefined) => (delta ? text.vsYesterday : text.today);
   const activeDelta = percentChange(today.total_active_s, previous.total_active_s);
-  const keysDelta = percentChange(today.keypresses, previous.keypresses);
+  // null where this desktop cannot count keys: no figure, and no change against a day that had one.
+  const keys = today.keypresses;
+  const keysDelta = keys !== null && previous.keypresses !== null ? percentChange(keys, previous.keypresses) : undefined;
   const shotsDelta = screenshotDifference(today.screenshots, previous.screenshots);
   const topSeconds = today.by_app[0]?.total_s ?? 0;
   const topTime = useMemo(() => (topSeconds > 0 ? <TopAppTime seconds={topSeconds} /> : undefined), [topSeconds]);
@@ -138,15 +141,19 @@ function DashboardView({ view }: { view: DayView }) {
             sub={share !== undefined ? `${share}%` : undefined}
             chart={TILE.topApp.chart}
           />
-          <StatTile
-            icon={TILE.keys.icon}
-            label={text.keypresses}
-            value={formatCount(today.keypresses, language)}
-            delta={keysDelta?.text}
-            deltaDir={keysDelta?.dir}
-            sub={sub(keysDelta)}
-            chart={TILE.keys.chart}
-          />
+          {keys !== null ? (
+            <StatTile
+              icon={TILE.keys.icon}
+              label={text.keypresses}
+              value={formatCount(keys, language)}
+              delta={keysDelta?.text}
+              deltaDir={keysDelta?.dir}
+              sub={sub(keysDelta)}
+              chart={TILE.keys.chart}
+            />
+          ) : (
+            <StatTile muted icon={TILE.keys.icon} label={text.keypresses} value="—" sub={text.keypressesUnavailable} />
+          )}
           <StatTile
             icon={TILE.shots.icon}
             label={text.screenshots}

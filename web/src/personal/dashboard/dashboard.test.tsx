@@ -63,6 +63,22 @@ describe('DashboardScreen', { timeout: 20_000 }, () => {
     expect(text()).toContain('12,345');
   });
 
+  it('shows no key figure where the desktop cannot count keys, even after a day that had one', async () => {
+    // Yesterday on X11 counted keys; today on Wayland nothing can.
+    fake.handlers.dashboard_data = (args) =>
+      (args as { fromTs: number }).fromTs === new Date(2026, 11, 15).getTime() / 1000
+        ? { ...empty, keypresses: null }
+        : { ...empty, keypresses: 800 };
+    await act(async () => i18n.changeLanguage('ja'));
+    await act(async () => root.render(<DashboardScreen />));
+    const tile = host.querySelectorAll('.vemto-stat')[2];
+    expect(tile.classList).toContain('is-muted');
+    expect(tile.querySelector('.vemto-stat__value')!.textContent).toBe('—');
+    expect(tile.querySelector('.vemto-stat__sub')!.textContent).toBe('このデスクトップでは利用できません');
+    expect(tile.querySelector('.vemto-stat__delta')).toBeNull();
+    expect(tile.textContent).not.toMatch(/0|%/);
+  });
+
   it('writes numbers and the date in the interface language', async () => {
     fake.handlers.dashboard_data = () => ({ ...empty, keypresses: 12345 });
     await act(async () => i18n.changeLanguage('fr'));

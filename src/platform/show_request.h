@@ -1,0 +1,36 @@
+#pragma once
+// A second start of the program asks the process that owns the profile to show its window, then
+// ends. The request travels over a unix socket beside the profile lock (mode 0600, the same user's
+// processes alone, checked by the peer's credentials), which works alike with or without a
+// session bus and on every desktop. The only request is the fixed line "show".
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "util/result.h"
+
+namespace platform {
+
+// "<parent>/<name>.show" for the app data directory "<parent>/<name>", beside the profile lock.
+std::filesystem::path show_socket_path(const std::filesystem::path& app_data_dir);
+
+// Listens while alive, on a thread of its own; `on_show` runs on that thread for each request.
+// Made only by the process that holds the profile lock, so a socket file left there is stale.
+class ShowRequestListener {
+ public:
+  static util::Result<std::unique_ptr<ShowRequestListener>> start(const std::filesystem::path& app_data_dir,
+                                                                  std::function<void()> on_show);
+  ~ShowRequestListener();
+  ShowRequestListener(const ShowRequestListener&) = delete;
+  ShowRequestListener& operator=(const ShowRequestListener&) = delete;
+
+ private:
+  struct State;
+  explicit ShowRequestListener(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+// Asks the owner of the profile to show its window; an error when none answered that it would.
+util::Status ask_owner_to_show(const std::filesystem::path& app_data_dir);
+
+}  // namespace platform

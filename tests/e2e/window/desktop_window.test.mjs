@@ -1,0 +1,127 @@
+// The real window as the desktop sees it, under a real window manager (mutter in X11 mode) on the
+// test's Xvfb: its WM_CLASS names the desktop entry, the page's own window buttons minimise,
+// maximise and close it, a close where no tray host runs (none on this bus) minimises instead of
+// hiding, and a second start brings a minimised or hidden window back and ends at once.
+import assert from 'node:assert/strict';
+import { execFile, spawn } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { test } from 'node:test';
+import { promisify } from 'node:util';
+import { FakeService } from '../support/fake_service.mjs';
+import { binaries } from '../support/paths.mjs';
+import { Profile } from '../support/profile.mjs';
+import { WindowApp } from '../support/window_app.mjs';
+import { SMOKE_SCREENS } from './screens.mjs';
+
+const run = promisify(execFile);
+const settingsScreen = SMOKE_SCREENS.find((screen) => screen.name === 'settings');
+const APP_ID = 'com.halvoric.vemtotracking';
+
+async function soon(check, what, timeoutMs = 15_000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    if (await check()) return;
+    if (Date.now() > deadline) throw new Error(`${what}: not within ${timeoutMs} ms`);
+    await new Promise((resolve) => setTimeout(resolve, 100));
+  }
+}
+
+const xprop = async (...args) => (await run('xprop', args)).stdout;
+
+// mutter as the X11 window manager, with a runtime folder of its own; resolves once it manages.
+async function startWindowManager() {
+  const runtime = mkdtempSync(path.join(tmpdir(), 'orv-wm-'));
+  const wm = spawn('mutter', ['--x11', '--replace', '--sm-disable'], {
+    env: { ...process.env, XDG_RUNTIME_DIR: runtime, NO_AT_BRIDGE: '1' },
+    stdio: 'ignore',
+  });
+  const exit = new Promise((resolve) => wm.on('exit', resolve));
+  await soon(async () => (await xprop('-root', '_NET_SUPPORTING_WM_CHECK')).includes('window id'), 'mutter manages');
+  return {
+    async stop() {
+      wm.kill('SIGTERM');
+      await exit;
+      rmSync(runtime, { recursive: true, force: true });
+    },
+  };
+}
+
+// The app window's id: the one mapped window named as the program's title.
+async function windowId() {
+  const { stdout } = await run('xdotool', ['search', '--sync', '--onlyvisible', '--name', '^VemtoTracking$']);
+  return stdout.trim().split('\n')[0];
+}
+
+const wmState = async (id) => (await xprop('-id', id, 'WM_STATE')).match(/window state: (\w+)/)?.[1];
+const maximised = async (id) => (await xprop('-id', id, '_NET_WM_STATE')).includes('_NET_WM_STATE_MAXIMIZED_VERT');
+const visible = async () =>
+  (await run('xdotool', ['search', '--onlyvisible', '--name', '^VemtoTracking$']).catch(() => ({ stdout: '' }))).stdout.trim() !== '';
+const press = (app, control) => app.evaluate(`document.querySelector('.window-control--${control}').click();`);
+
+// The program started again with the profile of the running one; resolves to its exit and output.
+function startAgain(profile, service) {
+  const began = Date.now();
+  const child = spawn(binaries.orvalune, [], {
+    env: profile.env(service.baseUrl, {
+      DISPLAY: process.env.DISPLAY,
+      XAUTHORITY: process.env.XAUTHORITY ?? '',
+      DBUS_SESSION_BUS_ADDRESS: process.env.DBUS_SESSION_BUS_ADDRESS ?? 'disabled:',
+      NO_AT_BRIDGE: '1',
+    }),
+    stdio: ['ignore', 'pipe', 'pipe'],
+  });
+  let output = '';
+  for (const stream of [child.stdout, child.stderr]) stream.on('data', (text) => (output += text));
+  return new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal, output, ms: Date.now() - began })));
+}
+
+test('DesktopWindow.NamedControlledAndBroughtBackByASecondStart', { timeout: 180_000 }, async () => {
+  const profile = new Profile();
+  const service = await FakeService.start();
+  const wm = await startWindowManager();
+  let app;
+  try {
+    profile.writeSettings(settingsScreen.settings);
+    app = await WindowApp.start(profile, service.baseUrl);
+    await app.waitFor('.app-titlebar .window-controls');
+    const id = await windowId();
+    assert.match(await xprop('-id', id, 'WM_CLASS'), new RegExp(`"${APP_ID}", "${APP_ID}"`));
+    // GTK draws the frame: the window manager adds no title bar above the page's.
+    assert.match(await xprop('-id', id, '_GTK_FRAME_EXTENTS'), /= \d+, \d+, \d+, \d+/);
+    await app.screenshot('desktop-window-title-bar');
+    assert.deepEqual(await app.evaluate('return [window.innerWidth, window.innerHeight];'), [1040, 720]);
+
+    await press(app, 'toggle_maximize');
+    await soon(() => maximised(id), 'maximised from the page');
+    await press(app, 'toggle_maximize');
+    await soon(async () => !(await maximised(id)), 'restored from the page');
+
+    await press(app, 'minimize');
+    await soon(async () => (await wmState(id)) === 'Iconic', 'minimised from the page');
+    const again = await startAgain(profile, service);
+    assert.equal(again.code, 0, again.output);
+    assert.match(again.output, /another process owns this profile: it shows its window/);
+    await soon(async () => (await wmState(id)) === 'Normal', 'shown again by a second start');
+    console.log(`second start ended after ${again.ms} ms`);
+
+    // No tray host on this bus: a close (the page's button, as the system's) minimises.
+    await press(app, 'close');
+    await soon(async () => (await wmState(id)) === 'Iconic', 'minimised by a close without a tray host');
+    assert.match(app.stderr, /no tray host .*closing the window minimises it/);
+
+    // A window hidden to the tray comes back too.
+    await app.control('test:window_event', { event: 'close' });
+    await soon(async () => !(await visible()), 'hidden');
+    assert.equal((await startAgain(profile, service)).code, 0);
+    await soon(visible, 'the hidden window shown again by a second start');
+    assert.ok(app.running, app.stderr);
+  } finally {
+    const exit = await app?.close();
+    await wm.stop();
+    await service.close();
+    profile.remove();
+    if (exit) assert.deepEqual(exit, { code: 0, signal: null }, app.stderr);
+  }
+});
