@@ -1,7 +1,7 @@
 // The closed window lets its page go (web view and web processes) once the release delay has
-// passed, and a show builds it again on the screen it had, with the same data; in a task-timer
-// workspace, and while the page waits for an answer, the page keeps running while hidden. The
-// delay is shortened through the test seam. The show maps the window at once with the picture of
+// passed, and a show builds it again on the screen it had, with the same data and the message
+// being written; in a task-timer workspace, and while the page waits for an answer, the page keeps
+// running while hidden. The delay is shortened through the test seam. The show maps the window at once with the picture of
 // the screen it had, which gives way once the new page has painted that screen.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
@@ -129,6 +129,44 @@ test('PageRelease.ClosedWindowLetsThePageGoAndAShowBuildsItAgainWhereItWas', { t
     assert.equal(maps().length, mapsBefore + 1);
     const live = await app.screenshot('page-release-shown-again');
     assert.ok((await differingPixels(lastSeen, live)) < SAME_SCREEN, 'the new page shows the same screen');
+    assert.deepEqual(app.consoleErrors(), [], app.stderr);
+  } finally {
+    const exit = await app?.close();
+    profile.remove();
+    if (exit) assert.equal(exit.code, 0, app.stderr);
+  }
+});
+
+// What the user sees of the feedback form: the chosen nav item, the kind and the message.
+const feedbackView = `return {
+  screen: document.querySelector('.nav-item[aria-current="page"]')?.textContent,
+  kind: document.querySelector('.vm-feedback .segmented [aria-pressed="true"]')?.textContent,
+  message: document.querySelector('.vm-feedback textarea')?.value,
+};`;
+
+test('PageRelease.AShowAfterTheReleaseFindsTheFeedbackBeingWritten', { timeout: 120_000 }, async () => {
+  const profile = new Profile();
+  let app;
+  try {
+    profile.writeSettings(personalDone);
+    app = await WindowApp.start(profile, 'http://127.0.0.1:9');
+    await app.waitFor('.app .nav-item');
+    await app.evaluate(`[...document.querySelectorAll('.nav-item')].find((b) => b.textContent.startsWith('What')).click();`);
+    await app.waitFor('.vm-feedback textarea');
+    await app.evaluate(`[...document.querySelectorAll('.vm-feedback .segmented button')].at(2).click();
+      const box = document.querySelector('.vm-feedback textarea');
+      Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set.call(box, 'Half a thought\\nand more');
+      box.dispatchEvent(new Event('input', { bubbles: true }));`);
+    const before = await app.evaluate(feedbackView);
+    assert.deepEqual(before, { screen: "What's new & feedback", kind: 'Question', message: 'Half a thought\nand more' });
+
+    await app.control('test:page_release', { afterMs: RELEASE_MS });
+    await app.control('test:window_event', { event: 'close' });
+    await until(() => app.events.some((e) => e.event === 'page-released'), 'the release');
+    await app.control('test:window_event', { event: 'show' });
+    await app.waitFor('.vm-feedback textarea');
+    assert.deepEqual(await app.evaluate(feedbackView), before);
+    await app.screenshot('page-release-feedback-kept');
     assert.deepEqual(app.consoleErrors(), [], app.stderr);
   } finally {
     const exit = await app?.close();
