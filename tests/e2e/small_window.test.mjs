@@ -6,6 +6,7 @@ import { test } from 'node:test';
 import { AdminModel } from './support/admin_model.mjs';
 import { BillingModel } from './support/billing_model.mjs';
 import { withApp } from './support/harness.mjs';
+import { USER_ID } from './support/profile.mjs';
 import { WorkModel } from './support/work_model.mjs';
 import { activity, at, personalAt, shot } from './personal_support.mjs';
 
@@ -85,6 +86,14 @@ function layoutProblems() {
         if (Math.abs(gap) > 2) problems.push(`column ${th.innerText.trim()} off by ${Math.round(gap)} px: ${td.innerText.trim().slice(0, 20)}`);
       });
     }
+  }
+
+  // A table fits the box that holds it: its columns give way (the row's actions stack) before
+  // the box has to scroll sideways, where the last column would be cut with no hint.
+  for (const table of document.querySelectorAll('.content table')) {
+    const holder = table.parentElement;
+    const over = holder.scrollWidth - holder.clientWidth;
+    if (over > 1) problems.push(`table wider than its box by ${over} px: ${text(table.tHead ?? table)}`);
   }
 
   // Nothing outside its box, unless a scrolling or clipping box in between holds it.
@@ -194,6 +203,8 @@ test('SmallWindow.WorkAndAdminScreensFitInEveryLanguage', { timeout }, () => {
     roster: [
       { display_name: 'Ann Lee', email: 'ann@acme.test', last_seen: nowS - 1128 * day, active_today_s: 5400, focus_pct_today: 72 },
       { display_name: 'Bob Stone', username: 'bob_stone', last_seen: nowS - 120, active_today_s: 12_345, screenshots_today: 3 },
+      // The signed-in owner, with the "You" badge beside a name long enough to be cut.
+      { id: USER_ID, display_name: 'Marie-Christine Lefebvre-Dupont', email: 'marie-christine@acme.test', role: 'owner', last_seen: nowS - 30 },
     ],
   });
   admin.addTeam(BIZ, 'Design');
