@@ -179,6 +179,7 @@ test('SmallWindow.PersonalScreensFitInEveryLanguage', { timeout }, () =>
       // With the interface in Russian: a whole application name where the row has room for it,
       // and the Permissions button of the capture-denied view apart from the grid below it.
       await h.page.locator('.nav-item[data-nav="Dashboard"]').click();
+      assert.match(await h.page.locator('.vemto-stat').first().innerText(), /к вчерашнему дню/);
       const name = h.page.locator('.vm-byapp__name > span:last-child').first();
       assert.equal(await name.innerText(), 'Google Chrome');
       assert.ok(await name.evaluate((el) => el.scrollWidth <= el.clientWidth), 'the name is whole');
