@@ -1,6 +1,6 @@
 // Every screen at the smallest window (880 × 600) in all nine languages: the header title stays
 // readable, dates, durations, amounts and short labels never break over two lines, and nothing
-// sticks out of its card or tile. Pictures in English and French, light and dark.
+// sticks out of its card or tile. Pictures in English, French and Japanese, light and dark.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { AdminModel } from './support/admin_model.mjs';
@@ -14,7 +14,7 @@ const timeout = 600_000;
 const BIZ = '7d1e2f30-4a5b-4c6d-8e9f-0a1b2c3d4e5f';
 // In the order of the language menu.
 const LANGUAGES = ['en', 'zh', 'ja', 'vi', 'id', 'fr', 'es', 'uz', 'ru'];
-const PICTURED = new Set(['en', 'fr']);
+const PICTURED = new Set(['en', 'fr', 'ja']);
 const done = { onboarding_completed: true, capture_consent_version: 1, consented: true };
 
 // What is wrong with the page as drawn: a list of short descriptions, empty when all is well.
