@@ -25,6 +25,13 @@ for (const [name, dismissed] of [
       await h.page.locator('.nav-item', { hasText: 'Activity' }).click();
       await h.page.locator('.vm-act').waitFor();
       const checks = h.bridge.callsOf('permissions_status').length;
+      // What the page kept has reached the process (a closed window lets its page go minutes later).
+      const kept = dismissed ? 'done' : 'notice';
+      for (let from = 0; ; ) {
+        const put = await h.bridge.waitForCall('page_memory_put', { fromSeq: from });
+        if (put.args.name === 'permission-check' && put.args.value === kept) break;
+        from = put.seq;
+      }
 
       await h.page.reload();
       await h.page.locator('.vm-act').waitFor();

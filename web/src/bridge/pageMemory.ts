@@ -19,11 +19,29 @@ export function recall(name: string): unknown {
   return kept[name];
 }
 
+// Values go to the process a moment after the last change (not with every key typed), and at
+// once when the page is hidden: a closed window lets its page go only minutes later.
+const SEND_AFTER_MS = 250;
+const unsent = new Map<string, unknown>();
+let sendTimer: ReturnType<typeof setTimeout> | undefined;
+
+function send(): void {
+  clearTimeout(sendTimer);
+  sendTimer = undefined;
+  for (const [name, value] of unsent) invokeCommand('page_memory_put', { name, value }).catch(() => undefined);
+  unsent.clear();
+}
+
+document.addEventListener('visibilitychange', () => {
+  if (document.visibilityState === 'hidden') send();
+});
+
 // null forgets. A value the process refuses (too large) is simply not kept.
 export function remember(name: string, value: unknown): void {
   if (value === null) delete kept[name];
   else kept[name] = value;
-  invokeCommand('page_memory_put', { name, value }).catch(() => undefined);
+  unsent.set(name, value);
+  sendTimer ??= setTimeout(send, SEND_AFTER_MS);
 }
 
 // Whose values the screens below keep: a value kept for one identity is not given to another.

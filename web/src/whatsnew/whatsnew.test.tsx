@@ -132,8 +132,12 @@ describe('WhatsNewScreen', () => {
           </PageMemoryOwner.Provider>,
         ),
       );
-    // A new page: the old one's document is gone without unmounting anything.
+    // The window closes (the page is hidden), and later a new page is built: the old one's
+    // document is gone without unmounting anything.
     const rebuild = async (owner: string) => {
+      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+      Object.defineProperty(document, 'visibilityState', { value: 'visible', configurable: true });
       const kept = memory;
       const old = host;
       ({ host, root } = await mountRoot());
