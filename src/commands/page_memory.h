@@ -24,7 +24,6 @@ class PageMemory {
   util::Status put(const std::string& name, const nlohmann::ordered_json& value);
   // Every value kept, by name.
   const nlohmann::ordered_json& all() const { return entries_; }
-  std::size_t bytes() const { return bytes_; }
 
  private:
   nlohmann::ordered_json entries_ = nlohmann::ordered_json::object();

@@ -10,11 +10,12 @@ export function adoptPageMemory(all: unknown): void {
   kept = all !== null && typeof all === 'object' && !Array.isArray(all) ? { ...(all as Record<string, unknown>) } : {};
 }
 
-// Reads every kept value, once the page has read them at start.
+// Reads what the pages before this one kept in this run; the page calls it once, as it starts.
 export async function readPageMemory(): Promise<void> {
   adoptPageMemory(await invokeCommand('page_memory_get').catch(() => ({})));
 }
 
+// The value kept under `name` (undefined when none).
 export function recall(name: string): unknown {
   return kept[name];
 }
