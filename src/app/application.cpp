@@ -10,6 +10,7 @@
 #include "commands/export_journal.h"
 #include "commands/feedback_commands.h"
 #include "commands/local_data_commands.h"
+#include "commands/page_memory.h"
 #include "commands/passthrough_commands.h"
 #include "commands/privacy_commands.h"
 #include "commands/report_commands.h"
@@ -184,6 +185,7 @@ void Application::register_commands() {
   commands::register_team_commands(dispatcher_, state_);
   commands::register_feedback_commands(dispatcher_, state_);
   commands::register_privacy_commands(dispatcher_, state_);
+  commands::register_page_memory_commands(dispatcher_);
 }
 
 void Application::attach_window_handlers() {

@@ -7,7 +7,8 @@
 //
 // A window hidden for a while lets its page go (the web view and its web and network processes)
 // unless the page has work to do while hidden; the next show builds the page again at the
-// address it had, and the page reads its state afresh as at start. Such a show maps the window at
+// address it had, and the page reads its state afresh as at start, with what the page before it
+// kept in the process's page memory (commands/page_memory.h). Such a show maps the window at
 // once with a picture of the screen it last showed, laid over the new page until that page has
 // painted its first screen.
 #include <chrono>

@@ -185,3 +185,46 @@ test('AdminOverview.ALongRosterDrawsTheRowsNearTheViewAndKeepsKeyboardAccess', O
       await h.screenshot('admin-overview-long-roster-end');
     },
   ));
+
+// At the smallest window: a business name of 4,000 characters takes one line under the title (whole
+// in its tooltip) on both roster screens, so the tiles stay on the first screen; a focus figure
+// outside 0-100 shows as a dash and stays out of the average.
+test('AdminOverview.ALongBusinessNameTakesOneLineAndOddFocusFiguresShowADash', OPTIONS, () => {
+  const name = 'Acme Studio '.repeat(334).slice(0, 4000);
+  return withAdmin(
+    {},
+    (model) =>
+      model.addBusiness(name, {
+        id: ACME,
+        roster: [
+          { display_name: 'Ann Lee', username: 'ann', focus_pct_today: 1e9 },
+          { display_name: 'Bob Stone', username: 'bob', focus_pct_today: -5 },
+          { display_name: 'Cy Low', username: 'cy', focus_pct_today: 60 },
+          { display_name: 'Di High', username: 'di', focus_pct_today: 100 },
+        ],
+      }),
+    async (h) => {
+      await h.page.setViewportSize({ width: 880, height: 600 });
+      await openScreen(h, 'Team overview');
+      await rows(h).first().waitFor();
+      const line = async () =>
+        h.page.locator('.vm-adminboard__business').evaluate((p) => ({
+          oneLine: p.getBoundingClientRect().height < 2 * parseFloat(getComputedStyle(p).fontSize),
+          tooltip: p.querySelector('[title]')?.getAttribute('title'),
+          count: p.lastElementChild.getBoundingClientRect().right <= p.getBoundingClientRect().right + 1,
+        }));
+      assert.deepEqual(await line(), { oneLine: true, tooltip: name, count: true });
+      const tiles = await h.page.locator('.vm-adminboard__stats').boundingBox();
+      assert.ok(tiles.y + tiles.height / 2 < 600, `the tiles start on the first screen (at ${tiles.y})`);
+      assert.match((await tileTexts(h))[2].replace(/\s+/g, ' '), /Avg focus 80% today/);
+      const focus = await rows(h).locator('.vm-adminboard__focus').allInnerTexts();
+      assert.deepEqual(focus, ['—', '—', '60%', '100%']);
+      await h.screenshot('admin-overview-long-business-name');
+
+      await openScreen(h, 'Members');
+      await h.page.locator('.vm-adminboard__table tbody tr').first().waitFor();
+      assert.deepEqual(await line(), { oneLine: true, tooltip: name, count: true });
+      await h.screenshot('admin-members-long-business-name');
+    },
+  );
+});

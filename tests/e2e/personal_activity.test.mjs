@@ -15,11 +15,26 @@ async function centredScroll(h, position) {
   }, position);
 }
 
+// Once the chart's scroll has come to rest: where it is, and the hour labels its edges cut in two.
+function restingChart(h) {
+  return h.page.evaluate(async () => {
+    const box = document.querySelector('.vm-act-chart');
+    for (let last = -1; last !== box.scrollLeft; await new Promise((r) => setTimeout(r, 300))) last = box.scrollLeft;
+    const { left, right } = box.getBoundingClientRect();
+    const cut = [...box.querySelectorAll('.vm-act-axislbl')]
+      .map((label) => ({ text: label.textContent, r: label.getBoundingClientRect() }))
+      .filter(({ r }) => (r.left < left && r.right > left) || (r.left < right && r.right > right))
+      .map(({ text }) => text);
+    return { scrollLeft: box.scrollLeft, cut };
+  });
+}
+
+// The chart rests with the bar centred, or moved by less than an hour label's width so that no
+// label is cut at its edges.
 async function waitForScroll(h, target) {
-  await h.page.waitForFunction(
-    (want) => Math.abs(document.querySelector('.vm-act-chart').scrollLeft - want) < 2,
-    target,
-  );
+  const { scrollLeft, cut } = await restingChart(h);
+  assert.ok(Math.abs(scrollLeft - target) <= 20, `scrolled to ${scrollLeft}, not near ${target}`);
+  assert.deepEqual(cut, []);
 }
 
 test('Activity.KeyCountsAcrossTheDayWithAChosenBarKeptInView', { timeout: 120_000 }, () =>
@@ -64,6 +79,24 @@ test('Activity.KeyCountsAcrossTheDayWithAChosenBarKeptInView', { timeout: 120_00
       await h.bridge.waitForCall('keystroke_buckets', { fromSeq: h.bridge.calls.length });
       assert.equal(await chosen(h), '09:30');
       await waitForScroll(h, await centredScroll(h, 18));
+    },
+  ));
+
+test('Activity.TheScrolledChartCutsNoHourLabelAtAnyWindowWidth', { timeout: 180_000 }, () =>
+  withApp(
+    personalAt(23, 40, { seed: { capture: null, keystrokes: [{ ts_bucket: at(0, 30), count: 5 }] } }),
+    async (h) => {
+      // The edges meet the labels in every phase over two bars' worth of widths (2 × 44.6 px).
+      const cut = [];
+      for (let width = 880; width < 880 + 90; width += 3) {
+        await h.page.setViewportSize({ width, height: 600 });
+        await open(h, 'Dashboard');
+        await open(h, 'Activity');
+        await h.page.locator('.vm-act-axislbl').first().waitFor();
+        const resting = await restingChart(h);
+        if (resting.cut.length) cut.push(`${width} px: ${resting.cut}`);
+      }
+      assert.deepEqual(cut, []);
     },
   ));
 

@@ -1,11 +1,12 @@
 // Every screen at the smallest window (880 × 600) in all nine languages: the header title stays
 // readable, dates, durations, amounts and short labels never break over two lines, and nothing
-// sticks out of its card or tile. Pictures in English and French, light and dark.
+// sticks out of its card or tile. Pictures in English, French and Japanese, light and dark.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { AdminModel } from './support/admin_model.mjs';
 import { BillingModel } from './support/billing_model.mjs';
 import { withApp } from './support/harness.mjs';
+import { USER_ID } from './support/profile.mjs';
 import { WorkModel } from './support/work_model.mjs';
 import { activity, at, personalAt, shot } from './personal_support.mjs';
 
@@ -13,7 +14,7 @@ const timeout = 600_000;
 const BIZ = '7d1e2f30-4a5b-4c6d-8e9f-0a1b2c3d4e5f';
 // In the order of the language menu.
 const LANGUAGES = ['en', 'zh', 'ja', 'vi', 'id', 'fr', 'es', 'uz', 'ru'];
-const PICTURED = new Set(['en', 'fr']);
+const PICTURED = new Set(['en', 'fr', 'ja']);
 const done = { onboarding_completed: true, capture_consent_version: 1, consented: true };
 
 // What is wrong with the page as drawn: a list of short descriptions, empty when all is well.
@@ -85,6 +86,14 @@ function layoutProblems() {
         if (Math.abs(gap) > 2) problems.push(`column ${th.innerText.trim()} off by ${Math.round(gap)} px: ${td.innerText.trim().slice(0, 20)}`);
       });
     }
+  }
+
+  // A table fits the box that holds it: its columns give way (the row's actions stack) before
+  // the box has to scroll sideways, where the last column would be cut with no hint.
+  for (const table of document.querySelectorAll('.content table')) {
+    const holder = table.parentElement;
+    const over = holder.scrollWidth - holder.clientWidth;
+    if (over > 1) problems.push(`table wider than its box by ${over} px: ${text(table.tHead ?? table)}`);
   }
 
   // Nothing outside its box, unless a scrolling or clipping box in between holds it.
@@ -170,6 +179,7 @@ test('SmallWindow.PersonalScreensFitInEveryLanguage', { timeout }, () =>
       // With the interface in Russian: a whole application name where the row has room for it,
       // and the Permissions button of the capture-denied view apart from the grid below it.
       await h.page.locator('.nav-item[data-nav="Dashboard"]').click();
+      assert.match(await h.page.locator('.vemto-stat').first().innerText(), /к вчерашнему дню/);
       const name = h.page.locator('.vm-byapp__name > span:last-child').first();
       assert.equal(await name.innerText(), 'Google Chrome');
       assert.ok(await name.evaluate((el) => el.scrollWidth <= el.clientWidth), 'the name is whole');
@@ -194,6 +204,8 @@ test('SmallWindow.WorkAndAdminScreensFitInEveryLanguage', { timeout }, () => {
     roster: [
       { display_name: 'Ann Lee', email: 'ann@acme.test', last_seen: nowS - 1128 * day, active_today_s: 5400, focus_pct_today: 72 },
       { display_name: 'Bob Stone', username: 'bob_stone', last_seen: nowS - 120, active_today_s: 12_345, screenshots_today: 3 },
+      // The signed-in owner, with the "You" badge beside a name long enough to be cut.
+      { id: USER_ID, display_name: 'Marie-Christine Lefebvre-Dupont', email: 'marie-christine@acme.test', role: 'owner', last_seen: nowS - 30 },
     ],
   });
   admin.addTeam(BIZ, 'Design');

@@ -43,6 +43,14 @@ test('Work.TasksCreateLogEditDeleteAndDone', { timeout }, () =>
       assert.deepEqual(await h.page.locator('tr[data-task] td:first-child').allInnerTexts(), ['Homepage']);
       await h.page.getByLabel('Show team tasks').check();
       assert.equal(await h.page.locator('tr[data-task]').count(), 2);
+      // Back to the box by keyboard: the design's focus ring, not the browser's.
+      await h.page.keyboard.press('Shift+Tab');
+      await h.page.keyboard.press('Tab');
+      const ring = await h.page.getByLabel('Show team tasks').evaluate((box) => {
+        const style = getComputedStyle(box);
+        return [document.activeElement === box, `${style.outlineStyle} ${style.outlineWidth} ${style.outlineOffset}`];
+      });
+      assert.deepEqual(ring, [true, 'solid 2px 2px']);
       await h.screenshot('work-tasks-idle');
 
       await h.page.getByRole('button', { name: 'New task' }).click();
@@ -127,7 +135,9 @@ test('Work.InvoicesTilesAStalePreviewACreatedDraftViewedAndSent', { timeout }, (
       await h.page.getByRole('button', { name: 'Send to the owner' }).click();
       await h.page.getByText('Still a draft.').waitFor({ state: 'detached' });
       assert.equal(model.invoices.at(-1).status, 'sent');
-      await h.page.getByRole('button', { name: 'Back to invoices' }).click();
+      const back = h.page.getByRole('button', { name: 'Back to invoices' });
+      assert.equal(await back.locator('svg').count(), 1, 'the back link has its arrow');
+      await back.click();
       await h.page.locator('tr[data-invoice]').nth(2).waitFor();
 
       await h.page.getByRole('button', { name: 'My details' }).click();

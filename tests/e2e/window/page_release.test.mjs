@@ -1,7 +1,7 @@
 // The closed window lets its page go (web view and web processes) once the release delay has
-// passed, and a show builds it again on the screen it had, with the same data; in a task-timer
-// workspace, and while the page waits for an answer, the page keeps running while hidden. The
-// delay is shortened through the test seam. The show maps the window at once with the picture of
+// passed, and a show builds it again on the screen it had, with the same data and the message
+// being written; in a task-timer workspace, and while the page waits for an answer, the page keeps
+// running while hidden. The delay is shortened through the test seam. The show maps the window at once with the picture of
 // the screen it had, which gives way once the new page has painted that screen.
 import assert from 'node:assert/strict';
 import { execFile } from 'node:child_process';
@@ -52,6 +52,32 @@ async function until(condition, what, timeoutMs = 30_000) {
   }
 }
 
+// A personal profile (`seed` rows in its store) in the real window, its shell on screen; the test
+// fails on a console error of the page, and the application must quit with exit code 0.
+async function withPersonalWindow(seed, body) {
+  const profile = new Profile();
+  let app;
+  try {
+    profile.writeSettings(personalDone);
+    if (seed) await profile.seed(seed);
+    app = await WindowApp.start(profile, 'http://127.0.0.1:9');
+    await app.waitFor('.app .nav-item');
+    await body(app);
+    assert.deepEqual(app.consoleErrors(), [], app.stderr);
+  } finally {
+    const exit = await app?.close();
+    profile.remove();
+    if (exit) assert.equal(exit.code, 0, app.stderr);
+  }
+}
+
+// Closes the window and waits until it has let its page go.
+async function closeUntilReleased(app) {
+  await app.control('test:page_release', { afterMs: RELEASE_MS });
+  await app.control('test:window_event', { event: 'close' });
+  await until(() => app.events.some((e) => e.event === 'page-released'), 'the release');
+}
+
 // Pixels that differ by more than a shade between two pictures of the window. The same screen
 // differs in a few hundred (the pulsing live badge); a loading or blank one in most of its 748,800.
 const SAME_SCREEN = 4000;
@@ -87,21 +113,16 @@ const activityView = `return {
 
 test('PageRelease.ClosedWindowLetsThePageGoAndAShowBuildsItAgainWhereItWas', { timeout: 300_000 }, async () => {
   await clearOfTheNextHalfHour(150_000);
-  const profile = new Profile();
-  let app;
-  try {
-    profile.writeSettings(personalDone);
-    const now = Math.floor(Date.now() / 1000);
-    await profile.seed({
-      capture: null,
-      activity: [
-        { ts: now - 300, app_name: 'Code', window_title: 'Code', pid: 1, duration_s: 120 },
-        { ts: now - 150, app_name: 'Firefox', window_title: 'Firefox', pid: 2, duration_s: 60 },
-      ],
-      keystrokes: [{ ts_bucket: now - 60, count: 420 }],
-    });
-    app = await WindowApp.start(profile, 'http://127.0.0.1:9');
-    await app.waitFor('.app .nav-item');
+  const now = Math.floor(Date.now() / 1000);
+  const seed = {
+    capture: null,
+    activity: [
+      { ts: now - 300, app_name: 'Code', window_title: 'Code', pid: 1, duration_s: 120 },
+      { ts: now - 150, app_name: 'Firefox', window_title: 'Firefox', pid: 2, duration_s: 60 },
+    ],
+    keystrokes: [{ ts_bucket: now - 60, count: 420 }],
+  };
+  await withPersonalWindow(seed, async (app) => {
     await app.evaluate(
       `[...document.querySelectorAll('.nav-item')].find((b) => b.textContent === 'Activity').click();`,
     );
@@ -111,9 +132,7 @@ test('PageRelease.ClosedWindowLetsThePageGoAndAShowBuildsItAgainWhereItWas', { t
     assert.ok(webProcesses(app).length > 0);
     const lastSeen = await app.screenshot('page-release-before-close');
 
-    await app.control('test:page_release', { afterMs: RELEASE_MS });
-    await app.control('test:window_event', { event: 'close' });
-    await until(() => app.events.some((e) => e.event === 'page-released'), 'the release');
+    await closeUntilReleased(app);
     await until(() => webProcesses(app).length === 0, 'the end of the web processes');
     await assert.rejects(app.evaluate('return 1;'), /no page/);
 
@@ -129,13 +148,33 @@ test('PageRelease.ClosedWindowLetsThePageGoAndAShowBuildsItAgainWhereItWas', { t
     assert.equal(maps().length, mapsBefore + 1);
     const live = await app.screenshot('page-release-shown-again');
     assert.ok((await differingPixels(lastSeen, live)) < SAME_SCREEN, 'the new page shows the same screen');
-    assert.deepEqual(app.consoleErrors(), [], app.stderr);
-  } finally {
-    const exit = await app?.close();
-    profile.remove();
-    if (exit) assert.equal(exit.code, 0, app.stderr);
-  }
+  });
 });
+
+// What the user sees of the feedback form: the chosen nav item, the kind and the message.
+const feedbackView = `return {
+  screen: document.querySelector('.nav-item[aria-current="page"]')?.textContent,
+  kind: document.querySelector('.vm-feedback .segmented [aria-pressed="true"]')?.textContent,
+  message: document.querySelector('.vm-feedback textarea')?.value,
+};`;
+
+test('PageRelease.AShowAfterTheReleaseFindsTheFeedbackBeingWritten', { timeout: 120_000 }, () =>
+  withPersonalWindow(null, async (app) => {
+    await app.evaluate(`[...document.querySelectorAll('.nav-item')].find((b) => b.textContent.startsWith('What')).click();`);
+    await app.waitFor('.vm-feedback textarea');
+    await app.evaluate(`[...document.querySelectorAll('.vm-feedback .segmented button')].at(2).click();
+      const box = document.querySelector('.vm-feedback textarea');
+      Object.getOwnPropertyDescriptor(HTMLTextAreaElement.prototype, 'value').set.call(box, 'Half a thought\\nand more');
+      box.dispatchEvent(new Event('input', { bubbles: true }));`);
+    const before = await app.evaluate(feedbackView);
+    assert.deepEqual(before, { screen: "What's new & feedback", kind: 'Question', message: 'Half a thought\nand more' });
+
+    await closeUntilReleased(app);
+    await app.control('test:window_event', { event: 'show' });
+    await app.waitFor('.vm-feedback textarea');
+    assert.deepEqual(await app.evaluate(feedbackView), before);
+    await app.screenshot('page-release-feedback-kept');
+  }));
 
 test('PageRelease.TaskTimerWorkspaceKeepsItsPageWhileHidden', { timeout: 120_000 }, async () => {
   const profile = new Profile();
@@ -174,13 +213,8 @@ test('PageRelease.TaskTimerWorkspaceKeepsItsPageWhileHidden', { timeout: 120_000
   }
 });
 
-test('PageRelease.ACallWaitingForItsAnswerKeepsThePageUntilAnswered', { timeout: 120_000 }, async () => {
-  const profile = new Profile();
-  let app;
-  try {
-    profile.writeSettings(personalDone);
-    app = await WindowApp.start(profile, 'http://127.0.0.1:9');
-    await app.waitFor('.app .nav-item');
+test('PageRelease.ACallWaitingForItsAnswerKeepsThePageUntilAnswered', { timeout: 120_000 }, () =>
+  withPersonalWindow(null, async (app) => {
     // As the update's restart question does: a dialog the page waits on while the window is closed.
     await app.evaluate(`window.__ORVALUNE__.invoke('plugin:dialog|message', {
       message: 'Restart now?', title: 'Pending question', kind: 'info', buttons: ['Yes', 'No'],
@@ -196,10 +230,4 @@ test('PageRelease.ACallWaitingForItsAnswerKeepsThePageUntilAnswered', { timeout:
     assert.equal(await app.evaluate('return window.__pressed;'), 'Yes');
     // Once answered, and a moment later (the page may call again), it goes.
     await until(() => app.events.some((e) => e.event === 'page-released'), 'the release', 60_000);
-    assert.deepEqual(app.consoleErrors(), [], app.stderr);
-  } finally {
-    const exit = await app?.close();
-    profile.remove();
-    if (exit) assert.equal(exit.code, 0, app.stderr);
-  }
-});
+  }));

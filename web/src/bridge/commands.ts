@@ -117,6 +117,9 @@ export type Commands = {
   native_browser_status: Call<NoArgs, BrowserAutomationRow[] | null>;
   open_browser_automation_settings: Call<NoArgs, null>;
   open_permission_settings: Call<{ which: string }, null>;
+  // What a page kept for the pages built after it in this run of the process, by name; null forgets.
+  page_memory_get: Call<NoArgs, Record<string, unknown>>;
+  page_memory_put: Call<{ name: string; value: unknown }, null>;
   permissions_status: Call<NoArgs, CapabilityRow[]>;
   privacy_apps: Call<NoArgs, PrivacyAppCategory[]>;
   refresh_capture_workspaces: Call<NoArgs, Workspace[]>;

@@ -3,6 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { closeWebAnalytics } from '../analytics/gate';
 import { setReportingAllowed } from '../bridge/errorReporting';
 import { invokeCommand } from '../bridge/invoke';
+import { PageMemoryOwner } from '../bridge/pageMemory';
 import { isWindowsUserAgent } from '../bridge/platform';
 import { useLocaleReporting } from '../i18n';
 import type { CaptureManaged, RosterEntry, SessionView } from '../bridge/records';
@@ -52,14 +53,16 @@ export function AppRoot() {
   const [consentReviewFailed, setConsentReviewFailed] = useState(false);
   const [selectedEmployee, setSelectedEmployee] = useState<RosterEntry | null>(null);
   const [version, setVersion] = useState('');
+  const [memoryRead, setMemoryRead] = useState(first.arrived.memory === true);
 
   useEffect(() => {
     first.session.then((answer) => setSession(answer ?? null)).catch(() => setSession(null));
     first.settings.then(setSettings).catch(() => undefined);
     void first.version.then(setVersion);
+    void first.memory.then(() => setMemoryRead(true));
   }, [first, setSettings]);
 
-  const loaded = session !== undefined && settings !== null;
+  const loaded = session !== undefined && settings !== null && memoryRead;
   const userId = session?.user_id ?? null;
   const businessId = hasBusiness(session ?? null) ? session!.business_id : null;
   const localOnly = settings?.local_only === true;
@@ -189,7 +192,7 @@ export function AppRoot() {
       ? permissionNotice.missing
       : null;
   return (
-    <>
+    <PageMemoryOwner.Provider value={`${userId ?? 'personal'}/${businessId ?? ''}`}>
       <Shell
         session={session ?? null}
         version={version}
@@ -293,6 +296,6 @@ export function AppRoot() {
           onClose={tt.closePermissions}
         />
       ) : null}
-    </>
+    </PageMemoryOwner.Provider>
   );
 }

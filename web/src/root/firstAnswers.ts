@@ -1,4 +1,5 @@
 import { invokeCommand } from '../bridge/invoke';
+import { readPageMemory } from '../bridge/pageMemory';
 import type { Settings, SessionView } from '../bridge/records';
 import { appVersion } from '../bridge/window';
 
@@ -8,7 +9,9 @@ export type FirstAnswers = {
   session: Promise<SessionView | null>;
   settings: Promise<Settings>;
   version: Promise<string>;
-  arrived: { session?: SessionView | null; settings?: Settings };
+  // Settles once what an earlier page of this run kept is read (an empty memory when it fails).
+  memory: Promise<void>;
+  arrived: { session?: SessionView | null; settings?: Settings; memory?: true };
 };
 
 let asked: FirstAnswers | null = null;
@@ -18,11 +21,13 @@ function ask(): FirstAnswers {
     session: invokeCommand('current_session'),
     settings: invokeCommand('get_settings'),
     version: appVersion(),
+    memory: readPageMemory(),
     arrived: {},
   };
   // Failures are handled where the answers are taken; until then they are not unhandled.
   answers.session.then((value) => (answers.arrived.session = value)).catch(() => undefined);
   answers.settings.then((value) => (answers.arrived.settings = value)).catch(() => undefined);
+  void answers.memory.then(() => (answers.arrived.memory = true));
   return answers;
 }
 

@@ -1,8 +1,19 @@
-import { useEffect, useRef, useState } from 'react';
+import { useCallback, useEffect, useRef, useState } from 'react';
 import { invokeCommand } from '../bridge/invoke';
+import { recall, remember } from '../bridge/pageMemory';
 import type { CapabilityRow } from '../bridge/records';
 
 export const PERMISSION_RECHECK_MS = 1_500;
+
+// Kept in the page memory: "notice" while the notice shows, "dismissed" while something required is
+// still missing behind a dismissed notice, "done" once the check ran and nothing is missing.
+const CHECK = 'permission-check';
+type CheckState = 'notice' | 'dismissed' | 'done';
+
+function recalledState(): CheckState | undefined {
+  const state = recall(CHECK);
+  return state === 'notice' || state === 'dismissed' || state === 'done' ? state : undefined;
+}
 
 // The first required row that is not granted: the one the notice names.
 function firstMissing(rows: unknown): CapabilityRow | null {
@@ -16,45 +27,66 @@ export function blocksTracking(row: CapabilityRow | null): boolean {
   return !!row && row.key !== 'screen_recording';
 }
 
-// The start-up check runs once per page life, at the first moment it may; while a required row is
-// missing it re-checks every 1.5 s, keeps the row it names current and ends once none is missing.
-// Dismissing hides the notice, not what is missing.
+// The start-up check runs once per run of the application, at the first moment it may; while a
+// required row is missing it re-checks every 1.5 s, keeps the row it names current and ends once
+// none is missing. Dismissing hides the notice, not what is missing. A page built again after the
+// closed window let it go carries on where the page before it was, and neither checks afresh nor
+// moves to Permissions again.
 export function usePermissionNotice(eligible: boolean, onMissing: () => void) {
-  const [missing, setMissing] = useState<CapabilityRow | null>(null);
-  const [dismissed, setDismissed] = useState(false);
-  const done = useRef(false);
+  const [state, setState] = useState<CheckState | undefined>(recalledState);
+  const [missing, setMissingState] = useState<CapabilityRow | null>(null);
+  const known = useRef(false);
+  const setMissing = useCallback((row: CapabilityRow | null) => {
+    known.current = row !== null;
+    setMissingState(row);
+  }, []);
   const opened = useRef(onMissing);
   opened.current = onMissing;
 
+  const enter = useCallback((next: CheckState) => {
+    setState(next);
+    remember(CHECK, next);
+  }, []);
+
   useEffect(() => {
-    if (!eligible || done.current) return;
-    done.current = true;
+    if (!eligible || recall(CHECK) !== undefined) return;
+    remember(CHECK, 'done');
     invokeCommand('permissions_status')
       .then((rows) => {
         const row = firstMissing(rows);
         if (!row) return;
         setMissing(row);
+        enter('notice');
         opened.current();
       })
       .catch(() => undefined);
-  }, [eligible]);
+  }, [eligible, enter, setMissing]);
 
-  const checking = missing !== null;
+  const checking = state === 'notice' || state === 'dismissed';
   useEffect(() => {
     if (!checking) return;
     let active = true;
-    const timer = setInterval(() => {
+    const recheck = () =>
       invokeCommand('permissions_status')
         .then((rows) => {
-          if (active) setMissing(firstMissing(rows));
+          if (!active) return;
+          const row = firstMissing(rows);
+          setMissing(row);
+          if (!row) enter('done');
         })
         .catch(() => undefined);
-    }, PERMISSION_RECHECK_MS);
+    // A rebuilt page learns the missing row at once rather than after the first interval.
+    if (!known.current) void recheck();
+    const timer = setInterval(recheck, PERMISSION_RECHECK_MS);
     return () => {
       active = false;
       clearInterval(timer);
     };
-  }, [checking]);
+  }, [checking, enter, setMissing]);
 
-  return { row: dismissed ? null : missing, missing, dismiss: () => setDismissed(true) };
+  return {
+    row: state === 'notice' ? missing : null,
+    missing: checking ? missing : null,
+    dismiss: () => enter('dismissed'),
+  };
 }

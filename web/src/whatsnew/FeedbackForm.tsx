@@ -2,18 +2,35 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { CLIENT_PLATFORM, clientLocale, trackEvent } from '../bridge/clientInfo';
 import { invokeCommand } from '../bridge/invoke';
+import { useRemembered } from '../bridge/pageMemory';
 import { SegmentedControl } from '../components/SegmentedControl';
 
 const KINDS = ['bug', 'idea', 'question', 'other'] as const;
 
-// The form that sends feedback to the makers; it keeps its contents after a failure.
+type Draft = { kind: string; message: string; contact: string; sent: boolean };
+
+const isDraft = (v: unknown): v is Draft => {
+  const d = v as Draft | null;
+  return (
+    typeof d?.kind === 'string' &&
+    typeof d.message === 'string' &&
+    typeof d.contact === 'string' &&
+    typeof d.sent === 'boolean'
+  );
+};
+
+// The form that sends feedback to the makers; it keeps its contents after a failure, and while
+// the screen stays open, across a page built again after the closed window let it go.
 export function FeedbackForm({ version, email }: { version: string; email: string }) {
   const { t } = useTranslation();
-  const [kind, setKind] = useState<string>('idea');
-  const [message, setMessage] = useState('');
-  const [contact, setContact] = useState(email);
+  const [draft, setDraft] = useRemembered<Draft>(
+    'feedback-draft',
+    () => ({ kind: 'idea', message: '', contact: email, sent: false }),
+    isDraft,
+  );
+  const { kind, message, contact, sent } = draft;
+  const change = (part: Partial<Draft>) => setDraft((d) => ({ ...d, ...part }));
   const [sending, setSending] = useState(false);
-  const [sent, setSent] = useState(false);
   const [error, setError] = useState('');
 
   const send = async () => {
@@ -34,8 +51,7 @@ export function FeedbackForm({ version, email }: { version: string; email: strin
         locale: clientLocale(),
       });
       trackEvent('feedback_sent');
-      setSent(true);
-      setMessage('');
+      change({ sent: true, message: '' });
     } catch {
       setError(t('feedback.error'));
     } finally {
@@ -47,7 +63,7 @@ export function FeedbackForm({ version, email }: { version: string; email: strin
     return (
       <div className="vm-whatsnew__thanks" role="status">
         <p>{t('feedback.thanks')}</p>
-        <button type="button" className="vemto-btn vemto-btn--sm vemto-btn--secondary" onClick={() => setSent(false)}>
+        <button type="button" className="vemto-btn vemto-btn--sm vemto-btn--secondary" onClick={() => change({ sent: false })}>
           {t('feedback.again')}
         </button>
       </div>
@@ -66,7 +82,7 @@ export function FeedbackForm({ version, email }: { version: string; email: strin
         <SegmentedControl
           options={KINDS}
           value={kind}
-          onChange={setKind}
+          onChange={(k) => change({ kind: k })}
           labels={Object.fromEntries(KINDS.map((k) => [k, t(`feedback.kinds.${k}`)]))}
         />
       </div>
@@ -77,7 +93,7 @@ export function FeedbackForm({ version, email }: { version: string; email: strin
           maxLength={4000}
           value={message}
           placeholder={t('feedback.placeholder')}
-          onChange={(e) => setMessage(e.target.value)}
+          onChange={(e) => change({ message: e.target.value })}
         />
       </label>
       <label className="vemto-field">
@@ -88,7 +104,7 @@ export function FeedbackForm({ version, email }: { version: string; email: strin
             maxLength={200}
             value={contact}
             placeholder={t('feedback.contactPlaceholder')}
-            onChange={(e) => setContact(e.target.value)}
+            onChange={(e) => change({ contact: e.target.value })}
           />
         </span>
       </label>

@@ -3,6 +3,7 @@ import type { Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { mountRoot, unmountRoot } from '../testing/mount';
 import { type FakeBridge, installFakeBridge } from '../bridge/fakeBridge';
+import { adoptPageMemory, PageMemoryOwner } from '../bridge/pageMemory';
 import { LANGUAGE_CODES } from '../i18n';
 import { formatFeedbackTime } from './MyFeedbackList';
 import { releaseNotes, releaseNotesFor, sortReleaseVersions } from '../i18n/releaseNotes';
@@ -111,6 +112,56 @@ describe('WhatsNewScreen', () => {
     await act(async () => button('Send feedback').click());
     expect(host.querySelector('[role=alert]')?.textContent).toBe("Couldn't send. Check your connection and try again.");
     expect(textarea().value).toBe('again');
+  });
+
+  it('WhatsNew.ADraftOutlivesThePageButNotLeavingTheScreenOrAnotherIdentity', async () => {
+    // The process's memory as a page built again reads it.
+    let memory: Record<string, unknown> = {};
+    fake.handlers.page_memory_put = ({ name, value }) => {
+      memory = { ...memory };
+      if (value === null) delete memory[name];
+      else memory[name] = value;
+      return null;
+    };
+    adoptPageMemory({});
+    const screen = (owner: string) =>
+      act(async () =>
+        root.render(
+          <PageMemoryOwner.Provider value={owner}>
+            <WhatsNewScreen version="1.7.22" email="ana@example.com" signedIn={false} onRepliesSeen={() => undefined} />
+          </PageMemoryOwner.Provider>,
+        ),
+      );
+    // The window closes (the page is hidden), and later a new page is built: the old one's
+    // document is gone without unmounting anything.
+    const rebuild = async (owner: string) => {
+      Object.defineProperty(document, 'visibilityState', { value: 'hidden', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+      Object.defineProperty(document, 'visibilityState', { value: 'visible', configurable: true });
+      const kept = memory;
+      const old = host;
+      ({ host, root } = await mountRoot());
+      old.remove();
+      adoptPageMemory(kept);
+      await screen(owner);
+    };
+
+    await screen('u1/b1');
+    await act(async () => button('Question').click());
+    type(textarea(), 'Half a thought');
+    type(host.querySelector('input[type=email]')!, 'ana@work.example');
+    await rebuild('u1/b1');
+    expect(button('Question').getAttribute('aria-pressed')).toBe('true');
+    expect(textarea().value).toBe('Half a thought');
+    expect(host.querySelector<HTMLInputElement>('input[type=email]')!.value).toBe('ana@work.example');
+
+    await rebuild('u2/b1');
+    expect(textarea().value).toBe('');
+
+    type(textarea(), 'Left behind');
+    await act(async () => root.render(<p>another screen</p>));
+    await rebuild('u2/b1');
+    expect(textarea().value).toBe('');
   });
 
   it('WhatsNew.UnreadRepliesAreMarkedSeenAtOnce', async () => {

@@ -3,6 +3,7 @@ import { useTranslation } from 'react-i18next';
 import type { RosterEntry } from '../../bridge/records';
 import { EmployeeDetailView } from '../detail/EmployeeDetailView';
 import { PlusIcon } from '../../components/icons';
+import { BusinessLine } from '../shared/BusinessLine';
 import { EditMemberDialog } from '../shared/EditMemberDialog';
 import { RosterCard } from '../shared/RosterCard';
 import { useRowLabels } from '../shared/rowLabels';
@@ -10,7 +11,6 @@ import { useRoster } from '../shared/useRoster';
 import { WindowedBody } from '../shared/WindowedBody';
 import { AddMemberDialog } from './AddMemberDialog';
 import { MembersRow } from './MembersRow';
-import { UserText } from '../../components/UserText';
 
 type Props = {
   businessId: string;
@@ -43,11 +43,9 @@ export default function MembersScreen({ businessId, businessName, currentUserId,
   return (
     <div className="vm-adminboard vm-members">
       <div className="vm-members__head">
-        <div>
+        <div className="vm-members__heading">
           <h2 className="vm-adminboard__title">{t('common:nav.Members')}</h2>
-          <p className="muted">
-            <UserText>{businessName}</UserText> · {t('admin.employeeCount', { count: roster?.length ?? 0 })}
-          </p>
+          <BusinessLine name={businessName} employees={t('admin.employeeCount', { count: roster?.length ?? 0 })} />
         </div>
         <button type="button" className="vemto-btn vemto-btn--primary vm-members__add" onClick={() => setAdding(true)}>
           <PlusIcon width={16} height={16} /> {t('admin.addMember')}

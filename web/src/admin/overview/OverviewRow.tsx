@@ -1,6 +1,6 @@
 import { memo } from 'react';
 import type { RosterEntry } from '../../bridge/records';
-import { focusColor, formatActiveTime, formatRelativeTime } from '../shared/adminFunctions';
+import { focusColor, focusPercent, formatActiveTime, formatRelativeTime } from '../shared/adminFunctions';
 import { MemberActions } from '../shared/MemberActions';
 import { loginOf, MemberName } from '../shared/MemberName';
 import type { RowLabels } from '../shared/rowLabels';
@@ -17,6 +17,7 @@ type Props = {
 
 // One row of today's roster; drawn again only when its own entry or the table's texts change.
 export const OverviewRow = memo(function OverviewRow({ entry, index, labels, currentUserId, onEdit, onView }: Props) {
+  const focus = focusPercent(entry.focus_pct_today);
   return (
     <tr data-row={index}>
       <td>
@@ -30,9 +31,9 @@ export const OverviewRow = memo(function OverviewRow({ entry, index, labels, cur
         {entry.active_today_s === null ? '—' : formatActiveTime(entry.active_today_s)}
       </td>
       <td style={{ textAlign: 'right' }}>
-        {typeof entry.focus_pct_today === 'number' ? (
-          <span className="vm-adminboard__focus" style={{ color: focusColor(entry.focus_pct_today) }}>
-            {entry.focus_pct_today}%
+        {focus !== null ? (
+          <span className="vm-adminboard__focus" style={{ color: focusColor(focus) }}>
+            {focus}%
           </span>
         ) : (
           <span className="vm-adminboard__focus muted">—</span>

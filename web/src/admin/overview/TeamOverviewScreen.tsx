@@ -4,6 +4,7 @@ import type { RosterEntry } from '../../bridge/records';
 import { CameraIcon, ClockIcon, PeopleIcon, TargetIcon } from '../../components/icons';
 import { StatTile } from '../../components/StatTile';
 import { countChange, formatActiveTime, percentChange } from '../shared/adminFunctions';
+import { BusinessLine } from '../shared/BusinessLine';
 import { EditMemberDialog } from '../shared/EditMemberDialog';
 import { RosterCard } from '../shared/RosterCard';
 import { useRowLabels } from '../shared/rowLabels';
@@ -11,7 +12,6 @@ import { useRoster } from '../shared/useRoster';
 import { WindowedBody } from '../shared/WindowedBody';
 import { OverviewRow } from './OverviewRow';
 import { rosterTotals } from './rosterTotals';
-import { UserText } from '../../components/UserText';
 
 type Props = {
   businessId: string;
@@ -36,9 +36,7 @@ export default function TeamOverviewScreen({ businessId, businessName, currentUs
     <div className="vm-adminboard">
       <div>
         <h2 className="vm-adminboard__title">{t('admin.heading')}</h2>
-        <p className="muted">
-          <UserText>{businessName}</UserText> · {employees}
-        </p>
+        <BusinessLine name={businessName} employees={employees} />
       </div>
       {error ? (
         <div className="auth-err" role="alert">

@@ -1,5 +1,5 @@
 import type { RosterEntry } from '../../bridge/records';
-import { presenceOf } from '../shared/adminFunctions';
+import { focusPercent, presenceOf } from '../shared/adminFunctions';
 
 export type RosterTotals = {
   recorded: number;
@@ -15,7 +15,7 @@ export type RosterTotals = {
 export function rosterTotals(roster: RosterEntry[] | null): RosterTotals {
   const list = roster ?? [];
   const sum = (pick: (e: RosterEntry) => number | undefined | null) => list.reduce((s, e) => s + (pick(e) ?? 0), 0);
-  const focus = list.map((e) => e.focus_pct_today).filter((f): f is number => typeof f === 'number');
+  const focus = list.map((e) => focusPercent(e.focus_pct_today)).filter((f) => f !== null);
   return {
     recorded: sum((e) => e.active_today_s),
     yesterday: sum((e) => e.active_yesterday_s),

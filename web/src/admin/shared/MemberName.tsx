@@ -3,7 +3,8 @@ import { shownText } from '../../format/isolate';
 import { initialsOf, paletteOf, presenceOf } from './adminFunctions';
 
 // The name cell of a roster row: avatar with initials and presence dot, the name, and the
-// "You" badge when `youLabel` is given (the caller looks it up once for the whole table).
+// "You" badge when `youLabel` is given (the caller looks it up once for the whole table), which
+// goes under the name where the row is short of room.
 export function MemberName({ entry, index, youLabel }: { entry: RosterEntry; index: number; youLabel?: string }) {
   const colours = paletteOf(index);
   return (
@@ -12,14 +13,16 @@ export function MemberName({ entry, index, youLabel }: { entry: RosterEntry; ind
         {initialsOf(entry.display_name)}
         <span className={`vm-adminboard__dot vm-adminboard__dot--${presenceOf(entry.last_seen)}`} />
       </span>
-      <bdi className="vm-adminboard__label" title={shownText(entry.display_name)}>
-        {shownText(entry.display_name)}
-      </bdi>
-      {youLabel ? (
-        <span className="vemto-badge" style={{ background: colours.bg, color: colours.fg }}>
-          {youLabel}
-        </span>
-      ) : null}
+      <span className="vm-adminboard__who">
+        <bdi className="vm-adminboard__label" title={shownText(entry.display_name)}>
+          {shownText(entry.display_name)}
+        </bdi>
+        {youLabel ? (
+          <span className="vemto-badge" style={{ background: colours.bg, color: colours.fg }}>
+            {youLabel}
+          </span>
+        ) : null}
+      </span>
     </div>
   );
 }

@@ -3,6 +3,7 @@ import {
   canEditMember,
   countChange,
   focusColor,
+  focusPercent,
   formatActiveTime,
   formatRelativeTime,
   initialsOf,
@@ -68,6 +69,12 @@ describe('admin functions', () => {
     ['  ', '?'],
     ['', '?'],
     ['bob', 'B'],
+    // Direction and other invisible format characters are not letters of the name.
+    ['\u200Eann \u200Flee', 'AL'],
+    ['\u202Bزيد \u202Cعلي', 'زع'],
+    ['\u2066Émile\u2069 \u2067Zola', 'ÉZ'],
+    ['\u202E\u202D', '?'],
+    ['\uFEFF\u200Bbob', 'B'],
   ])('initials of %j are %s', (name, initials) => expect(initialsOf(name)).toBe(initials));
 
   it.each([
@@ -76,6 +83,19 @@ describe('admin functions', () => {
     [60, 'var(--data-amber)'],
     [59, 'var(--data-rose)'],
   ])('focus %s is drawn in %s', (p, colour) => expect(focusColor(p)).toBe(colour));
+
+  it.each([
+    [0, 0],
+    [72.5, 72.5],
+    [100, 100],
+    [1e9, null],
+    [-1, null],
+    [100.1, null],
+    [Number.NaN, null],
+    [Number.POSITIVE_INFINITY, null],
+    [null, null],
+    ['80', null],
+  ])('focus figure %s shows as %s', (value, shown) => expect(focusPercent(value)).toBe(shown));
 
   it('computes day-over-day deltas', () => {
     expect(percentChange(100, 0)).toBeUndefined();

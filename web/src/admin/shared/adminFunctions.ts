@@ -72,13 +72,24 @@ export function todayRosterParams(): RosterParams {
   return { day: localDate(now), timezone: webViewTimeZone(), dayStart: Math.floor(midnight.getTime() / 1000) };
 }
 
+// The first letters of the first two words, past invisible format characters (direction marks
+// and isolates, zero-width characters), which would otherwise be taken as the letter.
 export function initialsOf(name: string): string {
-  const words = name.split(/\s+/).filter((w) => w !== '');
+  const words = name
+    .replace(/\p{Cf}/gu, '')
+    .split(/\s+/)
+    .filter((w) => w !== '');
   const initials = words
     .slice(0, 2)
     .map((w) => String.fromCodePoint(w.codePointAt(0)!).toUpperCase())
     .join('');
   return initials || '?';
+}
+
+// A focus percentage from the service, or null (shown as a dash) when it is not a finite number
+// from 0 to 100.
+export function focusPercent(value: unknown): number | null {
+  return typeof value === 'number' && value >= 0 && value <= 100 ? value : null;
 }
 
 export function focusColor(percent: number): string {

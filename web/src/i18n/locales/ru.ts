@@ -470,7 +470,7 @@ const ru: LanguageTable = {
       loading: 'Загрузка…',
       loadFailed: 'Не удалось загрузить: {{error}}',
       greeting: 'Ваш день',
-      vsYesterday: 'по сравнению со вчера',
+      vsYesterday: 'к вчерашнему дню',
       today: 'сегодня',
     },
     activity: {

@@ -2,7 +2,18 @@ import { useEffect, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 import { clockTime, formatCount } from '../../format/display';
 import { useLanguage } from '../../i18n/useLanguage';
-import { BAR_S, BAR_W, BASELINE, CHART_H, barHeight, barX, chartWidth, type Derived } from './bars';
+import {
+  BAR_S,
+  BAR_W,
+  BASELINE,
+  CHART_H,
+  barHeight,
+  barX,
+  chartWidth,
+  clearOfLabels,
+  type Derived,
+  labelCentres,
+} from './bars';
 
 type Props = { values: number[]; dayStart: number; derived: Derived; onChoose: (index: number) => void };
 
@@ -16,12 +27,15 @@ export function KeyChart({ values, dayStart, derived, onChoose }: Props) {
   const shown = values.slice(firstShown).map((value, r) => ({ value, index: firstShown + r, r }));
   const timeOf = (index: number) => clockTime(dayStart + index * BAR_S, language);
 
+  const count = shown.length;
   useEffect(() => {
     const box = scroller.current;
     if (!box || selected < firstShown) return;
     const centre = barX(selected - firstShown) + BAR_W / 2;
-    box.scrollTo({ left: Math.max(0, centre - box.clientWidth / 2), behavior: 'smooth' });
-  }, [selected, firstShown]);
+    const maxLeft = Math.max(0, box.scrollWidth - box.clientWidth);
+    const left = clearOfLabels(centre - box.clientWidth / 2, box.clientWidth, maxLeft, labelCentres(firstShown, count));
+    box.scrollTo({ left, behavior: 'smooth' });
+  }, [selected, firstShown, count]);
 
   const width = chartWidth(shown.length);
   return (

@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import i18n from '../../i18n';
 import { type FakeBridge, installFakeBridge } from '../../bridge/fakeBridge';
 import ActivityScreen from './ActivityScreen';
-import { barHeight, derive, toBars } from './bars';
+import { barHeight, clearOfLabels, derive, labelCentres, toBars } from './bars';
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -28,6 +28,19 @@ describe('bars', () => {
 
   it('keeps a single key visible next to a busy bar', () => {
     expect([barHeight(1, 10_000), barHeight(0, 10_000), barHeight(10_000, 10_000)]).toEqual([6, 3, 216]);
+  });
+
+  it('scrolls the chart near where it was asked but never cuts an hour label at either edge', () => {
+    // From 08:30: the labels stand under the second, fourth, … bar.
+    const centres = labelCentres(17, 18);
+    expect(centres.slice(0, 3).map((c) => Math.round(c * 10) / 10)).toEqual([81, 170.2, 259.4]);
+    expect(clearOfLabels(255, 300, 500, centres)).toBeCloseTo(249.4);
+    expect(clearOfLabels(0, 300, 0, centres)).toBe(0);
+    const cut = (x: number) => centres.some((c) => Math.abs(x - c) < 10);
+    for (let left = 0; left <= 500; left += 3) {
+      const l = clearOfLabels(left, 300, 500, centres);
+      expect([left, cut(l) || cut(l + 300), l >= 0 && l <= 500, Math.abs(l - left) < 30]).toEqual([left, false, true, true]);
+    }
   });
 });
 

@@ -42,3 +42,23 @@ export function barHeight(value: number, max: number): number {
 
 export const barX = (position: number) => PAD + position * PITCH;
 export const chartWidth = (shown: number) => PAD * 2 + Math.max(0, shown - 1) * PITCH + BAR_W;
+
+// Half an hour label's width ("11" at 11 px) and a little air around it.
+const LABEL_HALF = 10;
+
+// Where the hour labels sit: under every bar that starts a whole hour.
+export function labelCentres(firstShown: number, shown: number): number[] {
+  const centres: number[] = [];
+  for (let r = 0; r < shown; r++) if ((firstShown + r) % 2 === 0) centres.push(barX(r) + BAR_W / 2);
+  return centres;
+}
+
+// The scroll position nearest `left` (within 0 to `maxLeft`) at which neither edge of a view
+// `width` wide cuts an hour label in two ("1" for 11).
+export function clearOfLabels(left: number, width: number, maxLeft: number, centres: readonly number[]): number {
+  const cuts = (x: number) => centres.some((c) => Math.abs(x - c) < LABEL_HALF);
+  const candidates = [left, ...centres.flatMap((c) => [c - LABEL_HALF, c + LABEL_HALF].flatMap((e) => [e, e - width]))]
+    .map((l) => Math.min(maxLeft, Math.max(0, l)))
+    .filter((l) => !cuts(l) && !cuts(l + width));
+  return candidates.reduce((best, l) => (Math.abs(l - left) < Math.abs(best - left) ? l : best), candidates[0] ?? left);
+}

@@ -9,6 +9,7 @@ import { formatCount } from '../../format/display';
 import { useLanguage } from '../../i18n/useLanguage';
 import { DEFAULT_CURRENCY, formatInvoiceHours } from './money';
 import { UserText } from '../../components/UserText';
+import { ArrowLeftIcon } from '../../components/icons';
 
 // One invoice as printed, with Send and Delete while it is a draft.
 export function InvoiceView({ api, id, onBack }: { api: InvoicesApi; id: string; onBack: () => void }) {
@@ -68,7 +69,7 @@ export function InvoiceView({ api, id, onBack }: { api: InvoicesApi; id: string;
     <div className="grid">
       <div className="vm-task-head">
         <button type="button" className="vemto-btn vemto-btn--ghost" onClick={onBack}>
-          {t('invoice.back')}
+          <ArrowLeftIcon width={16} height={16} /> {t('invoice.back')}
         </button>
         <div style={{ flex: 1 }}>
           <h2 className="vm-adminboard__title">{invoice?.number ? <UserText lines={1}>{invoice.number}</UserText> : '—'}</h2>

@@ -1,0 +1,46 @@
+// A page built again in the same run of the process (as after the closed window let its page go)
+// finds what the person left: the start-up permission check is not run again, a dismissed notice
+// stays dismissed, one left open stays open, and the page stays on the screen it had.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { withApp } from './support/harness.mjs';
+
+const personalDone = { local_only: true, onboarding_completed: true, consented: true, capture_consent_version: 1 };
+
+const currentScreen = (h) => h.page.locator('.nav-item[aria-current="page"]').innerText();
+
+for (const [name, dismissed] of [
+  ['Dismissed', true],
+  ['LeftOpen', false],
+]) {
+  test(`PageRebuild.PermissionNotice${name}StaysSoAndThePageStaysOnItsScreen`, { timeout: 120_000 }, () =>
+    withApp({ settings: personalDone, probes: { screen_capture_allowed: false } }, async (h) => {
+      const notice = h.page.locator('.perm-notice');
+      await notice.waitFor();
+      assert.equal(await currentScreen(h), 'Permissions');
+      if (dismissed) {
+        await h.page.getByRole('button', { name: 'Dismiss' }).click();
+        await notice.waitFor({ state: 'detached' });
+      }
+      await h.page.locator('.nav-item', { hasText: 'Activity' }).click();
+      await h.page.locator('.vm-act').waitFor();
+      const checks = h.bridge.callsOf('permissions_status').length;
+      // What the page kept has reached the process (a closed window lets its page go minutes later).
+      const kept = dismissed ? 'done' : 'notice';
+      for (let from = 0; ; ) {
+        const put = await h.bridge.waitForCall('page_memory_put', { fromSeq: from });
+        if (put.args.name === 'permission-check' && put.args.value === kept) break;
+        from = put.seq;
+      }
+
+      await h.page.reload();
+      await h.page.locator('.vm-act').waitFor();
+      // A start-up check run again would have moved to Permissions within a few calls' time.
+      await h.page.waitForTimeout(1000);
+      assert.equal(await currentScreen(h), 'Activity');
+      assert.equal(await notice.count(), dismissed ? 0 : 1);
+      if (dismissed) assert.equal(h.bridge.callsOf('permissions_status').length, checks, 'no second start-up check');
+      await h.screenshot(`page-rebuild-notice-${name.toLowerCase()}`);
+    }),
+  );
+}
