@@ -60,9 +60,6 @@ UPDATE screenshot SET client_uuid = 'uuid-s' || id, updated_at = 5;
 UPDATE browser_visit SET client_uuid = 'uuid-b' || id, updated_at = 5;
 )sql";
 
-const std::vector<std::string> kTables = {"activity_sample", "browser_visit", "keystroke_bucket",
-                                          "screenshot"};
-
 const std::vector<std::string> kAllIndexes = {"idx_activity_sample_client_uuid",
                                               "idx_activity_sample_pending",
                                               "idx_activity_ts",
@@ -96,7 +93,8 @@ TEST_F(DbOpen, NewFileGetsTheWholeSchemaInWalMode) {
   auto db = Db::open(path());
   ASSERT_TRUE(db) << db.error().text();
   SqliteProbe probe(path());
-  EXPECT_EQ(probe.texts("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"), kTables);
+  EXPECT_EQ(probe.texts("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
+            support::kRowTables);
   EXPECT_EQ(indexes(probe), kAllIndexes);
   EXPECT_EQ(columns(probe, "screenshot"),
             (std::vector<std::string>{"id", "ts", "file_path", "display_id", "width", "height", "client_uuid",
@@ -125,7 +123,7 @@ TEST_F(DbOpen, OldStoresWithRowsAreUpgradedAndEveryRowBecomesPending) {
     EXPECT_EQ(indexes(probe), kAllIndexes);
     EXPECT_EQ(probe.integer("PRAGMA user_version"), 4);
     std::set<std::string> uuids;
-    for (const auto& table : kTables) {
+    for (const auto& table : support::kRowTables) {
       for (const auto& uuid : probe.texts("SELECT client_uuid FROM " + table)) {
         EXPECT_EQ(uuid.size(), 36u);
         EXPECT_TRUE(uuids.insert(uuid).second) << "repeated " << uuid;
@@ -163,7 +161,7 @@ TEST_F(DbOpen, SecondVersionGainsOnlyTheDeadLetterColumns) {
 // Everything but the indexes: each table's definition and every row, in id order.
 std::vector<std::string> tables_and_rows(SqliteProbe& probe) {
   auto out = probe.texts("SELECT sql FROM sqlite_master WHERE type = 'table' ORDER BY name");
-  for (const auto& table : kTables) {
+  for (const auto& table : support::kRowTables) {
     auto rows = probe.texts("SELECT json_array(*) FROM (SELECT * FROM " + table + " ORDER BY id)");
     out.insert(out.end(), rows.begin(), rows.end());
   }

@@ -10,6 +10,10 @@
 
 namespace support {
 
+// The row tables of a capture store, by name.
+inline const std::vector<std::string> kRowTables = {"activity_sample", "browser_visit", "keystroke_bucket",
+                                                    "screenshot"};
+
 class SqliteProbe {
  public:
   explicit SqliteProbe(const std::filesystem::path& path);
