@@ -1,6 +1,7 @@
 // A page built again in the same run of the process (as after the closed window let its page go)
 // finds what the person left: the start-up permission check is not run again, a dismissed notice
-// stays dismissed, one left open stays open, and the page stays on the screen it had.
+// stays dismissed, one left open stays open, and the page stays on the screen it had. While a
+// required permission is missing, dismissed or not, the page keeps checking whether it came.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { withApp } from './support/harness.mjs';
@@ -24,9 +25,8 @@ for (const [name, dismissed] of [
       }
       await h.page.locator('.nav-item', { hasText: 'Activity' }).click();
       await h.page.locator('.vm-act').waitFor();
-      const checks = h.bridge.callsOf('permissions_status').length;
       // What the page kept has reached the process (a closed window lets its page go minutes later).
-      const kept = dismissed ? 'done' : 'notice';
+      const kept = dismissed ? 'dismissed' : 'notice';
       for (let from = 0; ; ) {
         const put = await h.bridge.waitForCall('page_memory_put', { fromSeq: from });
         if (put.args.name === 'permission-check' && put.args.value === kept) break;
@@ -39,7 +39,6 @@ for (const [name, dismissed] of [
       await h.page.waitForTimeout(1000);
       assert.equal(await currentScreen(h), 'Activity');
       assert.equal(await notice.count(), dismissed ? 0 : 1);
-      if (dismissed) assert.equal(h.bridge.callsOf('permissions_status').length, checks, 'no second start-up check');
       await h.screenshot(`page-rebuild-notice-${name.toLowerCase()}`);
     }),
   );

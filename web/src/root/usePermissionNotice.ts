@@ -33,7 +33,10 @@ export function blocksTracking(row: CapabilityRow | null): boolean {
 // closed window let it go carries on where the page before it was, and neither checks afresh nor
 // moves to Permissions again.
 export function usePermissionNotice(eligible: boolean, onMissing: () => void) {
-  const [state, setState] = useState<CheckState | undefined>(recalledState);
+  // Undefined until this page decides: until then, what the page before it left (the memory may
+  // arrive after the first render).
+  const [decided, setDecided] = useState<CheckState>();
+  const state = decided ?? recalledState();
   const [missing, setMissingState] = useState<CapabilityRow | null>(null);
   const known = useRef(false);
   const setMissing = useCallback((row: CapabilityRow | null) => {
@@ -44,7 +47,7 @@ export function usePermissionNotice(eligible: boolean, onMissing: () => void) {
   opened.current = onMissing;
 
   const enter = useCallback((next: CheckState) => {
-    setState(next);
+    setDecided(next);
     remember(CHECK, next);
   }, []);
 
