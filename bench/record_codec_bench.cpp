@@ -8,7 +8,9 @@
 
 namespace {
 
-util::record::ShownInteger shown(std::int64_t value) { return {value}; }
+util::record::ShownInteger shown(std::int64_t value) {
+  return {value};
+}
 
 std::string roster_body(int lines) {
   records::RosterResp roster;
