@@ -11,7 +11,7 @@ CMAKE_FLAGS ?=
 # Clang compiles this code base in about half the time GCC takes; the fuzz targets need it anyway.
 COMPILERS ?= -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
 
-.PHONY: deps build run test unit-asan fuzz-smoke bench format clean
+.PHONY: deps build run test unit-asan fuzz-smoke bench-build bench format clean
 
 deps:
 	scripts/install-deps
@@ -23,7 +23,7 @@ build: deps
 run: build
 	scripts/run-app $(BUILD_DIR)/orvalune
 
-test: build unit-asan fuzz-smoke
+test: build bench-build unit-asan fuzz-smoke
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(CTEST_JOBS) --timeout 300
 
 unit-asan: deps
@@ -45,8 +45,12 @@ fuzz-smoke: deps
 	    $(FUZZ_DIR)/corpus/$$name fuzz/corpus/$$name || exit 1; \
 	done
 
-bench: build
+# `make test` compiles the benchmark programs without running them, so that a change that breaks
+# one fails the test run; `make build` leaves them out.
+bench-build: build
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target benchmarks
+
+bench: bench-build
 	scripts/run-benchmarks $(BUILD_DIR)
 
 format:

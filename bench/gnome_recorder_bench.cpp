@@ -3,7 +3,7 @@
 // real store in a temporary profile. bench/gnome_recorder_cpu.sh runs it in a headless GNOME Shell
 // while windows change and keys are typed. Options: --install-extension (install our extension's
 // files, as the application does at start, and end), --recorders-seconds=N, --budget-percent=P (fail
-// above P % of one core). Without a GNOME session it says so and ends.
+// above P % of one core). Without a GNOME session it says so and fails: it has nothing to measure.
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
   if (choice.backend != platform::Backend::gnome) {
     std::printf(
         "gnome_recorder_bench: no GNOME Wayland session here; bench/gnome_recorder_cpu.sh starts one\n");
-    return 0;
+    return 1;
   }
   int seconds = 0;
   double budget_percent = 0;

@@ -8,6 +8,10 @@
 
 namespace {
 
+util::record::ShownInteger shown(std::int64_t value) {
+  return {value};
+}
+
 std::string roster_body(int lines) {
   records::RosterResp roster;
   for (int i = 0; i < lines; ++i) {
@@ -16,10 +20,10 @@ std::string roster_body(int lines) {
                                 .display_name = "Person \"" + std::to_string(i) + "\" \u00e9",
                                 .role = "member",
                                 .can_manage_account = i % 2 == 0,
-                                .last_seen = 1700000000 + i,
-                                .active_today_s = i * 17,
-                                .screenshots_today = i % 40,
-                                .focus_pct_today = i % 101});
+                                .last_seen = shown(1700000000 + i),
+                                .active_today_s = shown(i * 17),
+                                .screenshots_today = shown(i % 40),
+                                .focus_pct_today = shown(i % 101)});
   }
   return "{\"employees\":" + util::record::encode(roster.employees) + "}";
 }

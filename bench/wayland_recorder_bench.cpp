@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
   }
   if (!std::getenv("WAYLAND_DISPLAY") || !std::getenv("XDG_CURRENT_DESKTOP")) {
     std::printf("needs a Wayland session: bench/wayland_recorder_cpu.sh runs it in headless sway and KWin\n");
-    return 0;
+    return 1;
   }
   if (drive_seconds > 0) return drive(drive_seconds);
   if (recorder_seconds > 0) {

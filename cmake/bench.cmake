@@ -1,5 +1,5 @@
-# Benchmarks: one program per file in bench/, built and run by `make bench` only (target
-# `benchmarks`), so that `make build` and `make test` do not compile what they never run.
+# Benchmarks: one program per file in bench/, outside the default build (target `benchmarks`):
+# `make bench` builds and runs them, `make test` only builds them, `make build` leaves them out.
 find_package(benchmark REQUIRED)
 file(GLOB BENCH_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*_bench.cpp)
 foreach(src ${BENCH_SOURCES})

@@ -113,7 +113,7 @@ await withAdmin({}, seed, async (h, model) => {
       .map((p) => p.display_name)
       .sort(collator.compare)[0];
   const listed = (key) =>
-    `return document.querySelector('.vm-team-member > span')?.textContent === ${JSON.stringify(firstMatch(key))};`;
+    `return document.querySelector('.vm-team-member > .user-text:not(.vm-members__hint)')?.textContent === ${JSON.stringify(firstMatch(key))};`;
   // The last key of a name that leaves one match, and a first key over the whole list.
   const keystrokes = [
     [last.slice(0, -1), last.slice(-1), `last key of "${last}"`],

@@ -7,7 +7,7 @@ import { FakeService } from '../../tests/e2e/support/fake_service.mjs';
 import { Profile } from '../../tests/e2e/support/profile.mjs';
 import { WindowApp } from '../../tests/e2e/support/window_app.mjs';
 import { FIRST_SCREEN } from '../../tests/e2e/window/screens.mjs';
-import { treeCpuSeconds } from './proc_cpu.mjs';
+import { cpuBetween, treeCpu } from './proc_cpu.mjs';
 
 const SECONDS = Number(process.env.BENCH_IDLE_SECONDS ?? 60);
 // Rest once the first screen shows. The start's three pulses (5.4 s) and first polls are over after
@@ -23,16 +23,18 @@ async function measure(label, { settings, args = [] }) {
   try {
     await app.waitFor(FIRST_SCREEN.ready);
     await sleep(SETTLE_MS);
-    const before = treeCpuSeconds(app.child.pid);
+    const before = treeCpu(app.child.pid);
     const started = process.hrtime.bigint();
     await sleep(SECONDS * 1000);
-    const after = treeCpuSeconds(app.child.pid);
+    const after = treeCpu(app.child.pid);
     const wall = Number(process.hrtime.bigint() - started) / 1e9;
-    const percent = ((after.total - before.total) / wall) * 100;
-    const parts = Object.entries(after.byProcess)
-      .map(([name, total]) => `${name.split(' ').slice(1).join(' ')} ${(((total - (before.byProcess[name] ?? 0)) / wall) * 100).toFixed(3)} %`)
-      .join(', ');
-    console.log(`idle CPU, window ${label}: ${percent.toFixed(3)} % of one core over ${wall.toFixed(1)} s (${parts})`);
+    const used = cpuBetween(before, after);
+    const percentOf = (seconds) => `${((seconds / wall) * 100).toFixed(3)} %`;
+    const percent = (used.total / wall) * 100;
+    const parts = Object.entries(used.byProcess).map(([name, seconds]) => `${name.split(' ').slice(1).join(' ')} ${percentOf(seconds)}`);
+    // The web process of a hidden window ends inside the minute once the window lets its page go.
+    if (used.ended > 0) parts.push(`ended meanwhile ${percentOf(used.ended)}`);
+    console.log(`idle CPU, window ${label}: ${percent.toFixed(3)} % of one core over ${wall.toFixed(1)} s (${parts.join(', ')})`);
   } finally {
     await app.close();
     await service.close();

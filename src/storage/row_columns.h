@@ -27,15 +27,21 @@ const std::string& column_list() {
   return list;
 }
 
-// The current result row, whose first columns are column_list<Row>(); the first column of the
-// wrong type fails it.
+// The current result row, whose first columns are column_list<Row>(), read into `row` in place;
+// the first column of the wrong type fails it.
 template <util::record::HasFields Row>
-DbResult<Row> read_row(const Statement& statement) {
+DbStatus read_row_into(const Statement& statement, Row& row) {
   ColumnReader column(statement);
-  Row row{};
   util::record::for_each_field(Row::record_fields(),
                                [&](const auto& field, std::size_t) { column.read(row.*field.member); });
-  return column.finish(std::move(row));
+  return column.status();
+}
+
+template <util::record::HasFields Row>
+DbResult<Row> read_row(const Statement& statement) {
+  Row row{};
+  if (auto read = read_row_into(statement, row); !read) return read.error();
+  return row;
 }
 
 // fn(values...) with the row's field values in order, as a statement binds them.

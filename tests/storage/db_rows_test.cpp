@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -87,6 +88,30 @@ TEST_F(DbRows, KeyPressSumsAreTheSameForWideAndNarrowRanges) {
       {6000, 0},    {kMax - 1, kMax}, {kMin, kMin + 1}, {-600, 60}};
   for (auto [from, to] : ranges)
     EXPECT_EQ(*db_->keypresses_between(from, to), expected(from, to)) << from << ".." << to;
+}
+
+// A range over most of the activity is read straight through the table, a narrow one through the
+// index: either way the rows of the range in time order, ties in the order written.
+TEST_F(DbRows, ActivityReadsAreInTimeOrderForWideAndNarrowRanges) {
+  constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+  constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
+  std::vector<ActivitySample> written;
+  // Mostly in time order, as recorders write; then older rows and rows of a second already written.
+  for (std::int64_t minute = 0; minute < 100; ++minute) written.push_back(activity(minute * 60, 60, "App"));
+  for (std::int64_t ts : {1200, 30, 5940, 1200, -60})
+    written.push_back(activity(ts, 1, "Late" + std::to_string(written.size())));
+  for (const auto& row : written) ASSERT_TRUE(db_->insert_activity_sample(row));
+  auto expected = [&](std::int64_t from, std::int64_t to) {
+    std::vector<ActivitySample> rows;
+    for (const auto& row : written)
+      if (row.ts >= from && row.ts < to) rows.push_back(row);
+    std::ranges::stable_sort(rows, {}, &ActivitySample::ts);
+    return rows;
+  };
+  const std::pair<std::int64_t, std::int64_t> ranges[] = {
+      {kMin, kMax}, {-60, 6000}, {0, 5941}, {1200, 1201}, {600, 1800}, {6000, kMax}, {kMin, -59}, {6000, 0}};
+  for (auto [from, to] : ranges)
+    EXPECT_EQ(*db_->activity_between(from, to), expected(from, to)) << from << ".." << to;
 }
 
 TEST_F(DbRows, SpansOfOneSecondComeInTheOrderTheyWereWritten) {

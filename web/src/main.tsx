@@ -1,7 +1,7 @@
 import './root/askFirst';
 import '@fontsource-variable/manrope';
 import './styles/index.css';
-import './i18n';
+import { i18nReady } from './i18n';
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { initErrorReporting } from './bridge/errorReporting';
@@ -12,10 +12,13 @@ import { ErrorBoundary } from './root/ErrorBoundary';
 // the web-analytics frame waits for the same gate.
 initErrorReporting(import.meta.env.VITE_ERROR_DSN);
 
-createRoot(document.getElementById('root')!).render(
-  <StrictMode>
-    <ErrorBoundary>
-      <AppRoot />
-    </ErrorBoundary>
-  </StrictMode>,
+// The first render shows the language in use, whose table may still be on its way.
+void i18nReady.then(() =>
+  createRoot(document.getElementById('root')!).render(
+    <StrictMode>
+      <ErrorBoundary>
+        <AppRoot />
+      </ErrorBoundary>
+    </StrictMode>,
+  ),
 );

@@ -52,9 +52,10 @@ describe('LanguageSwitcher', () => {
     expect(options).toHaveLength(9);
     expect(options[0].getAttribute('aria-selected')).toBe('true');
     await act(async () => options[8].click());
-    expect(fake.calls.find((c) => c.cmd === 'set_locale')?.args).toEqual({ locale: 'ru' });
-    expect($('.lang-label')?.textContent).toBe('RU');
     expect($('.lang-menu')).toBeNull();
+    // The switch waits for the Russian table to load.
+    await act(() => vi.waitFor(() => expect($('.lang-label')?.textContent).toBe('RU')));
+    expect(fake.calls.find((c) => c.cmd === 'set_locale')?.args).toEqual({ locale: 'ru' });
   });
 
   it('is a listbox the keys drive, and gives the focus back to its button', async () => {
@@ -83,7 +84,7 @@ describe('LanguageSwitcher', () => {
     await press('Enter');
     expect($('.lang-menu')).toBeNull();
     expect(document.activeElement).toBe($('.lang-trigger'));
-    expect(fake.calls.filter((c) => c.cmd === 'set_locale')).toHaveLength(1);
+    await act(() => vi.waitFor(() => expect(fake.calls.filter((c) => c.cmd === 'set_locale')).toHaveLength(1)));
   });
 });
 

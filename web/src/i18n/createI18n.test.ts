@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { createI18n, resolvedLanguageOf } from './createI18n';
+import { createI18n, languageLoaded, resolvedLanguageOf } from './createI18n';
 import { tables } from './testTables';
 
 function startWith(stored: string | null, browser: string[]) {
@@ -78,5 +78,41 @@ describe('lookup', () => {
     const i18n = startWith('en', []);
     expect(i18n.t('permissions:caps.camera.label', { defaultValue: 'Camera' })).toBe('Camera');
     expect(error).not.toHaveBeenCalled();
+  });
+});
+
+// The page bundles English only; any other language's table comes in before it is shown.
+describe('tables loaded when needed', () => {
+  function startWithBundled(stored: string) {
+    localStorage.setItem('locale', stored);
+    return createI18n();
+  }
+
+  it('has the stored language ready when the first render may start', async () => {
+    const i18n = startWithBundled('ru-RU');
+    await languageLoaded(i18n);
+    expect(resolvedLanguageOf(i18n)).toBe('ru');
+    expect(document.documentElement.lang).toBe('ru');
+    expect(i18n.t('language')).toBe('Язык');
+    expect(i18n.t('media:screenshots.captured', { count: 3 })).toBe('Снято 3 экрана.');
+  });
+
+  it('switches only once the picked table is in, so no English shows between', async () => {
+    const i18n = startWithBundled('en');
+    await languageLoaded(i18n);
+    const shownAtSwitch: string[] = [];
+    i18n.on('languageChanged', () => shownAtSwitch.push(i18n.t('language')));
+    const switching = i18n.changeLanguage('ja');
+    expect(i18n.t('language')).toBe('Language');
+    await switching;
+    expect(shownAtSwitch).toEqual(['言語']);
+    expect(localStorage.getItem('locale')).toBe('ja');
+  });
+
+  it('shows English for a language without a table', async () => {
+    const i18n = startWithBundled('pt-BR');
+    await languageLoaded(i18n);
+    expect(resolvedLanguageOf(i18n)).toBe('en');
+    expect(i18n.t('language')).toBe('Language');
   });
 });

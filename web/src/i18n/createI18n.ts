@@ -4,7 +4,8 @@ import { initReactI18next } from 'react-i18next';
 import { LANGUAGE_CODES, NAMESPACES } from './languages';
 import { isolateText } from '../format/isolate';
 import { reportMissingKey } from './missingKey';
-import { TRANSLATIONS } from './translations';
+import { lazyTables } from './lazyTables';
+import en from './locales/en';
 import type { LanguageTable } from './types';
 
 // The resolved language (one of the nine codes), else the language as set, else English.
@@ -12,20 +13,20 @@ export function resolvedLanguageOf(instance: I18n): string {
   return instance.resolvedLanguage || instance.language || 'en';
 }
 
-// A ready instance: the tables are in memory and the language is detected before this returns,
-// so the first render already shows the right language.
-export function createI18n(
-  resources: Readonly<Record<string, LanguageTable>> = TRANSLATIONS,
-): I18n {
+// An instance with `resources` in memory and the language detected. Any other language's table is
+// loaded when needed: until the detected one is in, `languageLoaded` has not resolved.
+export function createI18n(resources: Readonly<Record<string, LanguageTable>> = { en }): I18n {
   const instance = i18next.createInstance();
   instance.on('languageChanged', () => {
     document.documentElement.lang = resolvedLanguageOf(instance);
   });
   void instance
     .use(LanguageDetector)
+    .use(lazyTables)
     .use(initReactI18next)
     .init({
       resources,
+      partialBundledLanguages: true,
       fallbackLng: 'en',
       supportedLngs: [...LANGUAGE_CODES],
       nonExplicitSupportedLngs: true,
@@ -46,4 +47,11 @@ export function createI18n(
       initAsync: false,
     });
   return instance;
+}
+
+// Resolves once the instance has the table of its language (or gave up loading it and shows
+// English): the page's first render waits for it.
+export function languageLoaded(instance: I18n): Promise<void> {
+  if (instance.isInitialized) return Promise.resolve();
+  return new Promise((resolve) => instance.on('initialized', () => resolve()));
 }

@@ -1,16 +1,18 @@
 import { useEffect } from 'react';
 import { useTranslation } from 'react-i18next';
 import { invokeCommand } from '../bridge/invoke';
-import { createI18n, resolvedLanguageOf } from './createI18n';
+import { createI18n, languageLoaded, resolvedLanguageOf } from './createI18n';
 import { isLanguageCode, type LanguageCode } from './languages';
 
 export { LANGUAGES, LANGUAGE_CODES, NAMESPACES, isLanguageCode } from './languages';
 export type { Language, LanguageCode, Namespace } from './languages';
 export { SHELL_TEXT_KEYS } from './shellTexts';
-export { TRANSLATIONS } from './translations';
 
 const i18n = createI18n();
 export default i18n;
+
+// The first render waits for this: the language in use has its texts.
+export const i18nReady: Promise<void> = languageLoaded(i18n);
 
 // The locale for sorting, money, dates and the service's texts.
 export function currentLanguage(): string {

@@ -6,7 +6,7 @@ import { TRANSLATIONS } from './translations';
 
 function inLanguage(code: string) {
   localStorage.setItem('locale', code);
-  return createI18n();
+  return createI18n(TRANSLATIONS);
 }
 
 // The real tables as the screens meet them: plural forms, units and unescaped values.

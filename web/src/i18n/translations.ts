@@ -10,5 +10,7 @@ import vi from './locales/vi';
 import zh from './locales/zh';
 import type { LanguageTable } from './types';
 
-// language → namespace → texts. English is the reference table and the fallback of every language.
+// language → namespace → texts, all nine at once, for the tests of the tables. English is the
+// reference table and the fallback of every language; the page loads the others one by one
+// (lazyTables.ts).
 export const TRANSLATIONS: Readonly<Record<LanguageCode, LanguageTable>> = { en, zh, ja, vi, id, fr, es, uz, ru };
