@@ -27,6 +27,11 @@ foreach(src ${BENCH_SOURCES})
   if(name MATCHES "^bridge_")
     target_link_libraries(${name} PRIVATE orvalune_shell)
   endif()
+  # The support library's precompiled header rather than one of its own, where no window or Wayland
+  # library changes the flags a header is compiled with.
+  if(NOT name MATCHES "^(bridge|wayland)_")
+    target_precompile_headers(${name} REUSE_FROM test_support)
+  endif()
   list(APPEND ORV_BENCHES ${name})
 endforeach()
 set(ORV_BENCHES ${ORV_BENCHES} CACHE INTERNAL "benchmark programs")
