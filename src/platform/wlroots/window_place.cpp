@@ -32,6 +32,12 @@ std::optional<PixelBox> window_pixels(const WindowPlace& place) {
                   .height = static_cast<int>(bottom - top)};
 }
 
+bool is_picture_of_monitor(const WindowPlace& place, int width, int height) {
+  // A fractional scale rounds the monitor's size either way.
+  return std::abs(place.monitor.width * place.scale - width) < 1 + kSlack &&
+         std::abs(place.monitor.height * place.scale - height) < 1 + kSlack;
+}
+
 util::Result<RgbaImage> cut_out(const RgbaImage& monitor, const PixelBox& box) {
   if (box.x < 0 || box.y < 0 || box.width <= 0 || box.height <= 0 || box.x + box.width > monitor.width ||
       box.y + box.height > monitor.height) {

@@ -44,6 +44,10 @@ struct PixelBox {
 // monitor is rotated.
 std::optional<PixelBox> window_pixels(const WindowPlace& place);
 
+// Whether a picture of `width` x `height` pixels is the monitor the place describes at its scale:
+// where it is not, a box worked out from the layout would land on other windows.
+bool is_picture_of_monitor(const WindowPlace& place, int width, int height);
+
 // The box out of the monitor's picture; an error when it does not lie within it.
 util::Result<RgbaImage> cut_out(const RgbaImage& monitor, const PixelBox& box);
 

@@ -168,6 +168,9 @@ util::Result<RgbaImage> WlrootsProbes::capture_window(std::uint64_t window_id) {
     return refuse_once(place->rotated ? "the window's monitor is rotated" : "the window spans monitors");
   auto image = capture_display(DisplayInfo{.name = place->output});
   if (!image) return image;
+  if (!wlroots::is_picture_of_monitor(*place, image->width, image->height)) {
+    return refuse_once("the monitor's picture is not the size its place and scale give");
+  }
   const auto after = front();
   auto place_after =
       after ? place_of(*after) : util::Result<wlroots::WindowPlace>(util::err("window not found"));

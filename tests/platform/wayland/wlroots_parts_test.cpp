@@ -49,6 +49,18 @@ TEST(WindowPlace, CutsTheWindowsPixelsOutOfItsMonitorOrNothing) {
   for (const auto& c : cases) EXPECT_EQ(window_pixels(c.place), c.box) << c.name;
 }
 
+// A box is worked out in the layout: it lands on the window only in a picture of the monitor's
+// size at its scale (a fractional scale may round either way).
+TEST(WindowPlace, TrustsOnlyAPictureOfTheMonitorsSizeAtItsScale) {
+  const WindowPlace scaled{"A", {0, 0, 10, 10}, {0, 0, 853.33, 480}, 1.5};
+  const struct {
+    int width, height;
+    bool fits;
+  } cases[] = {
+      {1280, 720, true}, {1279, 720, true}, {1278, 720, false}, {853, 480, false}, {1280, 722, false}};
+  for (const auto& c : cases) EXPECT_EQ(is_picture_of_monitor(scaled, c.width, c.height), c.fits) << c.width;
+}
+
 TEST(WindowPlace, CutOutCopiesTheBoxOrRefusesOneOutsideThePicture) {
   RgbaImage monitor{.width = 4, .height = 3, .stride = 16};
   for (int i = 0; i < 12; ++i) monitor.pixels.insert(monitor.pixels.end(), {std::uint8_t(i), 0, 0, 255});
