@@ -10,8 +10,10 @@
 #include <nlohmann/json.hpp>
 
 #include "desktop_cases.h"
+#include "fake_hyprland.h"
 #include "fake_keyboard.h"
 #include "platform/make_probes.h"
+#include "platform/wlroots/hyprland_ipc.h"
 #include "platform/wlroots/wlroots_probes.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
@@ -145,30 +147,30 @@ Colours colours_in(const platform::RgbaImage& image) {
   return counted;
 }
 
-// The size of the window's box in sway's layout tree (the monitors here are at scale 1).
-std::pair<int, int> sway_box_size(const std::string& app_id) {
+// The window's box in sway's layout tree: its "rect" (the monitors here are at scale 1).
+nlohmann::json sway_box(const std::string& app_id) {
   const auto tree = nlohmann::json::parse(sway_tree(), nullptr, false);
   std::vector<const nlohmann::json*> nodes{&tree};
   while (!nodes.empty()) {
     const nlohmann::json& node = *nodes.back();
     nodes.pop_back();
     if (!node.is_object()) continue;
-    if (node.value("app_id", nlohmann::json()) == app_id)
-      return {node["rect"]["width"], node["rect"]["height"]};
+    if (node.value("app_id", nlohmann::json()) == app_id) return node["rect"];
     for (const char* key : {"nodes", "floating_nodes"}) {
       if (auto children = node.find(key); children != node.end() && children->is_array()) {
         for (const auto& child : *children) nodes.push_back(&child);
       }
     }
   }
-  return {0, 0};
+  return {{"x", 0}, {"y", 0}, {"width", 0}, {"height", 0}};
 }
 
 // The shot is the window alone: its size within 4 % of the box sway gives it, its colour nearly
 // everywhere (its border is the window's too), no pixel of the other window.
 void expect_window_alone(const util::Result<platform::RgbaImage>& shot, const std::string& app_id, bool red) {
   ASSERT_TRUE(shot) << shot.error();
-  const auto [width, height] = sway_box_size(app_id);
+  const auto box = sway_box(app_id);
+  const int width = box["width"], height = box["height"];
   EXPECT_NEAR(shot->width, width, width * 0.04);
   EXPECT_NEAR(shot->height, height, height * 0.04);
   const Colours colours = colours_in(*shot);
@@ -213,6 +215,35 @@ TEST(WlrootsDesktop, TheWindowShotIsTheFocusedWindowAloneNotItsNeighbour) {
   ASSERT_TRUE(swaymsg("focus left"));
   ASSERT_TRUE(support::soon([&] { return support::front_is(*probes, "orv-red", "left"); }));
   expect_window_alone(first_window_shot(*probes), "orv-red", /*red=*/true);
+}
+
+// Hyprland's IPC, stood in for by a socket that answers with the place sway gives the window.
+TEST(WlrootsDesktop, HyprlandsPlaceForTheWindowCutsTheShot) {
+  ::setenv("HYPRLAND_INSTANCE_SIGNATURE", "orv-test", 1);
+  auto probes = sway(false).make_probes();
+  EXPECT_TRUE(probes->window_capture_available());
+  support::TestWindow left(support::WindowKind::wayland, "orv-red", "left", "#ff0000");
+  ASSERT_TRUE(support::soon([&] { return support::front_is(*probes, "orv-red", "left"); }));
+  support::TestWindow right(support::WindowKind::wayland, "orv-blue", "right", "#0000ff");
+  ASSERT_TRUE(support::soon([&] { return support::front_is(*probes, "orv-blue", "right"); }));
+  const auto box = sway_box("orv-blue");
+  const nlohmann::json window{{"class", "orv-blue"},
+                              {"title", "right"},
+                              {"at", {box["x"], box["y"]}},
+                              {"size", {box["width"], box["height"]}},
+                              {"monitor", 0}};
+  const auto monitors = nlohmann::json::array({{{"id", 0},
+                                                {"name", "HEADLESS-1"},
+                                                {"width", 1280},
+                                                {"height", 720},
+                                                {"x", 0},
+                                                {"y", 0},
+                                                {"scale", 1.0},
+                                                {"transform", 0}}});
+  support::FakeHyprland hyprland(platform::wlroots::hyprland_socket_path(),
+                                 {{"j/activewindow", window.dump()}, {"j/monitors", monitors.dump()}});
+  expect_window_alone(first_window_shot(*probes), "orv-blue", /*red=*/false);
+  ::unsetenv("HYPRLAND_INSTANCE_SIGNATURE");
 }
 
 // Where the compositor does not tell where a window is (river, labwc, dwl, Wayfire; here sway with

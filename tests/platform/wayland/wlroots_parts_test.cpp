@@ -1,23 +1,16 @@
 // The wlroots backend's pieces that need no compositor: the window-box arithmetic, sway's layout
 // tree, and Hyprland's answers over a socket that stands in for Hyprland's.
 #include <stdlib.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
-#include <filesystem>
-#include <map>
-#include <thread>
 
+#include "fake_hyprland.h"
 #include "platform/wlroots/hyprland_ipc.h"
 #include "platform/wlroots/sway_ipc.h"
 #include "platform/wlroots/window_place.h"
 #include "support/temp_dir.h"
-#include "util/unique_fd.h"
 
 namespace platform::wlroots {
 namespace {
@@ -172,54 +165,6 @@ TEST(HyprlandAnswers, PlaceTheActiveWindowOnItsMonitor) {
   }
 }
 
-// Hyprland's request socket: one command per connection, the answer, then the end of the stream.
-class FakeHyprland {
- public:
-  FakeHyprland(const std::filesystem::path& path, std::map<std::string, std::string> answers,
-               bool silent = false)
-      : answers_(std::move(answers)), silent_(silent) {
-    std::filesystem::create_directories(path.parent_path());
-    listener_.reset(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    EXPECT_EQ(::bind(listener_.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    EXPECT_EQ(::listen(listener_.get(), 4), 0);
-    thread_ = std::jthread([this] { serve(); });
-  }
-  ~FakeHyprland() { ::shutdown(listener_.get(), SHUT_RDWR); }
-
-  std::vector<std::string> commands() {
-    thread_.join();
-    return commands_;
-  }
-
- private:
-  void serve() {
-    for (std::size_t served = 0; served < answers_.size() || silent_; ++served) {
-      util::UniqueFd client(::accept(listener_.get(), nullptr, nullptr));
-      if (!client.valid()) return;
-      char command[256];
-      const ssize_t got = ::recv(client.get(), command, sizeof command, 0);
-      if (got <= 0) return;
-      commands_.emplace_back(command, static_cast<std::size_t>(got));
-      if (silent_) {
-        char ignored;
-        (void)::recv(client.get(), &ignored, 1, 0);  // until the asker gives up
-        return;
-      }
-      const std::string& answer = answers_[commands_.back()];
-      (void)::send(client.get(), answer.data(), answer.size(), MSG_NOSIGNAL);
-    }
-  }
-
-  std::map<std::string, std::string> answers_;
-  bool silent_;
-  util::UniqueFd listener_;
-  std::vector<std::string> commands_;
-  std::jthread thread_;
-};
-
 class HyprlandSocket : public ::testing::Test {
  protected:
   HyprlandSocket() {
@@ -236,9 +181,11 @@ class HyprlandSocket : public ::testing::Test {
 TEST_F(HyprlandSocket, IsAskedForTheActiveWindowAndTheMonitors) {
   const std::string path = hyprland_socket_path();
   EXPECT_EQ(path, (runtime_.path() / "hypr/v0.41_1700000000_abc/.socket.sock").string());
-  FakeHyprland hyprland(
-      path, {{"j/activewindow", R"({"at":[1807,60],"size":[800,600],"monitor":1,"class":"kitty"})"},
-             {"j/monitors", kMonitors}});
+  support::FakeHyprland hyprland(
+      path,
+      {{"j/activewindow", R"({"at":[1807,60],"size":[800,600],"monitor":1,"class":"kitty"})"},
+       {"j/monitors", kMonitors}},
+      2);
   const auto found = ask_hyprland_for_focus(path);
   EXPECT_EQ(hyprland.commands(), (std::vector<std::string>{"j/activewindow", "j/monitors"}));
   ASSERT_TRUE(found && found->place);
@@ -248,7 +195,7 @@ TEST_F(HyprlandSocket, IsAskedForTheActiveWindowAndTheMonitors) {
 TEST_F(HyprlandSocket, NoAnswerIsNoPlace) {
   const std::string path = hyprland_socket_path();
   EXPECT_FALSE(ask_hyprland_for_focus(path)) << "nothing listens";
-  FakeHyprland silent(path, {}, /*silent=*/true);
+  support::FakeHyprland silent(path, {}, 1, support::FakeHyprland::Mode::silent);
   EXPECT_FALSE(ask_hyprland_for_focus(path));
   // A signature that would lead out of Hyprland's folder names no socket.
   for (const char* signature : {"../../etc", "a/b", "..", ""}) {
