@@ -58,3 +58,9 @@ set_target_properties(kde_tests PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURC
 set_target_properties(wlroots_tests PROPERTIES CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/with-sway)
 gtest_discover_tests(kde_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS wayland COST ${ORV_COST_DISPLAY})
 gtest_discover_tests(wlroots_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS wayland COST ${ORV_COST_DISPLAY})
+
+# The wlroots backend's pieces that need no compositor.
+add_executable(wlroots_unit_tests ${CMAKE_SOURCE_DIR}/tests/platform/wayland/wlroots_parts_test.cpp)
+target_link_libraries(wlroots_unit_tests PRIVATE orvalune_wlroots test_support test_code_flags GTest::gtest_main)
+set_target_properties(wlroots_unit_tests PROPERTIES UNITY_BUILD OFF)
+gtest_discover_tests(wlroots_unit_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit)

@@ -89,7 +89,9 @@ Answer permissions_status(const AppState& state) {
   const bool screenshots = settings::screenshots_wanted(effective, status, snapshot.non_family_workspace);
   const bool keys = settings::key_counts_wanted(effective, status, snapshot.non_family_workspace);
   ordered_json rows = ordered_json::array();
-  for (const auto& row : platform::capability_rows(screenshots, keys, *state.probes))
+  const platform::CaptureWanted wanted{
+      .screenshots = screenshots, .window_shots = effective.screenshot_mode == "privacy", .key_counts = keys};
+  for (const auto& row : platform::capability_rows(wanted, *state.probes))
     rows.push_back(platform::to_json(row));
   return rows;
 }

@@ -31,11 +31,11 @@ nlohmann::ordered_json to_json(const CapabilityRow& row) {
   return out;
 }
 
-std::vector<CapabilityRow> capability_rows(bool screenshots_wanted, bool key_counts_wanted, Probes& probes) {
+std::vector<CapabilityRow> capability_rows(const CaptureWanted& wanted, Probes& probes) {
   // A desktop no backend covers gets its one row: nothing there could be granted.
   if (!probes.desktop_supported()) return probes.session_rows();
   std::vector<CapabilityRow> rows;
-  if (screenshots_wanted) {
+  if (wanted.screenshots) {
     const auto status = probes.screen_capture_status();
     rows.push_back(CapabilityRow{.key = "screen_recording",
                                  .label = "Screen Recording",
@@ -46,7 +46,19 @@ std::vector<CapabilityRow> capability_rows(bool screenshots_wanted, bool key_cou
                                  .reason = status.reason,
                                  .command = status.command});
   }
-  if (key_counts_wanted && !probes.key_counting_available()) {
+  if (wanted.screenshots && wanted.window_shots && !probes.window_capture_available()) {
+    rows.push_back(CapabilityRow{.key = "window_shots",
+                                 .label = "Window screenshots",
+                                 .description =
+                                     "Privacy mode captures only the window in front, and this desktop "
+                                     "does not tell where that window is: no screenshots are taken in "
+                                     "Privacy mode here. Normal mode captures every screen.",
+                                 .state = CapabilityState::unavailable,
+                                 .required = false,  // nothing the person can do: no start-up notice
+                                 .can_request = false,
+                                 .can_open_settings = false});
+  }
+  if (wanted.key_counts && !probes.key_counting_available()) {
     rows.push_back(CapabilityRow{.key = "keystrokes",
                                  .label = "Activity & keystroke counts",
                                  .description = "This desktop lets no application count key presses: "

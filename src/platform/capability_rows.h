@@ -14,8 +14,16 @@ namespace platform {
 
 nlohmann::ordered_json to_json(const CapabilityRow& row);
 
-// The screen-capture row when screenshots are wanted, the key-count row when key counts are wanted
-// but the session cannot give them, then the session's own rows. Only reads states.
-std::vector<CapabilityRow> capability_rows(bool screenshots_wanted, bool key_counts_wanted, Probes& probes);
+// What the capture settings ask of the desktop.
+struct CaptureWanted {
+  bool screenshots = false;
+  bool window_shots = false;  // screenshots in privacy mode: the front window alone
+  bool key_counts = false;
+};
+
+// The screen-capture row when screenshots are wanted, the window-shot row when privacy mode wants
+// window shots that the desktop cannot cut, the key-count row when key counts are wanted but the
+// session cannot give them, then the session's own rows. Only reads states.
+std::vector<CapabilityRow> capability_rows(const CaptureWanted& wanted, Probes& probes);
 
 }  // namespace platform

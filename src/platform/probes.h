@@ -20,7 +20,7 @@ namespace platform {
 struct FrontWindow {
   std::string app_name;
   std::optional<std::string> title;  // as the window reports it, untrimmed
-  std::uint64_t pid = 0;             // 0 when the window does not say
+  std::uint64_t pid = 0;             // 0 when the window does not say (stored as none)
 };
 
 // One monitor, in root-window coordinates.
@@ -112,6 +112,9 @@ class Probes {
   // Bottom of the stack first.
   virtual util::Result<std::vector<WindowInfo>> windows() = 0;
   virtual util::Result<RgbaImage> capture_window(std::uint64_t window_id) = 0;
+  // False where the desktop cannot tell where a window is, so that no window shot can be cut:
+  // privacy mode then takes no screenshot there.
+  virtual bool window_capture_available() { return true; }
 
   // Starts the desktop's settings at the pane and does not wait; an error when nothing started.
   virtual util::Status open_settings_pane(SettingsPane pane) = 0;

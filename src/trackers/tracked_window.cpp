@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <limits>
 #include <utility>
 
 #include "obs/log.h"
@@ -10,11 +11,18 @@
 namespace trackers {
 namespace {
 
+// 0 is the desktops' "unknown" (another window answered, or none was asked): stored as none.
+std::optional<std::int64_t> stored_pid(std::uint64_t pid) {
+  if (pid == 0 || pid > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+    return std::nullopt;
+  return static_cast<std::int64_t>(pid);
+}
+
 Interval open_interval(const platform::FrontWindow& window, std::int64_t now) {
   return Interval{.ts = now,
                   .app_name = window.app_name,
                   .window_title = window.title,
-                  .pid = static_cast<std::int64_t>(window.pid),
+                  .pid = stored_pid(window.pid),
                   .duration_s = 1};
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/fake/fake_probes.h"
 #include "platform/unsupported_probes.h"
 
 namespace platform {
@@ -18,11 +19,36 @@ std::vector<std::string> keys(const std::vector<CapabilityRow>& rows) {
 // start-up notice about screen recording, would send the person looking for a switch that is not there.
 TEST(CapabilityRows, AnUnsupportedDesktopShowsItsOneRowAlone) {
   UnsupportedDesktopProbes unsupported("weston");
-  const auto rows = capability_rows(/*screenshots_wanted=*/true, /*key_counts_wanted=*/true, unsupported);
+  const auto rows =
+      capability_rows({.screenshots = true, .window_shots = true, .key_counts = true}, unsupported);
   ASSERT_EQ(keys(rows), std::vector<std::string>{"desktop"});
   EXPECT_EQ(rows[0].state, CapabilityState::unavailable);
   EXPECT_FALSE(rows[0].required);
   EXPECT_FALSE(rows[0].can_request);
+}
+
+// A desktop that does not tell where the front window is can cut no window shot: privacy mode takes
+// none there, and Permissions says so while privacy mode is chosen, and only then.
+TEST(CapabilityRows, WindowShotsAreUnavailableInPrivacyModeWhereNoWindowBoxIsKnown) {
+  FakeProbes probes;
+  probes.set_window_capture_available(false);
+  const struct {
+    CaptureWanted wanted;
+    std::vector<std::string> keys;
+  } cases[] = {
+      {{.screenshots = true, .window_shots = true}, {"screen_recording", "window_shots"}},
+      {{.screenshots = true, .window_shots = false}, {"screen_recording"}},  // normal, full screen
+      {{.screenshots = false, .window_shots = true}, {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(keys(capability_rows(c.wanted, probes)), c.keys);
+  const auto rows = capability_rows({.screenshots = true, .window_shots = true}, probes);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].state, CapabilityState::unavailable);
+  EXPECT_FALSE(rows[1].required || rows[1].can_request || rows[1].can_open_settings);
+
+  probes.set_window_capture_available(true);
+  EXPECT_EQ(keys(capability_rows({.screenshots = true, .window_shots = true}, probes)),
+            std::vector<std::string>{"screen_recording"});
 }
 
 }  // namespace

@@ -90,6 +90,29 @@ INSTANTIATE_TEST_SUITE_P(
         IdleCase{"OneActiveSecondIsDropped", 10, 1, 15, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A pid the desktop did not give (0) or one no process can have is stored as none, never as a number.
+TEST_F(ActivityTracker, StoresNoPidWhereTheDesktopGaveNone) {
+  const struct {
+    std::uint64_t given;
+    std::optional<std::int64_t> stored;
+  } cases[] = {{0, std::nullopt},
+               {std::uint64_t{1} << 63, std::nullopt},
+               {~std::uint64_t{0}, std::nullopt},
+               {1, 1},
+               {4242, 4242}};
+  std::vector<std::optional<std::int64_t>> expected;
+  for (const auto& c : cases) {
+    show("Editor", std::to_string(c.given), c.given);
+    seconds(2);
+    expected.push_back(c.stored);
+  }
+  show("Mail", "inbox");
+  seconds(1);
+  std::vector<std::optional<std::int64_t>> stored;
+  for (const auto& sample : rows(capture())) stored.push_back(sample.pid);
+  EXPECT_EQ(stored, expected);
+}
+
 TEST_F(ActivityTracker, ProbeFailureClosesTheIntervalAndReturnOpensANewOne) {
   show("Editor", "notes.txt");
   const auto t = seconds(7);

@@ -170,6 +170,11 @@ bool FakeProbes::key_counting_available() {
   return key_counting_available_;
 }
 
+bool FakeProbes::window_capture_available() {
+  std::lock_guard lock(mutex_);
+  return window_capture_available_;
+}
+
 std::vector<CapabilityRow> FakeProbes::session_rows() {
   std::lock_guard lock(mutex_);
   return session_rows_;
@@ -184,6 +189,11 @@ util::Status FakeProbes::request_session_row(std::string_view key) {
 void FakeProbes::set_key_counting_available(bool available) {
   std::lock_guard lock(mutex_);
   key_counting_available_ = available;
+}
+
+void FakeProbes::set_window_capture_available(bool available) {
+  std::lock_guard lock(mutex_);
+  window_capture_available_ = available;
 }
 
 void FakeProbes::set_session_rows(std::vector<CapabilityRow> rows, util::Status result) {

@@ -39,6 +39,7 @@ class FakeProbes final : public Probes {
   BrowserAutomationState browser_automation_status(bool ask) override;
   std::optional<NativeBrowserTab> sample_native_browser() override;
   bool key_counting_available() override;
+  bool window_capture_available() override;
   std::vector<CapabilityRow> session_rows() override;
   util::Status request_session_row(std::string_view key) override;
 
@@ -57,6 +58,8 @@ class FakeProbes final : public Probes {
   void set_browser_tab(std::optional<NativeBrowserTab> tab);
   // A Wayland-like session: no key counter, rows of its own, requests answered with `result`.
   void set_key_counting_available(bool available);
+  // A desktop that cannot tell where a window is (river, labwc).
+  void set_window_capture_available(bool available);
   void set_session_rows(std::vector<CapabilityRow> rows, util::Status result = {});
 
   // What was asked for, in order: display names and window ids captured, panes opened.
@@ -82,6 +85,7 @@ class FakeProbes final : public Probes {
   std::vector<std::uint64_t> captured_windows_;
   std::vector<SettingsPane> opened_panes_;
   bool key_counting_available_ = true;
+  bool window_capture_available_ = true;
   std::vector<CapabilityRow> session_rows_;
   util::Status request_result_;
   std::vector<std::string> requested_rows_;

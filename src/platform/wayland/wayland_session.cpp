@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 #include "obs/log.h"
 
@@ -15,12 +16,15 @@ namespace {
 
 void record_global(void* data, wl_registry*, std::uint32_t name, const char* interface,
                    std::uint32_t version) {
-  static_cast<std::vector<Global>*>(data)->push_back({name, interface, version});
+  auto& globals = *static_cast<WaylandSession::Globals*>(data);
+  globals.list.push_back({name, interface, version});
+  if (globals.watch.added) globals.watch.added(globals.list.back());
 }
 
 void forget_global(void* data, wl_registry*, std::uint32_t name) {
-  auto& globals = *static_cast<std::vector<Global>*>(data);
-  std::erase_if(globals, [name](const Global& g) { return g.name == name; });
+  auto& globals = *static_cast<WaylandSession::Globals*>(data);
+  std::erase_if(globals.list, [name](const Global& g) { return g.name == name; });
+  if (globals.watch.removed) globals.watch.removed(name);
 }
 
 constexpr wl_registry_listener kGlobalsListener{record_global, forget_global};
@@ -56,9 +60,9 @@ WaylandSession::~WaylandSession() {
 }
 
 const Global* WaylandSession::find(const std::string& interface) const {
-  auto it = std::find_if(globals_.begin(), globals_.end(),
+  auto it = std::find_if(globals_.list.begin(), globals_.list.end(),
                          [&](const Global& g) { return g.interface == interface; });
-  return it == globals_.end() ? nullptr : &*it;
+  return it == globals_.list.end() ? nullptr : &*it;
 }
 
 bool WaylandSession::offers(const std::string& interface) const {
@@ -81,12 +85,11 @@ void* WaylandSession::bind(const wl_interface& interface, std::uint32_t max_vers
   return global ? bind_global(*global, interface, max_version) : nullptr;
 }
 
-std::vector<void*> WaylandSession::bind_all(const wl_interface& interface, std::uint32_t max_version) const {
-  std::vector<void*> bound;
-  for (const Global& global : globals_) {
-    if (global.interface == interface.name) bound.push_back(bind_global(global, interface, max_version));
-  }
-  return bound;
+std::vector<Global> WaylandSession::globals_of(const std::string& interface) const {
+  std::vector<Global> found;
+  std::copy_if(globals_.list.begin(), globals_.list.end(), std::back_inserter(found),
+               [&](const Global& g) { return g.interface == interface; });
+  return found;
 }
 
 bool WaylandSession::roundtrip() {

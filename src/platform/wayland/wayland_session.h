@@ -34,8 +34,17 @@ class WaylandSession {
   // Binds the first global of the interface at the highest version both sides know; null when
   // the compositor does not offer it. The caller owns the proxy.
   void* bind(const wl_interface& interface, std::uint32_t max_version) const;
-  // Binds every global of the interface (outputs, say).
-  std::vector<void*> bind_all(const wl_interface& interface, std::uint32_t max_version) const;
+  // The globals of the interface as announced so far (outputs, say), and one of them bound.
+  std::vector<Global> globals_of(const std::string& interface) const;
+  void* bind_global(const Global& global, const wl_interface& interface, std::uint32_t max_version) const;
+
+  // Told on the dispatch thread of globals added or removed after connect() (a monitor plugged in
+  // or out). Set before start().
+  struct GlobalWatch {
+    std::function<void(const Global&)> added;
+    std::function<void(std::uint32_t name)> removed;
+  };
+  void watch_globals(GlobalWatch watch) { globals_.watch = std::move(watch); }
   std::uint32_t bound_version(const std::string& interface, std::uint32_t max_version) const;
   // Waits until the compositor has answered every request sent so far. Only before start().
   bool roundtrip();
@@ -54,12 +63,20 @@ class WaylandSession {
   WaylandSession(wl_display* display, int stop_fd);
   void dispatch_until_stopped();
   const Global* find(const std::string& interface) const;
-  void* bind_global(const Global& global, const wl_interface& interface, std::uint32_t max_version) const;
 
   wl_display* display_;
   wl_registry* registry_ = nullptr;
   int stop_fd_;
-  std::vector<Global> globals_;
+
+ public:
+  // The registry listener's state.
+  struct Globals {
+    std::vector<Global> list;
+    GlobalWatch watch;
+  };
+
+ private:
+  Globals globals_;
   std::atomic<bool> alive_{true};
   std::jthread thread_;
 };

@@ -1,5 +1,6 @@
 #include "platform/wlroots/foreign_toplevels.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "wlr-foreign-toplevel-management-unstable-v1-client-protocol.h"
@@ -25,8 +26,13 @@ constexpr zwlr_foreign_toplevel_handle_v1_listener kHandleListener{
                 const char* title) { list(data).pending(handle).changes.title = title; },
     .app_id = [](void* data, zwlr_foreign_toplevel_handle_v1* handle,
                  const char* app_id) { list(data).pending(handle).changes.app_id = app_id; },
-    .output_enter = [](void*, zwlr_foreign_toplevel_handle_v1*, wl_output*) {},
-    .output_leave = [](void*, zwlr_foreign_toplevel_handle_v1*, wl_output*) {},
+    .output_enter =
+        [](void* data, zwlr_foreign_toplevel_handle_v1* handle, wl_output* output) {
+          auto& outputs = list(data).pending(handle).changes.outputs;
+          if (std::find(outputs.begin(), outputs.end(), output) == outputs.end()) outputs.push_back(output);
+        },
+    .output_leave = [](void* data, zwlr_foreign_toplevel_handle_v1* handle,
+                       wl_output* output) { std::erase(list(data).pending(handle).changes.outputs, output); },
     .state =
         [](void* data, zwlr_foreign_toplevel_handle_v1* handle, wl_array* states) {
           auto& changes = list(data).pending(handle).changes;

@@ -1,12 +1,14 @@
 #pragma once
 // The compositor's list of top-level windows (zwlr_foreign_toplevel_manager_v1): application id,
-// title and which one is active, kept up to date by the compositor's events. Backend-internal.
+// title, which one is active and the outputs each is on, kept up to date by the compositor's
+// events. Backend-internal.
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/wayland/wayland_session.h"
 
@@ -21,6 +23,8 @@ struct Toplevel {
   std::optional<std::string> title;
   bool activated = false;
   bool minimised = false;
+  // The outputs of this connection it shows on; the compositor names only outputs bound before.
+  std::vector<const wl_output*> outputs;
 };
 
 class ForeignToplevels {

@@ -1,12 +1,16 @@
 #include "platform/wlroots/wlroots_probes.h"
 
 #include <algorithm>
+
 #include "obs/log.h"
 #include "platform/desktop_defaults.h"
 #include "platform/wayland/idle_watch.h"
+#include "platform/wayland/outputs.h"
 #include "platform/wlroots/foreign_toplevels.h"
+#include "platform/wlroots/hyprland_ipc.h"
 #include "platform/wlroots/screencopy.h"
 #include "platform/wlroots/sway_ipc.h"
+#include "platform/wlroots/window_place.h"
 
 namespace platform {
 namespace {
@@ -24,8 +28,12 @@ std::string sway_socket_path() {
 }  // namespace
 
 WlrootsProbes::WlrootsProbes()
-    : session_(wayland::WaylandSession::connect()), sway_socket_(sway_socket_path()) {
+    : session_(wayland::WaylandSession::connect()),
+      sway_socket_(sway_socket_path()),
+      hyprland_socket_(sway_socket_.empty() ? wlroots::hyprland_socket_path() : "") {
   if (!session_) return;
+  outputs_ = std::make_unique<wayland::Outputs>(*session_);
+  outputs_->follow(*session_);
   toplevels_ = wlroots::ForeignToplevels::create(*session_);
   idle_ = wayland::IdleWatch::create(*session_);
   offers_screencopy_ = session_->offers("zwlr_screencopy_manager_v1");
@@ -33,7 +41,10 @@ WlrootsProbes::WlrootsProbes()
            std::string("wlroots: window list ") + (toplevels_ ? "yes" : "not offered") + ", idle " +
                (idle_ ? idle_->protocol() : "not offered") + ", screen copy " +
                (offers_screencopy_ ? "yes" : "not offered") + ", pids " +
-               (sway_socket_.empty() ? "not given" : "from sway"));
+               (sway_socket_.empty() ? "not given" : "from sway") + ", window places " +
+               (!sway_socket_.empty()       ? "from sway"
+                : !hyprland_socket_.empty() ? "from Hyprland"
+                                            : "not given"));
   session_->roundtrip();  // the windows open now
   session_->start();
 }
@@ -42,6 +53,7 @@ WlrootsProbes::~WlrootsProbes() {
   if (session_) session_->stop();
   toplevels_.reset();
   idle_.reset();
+  outputs_.reset();
 }
 
 std::optional<double> WlrootsProbes::idle_seconds() {
@@ -54,20 +66,26 @@ std::optional<FrontWindow> WlrootsProbes::front_window() {
   auto active = toplevels_->active();
   if (!active || active->app_id.empty()) return std::nullopt;
   last_front_seen = {this, active->id};
-  return FrontWindow{
-      .app_name = active->app_id, .title = active->title, .pid = pid_of(active->id, active->app_id)};
+  return FrontWindow{.app_name = active->app_id, .title = active->title, .pid = pid_of(*active)};
+}
+
+std::optional<wlroots::FocusedWindow> WlrootsProbes::ask_for_focus() const {
+  if (!sway_socket_.empty()) return wlroots::ask_sway_for_focus(sway_socket_);
+  if (!hyprland_socket_.empty()) return wlroots::ask_hyprland_for_focus(hyprland_socket_);
+  return std::nullopt;
 }
 
 // sway is asked once per window: a window's process does not change.
-std::uint64_t WlrootsProbes::pid_of(std::uint64_t toplevel_id, const std::string& app_id) {
+std::uint64_t WlrootsProbes::pid_of(const wlroots::Toplevel& window) {
   if (sway_socket_.empty()) return 0;
   std::lock_guard lock(pid_mutex_);
-  if (auto known = pids_.find(toplevel_id); known != pids_.end()) return known->second;
+  if (auto known = pids_.find(window.id); known != pids_.end()) return known->second;
   auto focused = wlroots::ask_sway_for_focus(sway_socket_);
   // Focus may have moved on since the window list's event: keep only an answer about this window.
-  if (!focused || focused->app_id != app_id || focused->pid == 0) return 0;
+  if (!focused || focused->app_id != window.app_id || focused->title != window.title || focused->pid == 0)
+    return 0;
   if (pids_.size() > 4096) pids_.clear();
-  pids_[toplevel_id] = focused->pid;
+  pids_[window.id] = focused->pid;
   return focused->pid;
 }
 
@@ -92,13 +110,14 @@ util::Result<std::vector<WindowInfo>> WlrootsProbes::windows() {
       last_front_seen != std::pair<const void*, std::uint64_t>{this, active->id}) {
     return windows;
   }
-  auto displays = this->displays();
-  if (!displays || displays->empty()) return windows;
-  const DisplayInfo& screen = displays->front();
+  // The monitor it is on stands for its box: the box itself costs a question to the compositor.
+  const auto monitor =
+      active->outputs.size() == 1 ? outputs_->display_of(active->outputs.front()) : std::nullopt;
+  const DisplayInfo screen = monitor.value_or(DisplayInfo{});
   windows.push_back({.id = active->id,
                      .app_name = active->app_id,
                      .title = active->title,
-                     .pid = pid_of(active->id, active->app_id),
+                     .pid = pid_of(*active),
                      .minimised = false,
                      .z = 0,
                      .x = screen.x,
@@ -108,20 +127,57 @@ util::Result<std::vector<WindowInfo>> WlrootsProbes::windows() {
   return windows;
 }
 
-// The window's monitor, taken only while that window is still in front: another application
-// (a privacy app, say) may have come forward since the list was read.
+util::Error WlrootsProbes::refuse_once(const std::string& why) {
+  std::lock_guard lock(refusals_mutex_);
+  if (refusals_logged_.insert(why).second) {
+    obs::log(obs::Level::warning, "screenshot", "no window shot: " + why);
+  }
+  return util::err(why);
+}
+
+// Where the compositor's IPC places the window, checked against the window list: the same window,
+// on the one monitor the list names.
+util::Result<wlroots::WindowPlace> WlrootsProbes::place_of(const wlroots::Toplevel& window) {
+  if (!window_capture_available()) return refuse_once("the compositor does not tell where windows are");
+  if (window.outputs.size() > 1) return refuse_once("the window spans monitors");
+  const auto monitor = window.outputs.empty() ? std::nullopt : outputs_->display_of(window.outputs.front());
+  if (!monitor) return refuse_once("the window list names no monitor for the window");
+  auto focused = ask_for_focus();
+  if (!focused || focused->app_id != window.app_id || focused->title != window.title) {
+    return util::err("the compositor's focus is on another window");
+  }
+  if (!focused->place) return refuse_once("the compositor does not tell the window's place");
+  if (focused->place->output != monitor->name) return util::err("the window is moving between monitors");
+  return *focused->place;
+}
+
+// Taken only while the window stays in front at the same place: another application (a privacy
+// app, say) may come forward, or the window move, while the monitor is copied.
 util::Result<RgbaImage> WlrootsProbes::capture_window(std::uint64_t window_id) {
-  const auto is_front = [&] {
-    auto active = toplevels_ ? toplevels_->active() : std::nullopt;
-    return active && active->id == window_id;
+  const auto front = [&]() -> std::optional<wlroots::Toplevel> {
+    auto active = toplevels_ && session_->alive() ? toplevels_->active() : std::nullopt;
+    if (active && active->id == window_id) return active;
+    return std::nullopt;
   };
-  if (!is_front()) return util::err("window not found");
-  auto displays = this->displays();
-  if (!displays) return std::move(displays).take_error();
-  if (displays->empty()) return util::err("no monitor");
-  auto image = capture_display(displays->front());
-  if (image && !is_front()) return util::err("the window left the front during the shot");
-  return image;
+  const auto window = front();
+  if (!window) return util::err("window not found");
+  auto place = place_of(*window);
+  if (!place) return std::move(place).take_error();
+  const auto box = wlroots::window_pixels(*place);
+  if (!box)
+    return refuse_once(place->rotated ? "the window's monitor is rotated" : "the window spans monitors");
+  auto image = capture_display(DisplayInfo{.name = place->output});
+  if (!image) return image;
+  if (!wlroots::is_picture_of_monitor(*place, image->width, image->height)) {
+    return refuse_once("the monitor's picture is not the size its place and scale give");
+  }
+  const auto after = front();
+  auto place_after =
+      after ? place_of(*after) : util::Result<wlroots::WindowPlace>(util::err("window not found"));
+  if (!place_after || *place_after != *place || after->outputs != window->outputs) {
+    return util::err("the window left the front or moved during the shot");
+  }
+  return wlroots::cut_out(*image, *box);
 }
 
 util::Status WlrootsProbes::open_settings_pane(SettingsPane pane) {

@@ -1,7 +1,8 @@
 // A window for the desktop tests: a GTK window with a text field, titled and named by its
 // arguments, that prints "mapped", "focused" and "unfocused" as those happen, takes each line of
-// its standard input as a new title and ends when that input closes.
-// GDK_BACKEND chooses a Wayland or an XWayland window. Usage: gnome_test_window APP_ID TITLE
+// its standard input as a new title and ends when that input closes. Given a colour, the window is
+// that colour alone (no text field), for tests that look at screenshots.
+// GDK_BACKEND chooses a Wayland or an XWayland window. Usage: gnome_test_window APP_ID TITLE [COLOUR]
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -30,8 +31,8 @@ gboolean on_stdin(GIOChannel* channel, GIOCondition, gpointer window) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fputs("usage: gnome_test_window APP_ID TITLE\n", stderr);
+  if (argc != 3 && argc != 4) {
+    std::fputs("usage: gnome_test_window APP_ID TITLE [COLOUR]\n", stderr);
     return 2;
   }
   // The Wayland app id and the X11 WM_CLASS both come from these (gtk_init sets a class of its own).
@@ -41,7 +42,17 @@ int main(int argc, char** argv) {
   GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_title(GTK_WINDOW(window), argv[2]);
   gtk_window_set_default_size(GTK_WINDOW(window), 480, 320);
-  gtk_container_add(GTK_CONTAINER(window), gtk_entry_new());
+  if (argc == 4) {
+    GtkCssProvider* css = gtk_css_provider_new();
+    gchar* rule = g_strdup_printf("window { background: %s; }", argv[3]);
+    gtk_css_provider_load_from_data(css, rule, -1, nullptr);
+    gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css),
+                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_free(rule);
+    g_object_unref(css);
+  } else {
+    gtk_container_add(GTK_CONTAINER(window), gtk_entry_new());
+  }
   g_signal_connect(window, "map-event", G_CALLBACK(say), const_cast<char*>("mapped"));
   g_signal_connect(window, "focus-in-event", G_CALLBACK(say), const_cast<char*>("focused"));
   g_signal_connect(window, "focus-out-event", G_CALLBACK(say), const_cast<char*>("unfocused"));

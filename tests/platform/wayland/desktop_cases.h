@@ -99,10 +99,14 @@ inline void recording_case(const DesktopUnderTest& desktop) {
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[0].app_name, "orv-editor");
   EXPECT_EQ(rows[0].window_title, "notes.txt");
-  EXPECT_EQ(rows[0].pid.value_or(0), desktop.gives_pids ? editor.pid() : 0);
+  // No pid is none, never 0.
+  const auto pid_of = [&](const TestWindow& window) {
+    return desktop.gives_pids ? std::optional<std::int64_t>(window.pid()) : std::nullopt;
+  };
+  EXPECT_EQ(rows[0].pid, pid_of(editor));
   EXPECT_EQ(rows[0].duration_s, 5);
   EXPECT_EQ(rows[1].app_name, terminal_app);
-  EXPECT_EQ(rows[1].pid.value_or(0), desktop.gives_pids ? terminal.pid() : 0);
+  EXPECT_EQ(rows[1].pid, pid_of(terminal));
   EXPECT_EQ(rows[1].duration_s, 3 - 2) << "the idle threshold's seconds are not work";
 }
 

@@ -23,7 +23,9 @@ enum class WindowKind { wayland, xwayland };
 
 class TestWindow {
  public:
-  TestWindow(WindowKind kind, const std::string& name, const std::string& title) {
+  // With a CSS colour ("#ff0000"), the window is that colour alone.
+  TestWindow(WindowKind kind, const std::string& name, const std::string& title,
+             const std::string& colour = "") {
     int input[2];
     if (::pipe(input) != 0) throw std::runtime_error("pipe");
     std::vector<std::string> env;
@@ -38,6 +40,7 @@ class TestWindow {
     envp.push_back(nullptr);
     std::string program = ORV_TEST_WINDOW;
     std::vector<std::string> args{program, name, title};
+    if (!colour.empty()) args.push_back(colour);
     // The compositor's user, where the test runs as root (sway's XWayland lets no other user in);
     // setpriv keeps the process id.
     if (const char* user = std::getenv("ORV_TEST_WINDOW_USER"); user && *user) {

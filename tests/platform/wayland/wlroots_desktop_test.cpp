@@ -1,16 +1,19 @@
 // The wlroots backend on a real headless sway (scripts/with-sway): the window list of
-// wlr-foreign-toplevel-management, pids from sway's IPC, idle time from org_kde_kwin_idle (sway 1.7)
-// or ext-idle-notify, screenshots through wlr-screencopy.
+// wlr-foreign-toplevel-management, pids and window places from sway's IPC, idle time from org_kde_kwin_idle
+// (sway 1.7) or ext-idle-notify, screenshots through wlr-screencopy.
 #include <stdlib.h>
 #include <sys/wait.h>
 
 #include <csignal>
 #include <regex>
 
+#include <nlohmann/json.hpp>
+
 #include "desktop_cases.h"
+#include "fake_hyprland.h"
 #include "fake_keyboard.h"
 #include "platform/make_probes.h"
-#include "platform/wlroots/sway_ipc.h"
+#include "platform/wlroots/hyprland_ipc.h"
 #include "platform/wlroots/wlroots_probes.h"
 #include "support/child_process.h"
 #include "support/temp_dir.h"
@@ -100,8 +103,164 @@ TEST(WlrootsDesktop, RecordsActiveSecondsWithoutTheIdlePartAndCutsRowsAtASwitch)
   support::recording_case(sway(true));
 }
 
+TEST(WlrootsDesktop, WithoutSwaysIpcTheRowsStoreNoPid) {
+  support::recording_case(sway(false));
+}
+
 TEST(WlrootsDesktop, TakesTheFrontWindowAndSkipsAPrivacyApp) {
   support::screenshot_case(sway(true));
+}
+
+bool swaymsg(const std::string& command) {
+  return std::system(("swaymsg -q '" + command + "'").c_str()) == 0;
+}
+
+// The front window's shot as the screenshot recorder asks for it.
+util::Result<platform::RgbaImage> window_shot(platform::Probes& probes) {
+  auto front = probes.front_window();
+  auto windows = probes.windows();
+  if (!front || !windows || windows->size() != 1) return util::err("no front window listed");
+  return probes.capture_window((*windows)[0].id);
+}
+
+// The first shot once the compositor has said which monitor a new window is on.
+util::Result<platform::RgbaImage> first_window_shot(platform::Probes& probes) {
+  util::Result<platform::RgbaImage> shot = util::err("none yet");
+  support::soon([&] { return (shot = window_shot(probes)).ok(); });
+  return shot;
+}
+
+struct Colours {
+  std::size_t red = 0, blue = 0, all = 0;
+};
+
+Colours colours_in(const platform::RgbaImage& image) {
+  Colours counted;
+  for (int y = 0; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      const std::uint8_t* pixel = image.pixels.data() + static_cast<std::size_t>(y) * image.stride + x * 4;
+      counted.red += pixel[0] > 200 && pixel[1] < 60 && pixel[2] < 60;
+      counted.blue += pixel[2] > 200 && pixel[0] < 60 && pixel[1] < 60;
+      ++counted.all;
+    }
+  }
+  return counted;
+}
+
+// The window's box in sway's layout tree: its "rect" (the monitors here are at scale 1).
+nlohmann::json sway_box(const std::string& app_id) {
+  const auto tree = nlohmann::json::parse(sway_tree(), nullptr, false);
+  std::vector<const nlohmann::json*> nodes{&tree};
+  while (!nodes.empty()) {
+    const nlohmann::json& node = *nodes.back();
+    nodes.pop_back();
+    if (!node.is_object()) continue;
+    if (node.value("app_id", nlohmann::json()) == app_id) return node["rect"];
+    for (const char* key : {"nodes", "floating_nodes"}) {
+      if (auto children = node.find(key); children != node.end() && children->is_array()) {
+        for (const auto& child : *children) nodes.push_back(&child);
+      }
+    }
+  }
+  return {{"x", 0}, {"y", 0}, {"width", 0}, {"height", 0}};
+}
+
+// The shot is the window alone: its size within 4 % of the box sway gives it, its colour nearly
+// everywhere (its border is the window's too), no pixel of the other window.
+void expect_window_alone(const util::Result<platform::RgbaImage>& shot, const std::string& app_id, bool red) {
+  ASSERT_TRUE(shot) << shot.error();
+  const auto box = sway_box(app_id);
+  const int width = box["width"], height = box["height"];
+  EXPECT_NEAR(shot->width, width, width * 0.04);
+  EXPECT_NEAR(shot->height, height, height * 0.04);
+  const Colours colours = colours_in(*shot);
+  EXPECT_EQ(red ? colours.blue : colours.red, 0u) << "a pixel of the other window";
+  EXPECT_GT(red ? colours.red : colours.blue, colours.all * 8 / 10);
+}
+
+// Two monitors, the window on the second: the shot is cut from the second monitor, whether the
+// probes started before it was plugged in or with both present; once the window straddles both
+// monitors, there is no shot at all.
+TEST(WlrootsDesktop, TheWindowShotComesFromTheMonitorTheWindowIsOn) {
+  auto started_before = sway(true).make_probes();
+  ASSERT_TRUE(swaymsg("create_output"));
+  ASSERT_TRUE(swaymsg("output HEADLESS-2 resolution 800x600 position 1280 0"));
+  auto started_after = sway(true).make_probes();
+  support::TestWindow first(support::WindowKind::wayland, "orv-blue", "first monitor", "#0000ff");
+  ASSERT_TRUE(support::soon([&] { return support::front_is(*started_after, "orv-blue", "first monitor"); }));
+  ASSERT_TRUE(swaymsg("focus output HEADLESS-2"));
+  support::TestWindow second(support::WindowKind::wayland, "orv-red", "second monitor", "#ff0000");
+  for (auto* probes : {started_before.get(), started_after.get()}) {
+    ASSERT_TRUE(support::soon([&] { return support::front_is(*probes, "orv-red", "second monitor"); }))
+        << support::describe_front(*probes);
+    expect_window_alone(first_window_shot(*probes), "orv-red", /*red=*/true);
+  }
+
+  ASSERT_TRUE(
+      swaymsg("[app_id=orv-red] floating enable, resize set 400 300, move absolute position 1100 100"));
+  EXPECT_TRUE(support::soon([&] {
+    auto shot = window_shot(*started_after);
+    return !shot && shot.error() == "the window spans monitors";
+  })) << "a window on two monitors is taken";
+}
+
+TEST(WlrootsDesktop, TheWindowShotIsTheFocusedWindowAloneNotItsNeighbour) {
+  auto probes = sway(true).make_probes();
+  support::TestWindow left(support::WindowKind::wayland, "orv-red", "left", "#ff0000");
+  ASSERT_TRUE(support::soon([&] { return support::front_is(*probes, "orv-red", "left"); }));
+  support::TestWindow right(support::WindowKind::wayland, "orv-blue", "right", "#0000ff");
+  ASSERT_TRUE(support::soon([&] { return support::front_is(*probes, "orv-blue", "right"); }));
+  expect_window_alone(first_window_shot(*probes), "orv-blue", /*red=*/false);
+
+  ASSERT_TRUE(swaymsg("focus left"));
+  ASSERT_TRUE(support::soon([&] { return support::front_is(*probes, "orv-red", "left"); }));
+  expect_window_alone(first_window_shot(*probes), "orv-red", /*red=*/true);
+}
+
+// Hyprland's IPC, stood in for by a socket that answers with the place sway gives the window.
+TEST(WlrootsDesktop, HyprlandsPlaceForTheWindowCutsTheShot) {
+  ::setenv("HYPRLAND_INSTANCE_SIGNATURE", "orv-test", 1);
+  auto probes = sway(false).make_probes();
+  EXPECT_TRUE(probes->window_capture_available());
+  support::TestWindow left(support::WindowKind::wayland, "orv-red", "left", "#ff0000");
+  ASSERT_TRUE(support::soon([&] { return support::front_is(*probes, "orv-red", "left"); }));
+  support::TestWindow right(support::WindowKind::wayland, "orv-blue", "right", "#0000ff");
+  ASSERT_TRUE(support::soon([&] { return support::front_is(*probes, "orv-blue", "right"); }));
+  const auto box = sway_box("orv-blue");
+  const nlohmann::json window{{"class", "orv-blue"},
+                              {"title", "right"},
+                              {"at", {box["x"], box["y"]}},
+                              {"size", {box["width"], box["height"]}},
+                              {"monitor", 0}};
+  const auto monitors = nlohmann::json::array({{{"id", 0},
+                                                {"name", "HEADLESS-1"},
+                                                {"width", 1280},
+                                                {"height", 720},
+                                                {"x", 0},
+                                                {"y", 0},
+                                                {"scale", 1.0},
+                                                {"transform", 0}}});
+  support::FakeHyprland hyprland(platform::wlroots::hyprland_socket_path(),
+                                 {{"j/activewindow", window.dump()}, {"j/monitors", monitors.dump()}});
+  expect_window_alone(first_window_shot(*probes), "orv-blue", /*red=*/false);
+  ::unsetenv("HYPRLAND_INSTANCE_SIGNATURE");
+}
+
+// Where the compositor does not tell where a window is (river, labwc, dwl, Wayfire; here sway with
+// its IPC out of reach) privacy mode takes no shot, and the normal mode still takes every monitor.
+TEST(WlrootsDesktop, WithoutTheWindowsPlacePrivacyModeTakesNoShot) {
+  support::CaptureWorld world;
+  auto probes = sway(false).make_probes();
+  support::TestWindow editor(support::WindowKind::wayland, "orv-editor", "notes.txt");
+  ASSERT_TRUE(support::soon([&] { return support::front_is(*probes, "orv-editor", "notes.txt"); }));
+  EXPECT_FALSE(probes->window_capture_available());
+  auto taken = trackers::capture_now(*world.auth, *world.captures, *world.control, *probes);
+  ASSERT_TRUE(taken) << taken.error();
+  EXPECT_EQ(*taken, 0u) << "a whole monitor taken for the window";
+  world.control->all_monitors = true;
+  taken = trackers::capture_now(*world.auth, *world.captures, *world.control, *probes);
+  ASSERT_TRUE(taken) << taken.error();
+  EXPECT_EQ(*taken, 1u);
 }
 
 // Without pids a window that came forward after the caller looked at the front one (a privacy app,
@@ -119,22 +278,6 @@ TEST(WlrootsDesktop, AWindowThatCameForwardSinceTheFrontWasReadIsNotListed) {
   auto listed = probes->windows();
   ASSERT_TRUE(listed && listed->size() == 1u);
   EXPECT_EQ((*listed)[0].app_name, "orv-vault");
-}
-
-TEST(SwayTree, FindsTheFocusedWindowAtAnyDepthOrNothing) {
-  using platform::wlroots::focused_in_tree;
-  const auto found = focused_in_tree(
-      R"({"nodes":[{"nodes":[{"focused":false,"pid":1,"app_id":"a"}],
-          "floating_nodes":[{"focused":true,"pid":42,"app_id":null,"window_properties":{"class":"Term"}}]}]})");
-  ASSERT_TRUE(found);
-  EXPECT_EQ(found->pid, 42u);
-  EXPECT_EQ(found->app_id, "Term");
-  EXPECT_FALSE(focused_in_tree(R"({"nodes":[{"focused":false}]})"));
-  EXPECT_FALSE(focused_in_tree("not json"));
-  EXPECT_FALSE(focused_in_tree(std::string(100000, '[') + std::string(100000, ']')));
-  const auto no_pid = focused_in_tree(R"({"focused":true,"pid":-3,"app_id":"x"})");
-  ASSERT_TRUE(no_pid);
-  EXPECT_EQ(no_pid->pid, 0u);
 }
 
 }  // namespace

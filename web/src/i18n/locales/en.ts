@@ -377,6 +377,10 @@ const en: LanguageTable = {
         description: 'Tracks the active app/window and counts keystrokes (counts only — never which keys are pressed).',
         wayland: "Key counts are unavailable on this Wayland desktop: no compositor lets one application count another's key presses. Time, windows and screenshots are still recorded.",
       },
+      window_shots: {
+        label: 'Window screenshots',
+        description: 'Privacy mode captures only the window in front, and this desktop does not tell where that window is: no screenshots are taken in Privacy mode here. Normal mode captures every screen.',
+      },
       screenshots: {
         label: 'Screenshots',
         description: 'Captures periodic screenshots of your screen(s).',

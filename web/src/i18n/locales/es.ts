@@ -377,6 +377,10 @@ const es: LanguageTable = {
         description: 'Registra la aplicación o ventana activa y cuenta las pulsaciones (solo el número — nunca qué teclas se pulsan).',
         wayland: 'El recuento de pulsaciones no está disponible en este escritorio Wayland: ningún compositor permite que una aplicación cuente las pulsaciones de otra. El tiempo, las ventanas y las capturas se siguen registrando.',
       },
+      window_shots: {
+        label: 'Capturas de ventana',
+        description: 'El modo Privacidad captura solo la ventana en primer plano, y este escritorio no indica dónde está esa ventana: aquí no se hacen capturas en modo Privacidad. El modo Normal captura cada pantalla.',
+      },
       screenshots: {
         label: 'Capturas de pantalla',
         description: 'Hace capturas periódicas de tu(s) pantalla(s).',

@@ -377,6 +377,10 @@ const fr: LanguageTable = {
         description: 'Suit l’application ou la fenêtre active et compte les frappes (le nombre uniquement — jamais les touches pressées).',
         wayland: 'Le nombre de frappes est indisponible sur ce bureau Wayland : aucun compositeur ne laisse une application compter les frappes d’une autre. Le temps, les fenêtres et les captures d’écran restent enregistrés.',
       },
+      window_shots: {
+        label: 'Captures de fenêtre',
+        description: 'Le mode Confidentialité ne capture que la fenêtre au premier plan, et ce bureau n’indique pas où se trouve cette fenêtre : aucune capture n’est prise ici en mode Confidentialité. Le mode Normal capture chaque écran.',
+      },
       screenshots: {
         label: 'Captures d’écran',
         description: 'Fait des captures périodiques de votre ou vos écrans.',

@@ -376,6 +376,10 @@ const id: LanguageTable = {
         description: 'Melacak aplikasi/jendela aktif dan menghitung penekanan tombol (hanya jumlah — tidak pernah tombol mana yang ditekan).',
         wayland: 'Jumlah tombol tidak tersedia di desktop Wayland ini: tidak ada compositor yang mengizinkan satu aplikasi menghitung tombol yang ditekan di aplikasi lain. Waktu, jendela, dan tangkapan layar tetap direkam.',
       },
+      window_shots: {
+        label: 'Tangkapan jendela',
+        description: 'Mode Privasi hanya mengambil jendela di depan, dan desktop ini tidak memberi tahu letak jendela itu: di sini tidak ada tangkapan layar dalam mode Privasi. Mode Normal mengambil setiap layar.',
+      },
       screenshots: {
         label: 'Tangkapan layar',
         description: 'Mengambil tangkapan layar berkala dari layar Anda.',

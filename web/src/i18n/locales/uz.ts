@@ -377,6 +377,10 @@ const uz: LanguageTable = {
         description: 'Faol ilova yoki oynani kuzatadi va tugma bosishlarni sanaydi (faqat soni — qaysi tugma bosilgani hech qachon).',
         wayland: 'Bu Wayland ish stolida tugmalar sonini hisoblab bo‘lmaydi: hech bir kompozitor bir ilovaga boshqa ilovaning tugma bosishlarini sanashga ruxsat bermaydi. Vaqt, oynalar va skrinshotlar yozib olinishda davom etadi.',
       },
+      window_shots: {
+        label: 'Oyna skrinshotlari',
+        description: 'Maxfiylik rejimi faqat oldindagi oynani oladi, bu ish stoli esa o‘sha oyna qayerdaligini aytmaydi: bu yerda Maxfiylik rejimida skrinshot olinmaydi. Oddiy rejim har bir ekranni oladi.',
+      },
       screenshots: {
         label: 'Skrinshotlar',
         description: 'Ekran(lar)ingizdan davriy skrinshot oladi.',

@@ -376,6 +376,10 @@ const vi: LanguageTable = {
         description: 'Theo dõi ứng dụng hoặc cửa sổ đang dùng và đếm số lần nhấn phím (chỉ đếm — không bao giờ ghi phím nào).',
         wayland: 'Không thể đếm phím trên màn hình Wayland này: không trình tổng hợp nào cho phép một ứng dụng đếm phím bấm của ứng dụng khác. Thời gian, cửa sổ và ảnh chụp màn hình vẫn được ghi lại.',
       },
+      window_shots: {
+        label: 'Ảnh chụp cửa sổ',
+        description: 'Chế độ Riêng tư chỉ chụp cửa sổ ở trên cùng, nhưng màn hình nền này không cho biết cửa sổ đó nằm ở đâu: ở đây không chụp ảnh màn hình trong chế độ Riêng tư. Chế độ Thường chụp toàn bộ từng màn hình.',
+      },
       screenshots: {
         label: 'Ảnh chụp màn hình',
         description: 'Chụp định kỳ các màn hình của bạn.',

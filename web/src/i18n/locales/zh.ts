@@ -376,6 +376,10 @@ const zh: LanguageTable = {
         description: '跟踪当前应用或窗口并统计按键次数（仅计数 — 从不记录按了哪些键）。',
         wayland: '在此 Wayland 桌面上无法统计按键：任何合成器都不允许一个应用统计另一个应用的按键。时间、窗口和截图仍会记录。',
       },
+      window_shots: {
+        label: '窗口截图',
+        description: '隐私模式只截取前台窗口，但此桌面不告知该窗口的位置：因此在这里隐私模式下不会截图。普通模式会截取每个屏幕。',
+      },
       screenshots: {
         label: '截图',
         description: '定期截取你的屏幕。',
