@@ -1,4 +1,5 @@
 import type { RosterEntry } from '../../bridge/records';
+import { UserText } from '../../components/UserText';
 import { shownText } from '../../format/isolate';
 import { initialsOf, paletteOf, presenceOf } from './adminFunctions';
 
@@ -27,4 +28,14 @@ export function MemberName({ entry, index, youLabel }: { entry: RosterEntry; ind
   );
 }
 
-export const loginOf = (entry: { email: string; username: string }) => entry.email || entry.username;
+const loginOf = (entry: { email: string; username: string }) => entry.email || entry.username;
+
+// The login column of a roster: the first to give way (cut, with the whole login as its tooltip)
+// where the row is short of room.
+export function MemberLoginCell({ entry }: { entry: RosterEntry }) {
+  return (
+    <td className="vm-adminboard__login">
+      <UserText lines={1}>{loginOf(entry)}</UserText>
+    </td>
+  );
+}
