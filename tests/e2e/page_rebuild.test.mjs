@@ -49,9 +49,10 @@ test('PageRebuild.KeepsTheScrollAndTheOpenDialogWithWhatWasTyped', { timeout: 12
     await h.page.setViewportSize({ width: 880, height: 600 });
     await h.page.locator('.nav-item', { hasText: 'Settings' }).click();
     await h.page.locator('.vm-set').first().waitFor();
-    const content = h.page.locator('.content');
-    await content.evaluate((box) => box.scrollTo(0, 240));
+    // The click scrolls the list's button into view.
     await h.page.getByRole('button', { name: 'Manage…' }).click();
+    const scrolled = await h.page.locator('.content').evaluate((box) => box.scrollTop);
+    assert.ok(scrolled > 100, `scrolled to ${scrolled}`);
     const field = h.page.locator('.vm-skip input');
     await field.fill('Signal Desktop');
     for (let from = 0; ; ) {
@@ -63,7 +64,7 @@ test('PageRebuild.KeepsTheScrollAndTheOpenDialogWithWhatWasTyped', { timeout: 12
     await h.page.reload();
     await field.waitFor();
     assert.equal(await field.inputValue(), 'Signal Desktop');
-    await h.page.waitForFunction(() => document.querySelector('.content').scrollTop === 240);
+    await h.page.waitForFunction((top) => document.querySelector('.content').scrollTop === top, scrolled);
     await h.screenshot('page-rebuild-dialog-kept');
     // Closed, the list and its text are forgotten: the next page built again opens none.
     const before = h.bridge.callsOf('page_memory_put').at(-1).seq;

@@ -274,7 +274,11 @@ test('SmallWindow.WorkAndAdminScreensFitInEveryLanguage', { timeout }, () => {
         BillingTasks: '.vm-billing tbody tr',
         BillingRates: '.vm-billing tbody tr',
       };
-      const problems = await sweep(h, Object.keys(ready), (screen) => h.page.locator(ready[screen]).first().waitFor());
+      const problems = await sweep(h, Object.keys(ready), async (screen) => {
+        await h.page.locator(ready[screen]).first().waitFor();
+        // The pictures show the roster's names, below the tiles.
+        if (screen === 'TeamOverview') await h.page.locator('.vm-adminboard__table').scrollIntoViewIfNeeded();
+      });
 
       // The invoice as printed, with its tax rate in the language's own decimal sign.
       await h.page.locator('.nav-item[data-nav="Invoices"]').click();

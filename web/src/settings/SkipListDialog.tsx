@@ -44,7 +44,6 @@ export function SkipListDialog({ list, categories, onSave, onClose }: Props) {
         <div className="vm-skip__add">
           <div className="vemto-input">
             <input
-              autoFocus
               value={typed}
               placeholder={t('skipAppsPlaceholder')}
               aria-label={t('skipAppsPlaceholder')}
