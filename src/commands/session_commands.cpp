@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "obs/log.h"
 #include "sync/backend_client.h"
 #include "sync/policy_refresh.h"
 #include "sync/records/auth_records.h"
@@ -49,7 +50,11 @@ Answer login(const AppState& state, const Args& args) {
 
   syncing::BackendClient client(state.backend_url, state.auth);
   auto answer = post_login(client, records::LoginReq{*email, *password, *business_id});
-  if (!answer) return std::move(answer).take_error();
+  if (!answer) {
+    // The page says it in the person's words; the service's own are kept here.
+    obs::log(obs::Level::warning, "session", "sign-in refused: " + answer.error());
+    return std::move(answer).take_error();
+  }
   if (!answer->user) return util::err("backend did not identify the account");
   auto user_id = canonical_uuid(answer->user->id);
   if (!user_id) return util::err("backend returned an invalid account ID");

@@ -43,3 +43,40 @@ for (const [name, dismissed] of [
     }),
   );
 }
+
+test('PageRebuild.KeepsTheScrollAndTheOpenDialogWithWhatWasTyped', { timeout: 120_000 }, () =>
+  withApp({ settings: personalDone }, async (h) => {
+    await h.page.setViewportSize({ width: 880, height: 600 });
+    await h.page.locator('.nav-item', { hasText: 'Settings' }).click();
+    await h.page.locator('.vm-set').first().waitFor();
+    // The click scrolls the list's button into view.
+    await h.page.getByRole('button', { name: 'Manage…' }).click();
+    const scrolled = await h.page.locator('.content').evaluate((box) => box.scrollTop);
+    assert.ok(scrolled > 100, `scrolled to ${scrolled}`);
+    const field = h.page.locator('.vm-skip input');
+    await field.fill('Signal Desktop');
+    for (let from = 0; ; ) {
+      const put = await h.bridge.waitForCall('page_memory_put', { fromSeq: from });
+      if (put.args.name === 'settings.skip-list-typed' && put.args.value?.value === 'Signal Desktop') break;
+      from = put.seq;
+    }
+
+    await h.page.reload();
+    await field.waitFor();
+    assert.equal(await field.inputValue(), 'Signal Desktop');
+    await h.page.waitForFunction((top) => document.querySelector('.content').scrollTop === top, scrolled);
+    await h.screenshot('page-rebuild-dialog-kept');
+    // Closed, the list and its text are forgotten: the next page built again opens none.
+    const before = h.bridge.callsOf('page_memory_put').at(-1).seq;
+    await h.page.keyboard.press('Escape');
+    await field.waitFor({ state: 'detached' });
+    for (let from = before; ; ) {
+      const put = await h.bridge.waitForCall('page_memory_put', { fromSeq: from });
+      if (put.args.name === 'settings.skip-list-open' && put.args.value?.value === false) break;
+      from = put.seq;
+    }
+    await h.page.reload();
+    await h.page.locator('.vm-set').first().waitFor();
+    assert.equal(await field.count(), 0);
+  }),
+);

@@ -4,7 +4,7 @@ import { test } from 'node:test';
 import { withApp } from './support/harness.mjs';
 import { text, WORKSPACES, loginAnswer, waitForSettings } from './setup_support.mjs';
 
-test('Setup.SignInShowsRefusalsVerbatimThenTheChooserLeadsToOnboarding', () =>
+test('Setup.SignInSaysRefusalsInWordsThenTheChooserLeadsToOnboarding', () =>
   withApp({}, async (h) => {
     await h.page.locator('.persona-card:not(.focal)').click();
     const identifier = h.page.locator('input[name="identifier"]');
@@ -26,19 +26,23 @@ test('Setup.SignInShowsRefusalsVerbatimThenTheChooserLeadsToOnboarding', () =>
     await h.page.locator('.auth-err').waitFor();
     const [call] = h.bridge.callsOf('login');
     assert.equal(h.bridge.callsOf('login').length, 1);
-    assert.equal(await text(h, '.auth-err span'), String(call.error));
+    // A wrong password is said in the person's words, not the service's answer.
     assert.ok(String(call.error).includes('<b>for</b>'));
+    assert.equal(await text(h, '.auth-err span'), 'The email, username or password is wrong.');
     const [sent] = (await h.service.requests()).filter((r) => r.path === '/v1/auth/login');
     const body = JSON.parse(sent.body);
     assert.deepEqual([body.email, body.password], ['ana@example.test', ' p w ']);
     await h.screenshot('setup-sign-in-refused');
 
-    // A dropped connection: its text too, and the typed values stay.
+    // A dropped connection is said too, and the typed values stay.
     await h.service.respond('POST', '/v1/auth/login', { dropped: true }, { once: true });
     await h.page.locator('.auth-btn').click();
     await h.bridge.waitForCall('login', { fromSeq: call.seq });
-    const dropped = h.bridge.callsOf('login').at(-1);
-    await h.page.waitForFunction((expected) => document.querySelector('.auth-err span')?.textContent === expected, String(dropped.error));
+    await h.page.waitForFunction(() => document.querySelector('.auth-err span')?.textContent.startsWith('Cannot reach the service.'));
+    // Any other refusal shows the service's own message.
+    await h.service.json('POST', '/v1/auth/login', 403, { error: 'This account is <i>suspended</i>' }, { once: true });
+    await h.page.locator('.auth-btn').click();
+    await h.page.waitForFunction(() => document.querySelector('.auth-err span')?.textContent === 'This account is <i>suspended</i>');
     assert.equal(await h.page.locator('input[name="password"]').inputValue(), ' p w ');
 
     // Signed in without a workspace: the empty list is refreshed at once and that fails.

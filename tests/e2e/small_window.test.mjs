@@ -26,6 +26,27 @@ function layoutProblems() {
   if (title && title.getBoundingClientRect().width < 120 && title.scrollWidth > 120) problems.push('header title is a stub');
   if (document.scrollingElement.scrollWidth > innerWidth) problems.push('the page scrolls sideways');
 
+  // The header's controls stay whole inside the main column, the status pill's text uncut.
+  const main = document.querySelector('.main').getBoundingClientRect();
+  for (const control of document.querySelectorAll('.header-right > *')) {
+    const r = control.getBoundingClientRect();
+    if (r.left < main.left - 1 || r.right > main.right + 1) problems.push(`header control outside the window: ${text(control)}`);
+  }
+  for (const pill of document.querySelectorAll('.header .vm-trackpill')) {
+    if (pill.scrollWidth > pill.clientWidth + 1) problems.push(`status pill cut: ${pill.innerText}`);
+  }
+  // The account box is whole at the foot of the sidebar, however long the navigation is.
+  const [sidebar, account] = ['.sidebar', '.account-box'].map((s) => document.querySelector(s)?.getBoundingClientRect());
+  if (account && (account.bottom > sidebar.bottom + 1 || account.top < sidebar.top)) problems.push('account box cut');
+  // Selects are drawn by the design: the window's engine would draw a toolkit combo box.
+  for (const select of document.querySelectorAll('select')) {
+    if (getComputedStyle(select).appearance !== 'none') problems.push(`select drawn by the toolkit: ${select.name || select.ariaLabel}`);
+  }
+  // A person's name in a roster keeps its whole text.
+  for (const name of document.querySelectorAll('.vm-adminboard__label')) {
+    if (name.scrollWidth > name.clientWidth + 1 || name.scrollHeight > name.clientHeight + 1) problems.push(`name cut: ${name.innerText}`);
+  }
+
   // A navigation label without spaces (Chinese, Japanese) would break inside a word: one line.
   for (const label of document.querySelectorAll('.sidebar .nav-item > span:not(.nav-badge)')) {
     const range = document.createRange();
@@ -123,24 +144,29 @@ function layoutProblems() {
   return problems;
 }
 
+// The language menu is a listbox the keys drive; the focus comes back to its button.
+async function pickLanguage(h, code) {
+  const index = LANGUAGES.indexOf(code);
+  await h.page.locator('.header .lang-trigger').focus();
+  await h.page.keyboard.press('ArrowDown');
+  await h.page.keyboard.press(index < 5 ? 'Home' : 'End');
+  for (let i = 0; i < Math.abs(index < 5 ? index : LANGUAGES.length - 1 - index); i++) {
+    await h.page.keyboard.press(index < 5 ? 'ArrowDown' : 'ArrowUp');
+  }
+  await h.page.keyboard.press('Enter');
+  await h.page.locator(`.header .lang-label:text-is("${code.toUpperCase()}")`).waitFor();
+  const focused = await h.page.evaluate(() => {
+    const style = getComputedStyle(document.activeElement);
+    return { name: document.activeElement.className, ring: `${style.outlineStyle} ${style.outlineWidth}` };
+  });
+  assert.deepEqual(focused, { name: 'lang-trigger', ring: 'solid 2px' });
+}
+
 // Opens each screen by its navigation id and checks it in every language.
 async function sweep(h, screens, settle) {
   const problems = [];
-  for (const [index, code] of LANGUAGES.entries()) {
-    // The language menu is a listbox the keys drive; the focus comes back to its button.
-    await h.page.locator('.header .lang-trigger').focus();
-    await h.page.keyboard.press('ArrowDown');
-    await h.page.keyboard.press(index < 5 ? 'Home' : 'End');
-    for (let i = 0; i < Math.abs(index < 5 ? index : LANGUAGES.length - 1 - index); i++) {
-      await h.page.keyboard.press(index < 5 ? 'ArrowDown' : 'ArrowUp');
-    }
-    await h.page.keyboard.press('Enter');
-    await h.page.locator(`.header .lang-label:text-is("${code.toUpperCase()}")`).waitFor();
-    const focused = await h.page.evaluate(() => {
-      const style = getComputedStyle(document.activeElement);
-      return { name: document.activeElement.className, ring: `${style.outlineStyle} ${style.outlineWidth}` };
-    });
-    assert.deepEqual(focused, { name: 'lang-trigger', ring: 'solid 2px' });
+  for (const code of LANGUAGES) {
+    await pickLanguage(h, code);
     for (const screen of screens) {
       await h.page.locator(`.nav-item[data-nav="${screen}"]`).click();
       await settle(screen);
@@ -199,7 +225,8 @@ test('SmallWindow.WorkAndAdminScreensFitInEveryLanguage', { timeout }, () => {
   const admin = new AdminModel();
   const day = 86_400;
   const nowS = Math.floor(Date.now() / 1000);
-  admin.addBusiness('Acme Consulting', {
+  // Thirty characters: the header's switcher and its menu must still fit.
+  admin.addBusiness('Northwind Renewable Energy Co.', {
     id: BIZ,
     roster: [
       { display_name: 'Ann Lee', email: 'ann@acme.test', last_seen: nowS - 1128 * day, active_today_s: 5400, focus_pct_today: 72 },
@@ -209,6 +236,7 @@ test('SmallWindow.WorkAndAdminScreensFitInEveryLanguage', { timeout }, () => {
     ],
   });
   admin.addTeam(BIZ, 'Design');
+  admin.addBusiness('Acme Consulting');
   const work = new WorkModel({ businessId: BIZ, role: 'admin' });
   work.ctx.billing = { business_name: 'Acme Consulting', currency: 'EUR', rate_cents: 6000, rate_currency: 'EUR', my_details: 'Me\nSomewhere 1' };
   const homepage = work.task('Homepage redesign', { logged_s: 5400 });
@@ -226,7 +254,7 @@ test('SmallWindow.WorkAndAdminScreensFitInEveryLanguage', { timeout }, () => {
   return withApp(
     {
       settings: done,
-      session: { business_id: BIZ, workspaces: [{ id: BIZ, name: 'Acme Consulting', kind: 'team', role: 'admin' }] },
+      session: { business_id: BIZ, workspaces: [{ id: BIZ, name: 'Northwind Renewable Energy Co.', kind: 'team', role: 'admin' }] },
       prepare: async (h) => {
         await h.service.json('GET', '/v1/policy', 200, { managed: true, kind: 'team', screenshot_interval_s: 300 });
         await admin.install(h.service);
@@ -246,7 +274,11 @@ test('SmallWindow.WorkAndAdminScreensFitInEveryLanguage', { timeout }, () => {
         BillingTasks: '.vm-billing tbody tr',
         BillingRates: '.vm-billing tbody tr',
       };
-      const problems = await sweep(h, Object.keys(ready), (screen) => h.page.locator(ready[screen]).first().waitFor());
+      const problems = await sweep(h, Object.keys(ready), async (screen) => {
+        await h.page.locator(ready[screen]).first().waitFor();
+        // The pictures show the roster's names, below the tiles.
+        if (screen === 'TeamOverview') await h.page.locator('.vm-adminboard__table').scrollIntoViewIfNeeded();
+      });
 
       // The invoice as printed, with its tax rate in the language's own decimal sign.
       await h.page.locator('.nav-item[data-nav="Invoices"]').click();
@@ -261,6 +293,33 @@ test('SmallWindow.WorkAndAdminScreensFitInEveryLanguage', { timeout }, () => {
       assert.ok(Math.abs(boxes.card.right - 25 - boxes.totals.right) < 2, 'the totals end at the card padding');
       assert.ok(boxes.table.top - boxes.head.bottom >= 16, 'space between the addresses and the lines');
       await h.screenshot('small-invoice-view-ru');
+
+      // The switcher's menu opens inside the main column with every name whole, in the
+      // languages whose header controls are widest.
+      await h.page.locator('.nav-item[data-nav="TeamOverview"]').click();
+      for (const code of ['ru', 'fr', 'en']) {
+        if (code !== 'ru') await pickLanguage(h, code);
+        await h.page.locator('.vm-adshell__btn').click();
+        const menu = await h.page.evaluate(() => {
+          const area = document.querySelector('.main').getBoundingClientRect();
+          const box = document.querySelector('.vm-adshell__menu').getBoundingClientRect();
+          const cut = [...document.querySelectorAll('.vm-adshell__menu .vm-adshell__name')].filter((n) => n.scrollWidth > n.clientWidth);
+          return { inside: box.left >= area.left && box.right <= area.right && box.bottom <= innerHeight, cut: cut.map((n) => n.innerText) };
+        });
+        assert.deepEqual(menu, { inside: true, cut: [] }, code);
+        await h.screenshot(`small-switcher-menu-${code}`);
+        await h.page.keyboard.press('Escape');
+      }
+      // The owner's sidebar at the common window sizes: its account box is whole.
+      for (const [width, height] of [[1040, 720], [1280, 800]]) {
+        await h.page.setViewportSize({ width, height });
+        const cut = await h.page.evaluate(() => {
+          const [sidebar, account] = ['.sidebar', '.account-box'].map((s) => document.querySelector(s).getBoundingClientRect());
+          return account.bottom > sidebar.bottom + 1;
+        });
+        assert.equal(cut, false, `${width} × ${height}`);
+      }
+      await h.screenshot('sidebar-owner-1280');
       assert.deepEqual(problems, []);
     },
   );

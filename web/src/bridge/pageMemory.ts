@@ -60,3 +60,6 @@ export function useRemembered<T>(name: string, initial: () => T, valid: (value: 
   useEffect(() => () => remember(name, null), [name]);
   return [value, setValue] as const;
 }
+
+export const isBoolean = (value: unknown): value is boolean => typeof value === 'boolean';
+export const isString = (value: unknown): value is string => typeof value === 'string';

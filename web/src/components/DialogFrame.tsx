@@ -1,6 +1,7 @@
 import { type FormEvent, type ReactNode, useId } from 'react';
 import { CloseIcon } from './icons';
 import { useModal } from './useModal';
+import { useOverlayDismiss } from './useOverlayDismiss';
 
 type Props = {
   icon: ReactNode;
@@ -14,25 +15,19 @@ type Props = {
   children?: ReactNode;
 };
 
-// The frame of the form dialogs: a click on the overlay or Escape closes unless busy, the head's
+// The frame of the form dialogs: a click on the overlay (pressed there too) or Escape closes unless busy, the head's
 // close button always closes, Enter in a field submits without reloading the page.
 export function DialogFrame(p: Props) {
   const dialog = useModal<HTMLDivElement>({ onCancel: p.onClose, busy: p.busy });
+  const overlay = useOverlayDismiss(() => !p.busy && p.onClose());
   const titleId = useId();
   const submit = (e: FormEvent) => {
     e.preventDefault();
     p.onSubmit?.();
   };
   return (
-    <div className="vm-modal-overlay" onClick={() => !p.busy && p.onClose()}>
-      <div
-        ref={dialog}
-        className="vemto-dlg"
-        role="dialog"
-        aria-modal="true"
-        aria-labelledby={titleId}
-        onClick={(e) => e.stopPropagation()}
-      >
+    <div className="vm-modal-overlay" {...overlay}>
+      <div ref={dialog} className="vemto-dlg" role="dialog" aria-modal="true" aria-labelledby={titleId}>
         <form onSubmit={submit}>
           <div className="vemto-dlg__head">
             <span className="vemto-dlg__icon">{p.icon}</span>

@@ -2,6 +2,7 @@ import { act, type ReactNode } from 'react';
 import type { Root } from 'react-dom/client';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { mountRoot, unmountRoot } from '../testing/mount';
+import { DialogFrame } from './DialogFrame';
 import { useModal } from './useModal';
 
 let host: HTMLElement;
@@ -107,5 +108,35 @@ describe('useModal', () => {
     await render({ open: true, inner: false, onCancel });
     expect(document.activeElement).toBe(el('ok'));
     expect(el('ok').closest('[inert]')).toBeNull();
+  });
+});
+
+describe('DialogFrame', () => {
+  // A press and its release, each on its own element, as a drag that selects text makes them; the
+  // click goes to what holds both ends.
+  const pressAndRelease = (down: Element, up: Element) =>
+    act(async () => {
+      down.dispatchEvent(new MouseEvent('mousedown', { bubbles: true }));
+      up.dispatchEvent(new MouseEvent('mouseup', { bubbles: true }));
+      (down.contains(up) ? down : up).dispatchEvent(new MouseEvent('click', { bubbles: true }));
+    });
+
+  it.each([
+    ['a press in a field let go over the overlay', 'field', 'overlay', 0],
+    ['a press on the overlay let go in the dialog', 'overlay', 'field', 0],
+    ['a click inside the dialog', 'field', 'field', 0],
+    ['a click on the overlay', 'overlay', 'overlay', 1],
+  ])('closes on %s only when both ends are on the overlay', async (_, from, to, closes) => {
+    const onClose = vi.fn();
+    await act(async () =>
+      root.render(
+        <DialogFrame icon={null} title="Edit" closeLabel="Close" busy={false} onClose={onClose} footer={null}>
+          <input id="field" />
+        </DialogFrame>,
+      ),
+    );
+    const at = (name: string) => (name === 'overlay' ? host.querySelector('.vm-modal-overlay')! : el('field'));
+    await pressAndRelease(at(from), at(to));
+    expect(onClose).toHaveBeenCalledTimes(closes);
   });
 });

@@ -43,7 +43,8 @@ export function useModal<T extends HTMLElement>({ onCancel, busy = false }: Opti
     if (!modal) return;
     openModals.push(modal);
     const release = inertOutside(modal);
-    if (!modal.contains(document.activeElement)) initialFocus(modal).focus();
+    // The page behind stays where it was scrolled: the modal floats above it.
+    if (!modal.contains(document.activeElement)) initialFocus(modal).focus({ preventScroll: true });
     const onKey = (e: KeyboardEvent) => {
       // An Escape that ends an input method's composition is the composition's, not the modal's.
       if (openModals.at(-1) !== modal || e.defaultPrevented || e.isComposing) return;

@@ -1,4 +1,5 @@
-import { type KeyboardEvent, useEffect, useId, useRef, useState } from 'react';
+import { type KeyboardEvent, useEffect, useId, useLayoutEffect, useRef, useState } from 'react';
+import { keepInside } from './keepInside';
 import { movedIndex } from './listboxKeys';
 
 type Options = {
@@ -14,7 +15,8 @@ const NONE_DISABLED = () => false;
 // The keyboard and focus of a button that opens a menu or listbox: Enter, Space or the arrows open
 // it and the list takes the focus (pointing at an option with aria-activedescendant); the arrows
 // move past disabled options, Home and End jump, Enter or Space picks, Escape closes and gives the
-// focus back to the button, Tab or a press outside closes. Spread the props on the parts.
+// focus back to the button, Tab or a press outside closes. The open list stays whole inside the
+// window (keepInside). Spread the props on the parts.
 export function usePopupList({ count, selected, disabled = NONE_DISABLED, onPick }: Options) {
   const [open, setOpen] = useState(false);
   const [focused, setFocused] = useState(0);
@@ -23,6 +25,15 @@ export function usePopupList({ count, selected, disabled = NONE_DISABLED, onPick
   const list = useRef<HTMLDivElement>(null);
   const listId = useId();
   const optionId = (index: number) => `${listId}-${index}`;
+
+  useLayoutEffect(() => {
+    const menu = list.current;
+    if (!open || !menu) return;
+    const place = () => keepInside(menu);
+    place();
+    window.addEventListener('resize', place);
+    return () => window.removeEventListener('resize', place);
+  }, [open]);
 
   useEffect(() => {
     if (!open) return;

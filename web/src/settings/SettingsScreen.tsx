@@ -1,5 +1,6 @@
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
+import { isBoolean, useRemembered } from '../bridge/pageMemory';
 import type { CaptureManaged, Settings } from '../bridge/records';
 import { appVersion } from '../bridge/window';
 import { ArrowRightIcon, KeyIcon } from '../components/icons';
@@ -24,7 +25,8 @@ type Props = {
 export default function SettingsScreen({ settings, captureManaged, workspaceTracking, onChange, onOpenPermissions }: Props) {
   const { t } = useTranslation('settings');
   const [version, setVersion] = useState('');
-  const [skipListOpen, setSkipListOpen] = useState(false);
+  // An open list outlives a page built again, with what was typed in it.
+  const [skipListOpen, setSkipListOpen] = useRemembered('settings.skip-list-open', () => false, isBoolean);
   const { link, categories } = useLinkInfo(workspaceTracking);
 
   useEffect(() => {

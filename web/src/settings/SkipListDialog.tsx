@@ -1,8 +1,9 @@
-import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
+import { isString, useRemembered } from '../bridge/pageMemory';
 import type { PrivacyAppCategory } from '../bridge/records';
 import { CloseIcon } from '../components/icons';
 import { useModal } from '../components/useModal';
+import { useOverlayDismiss } from '../components/useOverlayDismiss';
 import { customEntries, holds, toggled, withAll, withTyped, without } from './skipList';
 import { UserText } from '../components/UserText';
 
@@ -16,8 +17,9 @@ type Props = {
 // The screenshot skip list: typed names, custom entries and the service's privacy-app categories.
 export function SkipListDialog({ list, categories, onSave, onClose }: Props) {
   const { t } = useTranslation('settings');
-  const [typed, setTyped] = useState('');
+  const [typed, setTyped] = useRemembered('settings.skip-list-typed', () => '', isString);
   const dialog = useModal<HTMLDivElement>({ onCancel: onClose });
+  const overlay = useOverlayDismiss(onClose);
   const save = (next: string[] | null) => {
     if (next) onSave(next);
   };
@@ -28,7 +30,7 @@ export function SkipListDialog({ list, categories, onSave, onClose }: Props) {
   const custom = customEntries(list, categories);
 
   return (
-    <div className="vm-skip-overlay" onMouseDown={(e) => e.target === e.currentTarget && onClose()}>
+    <div className="vm-skip-overlay" {...overlay}>
       <div ref={dialog} className="vm-skip" role="dialog" aria-modal="true" aria-labelledby="vm-skip-title">
         <div className="vm-skip__head">
           <h3 id="vm-skip-title" className="vm-skip__title">
@@ -42,7 +44,6 @@ export function SkipListDialog({ list, categories, onSave, onClose }: Props) {
         <div className="vm-skip__add">
           <div className="vemto-input">
             <input
-              autoFocus
               value={typed}
               placeholder={t('skipAppsPlaceholder')}
               aria-label={t('skipAppsPlaceholder')}

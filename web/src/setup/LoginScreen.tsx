@@ -3,6 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { invokeCommand } from '../bridge/invoke';
 import type { SessionView } from '../bridge/records';
 import { AlertIcon, AtSignIcon, LockIcon } from '../components/icons';
+import { loginFailureText } from './loginFailure';
 import { SetupFrame } from './SetupFrame';
 
 type Props = {
@@ -33,7 +34,9 @@ export function LoginScreen({ onLoggedIn, onBack }: Props) {
       });
       onLoggedIn(session);
     } catch (failure) {
-      setError(String(failure));
+      setError(
+        loginFailureText(failure, { wrongCredentials: t('login.wrongCredentials'), unreachable: t('login.unreachable') }),
+      );
     } finally {
       running.current = false;
       setSubmitting(false);

@@ -6,6 +6,7 @@ import { type FakeBridge, installFakeBridge } from '../bridge/fakeBridge';
 import type { SessionView } from '../bridge/records';
 import { sessionFixture, workspace } from '../testing/fixtures';
 import { LoginScreen } from './LoginScreen';
+import { loginFailureText } from './loginFailure';
 import { WelcomeScreen } from './WelcomeScreen';
 import { WorkspaceChooser } from './WorkspaceChooser';
 
@@ -73,15 +74,15 @@ describe('LoginScreen', () => {
     expect(onLoggedIn).toHaveBeenCalledWith(session);
   });
 
-  it('shows a refusal verbatim as text, keeps what was typed, and tries again', async () => {
-    const refusal = 'login failed: 401 {"error":"<b>bad</b> credentials"}';
+  it('shows a refusal as text, keeps what was typed, and tries again', async () => {
+    const refusal = 'rejected: backend returned 403 Forbidden: {"error":"<b>bad</b> credentials"}';
     fake.handlers.login = () => Promise.reject(refusal);
     const onBack = vi.fn();
     await render(<LoginScreen onLoggedIn={vi.fn()} onBack={onBack} />);
     await type($<HTMLInputElement>('input[name="identifier"]')!, 'ana');
     await type($<HTMLInputElement>('input[name="password"]')!, 'secret');
     await act(async () => $<HTMLFormElement>('form')!.requestSubmit());
-    expect($('.auth-err')!.textContent).toBe(refusal);
+    expect($('.auth-err')!.textContent).toBe('<b>bad</b> credentials');
     expect($('.auth-err b')).toBeNull();
     expect($<HTMLInputElement>('input[name="identifier"]')!.value).toBe('ana');
     expect($<HTMLInputElement>('input[name="password"]')!.value).toBe('secret');
@@ -92,6 +93,20 @@ describe('LoginScreen', () => {
     expect($('.auth-err')).toBeNull();
     await act(async () => $('.welcome-back')!.click());
     expect(onBack).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe('loginFailureText', () => {
+  const texts = { wrongCredentials: 'wrong', unreachable: 'unreachable' };
+  it.each([
+    ['rejected: backend returned 401 Unauthorized: {"error": "invalid credentials"}', 'wrong'],
+    ['backend returned 401 Unauthorized', 'wrong'],
+    ['network error: Couldn\'t connect to server', 'unreachable'],
+    ['', 'unreachable'],
+    ['backend returned 503 Service Unavailable: {"error": "down for maintenance"}', 'down for maintenance'],
+    ['backend returned 4010 <unknown status code>', 'backend returned 4010 <unknown status code>'],
+  ])('says %j as %j', (failure, shown) => {
+    expect(loginFailureText(failure, texts)).toBe(shown);
   });
 });
 

@@ -1,4 +1,4 @@
-import { type ComponentType, type ReactNode, Suspense } from 'react';
+import { type ComponentType, type ReactNode, Suspense, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { SessionView, TrackingState } from '../bridge/records';
 import { startWindowDrag } from '../bridge/window';
@@ -12,6 +12,7 @@ import { SCREENS, type ScreenHandOver } from './screens';
 import { SidebarNav } from './SidebarNav';
 import { StatusPill, type StatusShown } from './StatusPill';
 import { ThemeControl } from './ThemeControl';
+import { useKeptScroll } from './useKeptScroll';
 
 export type ShellProps = {
   session: SessionView | null;
@@ -44,6 +45,8 @@ export type ShellProps = {
 export function Shell(p: ShellProps) {
   const { t } = useTranslation();
   const contentKey = `${p.session?.user_id ?? 'personal'}|${p.session?.business_id ?? ''}`;
+  const content = useRef<HTMLDivElement>(null);
+  useKeptScroll(content, p.current);
   return (
     <div className="app">
       <header className="app-titlebar" onMouseDown={startWindowDrag}>
@@ -100,7 +103,7 @@ export function Shell(p: ShellProps) {
               />
             </div>
           </div>
-          <div className="content" key={contentKey}>
+          <div className="content" key={contentKey} ref={content}>
             <ContentNotices
               {...p.notices}
               onPermissions={p.current === 'Permissions'}

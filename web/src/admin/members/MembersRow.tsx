@@ -2,9 +2,8 @@ import { memo } from 'react';
 import type { RosterEntry } from '../../bridge/records';
 import { paletteOf } from '../shared/adminFunctions';
 import { MemberActions } from '../shared/MemberActions';
-import { loginOf, MemberName } from '../shared/MemberName';
+import { MemberLoginCell, MemberName } from '../shared/MemberName';
 import type { RowLabels } from '../shared/rowLabels';
-import { UserText } from '../../components/UserText';
 
 type Props = {
   entry: RosterEntry;
@@ -26,9 +25,7 @@ export const MembersRow = memo(function MembersRow({ entry, index, labels, curre
       <td>
         <MemberName entry={entry} index={index} youLabel={entry.id === currentUserId ? labels.you : undefined} />
       </td>
-      <td>
-        <UserText lines={1}>{loginOf(entry)}</UserText>
-      </td>
+      <MemberLoginCell entry={entry} />
       <td>
         <span className="vemto-badge" style={{ background: colours.bg, color: colours.fg }}>
           {roleLabel(entry.role, labels)}

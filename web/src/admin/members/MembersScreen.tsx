@@ -62,7 +62,7 @@ export default function MembersScreen({ businessId, businessName, currentUserId,
             <thead>
               <tr>
                 <th>{t('admin.employees')}</th>
-                <th>{t('admin.login')}</th>
+                <th className="vm-adminboard__login">{t('admin.login')}</th>
                 <th>{t('admin.role')}</th>
                 <th />
               </tr>

@@ -2,9 +2,8 @@ import { memo } from 'react';
 import type { RosterEntry } from '../../bridge/records';
 import { focusColor, focusPercent, formatActiveTime, formatRelativeTime } from '../shared/adminFunctions';
 import { MemberActions } from '../shared/MemberActions';
-import { loginOf, MemberName } from '../shared/MemberName';
+import { MemberLoginCell, MemberName } from '../shared/MemberName';
 import type { RowLabels } from '../shared/rowLabels';
-import { UserText } from '../../components/UserText';
 
 type Props = {
   entry: RosterEntry;
@@ -23,9 +22,7 @@ export const OverviewRow = memo(function OverviewRow({ entry, index, labels, cur
       <td>
         <MemberName entry={entry} index={index} youLabel={entry.id === currentUserId ? labels.you : undefined} />
       </td>
-      <td>
-        <UserText lines={1}>{loginOf(entry)}</UserText>
-      </td>
+      <MemberLoginCell entry={entry} />
       <td className="num">{formatRelativeTime(entry.last_seen, labels.language, labels.never)}</td>
       <td className="num" style={{ textAlign: 'center' }}>
         {entry.active_today_s === null ? '—' : formatActiveTime(entry.active_today_s)}

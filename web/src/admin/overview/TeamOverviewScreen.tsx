@@ -80,7 +80,7 @@ export default function TeamOverviewScreen({ businessId, businessName, currentUs
             <thead>
               <tr>
                 <th>{t('admin.employees')}</th>
-                <th>{t('admin.login')}</th>
+                <th className="vm-adminboard__login">{t('admin.login')}</th>
                 <th>{t('admin.lastSeen')}</th>
                 <th style={{ textAlign: 'center' }}>{t('admin.colActive')}</th>
                 <th style={{ textAlign: 'right' }}>{t('admin.focus')}</th>

@@ -1,10 +1,12 @@
 import type { RosterEntry } from '../../bridge/records';
+import { UserText } from '../../components/UserText';
 import { shownText } from '../../format/isolate';
 import { initialsOf, paletteOf, presenceOf } from './adminFunctions';
 
 // The name cell of a roster row: avatar with initials and presence dot, the name, and the
 // "You" badge when `youLabel` is given (the caller looks it up once for the whole table), which
-// goes under the name where the row is short of room.
+// goes under the name where the row is short of room. In small windows the login moves under the
+// name too, and its column goes.
 export function MemberName({ entry, index, youLabel }: { entry: RosterEntry; index: number; youLabel?: string }) {
   const colours = paletteOf(index);
   return (
@@ -22,9 +24,22 @@ export function MemberName({ entry, index, youLabel }: { entry: RosterEntry; ind
             {youLabel}
           </span>
         ) : null}
+        <UserText lines={1} className="vm-adminboard__under">
+          {loginOf(entry)}
+        </UserText>
       </span>
     </div>
   );
 }
 
-export const loginOf = (entry: { email: string; username: string }) => entry.email || entry.username;
+const loginOf = (entry: { email: string; username: string }) => entry.email || entry.username;
+
+// The login column of a roster: the first to give way (cut, with the whole login as its tooltip)
+// where the row is short of room, and gone in small windows.
+export function MemberLoginCell({ entry }: { entry: RosterEntry }) {
+  return (
+    <td className="vm-adminboard__login">
+      <UserText lines={1}>{loginOf(entry)}</UserText>
+    </td>
+  );
+}

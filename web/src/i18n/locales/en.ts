@@ -126,6 +126,8 @@ const en: LanguageTable = {
       noAccount: "Don't have an account?",
       back: 'Back',
       browserSync: 'When the browser extension is connected, the desktop app can sync page URLs and titles to your workspace for its owners to review. Your browser privacy settings control how much is recorded.',
+      wrongCredentials: 'The email, username or password is wrong.',
+      unreachable: 'Cannot reach the service. Check your internet connection and try again.',
     },
     workspace: {
       stopToSwitch: 'Stop the timer to switch workspaces.',

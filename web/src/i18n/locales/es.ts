@@ -126,6 +126,8 @@ const es: LanguageTable = {
       noAccount: '¿No tienes cuenta?',
       back: 'Atrás',
       browserSync: 'Cuando la extensión del navegador está conectada, la aplicación de escritorio puede sincronizar las direcciones y títulos de las páginas con tu espacio de trabajo para que sus propietarios los revisen. La configuración de privacidad de tu navegador determina cuánto se registra.',
+      wrongCredentials: 'El correo, el nombre de usuario o la contraseña no son correctos.',
+      unreachable: 'No se puede conectar con el servicio. Comprueba tu conexión a internet e inténtalo de nuevo.',
     },
     workspace: {
       stopToSwitch: 'Detén el temporizador para cambiar de espacio de trabajo.',

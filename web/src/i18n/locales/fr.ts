@@ -126,6 +126,8 @@ const fr: LanguageTable = {
       noAccount: 'Pas encore de compte ?',
       back: 'Retour',
       browserSync: 'Lorsque l’extension de navigateur est connectée, l’application de bureau peut synchroniser les adresses et titres des pages avec votre espace de travail, pour que ses propriétaires les consultent. Les réglages de confidentialité de votre navigateur déterminent ce qui est enregistré.',
+      wrongCredentials: 'L’adresse e-mail, le nom d’utilisateur ou le mot de passe est incorrect.',
+      unreachable: 'Impossible de joindre le service. Vérifiez votre connexion Internet, puis réessayez.',
     },
     workspace: {
       stopToSwitch: 'Arrêtez le minuteur pour changer d’espace de travail.',

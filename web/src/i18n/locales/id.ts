@@ -125,6 +125,8 @@ const id: LanguageTable = {
       noAccount: 'Belum punya akun?',
       back: 'Kembali',
       browserSync: 'Saat ekstensi peramban terhubung, aplikasi desktop dapat menyinkronkan URL dan judul halaman ke ruang kerja Anda agar dapat ditinjau pemiliknya. Pengaturan privasi peramban Anda menentukan seberapa banyak yang dicatat.',
+      wrongCredentials: 'Email, nama pengguna, atau kata sandi salah.',
+      unreachable: 'Tidak dapat menjangkau layanan. Periksa koneksi internet Anda, lalu coba lagi.',
     },
     workspace: {
       stopToSwitch: 'Hentikan timer untuk berganti ruang kerja.',

@@ -126,6 +126,8 @@ const uz: LanguageTable = {
       noAccount: 'Hisobingiz yo‘qmi?',
       back: 'Orqaga',
       browserSync: 'Brauzer kengaytmasi ulanganda, ilova sahifa manzillari va sarlavhalarini ish maydoniga sinxronlashi mumkin, egalari ularni ko‘rib chiqadi. Qancha yozilishini brauzeringizning maxfiylik sozlamalari belgilaydi.',
+      wrongCredentials: 'Email, foydalanuvchi nomi yoki parol noto‘g‘ri.',
+      unreachable: 'Xizmatga ulanib bo‘lmadi. Internet aloqasini tekshirib, qaytadan urinib ko‘ring.',
     },
     workspace: {
       stopToSwitch: 'Ish maydonini almashtirish uchun taymerni to‘xtating.',

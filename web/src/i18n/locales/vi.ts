@@ -125,6 +125,8 @@ const vi: LanguageTable = {
       noAccount: 'Chưa có tài khoản?',
       back: 'Quay lại',
       browserSync: 'Khi tiện ích trình duyệt được kết nối, ứng dụng máy tính có thể đồng bộ địa chỉ và tiêu đề trang lên không gian làm việc để chủ sở hữu xem lại. Cài đặt quyền riêng tư của trình duyệt quyết định mức độ ghi nhận.',
+      wrongCredentials: 'Email, tên người dùng hoặc mật khẩu không đúng.',
+      unreachable: 'Không thể kết nối tới dịch vụ. Hãy kiểm tra kết nối internet rồi thử lại.',
     },
     workspace: {
       stopToSwitch: 'Hãy dừng hẹn giờ để chuyển không gian làm việc.',

@@ -125,6 +125,8 @@ const zh: LanguageTable = {
       noAccount: '还没有账户？',
       back: '返回',
       browserSync: '连接浏览器扩展后，桌面应用可以将页面网址和标题同步到你的工作区，供其所有者查看。记录多少内容由浏览器的隐私设置决定。',
+      wrongCredentials: '邮箱、用户名或密码不正确。',
+      unreachable: '无法连接到服务。请检查网络连接后重试。',
     },
     workspace: {
       stopToSwitch: '请先停止计时再切换工作区。',
