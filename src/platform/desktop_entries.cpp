@@ -15,6 +15,7 @@ namespace fs = std::filesystem;
 // Entries are a few kilobytes; a bigger file is not one, and a folder of more is not read on.
 constexpr std::uintmax_t kMaxEntryBytes = 1 << 20;
 constexpr std::size_t kMaxEntries = 20000;
+constexpr int kMaxDepth = 4;  // folders in folders: "kde4/" and the like, not a maze
 // Distinct window names are few; past this many the answers start over.
 constexpr std::size_t kMaxAnswers = 4096;
 // The prefixes distributions gave entries of programs that name their windows without them.
@@ -110,6 +111,7 @@ DesktopEntries::Index DesktopEntries::scan() {
          !error && it != end; it.increment(error)) {
       std::error_code kind;
       if (it->is_directory(kind)) {
+        if (it.depth() >= kMaxDepth) it.disable_recursion_pending();
         stamps_.emplace_back(it->path(), modified(it->path()));
       } else if (it->path().extension() == ".desktop") {
         std::string id = it->path().lexically_relative(applications).generic_string();

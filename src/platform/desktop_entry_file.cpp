@@ -3,16 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "util/trim_blanks.h"
 #include "util/utf8.h"
 
 namespace platform {
 namespace {
-
-std::string_view trim_blanks(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 // The escapes of string values: \s \n \t \r \\ (others are kept as written).
 std::string unescape(std::string_view value) {
@@ -68,8 +63,8 @@ DesktopEntryFields parse_desktop_entry(std::string_view text, const std::vector<
     }
     const auto equals = line.find('=');
     if (!in_entry || equals == std::string_view::npos) continue;
-    const std::string_view key = trim_blanks(line.substr(0, equals));
-    const std::string_view value = trim_blanks(line.substr(equals + 1));
+    const std::string_view key = util::trim_blanks(line.substr(0, equals));
+    const std::string_view value = util::trim_blanks(line.substr(equals + 1));
     if (key == "Type") {
       fields.application = value == "Application";
     } else if (key == "Hidden") {
