@@ -111,10 +111,17 @@ EncodedAnswer dashboard_data(const AppState& state, const Args& args) {
     return counts_besides_timeline(state, *capture, *range, timer_seconds);
   });
   DashboardWriter writer;
-  auto read = capture->db->each_activity_span(
-      range->from, range->to, [&writer](const storage::ActivitySpan& span) { writer.add(span); });
+  // The interval still open counts too, taken before the rows: if it is written meanwhile, its row
+  // (same start, same application) is read instead.
+  auto open = state.control->open_interval(*capture);
+  auto read = capture->db->each_activity_span(range->from, range->to, [&](const storage::ActivitySpan& span) {
+    if (open && span.ts == open->ts && span.app_name == open->app_name) open.reset();
+    writer.add(span);
+  });
   auto counts = pending_counts.get();
   if (!read) return err(read.error());
+  if (open && open->duration_s > 0 && open->ts >= range->from && open->ts < range->to)
+    writer.add({.ts = open->ts, .app_name = open->app_name, .duration_s = open->duration_s});
   if (!counts) return std::move(counts).take_error();
   if (!timer_seconds) counts->total_active_s = writer.total_s();
   auto answer = std::move(writer).finish(*counts);

@@ -18,9 +18,15 @@ namespace platform {
 
 // The frontmost application's window.
 struct FrontWindow {
+  // From the probe: the Wayland application id or the X11 class (else the process's name);
+  // active_window puts the name of the window's desktop entry here when it has one.
   std::string app_name;
   std::optional<std::string> title;  // as the window reports it, untrimmed
   std::uint64_t pid = 0;             // 0 when the window does not say (stored as none)
+  std::string instance;              // X11: the instance part of WM_CLASS; empty elsewhere
+  // Filled by active_window: the instance, and with a desktop entry the probe's own name and the
+  // entry's name in the person's language.
+  std::vector<std::string> other_names;
 };
 
 // One monitor, in root-window coordinates.

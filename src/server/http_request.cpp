@@ -1,5 +1,6 @@
 #include "server/http_request.h"
 #include "util/hex_digit.h"
+#include "util/trim_blanks.h"
 
 #include <algorithm>
 #include <cctype>
@@ -26,12 +27,6 @@ bool is_field_value(std::string_view text) {
     const auto byte = static_cast<unsigned char>(c);
     return (byte < 0x20 && byte != '\t') || byte == 0x7f;
   });
-}
-
-std::string_view trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 // "%xx" escapes decoded; a "%" without two hex digits stays as it is.
@@ -112,7 +107,7 @@ std::variant<HttpRequest, int> parse_request_head(std::string_view head) {
     // Neither folded lines nor space before the colon: both let two parsers disagree.
     const auto colon = line.find(':');
     if (colon == std::string_view::npos || !is_token(line.substr(0, colon))) return kBadRequest;
-    const auto value = trim(line.substr(colon + 1));
+    const auto value = util::trim_blanks(line.substr(colon + 1));
     if (!is_field_value(value)) return kBadRequest;
     if (request.headers.size() == kMaxHeaderCount) return kHeadTooLarge;
     request.headers.emplace_back(line.substr(0, colon), value);

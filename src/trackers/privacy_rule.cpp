@@ -3,7 +3,10 @@
 #include <locale.h>
 #include <wctype.h>
 
+#include <algorithm>
+
 #include "platform/active_window.h"
+#include "platform/executable_name.h"
 
 namespace trackers {
 namespace {
@@ -50,7 +53,9 @@ std::u32string lower_code_points(std::string_view text) {
 
 bool occurs_as_word(const std::u32string& name, const std::u32string& entry) {
   for (auto at = name.find(entry); at != std::u32string::npos; at = name.find(entry, at + 1)) {
-    const auto end = at + entry.size();
+    auto end = at + entry.size();
+    // A version glued to the name ("KeePass2", "Thunderbird115") is part of the same word.
+    while (end < name.size() && name[end] >= U'0' && name[end] <= U'9') ++end;
     const bool open_before = at == 0 || !is_letter_or_digit(name[at - 1]);
     const bool open_after = end == name.size() || !is_letter_or_digit(name[end]);
     if (open_before && open_after) return true;
@@ -67,6 +72,13 @@ bool is_privacy_app(std::string_view app_name, const std::vector<std::string>& e
     if (!word.empty() && occurs_as_word(name, word)) return true;
   }
   return false;
+}
+
+bool is_privacy_window(const platform::FrontWindow& window, const std::vector<std::string>& entries) {
+  const auto listed = [&entries](std::string_view name) { return is_privacy_app(name, entries); };
+  if (listed(window.app_name) || std::ranges::any_of(window.other_names, listed)) return true;
+  const auto executable = window.pid != 0 ? platform::executable_name(window.pid) : std::string();
+  return !executable.empty() && listed(executable);
 }
 
 }  // namespace trackers

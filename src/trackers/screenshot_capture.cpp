@@ -52,7 +52,7 @@ class ShotSession {
 
   std::size_t front_window() {
     auto front = platform::active_window(probes_);
-    if (!front || is_privacy_app(front->app_name, control_.skip_apps())) return 0;
+    if (!front || is_privacy_window(*front, control_.skip_apps())) return 0;
     auto windows = probes_.windows();
     if (!windows) return 0;
     auto chosen = pick_shot_window(*front, *windows);

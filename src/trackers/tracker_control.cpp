@@ -87,6 +87,12 @@ storage::DbResult<std::int64_t> TrackerControl::task_active_seconds(const storag
   return total;
 }
 
+std::optional<Interval> TrackerControl::open_interval(const storage::Capture& capture) const {
+  auto tracked = window.lock();
+  if (!*tracked || (*tracked)->capture_epoch != capture.epoch) return std::nullopt;
+  return (*tracked)->tracker.interval;
+}
+
 std::function<util::Status()> TrackerControl::workspace_switch_check(std::uint64_t epoch) const {
   return [this, epoch]() -> util::Status {
     if (current_activity_timer(epoch)) return util::err(kStopTimerBeforeSwitch);

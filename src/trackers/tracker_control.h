@@ -87,6 +87,8 @@ class TrackerControl {
   // Active seconds in [from, to): the stored rows plus the open interval of this capture's epoch.
   storage::DbResult<std::int64_t> task_active_seconds(const storage::Capture& capture, std::int64_t from,
                                                       std::int64_t to) const;
+  // A copy of the interval still open for this capture's epoch, if any.
+  std::optional<Interval> open_interval(const storage::Capture& capture) const;
 
   // Pauses or resumes recording outside task-timer mode; takes `update_lock`. A resume records
   // nothing from before the next second. The key gate's scope bit follows the pause at once, so

@@ -9,6 +9,7 @@
 
 #include "command_fixture.h"
 #include "storage/capture_paths.h"
+#include "trackers/activity_tracker.h"
 
 namespace {
 
@@ -132,6 +133,36 @@ TEST_F(LocalDataCommands, ExpectedIdsMustNameTheCaptureAndSwitchToTimerSeconds) 
   EXPECT_EQ(error("dashboard_data", both), "capture workspace changed");
   with_business["expectedBusinessId"] = support::kTeam;
   EXPECT_EQ(error("dashboard_data", with_business), "capture workspace changed");
+}
+
+// The first row is written only after a minute: until then the open interval is the day.
+TEST_F(LocalDataCommands, DashboardCountsTheIntervalStillOpen) {
+  start(/*personal=*/true);
+  state_.control->set_paused(false, /*task_timer_mode=*/false);
+  const trackers::RecorderContext recorders{state_.auth, state_.captures, state_.control, state_.probes};
+  probes_->set_front_window(platform::FrontWindow{.app_name = "Editor", .title = "notes"});
+  const auto started = clock_.now_unix();
+  for (int second = 0; second < 10; ++second) {
+    clock_.advance(std::chrono::seconds(1));
+    trackers::activity_tick(recorders);
+  }
+  const auto day = range(started - 100, started + 100);
+  auto data = value("dashboard_data", day);
+  EXPECT_EQ(data["total_active_s"], 10);
+  EXPECT_EQ(data["top_app"], "Editor");
+  EXPECT_EQ(data["by_app"], json::parse(R"([{"app_name":"Editor","total_s":10}])"));
+  EXPECT_EQ(data["timeline"].size(), 1u);
+  EXPECT_EQ(value("dashboard_data", range(started + 20, started + 100))["total_active_s"], 0)
+      << "an interval that started before the range is not in it";
+
+  // Once written, the row is counted instead of the interval, not beside it.
+  probes_->set_front_window(platform::FrontWindow{.app_name = "Browser"});
+  clock_.advance(std::chrono::seconds(1));
+  trackers::activity_tick(recorders);
+  data = value("dashboard_data", day);
+  EXPECT_EQ(data["total_active_s"], 11);
+  EXPECT_EQ(data["by_app"],
+            json::parse(R"([{"app_name":"Editor","total_s":10},{"app_name":"Browser","total_s":1}])"));
 }
 
 TEST_F(LocalDataCommands, ListsComeNewestFirstAndKeyBucketsOldestFirst) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
 #include <regex>
 
+#include "settings/privacy_apps.h"
 #include "support/capture_world.h"
 #include "support/sqlite_probe.h"
 #include "trackers/capture_now.h"
@@ -272,6 +274,33 @@ TEST(PrivacyRule, MatchesWholeWordsIgnoringCase) {
   };
   for (const auto& [name, skipped] : cases) EXPECT_EQ(trackers::is_privacy_app(name, list), skipped) << name;
   EXPECT_FALSE(trackers::is_privacy_app("anything", {"", "   "}));
+}
+
+TEST(PrivacyRule, AVersionGluedToANameStillMatches) {
+  const std::vector<std::string> list = settings::default_privacy_apps_flat();
+  const std::pair<const char*, bool> cases[] = {
+      {"KeePass2", true},  {"keepass2", true},         {"Thunderbird115", true},   {"Thunderbird 115", true},
+      {"Zoom5.16", true},  {"1Password8", true},       {"KeePass2Go", false},      {"Signaler", false},
+      {"Signal2x", false}, {"TelegramDesktop", false}, {"telegram-desktop", true}, {"Mail2", true},
+  };
+  for (const auto& [name, skipped] : cases) EXPECT_EQ(trackers::is_privacy_app(name, list), skipped) << name;
+}
+
+TEST(PrivacyRule, AnyNameOfTheWindowCounts) {
+  const std::vector<std::string> list = {"Telegram", "KeePass", "unit_tests"};
+  struct Case {
+    const char* what;
+    FrontWindow window;
+    bool skipped;
+  };
+  const Case cases[] = {
+      {"the entry's name", {.app_name = "Telegram Desktop", .other_names = {"x", "TelegramDesktop"}}, true},
+      {"another name", {.app_name = "Vault", .other_names = {"keepass2"}}, true},
+      {"the executable", {.app_name = "Runner", .pid = static_cast<std::uint64_t>(::getpid())}, true},
+      {"none of them", {.app_name = "Editor", .other_names = {"editor", "Texteditor"}}, false},
+      {"no pid, no executable", {.app_name = "Runner"}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(trackers::is_privacy_window(c.window, list), c.skipped) << c.what;
 }
 
 TEST(ShotWindow, PrefersTheFrontTitleThenTheTopmostAndSkipsMinimisedOnes) {

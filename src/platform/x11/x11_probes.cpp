@@ -113,7 +113,7 @@ std::optional<WindowInfo> describe_window(const XConnection& x, Window window, s
                   .y = root_y,
                   .width = static_cast<std::uint32_t>(attributes.width),
                   .height = static_cast<std::uint32_t>(attributes.height)};
-  info.app_name = application_name(x, window, info.pid);
+  info.app_name = application_name(window_class(x, window), info.pid);
   return info;
 }
 
@@ -166,9 +166,11 @@ std::optional<FrontWindow> X11Probes::front_window() {
   if (!active || active->empty() || active->front() == None) return std::nullopt;
   const Window window = active->front();
   const auto pid = window_pid(*x, window);
-  FrontWindow front{.app_name = application_name(*x, window, pid),
+  const WindowClass names = window_class(*x, window);
+  FrontWindow front{.app_name = application_name(names, pid),
                     .title = window_title(*x, window),
-                    .pid = pid.value_or(0)};
+                    .pid = pid.value_or(0),
+                    .instance = names.instance};
   if (front.app_name.empty()) return std::nullopt;
   return front;
 }

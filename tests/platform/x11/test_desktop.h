@@ -18,6 +18,7 @@ namespace support {
 
 struct WindowSpec {
   std::optional<std::string> app_class;    // WM_CLASS class part
+  std::string app_instance = "instance";   // WM_CLASS instance part, set with the class
   std::optional<std::string> net_wm_name;  // _NET_WM_NAME, UTF-8
   std::optional<std::string> wm_name;      // WM_NAME as Latin-1 STRING
   std::optional<unsigned long> pid;        // _NET_WM_PID
@@ -41,7 +42,7 @@ class TestDesktop {
     const Window w =
         XCreateSimpleWindow(d, root(), spec.x, spec.y, spec.width, spec.height, 0, 0, spec.background);
     if (spec.app_class) {
-      std::string name = "instance";
+      std::string name = spec.app_instance;
       std::string app = *spec.app_class;
       XClassHint hint{name.data(), app.data()};
       XSetClassHint(d, w, &hint);

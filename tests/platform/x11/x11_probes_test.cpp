@@ -45,14 +45,17 @@ TEST(X11FrontWindow, ReadsClassTitleAndPidOfTheActiveWindow) {
   X11Probes probes;
   EXPECT_FALSE(probes.front_window()) << "no _NET_ACTIVE_WINDOW yet";
 
-  const Window window = desktop.create(
-      {.app_class = "Orvedit", .net_wm_name = "  Caf\xC3\xA9 \xE2\x80\x93 notes  ", .pid = 4242});
+  const Window window = desktop.create({.app_class = "Orvedit",
+                                        .app_instance = "orvedit",
+                                        .net_wm_name = "  Caf\xC3\xA9 \xE2\x80\x93 notes  ",
+                                        .pid = 4242});
   desktop.set_active(window);
   auto front = probes.front_window();
   ASSERT_TRUE(front);
   EXPECT_EQ(front->app_name, "Orvedit");
   EXPECT_EQ(front->title, "  Caf\xC3\xA9 \xE2\x80\x93 notes  ");
   EXPECT_EQ(front->pid, 4242u);
+  EXPECT_EQ(front->instance, "orvedit");
   EXPECT_EQ(active_window(probes)->title, "Caf\xC3\xA9 \xE2\x80\x93 notes");
 
   desktop.set_active(None);
