@@ -1,6 +1,7 @@
 #include "storage/capture_store.h"
 
 #include <sqlite3.h>
+
 #include <algorithm>
 #include <system_error>
 
@@ -9,6 +10,16 @@
 #include "storage/free_space.h"
 
 namespace storage {
+
+namespace {
+
+// What is left to free of `wanted`; all of it when the free space cannot be told or is there
+// already (the opening failed for lack of room all the same).
+StorageProblem room_problem(std::uint64_t wanted, std::optional<std::uint64_t> free) {
+  return {.no_room = true, .room_needed = free && *free < wanted ? wanted - *free : wanted};
+}
+
+}  // namespace
 
 CaptureStore::CaptureStore(const std::filesystem::path& app_data_dir, std::shared_ptr<auth::AuthState> auth,
                            CaptureStoreOptions options)
@@ -54,7 +65,12 @@ util::Result<Db::Handle> CaptureStore::open_locked(std::unique_lock<std::mutex>&
       return *db;
     }
     last = &std::get<Failure>(found->second);
-    if (!may_retry(dir, *last)) return util::err(kCaptureStorageUnavailable);
+    const auto free = last->room_wanted ? free_bytes(dir) : std::nullopt;
+    if (!may_retry(*last, free)) {
+      // The room still to free, as the person frees it.
+      if (last->room_wanted && !last->had_room) set_problem(room_problem(*last->room_wanted, free));
+      return util::err(kCaptureStorageUnavailable);
+    }
   }
   return open_fresh(dir, last);
 }
@@ -87,20 +103,16 @@ util::Result<Db::Handle> CaptureStore::open_fresh(const std::filesystem::path& d
   StorageProblem problem;
   if (failure.room_wanted) {
     failure.had_room = free && *free >= *failure.room_wanted;
-    problem = {
-        .no_room = true,
-        .room_needed = free && !failure.had_room ? *failure.room_wanted - *free : *failure.room_wanted};
+    problem = room_problem(*failure.room_wanted, free);
   }
   open_dbs_.insert_or_assign(dir, failure);
   set_problem(problem);
   return util::err(kCaptureStorageUnavailable);
 }
 
-bool CaptureStore::may_retry(const std::filesystem::path& dir, const Failure& failure) const {
+bool CaptureStore::may_retry(const Failure& failure, std::optional<std::uint64_t> free) const {
   if (options_.clock->now_monotonic() - failure.at >= failure.pause) return true;
-  if (!failure.room_wanted || failure.had_room) return false;
-  const auto free = free_bytes(dir);
-  return free && *free >= *failure.room_wanted;
+  return failure.room_wanted && !failure.had_room && free && *free >= *failure.room_wanted;
 }
 
 void CaptureStore::set_problem(std::optional<StorageProblem> problem) {

@@ -102,7 +102,8 @@ class CaptureStore {
   // and once the retention pass has given the directory back.
   util::Result<Db::Handle> open_locked(std::unique_lock<std::mutex>& lock, const std::filesystem::path& dir);
   util::Result<Db::Handle> open_fresh(const std::filesystem::path& dir, const Failure* last);
-  bool may_retry(const std::filesystem::path& dir, const Failure& failure) const;
+  // Whether the pause after `failure` is over, or the room it lacked is there now (`free`).
+  bool may_retry(const Failure& failure, std::optional<std::uint64_t> free) const;
   void set_problem(std::optional<StorageProblem> problem);
   // Under open_dbs_: whether the retention pass may open `dir`'s store, which is not open: it is
   // there, not marked damaged and has no salvage to finish.

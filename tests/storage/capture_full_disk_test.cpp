@@ -107,6 +107,13 @@ TEST_F(FullDisk, TheSalvageWaitsForRoomWithoutFillingTheDisk) {
   testing::internal::GetCapturedStderr();
   EXPECT_GE(free_now() + (64 << 10), free_before);
 
+  // Some room made, not enough: the room still wanted shrinks by as much, and nothing is tried.
+  const auto wanted = captures.problem()->room_needed;
+  fs::resize_file(dir_.path() / "filler", fs::file_size(dir_.path() / "filler") - (2 << 20));
+  EXPECT_FALSE(captures.try_current());
+  EXPECT_EQ(openings, 4);
+  EXPECT_EQ(captures.problem()->room_needed, wanted - (2 << 20));
+
   // Room made: the next opening goes ahead at once and salvages every row.
   fs::remove(dir_.path() / "filler");
   testing::internal::CaptureStderr();
