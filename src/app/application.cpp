@@ -131,6 +131,7 @@ void Application::build_tray() {
                                                           .control = state_.control,
                                                           .settings = state_.settings,
                                                           .probes = state_.probes,
+                                                          .captures = state_.captures,
                                                           .events = &events_,
                                                           .loop = &loop_,
                                                           .window = &window_,

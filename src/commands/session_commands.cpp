@@ -135,9 +135,13 @@ Answer refresh_capture_workspaces(const AppState& state) {
   return list;
 }
 
+// False while the current capture can be recorded; else true, or {"room_needed": bytes} when its
+// file system is too full for it.
 Answer capture_storage_unavailable(const AppState& state) {
-  auto capture = state.captures->try_current();
-  return ordered_json(!capture.ok());
+  if (state.captures->try_current().ok()) return ordered_json(false);
+  if (auto problem = state.captures->problem(); problem && problem->no_room)
+    return ordered_json{{"room_needed", problem->room_needed}};
+  return ordered_json(true);
 }
 
 // Without an expected epoch: a refresh right after a confirmation sends nothing.

@@ -1,11 +1,25 @@
 #include "storage/capture_store.h"
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <system_error>
 
 #include "obs/log.h"
 #include "storage/capture_paths.h"
+#include "storage/free_space.h"
 
 namespace storage {
+
+namespace {
+
+// What is left to free of `wanted`; all of it when the free space cannot be told or is there
+// already (the opening failed for lack of room all the same).
+StorageProblem room_problem(std::uint64_t wanted, std::optional<std::uint64_t> free) {
+  return {.no_room = true, .room_needed = free && *free < wanted ? wanted - *free : wanted};
+}
+
+}  // namespace
 
 CaptureStore::CaptureStore(const std::filesystem::path& app_data_dir, std::shared_ptr<auth::AuthState> auth,
                            CaptureStoreOptions options)
@@ -17,6 +31,7 @@ util::Result<std::optional<Capture>> CaptureStore::try_current() {
   if (identity.personal) {
     location = personal_location(root_);
   } else if (!identity.identity) {
+    set_problem(std::nullopt);
     return std::optional<Capture>();
   } else {
     auto resolved = workspace_location(root_, *identity.identity);
@@ -25,8 +40,8 @@ util::Result<std::optional<Capture>> CaptureStore::try_current() {
   }
 
   auto db = [&] {
-    std::lock_guard lock(open_dbs_mutex_);
-    return open_locked(location.directory);
+    std::unique_lock lock(open_dbs_mutex_);
+    return open_locked(lock, location.directory);
   }();
   // The identity may have moved while the store was being opened; the store stays cached.
   if (auth_->epoch() != identity.epoch) return std::optional<Capture>();
@@ -40,36 +55,74 @@ util::Result<std::optional<Capture>> CaptureStore::try_current() {
                                         .non_family_workspace = identity.non_family_workspace});
 }
 
-util::Result<Db::Handle> CaptureStore::open_locked(const std::filesystem::path& dir) {
-  const auto& clock = *options_.clock;
+util::Result<Db::Handle> CaptureStore::open_locked(std::unique_lock<std::mutex>& lock,
+                                                   const std::filesystem::path& dir) {
+  given_back_.wait(lock, [&] { return !in_retention_.contains(dir); });
+  const Failure* last = nullptr;
   if (auto found = open_dbs_.find(dir); found != open_dbs_.end()) {
-    if (auto* db = std::get_if<Db::Handle>(&found->second)) return *db;
-    if (clock.now_monotonic() - std::get<FailedAt>(found->second) < kRetryAfter)
+    if (auto* db = std::get_if<Db::Handle>(&found->second)) {
+      set_problem(std::nullopt);
+      return *db;
+    }
+    last = &std::get<Failure>(found->second);
+    const auto free = last->room_wanted ? free_bytes(dir) : std::nullopt;
+    if (!may_retry(*last, free)) {
+      // The room still to free, as the person frees it.
+      if (last->room_wanted && !last->had_room) set_problem(room_problem(*last->room_wanted, free));
       return util::err(kCaptureStorageUnavailable);
+    }
   }
+  return open_fresh(dir, last);
+}
 
-  std::string failure;
+util::Result<Db::Handle> CaptureStore::open_fresh(const std::filesystem::path& dir, const Failure* last) {
+  std::string failure_text;
+  Failure failure{.at = options_.clock->now_monotonic()};
   std::error_code error;
   std::filesystem::create_directories(dir, error);
   if (error) {
-    failure = "could not create " + dir.string() + ": " + error.message();
+    failure_text = "could not create " + dir.string() + ": " + error.message();
   } else {
     auto path = dir / "data.db";
     auto opened = options_.open_db ? options_.open_db(path) : Db::open_or_recover(path);
     if (opened) {
       open_dbs_.insert_or_assign(dir, *opened);
+      set_problem(std::nullopt);
       return *opened;
     }
-    failure = opened.error().text();
+    failure_text = opened.error().text();
+    if (opened.error().is_sqlite(SQLITE_FULL)) {
+      const bool again = last && last->room_wanted;
+      failure.pause =
+          again ? std::min<std::chrono::milliseconds>(last->pause * 2, kLongestPause) : kRetryAfter;
+      failure.room_wanted = room_to_open(path);
+    }
   }
-  obs::log(obs::Level::warning, "storage", "capture storage is unavailable: " + failure);
-  open_dbs_.insert_or_assign(dir, clock.now_monotonic());
+  obs::log(obs::Level::warning, "storage", "capture storage is unavailable: " + failure_text);
+  const auto free = free_bytes(dir);
+  StorageProblem problem;
+  if (failure.room_wanted) {
+    failure.had_room = free && *free >= *failure.room_wanted;
+    problem = room_problem(*failure.room_wanted, free);
+  }
+  open_dbs_.insert_or_assign(dir, failure);
+  set_problem(problem);
   return util::err(kCaptureStorageUnavailable);
 }
 
-Db::Handle CaptureStore::cached(const std::filesystem::path& dir) {
-  std::lock_guard lock(open_dbs_mutex_);
-  return cached_locked(dir);
+bool CaptureStore::may_retry(const Failure& failure, std::optional<std::uint64_t> free) const {
+  if (options_.clock->now_monotonic() - failure.at >= failure.pause) return true;
+  return failure.room_wanted && !failure.had_room && free && *free >= *failure.room_wanted;
+}
+
+void CaptureStore::set_problem(std::optional<StorageProblem> problem) {
+  std::lock_guard lock(problem_mutex_);
+  problem_ = problem;
+}
+
+std::optional<StorageProblem> CaptureStore::problem() const {
+  std::lock_guard lock(problem_mutex_);
+  return problem_;
 }
 
 Db::Handle CaptureStore::cached_locked(const std::filesystem::path& dir) const {

@@ -32,13 +32,13 @@ bool is_unusable_file(const DbError& error) {
 }
 
 // Sets the unusable store aside and puts a fresh one in its place, salvaging into it what can be
-// read; the first error stays the answer when that fails.
+// read; the first error stays the answer when that fails, unless it failed for lack of room.
 DbResult<Db::Handle> start_fresh(const std::filesystem::path& path, const OpenOptions& options,
                                  DbError failure) {
   warn(fmt::format("database at {} is unusable ({}); starting a fresh one", path.string(), failure.text()));
   if (auto recovered = set_aside_and_salvage(path, options.on_recovery_step); !recovered) {
     warn(recovered.error().text());
-    return failure;
+    return recovered.error().is_sqlite(SQLITE_FULL) ? recovered.error() : failure;
   }
   return Db::open_with_retry(path, options);
 }

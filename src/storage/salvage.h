@@ -22,8 +22,9 @@ struct SalvageCount {
 };
 
 // Copies what can be read of `damaged` into the empty store on `fresh`, in one transaction: on
-// failure the fresh store is left as it was. An unreadable `damaged` salvages nothing; only a
-// failure to write into `fresh` is an error. `table_copied` runs inside the transaction after each table.
+// failure the fresh store is left as it was. A `damaged` that is no database at all salvages
+// nothing; a failure to write into `fresh`, or to open or read `damaged` for another reason than
+// its damage, is an error. `table_copied` runs inside the transaction after each table.
 DbResult<SalvageCount> salvage_rows(const std::filesystem::path& damaged, Connection& fresh,
                                     const std::function<void()>& table_copied = {});
 

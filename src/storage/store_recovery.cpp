@@ -11,7 +11,9 @@
 #include "obs/log.h"
 #include "obs/report.h"
 #include "storage/connection.h"
+#include "storage/free_space.h"
 #include "storage/salvage.h"
+#include "storage/salvage_record.h"
 #include "storage/schema.h"
 #include "storage/sidecar.h"
 #include "storage/store_health.h"
@@ -24,6 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kMaxAsideNames = 10000;
+constexpr std::uint64_t kLeastRoom = 8 << 20;  // what an opening and its first writes may take
 
 void warn(std::string_view message) {
   obs::log(obs::Level::warning, "storage", message);
@@ -35,10 +38,6 @@ void reach(const RecoveryHook& hook, RecoveryStep step) {
 
 DbError io_error(std::string_view what) {
   return DbError::sqlite(SQLITE_IOERR, std::string(what));
-}
-
-fs::path pending_record(const fs::path& path) {
-  return sidecar(path, ".salvage-pending");
 }
 
 fs::path salvage_file(const fs::path& path) {
@@ -90,19 +89,19 @@ void remove_salvage_file(const fs::path& path) {
 
 void remove_record(const fs::path& path) {
   std::error_code error;
-  fs::remove(pending_record(path), error);
-  if (error) warn(fmt::format("could not remove {}: {}", pending_record(path).string(), error.message()));
+  fs::remove(pending_record_of(path), error);
+  if (error) warn(fmt::format("could not remove {}: {}", pending_record_of(path).string(), error.message()));
 }
 
-// Moves "-wal" and "-shm" along with the set-aside file; what cannot be moved is deleted, so that
-// it never meets the fresh store.
+// Moves "-wal" and "-shm" along with the set-aside file, never over one it already has; what
+// cannot be moved is deleted, so that it never meets the fresh store.
 void move_side_files(const fs::path& path, const fs::path& moved) {
   for (std::string_view suffix : {"-wal", "-shm"}) {
     auto side = sidecar(path, suffix);
     if (!present(side)) continue;
     std::error_code error;
-    fs::rename(side, sidecar(moved, suffix), error);
-    if (!error) continue;
+    if (!present(sidecar(moved, suffix))) fs::rename(side, sidecar(moved, suffix), error);
+    if (!error && !present(side)) continue;
     fs::remove(side, error);
     if (error) warn(fmt::format("stale {} left behind: {}", side.string(), error.message()));
   }
@@ -114,14 +113,40 @@ DbStatus flush_directory_of(const fs::path& path) {
 }
 
 // A store of one file with no WAL beside it, so that renaming it carries every committed row; each
-// commit is on the disk when it returns.
-DbResult<SalvageCount> salvage_into(const fs::path& temp, const fs::path& aside, const RecoveryHook& hook) {
+// commit is on the disk when it returns. It carries the salvage's mark from its first commit on.
+DbResult<SalvageCount> salvage_into(const fs::path& temp, const fs::path& aside, std::uint32_t mark,
+                                    const RecoveryHook& hook) {
   auto fresh = Connection::open(temp, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX);
   if (!fresh) return fresh.error();
-  if (auto set = fresh->exec("PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL"); !set)
-    return set.error();
+  const auto setup = fmt::format(
+      "PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL; PRAGMA application_id = {}", mark);
+  if (auto set = fresh->exec(setup.c_str()); !set) return set.error();
   if (auto migrated = migrate(*fresh); !migrated) return migrated.error();
   return salvage_rows(aside, *fresh, [&] { reach(hook, RecoveryStep::copying); });
+}
+
+std::uint64_t size_or_zero(const fs::path& file) {
+  std::error_code error;
+  const auto size = fs::file_size(file, error);
+  return error ? 0 : size;
+}
+
+// What the copy of `aside` may take, with room to spare for the store's first writes and for others.
+std::uint64_t room_to_salvage(const fs::path& aside) {
+  const auto size = size_or_zero(aside) + size_or_zero(sidecar(aside, "-wal"));
+  return size + size / 8 + kLeastRoom;
+}
+
+// Refuses a salvage that would fill the file system: it would fail part-way after filling it for
+// everyone, again at every try.
+DbStatus check_room(const fs::path& path, const fs::path& aside) {
+  const auto wanted = room_to_salvage(aside);
+  const auto free = free_bytes(path.parent_path());
+  if (!free || *free >= wanted) return {};
+  return DbError::sqlite(SQLITE_FULL,
+                         fmt::format("not enough free space to salvage {}: {} bytes wanted, {} free; "
+                                     "the next opening tries again",
+                                     aside.string(), wanted, *free));
 }
 
 void report(const SalvageCount& count, const fs::path& aside) {
@@ -135,9 +160,11 @@ void report(const SalvageCount& count, const fs::path& aside) {
 }
 
 // Steps 3 to 5: the set-aside file is in place and the store's name is free.
-DbStatus salvage_into_place(const fs::path& path, const fs::path& aside, const RecoveryHook& hook) {
+DbStatus salvage_into_place(const fs::path& path, const fs::path& aside, std::uint32_t mark,
+                            const RecoveryHook& hook) {
   remove_salvage_file(path);  // what a salvage cut short left
-  auto count = salvage_into(salvage_file(path), aside, hook);
+  if (auto room = check_room(path, aside); !room) return room;
+  auto count = salvage_into(salvage_file(path), aside, mark, hook);
   if (!count) {
     remove_salvage_file(path);
     const DbError& failed = count.error();
@@ -159,13 +186,28 @@ DbStatus salvage_into_place(const fs::path& path, const fs::path& aside, const R
 }
 
 // From the end of step 2 on: the store has been renamed to `aside`.
-DbStatus finish_set_aside(const fs::path& path, const fs::path& aside, const RecoveryHook& hook) {
+DbStatus finish_set_aside(const fs::path& path, const fs::path& aside, std::uint32_t mark,
+                          const RecoveryHook& hook) {
   move_side_files(path, aside);
   if (auto flushed = flush_directory_of(path); !flushed) return flushed;
   reach(hook, RecoveryStep::set_aside);
   std::error_code error;
   fs::remove(StoreHealth::mark_of(path), error);
-  return salvage_into_place(path, aside, hook);
+  return salvage_into_place(path, aside, mark, hook);
+}
+
+// A file at the store's name that is not the salvage's result (a tool that opened the name, a
+// restored copy) goes aside under a name of its own with its side files, kept as it is.
+DbStatus move_stranger_aside(const fs::path& path, const fs::path& aside) {
+  const auto name = free_aside_name(path);
+  if (!name) return io_error(fmt::format("no free name to set {} aside", path.string()));
+  std::error_code error;
+  fs::rename(path, *name, error);
+  if (error) return io_error(fmt::format("could not move {} aside: {}", path.string(), error.message()));
+  move_side_files(path, *name);
+  warn(fmt::format("moved {} to {}: it is not the salvage of {}, which goes on", path.string(),
+                   name->string(), aside.string()));
+  return flush_directory_of(path);
 }
 
 }  // namespace
@@ -173,8 +215,9 @@ DbStatus finish_set_aside(const fs::path& path, const fs::path& aside, const Rec
 DbStatus set_aside_and_salvage(const fs::path& path, const RecoveryHook& hook) {
   const auto aside = free_aside_name(path);
   if (!aside) return io_error(fmt::format("no free name to set {} aside", path.string()));
-  if (auto recorded = util::write_file_atomic(pending_record(path), aside->filename().string(),
-                                              {.flush_directory = true});
+  const auto record = PendingRecord::fresh(aside->filename().string());
+  if (auto recorded =
+          util::write_file_atomic(pending_record_of(path), record.encode(), {.flush_directory = true});
       !recorded)
     return io_error(recorded.error());
   reach(hook, RecoveryStep::recorded);
@@ -185,24 +228,35 @@ DbStatus set_aside_and_salvage(const fs::path& path, const RecoveryHook& hook) {
     return io_error(fmt::format("could not move {} aside: {}", path.string(), error.message()));
   }
   warn(fmt::format("moved unusable database to {}", aside->string()));
-  return finish_set_aside(path, *aside, hook);
+  return finish_set_aside(path, *aside, record.mark, hook);
 }
 
 DbStatus finish_pending_salvage(const fs::path& path, const RecoveryHook& hook) {
   int error_number = 0;
-  auto name = util::read_file(pending_record(path), &error_number);
-  if (!name) return error_number == ENOENT ? DbStatus{} : DbStatus{io_error(name.error())};
-  const auto aside = recorded_aside(path, *name);
+  auto text = util::read_file(pending_record_of(path), &error_number);
+  if (!text) return error_number == ENOENT ? DbStatus{} : DbStatus{io_error(text.error())};
+  const auto record = PendingRecord::decode(*text);
+  const auto aside = recorded_aside(path, record.aside_name);
   if (!aside)
-    warn(fmt::format("{} names no set-aside database; it is dropped", pending_record(path).string()));
+    warn(fmt::format("{} names no set-aside database; it is dropped", pending_record_of(path).string()));
   // Not begun (the store is still in place), or done but for the record.
-  if (!aside || !present(*aside) || present(path)) {
+  if (!aside || !present(*aside) || carries_mark(path, record.mark)) {
     remove_salvage_file(path);
     remove_record(path);
     return {};
   }
   warn(fmt::format("finishing the salvage of {} that an earlier start left undone", aside->string()));
-  return finish_set_aside(path, *aside, hook);
+  if (present(path)) {
+    if (auto moved = move_stranger_aside(path, *aside); !moved) return moved;
+  }
+  return finish_set_aside(path, *aside, record.mark, hook);
+}
+
+std::uint64_t room_to_open(const fs::path& path) {
+  auto text = util::read_file(pending_record_of(path));
+  if (!text) return kLeastRoom;
+  const auto aside = recorded_aside(path, PendingRecord::decode(*text).aside_name);
+  return aside && present(*aside) ? room_to_salvage(*aside) : kLeastRoom;
 }
 
 }  // namespace storage

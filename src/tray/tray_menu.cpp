@@ -7,6 +7,7 @@
 #include "auth/auth_state.h"
 #include "platform/window_model.h"
 #include "settings/settings_state.h"
+#include "storage/capture_store.h"
 #include "trackers/tracker_control.h"
 #include "tray/tray_labels.h"
 #include "tray/tray_texts.h"
@@ -43,7 +44,7 @@ std::vector<std::string_view> split_item_id(std::string_view id) {
 
 TrayMenu::TrayMenu(TrayDeps deps) : deps_(std::move(deps)) {
   shown_scope_ = scope();
-  view_.icon = icon_for(decide(shown_scope_));
+  view_.icon = icon_for(decide(shown_scope_).first);
   view_.menu = build_menu(shown_scope_, std::nullopt, locale(), deps_.version);
   refresh();
 }
@@ -60,7 +61,7 @@ void TrayMenu::attach(TrayBackend* backend) {
 
 void TrayMenu::render() {
   auto now_scope = scope();
-  auto state = decide(now_scope);
+  auto [state, tip_key] = decide(now_scope);
   auto index = static_cast<std::uint8_t>(state);
   if (last_state_.exchange(index) != index) emit("tracking-state", std::string(to_text(state)));
 
@@ -71,7 +72,7 @@ void TrayMenu::render() {
     tasks = scoped_;
   }
   auto language = locale();
-  auto tip = tr(language, tooltip_key(state, now_scope.task_mode));
+  auto tip = tr(language, tip_key);
   std::optional<std::string> timer;
   std::optional<std::string> task_title;
   if (now_scope.timer) {
@@ -108,7 +109,7 @@ TrayView TrayMenu::view() const {
 }
 
 std::string_view TrayMenu::tracking_state() const {
-  return to_text(decide(scope()));
+  return to_text(decide(scope()).first);
 }
 
 util::Status TrayMenu::set_paused(bool paused) {
@@ -181,8 +182,12 @@ void TrayMenu::emit_task_action(std::string_view id) {
   }
 }
 
-TrackingState TrayMenu::decide(const TrayScope& scope) const {
-  return decide_state(scope, deps_.control.get(), deps_.probes.get());
+std::pair<TrackingState, std::string_view> TrayMenu::decide(const TrayScope& scope) const {
+  const auto state = decide_state(scope, deps_.control.get(), deps_.probes.get());
+  const bool recording = state == TrackingState::tracking || state == TrackingState::idle;
+  if (auto problem = deps_.captures && recording ? deps_.captures->problem() : std::nullopt)
+    return {TrackingState::stopped, problem->no_room ? "tip_no_room" : "tip_no_storage"};
+  return {state, tooltip_key(state, scope.task_mode)};
 }
 
 std::string TrayMenu::locale() const {

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tray/tracking_state.h"
@@ -35,6 +36,9 @@ class WindowModel;
 namespace settings {
 class SettingsState;
 }
+namespace storage {
+class CaptureStore;
+}
 namespace util {
 class EventSink;
 class TaskLoop;
@@ -50,6 +54,8 @@ struct TrayDeps {
   std::shared_ptr<trackers::TrackerControl> control;
   std::shared_ptr<settings::SettingsState> settings;
   std::shared_ptr<platform::Probes> probes;
+  // Whose problem (a full disk, an unusable store) stops recording; none: never stopped for it.
+  std::shared_ptr<storage::CaptureStore> captures;
   util::EventSink* events = nullptr;
   util::TaskLoop* loop = nullptr;
   platform::WindowModel* window = nullptr;
@@ -97,7 +103,8 @@ class TrayMenu {
 
  private:
   TrayScope scope() const { return TrayScope::current(deps_.auth.get(), deps_.control.get()); }
-  TrackingState decide(const TrayScope& scope) const;
+  // The state, and the tooltip's text key when it is not the state's own.
+  std::pair<TrackingState, std::string_view> decide(const TrayScope& scope) const;
   std::string locale() const;
   void emit(std::string_view name, const std::string& payload) const;
   // Under `mutex_`: the parts of the view, each pushed to the backend only when it changed.

@@ -20,7 +20,7 @@ struct Entry {
 
 // UTF-8, byte for byte: the Uzbek o‘ is U+2018 and its suffix quote U+2019, the Chinese and
 // Japanese idle texts use full-width parentheses, accented letters are precomposed.
-constexpr std::array<Entry, 12> kTexts = {{
+constexpr std::array<Entry, 14> kTexts = {{
     {"open",
      {"Open main UI", "打开主界面", "メイン画面を開く", "Mở giao diện chính", "Buka antarmuka utama",
       "Ouvrir l'interface", "Abrir la interfaz", "Asosiy oynani ochish", "Открыть главное окно"}},
@@ -55,6 +55,19 @@ constexpr std::array<Entry, 12> kTexts = {{
     {"tip_stopped",
      {"timer stopped", "计时器已停止", "タイマー停止中", "bộ đếm giờ đã dừng", "timer berhenti",
       "minuteur arrêté", "temporizador detenido", "taymer to‘xtagan", "таймер остановлен"}},
+    {"tip_no_room",
+     {"recording stopped: the disk is full", "记录已停止：磁盘已满", "記録停止中：ディスクがいっぱいです",
+      "đã dừng ghi: ổ đĩa đầy", "perekaman berhenti: disk penuh", "enregistrement arrêté : disque plein",
+      "registro detenido: el disco está lleno", "yozish to‘xtatildi: disk to‘lgan",
+      "запись остановлена: диск заполнен"}},
+    {"tip_no_storage",
+     {"recording stopped: local storage unavailable", "记录已停止：本地存储不可用",
+      "記録停止中：ローカル保存領域を利用できません", "đã dừng ghi: bộ nhớ trên máy không dùng được",
+      "perekaman berhenti: penyimpanan lokal tidak tersedia",
+      "enregistrement arrêté : stockage local indisponible",
+      "registro detenido: almacenamiento local no disponible",
+      "yozish to‘xtatildi: mahalliy ombor mavjud emas",
+      "запись остановлена: локальное хранилище недоступно"}},
 }};
 
 std::size_t column_of(std::string_view locale) {

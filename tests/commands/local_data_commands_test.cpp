@@ -1,6 +1,7 @@
 #include "commands/local_data_commands.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <thread>
 
 #include "command_fixture.h"
+#include "commands/session_commands.h"
 #include "storage/capture_paths.h"
 #include "trackers/activity_tracker.h"
 
@@ -298,6 +300,41 @@ TEST_F(LocalDataCommands, SignOutDuringALongReadDropsTheRows) {
   sign_in(support::kFamily);
   add_activity(5, "Editor", 3);
   sign_out_during_read(state_, 30 * 86400);  // the counts read beside the timeline
+}
+
+// capture_storage_unavailable: false while the capture store opens, true when it cannot, and the
+// room to free when its file system is too full.
+TEST_F(LocalDataCommands, StorageUnavailableSaysWhetherAndWhyTheStoreCannotBeOpened) {
+  struct Case {
+    const char* what;
+    int failure;  // 0: the store opens
+    bool room_asked;
+  };
+  start(true);
+  commands::register_session_commands(dispatcher_, state_);
+  for (auto c : {Case{"opens", 0, false}, Case{"cannot be opened", SQLITE_CANTOPEN, false},
+                 Case{"full disk", SQLITE_FULL, true}}) {
+    SCOPED_TRACE(c.what);
+    state_.captures = std::make_shared<storage::CaptureStore>(
+        dir_.path(), state_.auth,
+        storage::CaptureStoreOptions{
+            .clock = &clock_,
+            .open_db = [&](const std::filesystem::path& path) -> storage::DbResult<storage::Db::Handle> {
+              if (c.failure) return storage::DbError::sqlite(c.failure);
+              return storage::Db::open(path);
+            }});
+    testing::internal::CaptureStderr();
+    const auto answer = value("capture_storage_unavailable");
+    testing::internal::GetCapturedStderr();
+    if (!c.failure) {
+      EXPECT_EQ(answer, json(false));
+    } else if (!c.room_asked) {
+      EXPECT_EQ(answer, json(true));
+    } else {
+      ASSERT_TRUE(answer.is_object()) << answer.dump();
+      EXPECT_GE(answer.at("room_needed").get<std::uint64_t>(), 8u << 20);
+    }
+  }
 }
 
 }  // namespace

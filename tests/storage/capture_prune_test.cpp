@@ -146,6 +146,24 @@ TEST_F(CapturePrune, UnreadableStoreIsSkippedAndLogged) {
   EXPECT_EQ(left(root() / "personal"), (std::vector<std::int64_t>{1}));
 }
 
+// A store found damaged, or with a salvage still to do, waits for the next opening as it is: the
+// pass neither prunes nor opens it (an opening would checkpoint its WAL into the damaged file).
+TEST_F(CapturePrune, AStoreAwaitingItsSetAsideIsLeftAsItIs) {
+  const auto personal = root() / "personal";
+  for (const auto* side : {".damaged", ".salvage-pending"}) {
+    SCOPED_TRACE(side);
+    fs::remove_all(root());
+    populate(personal, {1, 40});
+    const auto store = personal / "data.db";
+    std::ofstream(storage::sidecar(store, side)) << "x";
+    const auto before = util::read_file(store);
+    prune(30);
+    EXPECT_EQ(*util::read_file(store), *before);
+    EXPECT_FALSE(fs::exists(storage::sidecar(store, "-wal")));
+    EXPECT_EQ(left(personal), (std::vector<std::int64_t>{1, 40}));
+  }
+}
+
 TEST_F(CapturePrune, SymbolicLinksAreNotFollowed) {
   auto real = dir_.path() / "elsewhere";
   populate(real, {40});
@@ -156,6 +174,40 @@ TEST_F(CapturePrune, SymbolicLinksAreNotFollowed) {
 
   prune(30);
   EXPECT_EQ(left(real), (std::vector<std::int64_t>{40}));
+}
+
+// The pass claims only the directory whose store it opens, and reads the retention under its lock
+// without keeping it: a writer of another store, and a change of the retention, go on meanwhile.
+TEST_F(CapturePrune, APausedPassHoldsUpNoWriterOfAnotherStore) {
+  using namespace std::chrono_literals;
+  const auto other = workspace("0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d");
+  populate(other, {1, 40});
+  std::promise<void> held, release;
+  auto released = release.get_future().share();
+  storage::CaptureStoreOptions options{.clock = &clock_};
+  options.pruning = [&](const fs::path& dir) {
+    if (dir != other) return;
+    held.set_value();
+    released.wait();
+  };
+  storage::CaptureStore store(dir_.path(), personal_auth(), std::move(options));
+  ASSERT_TRUE(store.try_current());
+
+  auto pass = std::async(std::launch::async, [&] { store.prune_screenshots(30); });
+  ASSERT_EQ(held.get_future().wait_for(10s), std::future_status::ready) << "the pass never reached the store";
+  auto writer = std::async(std::launch::async, [&] {
+    auto current = store.try_current();
+    if (!current || !*current) return false;
+    const auto& capture = **current;
+    return capture.db->insert_activity_sample({.ts = kNow, .app_name = "Editor", .duration_s = 1}).ok() &&
+           store.remember_retention(capture, 7).ok();
+  });
+  const bool went_on = writer.wait_for(10s) == std::future_status::ready;
+  release.set_value();
+  pass.wait();
+  EXPECT_TRUE(went_on) << "the writer waited for the pass";
+  EXPECT_TRUE(writer.get());
+  EXPECT_EQ(left(other), (std::vector<std::int64_t>{1}));
 }
 
 // Only one opener is on a store's files at a time: an opening that comes while the retention pass
@@ -169,7 +221,11 @@ class CaptureOpeners : public CapturePrune {
     store_.reset();
     fs::remove_all(root());
     populate(personal(), {1, 40});
-    ASSERT_TRUE(util::write_file_atomic(storage::StoreHealth::mark_of(personal() / "data.db"), "damaged"));
+    // The pass finds the store whole; the damage is found while the pass is on it.
+    auto mark_damaged = [this] {
+      ASSERT_TRUE(util::write_file_atomic(storage::StoreHealth::mark_of(personal() / "data.db"), "damaged"));
+    };
+    if (!hold_pass) mark_damaged();
     held_ = {};
     release_ = {};
     released_ = release_.get_future().share();
@@ -184,7 +240,10 @@ class CaptureOpeners : public CapturePrune {
                                  }});
     };
     options.open_for_retention = [=](const fs::path& path) {
-      if (hold_pass) hold();
+      if (hold_pass) {
+        mark_damaged();
+        hold();
+      }
       return Db::open(path);
     };
     store_ = std::make_unique<storage::CaptureStore>(dir_.path(), personal_auth(), std::move(options));

@@ -4,11 +4,13 @@
 #include "tray/tray_menu.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "auth/auth_state.h"
 #include "platform/fake/fake_probes.h"
 #include "platform/window_model.h"
 #include "settings/settings_state.h"
+#include "storage/capture_store.h"
 #include "support/temp_dir.h"
 #include "trackers/tracker_control.h"
 #include "util/event_sink.h"
@@ -136,6 +138,47 @@ TEST_F(TrayMenuTest, FirstRenderReportsTheStateOnceAndLaterOnlyChanges) {
   EXPECT_EQ(tray_->view().icon, tray::TrayIcon::idle);
   EXPECT_EQ(tray_->view().tooltip, "VemtoTracking — idle (not counting)");
   EXPECT_EQ(tray_->tracking_state(), "idle");
+}
+
+// Recording that cannot be stored is stopped, and the tooltip says why, until the store opens.
+TEST_F(TrayMenuTest, AStoreThatCannotBeOpenedStopsRecordingAndSaysWhy) {
+  struct Case {
+    int code;
+    const char* tip;
+  };
+  for (auto c : {Case{SQLITE_FULL, "recording stopped: the disk is full"},
+                 Case{SQLITE_CANTOPEN, "recording stopped: local storage unavailable"}}) {
+    SCOPED_TRACE(c.tip);
+    support::TempDir data;
+    bool fail = true;
+    auto personal = auth::AuthState::load(data.path() / "session.json", true, kBackend,
+                                          {.clock = &clock_, .hosted_backend = [] { return false; }});
+    storage::CaptureStoreOptions options{.clock = &clock_};
+    options.open_db = [&](const std::filesystem::path& path) -> storage::DbResult<storage::Db::Handle> {
+      if (fail) return storage::DbError::sqlite(c.code);
+      return storage::Db::open(path);
+    };
+    auto captures = std::make_shared<storage::CaptureStore>(data.path(), personal, std::move(options));
+    tray::TrayMenu tray(tray::TrayDeps{.auth = auth_,
+                                       .control = control_,
+                                       .probes = probes_,
+                                       .captures = captures,
+                                       .events = &events_,
+                                       .clock = &clock_});
+    tray.set_in_setup(false);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(captures->try_current());
+    testing::internal::GetCapturedStderr();
+    tray.render();
+    EXPECT_EQ(tray.tracking_state(), "stopped");
+    EXPECT_EQ(tray.view().tooltip, std::string("VemtoTracking — ") + c.tip);
+
+    fail = false;
+    clock_.advance(std::chrono::minutes(5));
+    ASSERT_TRUE(captures->try_current());
+    tray.render();
+    EXPECT_EQ(tray.tracking_state(), "tracking");
+  }
 }
 
 TEST_F(TrayMenuTest, SetUpFlagAndPauseSwitchDriveThePauseAndTheItems) {

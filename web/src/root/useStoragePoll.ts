@@ -3,13 +3,23 @@ import { invokeCommand } from '../bridge/invoke';
 
 export const STORAGE_POLL_MS = 5_000;
 
-// Whether the capture store cannot be saved to; checked every 5 s while ready and the page is
-// shown (a hidden window polls nothing), never two calls at once.
+// Why the capture store cannot be saved to: its disk is full (with the bytes to free), or another
+// reason.
+export type StorageProblem = { roomNeeded: number | null };
+
+function problemOf(answer: boolean | { room_needed: number }): StorageProblem | null {
+  if (answer === true) return { roomNeeded: null };
+  if (answer && typeof answer.room_needed === 'number') return { roomNeeded: answer.room_needed };
+  return null;
+}
+
+// The capture store's problem, none while it can be saved to; checked every 5 s while ready and
+// the page is shown (a hidden window polls nothing), never two calls at once.
 export function useStoragePoll(ready: boolean, userId: string | null, businessId: string | null) {
-  const [unavailable, setUnavailable] = useState(false);
+  const [unavailable, setUnavailable] = useState<StorageProblem | null>(null);
   useEffect(() => {
     if (!ready) {
-      setUnavailable(false);
+      setUnavailable(null);
       return;
     }
     let active = true;
@@ -20,7 +30,7 @@ export function useStoragePoll(ready: boolean, userId: string | null, businessId
       inFlight = true;
       invokeCommand('capture_storage_unavailable')
         .then((answer) => {
-          if (active) setUnavailable(answer === true);
+          if (active) setUnavailable(problemOf(answer));
         })
         .catch(() => undefined)
         .finally(() => {

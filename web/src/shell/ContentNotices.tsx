@@ -1,10 +1,12 @@
 import { useTranslation } from 'react-i18next';
 import type { CapabilityRow } from '../bridge/records';
 import { ArrowRightIcon } from '../components/icons';
+import { formatBytes } from '../format/reportFormat';
+import type { StorageProblem } from '../root/useStoragePoll';
 
 type Props = {
   signOutFailed: boolean;
-  storageUnavailable: boolean;
+  storageUnavailable: StorageProblem | null;
   consentNotice: 'keyboard' | 'captureOff' | null;
   consentReviewFailed: boolean;
   onReviewConsent: () => void;
@@ -27,7 +29,9 @@ export function ContentNotices(p: Props) {
       ) : null}
       {p.storageUnavailable ? (
         <div className="shell-notice" role="alert">
-          {t('welcome:status.storageUnavailable')}
+          {p.storageUnavailable.roomNeeded === null
+            ? t('welcome:status.storageUnavailable')
+            : t('welcome:status.storageNoRoom', { size: formatBytes(p.storageUnavailable.roomNeeded) })}
         </div>
       ) : null}
       {p.consentNotice ? (

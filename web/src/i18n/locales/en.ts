@@ -260,6 +260,7 @@ const en: LanguageTable = {
     status: {
       signOutError: 'Sign-out could not be saved. Tracking is paused. Try signing out again.',
       storageUnavailable: 'Local activity storage is unavailable. Recording will resume automatically when it can be saved.',
+      storageNoRoom: 'Recording is stopped: the disk that holds your activity is full. Free up at least {{size}}; recording resumes on its own once there is room.',
     },
   },
   settings: {

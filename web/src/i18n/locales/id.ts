@@ -259,6 +259,7 @@ const id: LanguageTable = {
     status: {
       signOutError: 'Keluar tidak dapat disimpan. Pelacakan dijeda. Coba keluar lagi.',
       storageUnavailable: 'Penyimpanan aktivitas lokal tidak tersedia. Perekaman akan berlanjut otomatis setelah bisa disimpan.',
+      storageNoRoom: 'Perekaman dihentikan: disk penyimpan aktivitas sudah penuh. Kosongkan setidaknya {{size}}; perekaman akan berlanjut otomatis setelah ada ruang.',
     },
   },
   settings: {

@@ -260,6 +260,7 @@ const uz: LanguageTable = {
     status: {
       signOutError: 'Chiqishni saqlab bo‘lmadi. Kuzatish pauzada. Qayta chiqib ko‘ring.',
       storageUnavailable: 'Mahalliy faollik ombori mavjud emas. Saqlash imkoni bo‘lganda yozish o‘zi davom etadi.',
+      storageNoRoom: 'Yozish to‘xtatildi: faollik saqlanadigan disk to‘lgan. Kamida {{size}} joy bo‘shating; joy bo‘lganda yozish o‘zi davom etadi.',
     },
   },
   settings: {

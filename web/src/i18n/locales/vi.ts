@@ -259,6 +259,7 @@ const vi: LanguageTable = {
     status: {
       signOutError: 'Không lưu được việc đăng xuất. Ghi nhận đang tạm dừng. Hãy thử đăng xuất lại.',
       storageUnavailable: 'Bộ nhớ hoạt động trên máy hiện không dùng được. Ghi nhận sẽ tự tiếp tục khi lưu được.',
+      storageNoRoom: 'Đã dừng ghi nhận: ổ đĩa lưu hoạt động đã đầy. Hãy giải phóng ít nhất {{size}}; ghi nhận sẽ tự tiếp tục khi đủ chỗ.',
     },
   },
   settings: {
