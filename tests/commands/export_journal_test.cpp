@@ -148,7 +148,7 @@ TEST(ExportLeftovers, AFifoAFolderOrALinkAmongTheNotesIsSkipped) {
   auto pass = std::async(std::launch::async, [&] { commands::remove_export_leftovers(app_data); });
   if (pass.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
     ADD_FAILURE() << "the pass waits on the FIFO";
-    (void)!::open((notes / tag(1)).c_str(), O_WRONLY | O_NONBLOCK);  // lets it go on
+    ::close(::open((notes / tag(1)).c_str(), O_WRONLY | O_NONBLOCK));  // an empty note lets it go on
   }
   pass.wait();
   EXPECT_EQ(names_in(out), (std::vector<std::string>{temps[0], temps[1], temps[2]}));
