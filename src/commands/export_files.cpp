@@ -205,18 +205,4 @@ util::Result<WrittenExport> write_json_export(storage::Db& db, const std::string
   return std::move(writing).end();
 }
 
-util::Result<ExportSummary> export_to_dir(storage::Db& db, const std::string& dir, std::int64_t from,
-                                          std::int64_t to) {
-  auto written = write_csv_export(db, dir, from, to);
-  if (!written) return std::move(written).take_error();
-  return written->commit();
-}
-
-util::Result<ExportSummary> export_json_to_dir(storage::Db& db, const std::string& dir, std::int64_t from,
-                                               std::int64_t to) {
-  auto written = write_json_export(db, dir, from, to);
-  if (!written) return std::move(written).take_error();
-  return written->commit();
-}
-
 }  // namespace commands

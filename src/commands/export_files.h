@@ -79,12 +79,6 @@ util::Result<WrittenExport> write_csv_export(storage::Db& db, const std::string&
 util::Result<WrittenExport> write_json_export(storage::Db& db, const std::string& dir, std::int64_t from,
                                               std::int64_t to, const ExportOptions& options = {});
 
-// Writes and commits at once.
-util::Result<ExportSummary> export_to_dir(storage::Db& db, const std::string& dir, std::int64_t from,
-                                          std::int64_t to);
-util::Result<ExportSummary> export_json_to_dir(storage::Db& db, const std::string& dir, std::int64_t from,
-                                               std::int64_t to);
-
 // Every name an export writes, for those that look for its temporary files.
 inline constexpr const char* kExportFileNames[] = {"activity_sample.csv", "keystroke_bucket.csv",
                                                    "screenshot.csv", "browser_visit.csv", kJsonExportName};
