@@ -70,9 +70,9 @@ std::optional<int> Application::setup() {
     obs::log(obs::Level::warning, "startup", "could not create app data dir: " + made.error());
   }
   create_state();
-  // What an export killed midway left in the person's folder; off the main thread, as the folder
-  // may be slow to reach.
-  (void)pool_.post([dir = state_.app_data_dir] { commands::remove_export_leftovers(dir); });
+  // What an export killed midway left in the person's folder; off the main thread and the pool, as
+  // the folder may be slow to reach.
+  (void)long_lane_.post([dir = state_.app_data_dir] { commands::remove_export_leftovers(dir); });
   register_commands();
   attach_window_handlers();
   return std::nullopt;

@@ -1,7 +1,8 @@
 #pragma once
 // Maps a command name to its handler, extracts nothing itself (handlers read their Args) and
 // answers each call exactly once: synchronous commands on the calling (main) thread before
-// dispatch returns, asynchronous ones on the worker pool.
+// dispatch returns, asynchronous ones on the worker pool, and those that may wait long (on a
+// person, a desktop or a year of rows) on a lane of their own, so that they never hold the pool.
 #include <functional>
 #include <optional>
 #include <string>
@@ -25,7 +26,8 @@ using EncodedAnswer = util::Result<util::EncodedJson>;
 using EncodedReply = std::function<void(EncodedAnswer)>;
 using EncodedHandler = std::function<EncodedAnswer(const Args&)>;
 
-enum class Kind { sync, async };
+// `long_wait`: a handler that may wait for a person's answer, a desktop or a long write.
+enum class Kind { sync, async, long_wait };
 
 struct CommandCall {
   std::string name;
@@ -37,8 +39,10 @@ struct CommandCall {
 
 class Dispatcher {
  public:
-  // The pool runs asynchronous handlers; it must outlive the dispatcher.
-  explicit Dispatcher(util::WorkerPool& pool) : pool_(pool) {}
+  // The pool runs asynchronous handlers, the lane long ones; both must outlive the dispatcher.
+  Dispatcher(util::WorkerPool& pool, util::WorkerPool& long_lane) : pool_(pool), long_lane_(long_lane) {}
+  // Long handlers share the pool: for callers that run one command at a time.
+  explicit Dispatcher(util::WorkerPool& pool) : Dispatcher(pool, pool) {}
 
   void add(std::string name, Kind kind, Handler handler);
   void add_encoded(std::string name, Kind kind, EncodedHandler handler);
@@ -59,6 +63,7 @@ class Dispatcher {
     EncodedHandler encoded;  // set for encoded ones
   };
   util::WorkerPool& pool_;
+  util::WorkerPool& long_lane_;
   std::unordered_map<std::string, Entry> handlers_;
 };
 

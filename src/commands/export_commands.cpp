@@ -36,10 +36,11 @@ Answer run_export(const AppState& state, const Args& args, Write write) {
 }  // namespace
 
 void register_export_commands(Dispatcher& dispatcher, const AppState& state) {
-  // Off the dispatching thread: a year takes seconds to write, and the window must keep drawing.
-  dispatcher.add("export_csv", Kind::async,
+  // Off the dispatching thread and the pool: a year takes seconds to write, the window must keep
+  // drawing and the other commands answering.
+  dispatcher.add("export_csv", Kind::long_wait,
                  [&state](const Args& args) { return run_export(state, args, write_csv_export); });
-  dispatcher.add("export_json", Kind::async,
+  dispatcher.add("export_json", Kind::long_wait,
                  [&state](const Args& args) { return run_export(state, args, write_json_export); });
 }
 

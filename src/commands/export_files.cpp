@@ -52,11 +52,24 @@ std::string export_temp_name(const std::string& name, const ExportOptions& optio
 }
 
 util::Result<ExportSummary> WrittenExport::commit() {
-  for (auto& file : files_) {
-    if (auto placed = file.commit(); !placed) return std::move(placed).take_error();
+  for (std::size_t i = 0; i < files_.size(); ++i) {
+    if (auto placed = files_[i].commit_keeping_old(); !placed) return take_back(i, placed.error());
   }
-  if (!failure_) return std::move(failure_).take_error();
+  if (auto flushed = util::flush_directory(summary_.dir); !flushed)
+    return util::err(flushed.error() + " (the files are in place but may not survive a power cut)");
+  files_.clear();  // the person's old files go with the temporary names
   return std::move(summary_);
+}
+
+util::Error WrittenExport::take_back(std::size_t placed, const std::string& failure) {
+  std::string kept;
+  for (std::size_t i = placed; i-- > 0;) {
+    if (files_[i].undo_commit()) continue;
+    kept += (kept.empty() ? "" : ", ") + summary_.files[i].name;
+  }
+  (void)util::flush_directory(summary_.dir);
+  if (kept.empty()) return util::err(failure);
+  return util::err(failure + "; these files of the export were written nonetheless: " + kept);
 }
 
 // Writes the files of one export and hands them over uncommitted.
@@ -70,7 +83,8 @@ class ExportWriting {
 
   util::Result<util::AtomicFileWriter> open(const std::string& name) const {
     const std::filesystem::path dir(done_.summary_.dir);
-    return util::AtomicFileWriter::open(dir / name, {.temp_path = dir / export_temp_name(name, options_)});
+    return util::AtomicFileWriter::open(
+        dir / name, {.temp_path = dir / export_temp_name(name, options_), .exclusive = true});
   }
 
   // Streams one table's rows over [from, to) into `file` a page at a time, as the text
@@ -146,10 +160,7 @@ class ExportWriting {
     return {};
   }
 
-  WrittenExport end(util::Status failure) && {
-    done_.failure_ = std::move(failure);
-    return std::move(done_);
-  }
+  WrittenExport end() && { return std::move(done_); }
 
  private:
   storage::Db& db_;
@@ -167,7 +178,8 @@ util::Result<WrittenExport> write_csv_export(storage::Db& db, const std::string&
   if (written) written = writing.csv_table<storage::KeystrokeBucket>("keystroke_bucket.csv");
   if (written) written = writing.csv_table<storage::Screenshot>("screenshot.csv");
   if (written) written = writing.csv_table<storage::BrowserVisit>("browser_visit.csv");
-  return std::move(writing).end(std::move(written));
+  if (!written) return std::move(written).take_error();
+  return std::move(writing).end();
 }
 
 util::Result<WrittenExport> write_json_export(storage::Db& db, const std::string& dir, std::int64_t from,
@@ -190,21 +202,7 @@ util::Result<WrittenExport> write_json_export(storage::Db& db, const std::string
   if (written) written = add(writing.json_table<storage::Screenshot>("screenshot", *file), "\n}");
   if (written) written = writing.keep(std::move(*file), kJsonExportName, rows);
   if (!written) return std::move(written).take_error();
-  return std::move(writing).end({});
-}
-
-util::Result<ExportSummary> export_to_dir(storage::Db& db, const std::string& dir, std::int64_t from,
-                                          std::int64_t to) {
-  auto written = write_csv_export(db, dir, from, to);
-  if (!written) return std::move(written).take_error();
-  return written->commit();
-}
-
-util::Result<ExportSummary> export_json_to_dir(storage::Db& db, const std::string& dir, std::int64_t from,
-                                               std::int64_t to) {
-  auto written = write_json_export(db, dir, from, to);
-  if (!written) return std::move(written).take_error();
-  return written->commit();
+  return std::move(writing).end();
 }
 
 }  // namespace commands

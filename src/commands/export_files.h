@@ -1,7 +1,8 @@
 #pragma once
 // The export of one capture's four tables over [from, to) into a folder the user picked: one CSV
-// file per table, or one JSON file holding all four. Every file is replaced whole through a
-// temporary file beside it, so a failed export never leaves a half-written file behind. Rows go
+// file per table, or one JSON file holding all four. Every file is written whole to a temporary
+// file beside it, created anew (never through a link planted at its name), and only once all are
+// written are they put in place, all or none: a failed export leaves the folder as it was. Rows go
 // from the store to the file a page at a time (Db::each_page): a year is neither held in memory
 // nor holds up the store's writer.
 #include <cstdint>
@@ -53,34 +54,30 @@ std::string export_temp_name(const std::string& name, const ExportOptions& optio
 // file.
 class WrittenExport {
  public:
-  // Puts the finished files in place in writing order. Answers the summary, or the failure that
-  // ended the export (the files finished before it are put in place all the same).
+  // Puts the files in place and flushes the folder, so that they are on the disk when this
+  // answers. Where one cannot be put in place, those put before it are taken back and the
+  // person's files they replaced restored; the error names any file that could not be.
   util::Result<ExportSummary> commit();
 
  private:
   friend class ExportWriting;
+  util::Error take_back(std::size_t placed, const std::string& failure);
+
   ExportSummary summary_;
   std::vector<util::AtomicFileWriter> files_;  // one per entry of summary_.files
-  util::Status failure_;
 };
 
 // "activity_sample.csv", "keystroke_bucket.csv", "screenshot.csv", "browser_visit.csv" in this
-// order. A folder refused by check_export_dir gets nothing. The first failure ends the export; the
-// files finished before it stay for commit. The folder is not made.
+// order. A folder refused by check_export_dir gets nothing. The first failure ends the export and
+// removes what it wrote. The folder is not made.
 util::Result<WrittenExport> write_csv_export(storage::Db& db, const std::string& dir, std::int64_t from,
                                              std::int64_t to, const ExportOptions& options = {});
 
 // "orvalune_export.json": the four tables under their names, keys sorted at every level, two-space
-// indentation, no final line feed. Nothing is written when a table cannot be read or the folder is
+// indentation, no final line feed. Nothing is left when a table cannot be read or the folder is
 // refused by check_export_dir.
 util::Result<WrittenExport> write_json_export(storage::Db& db, const std::string& dir, std::int64_t from,
                                               std::int64_t to, const ExportOptions& options = {});
-
-// Writes and commits at once.
-util::Result<ExportSummary> export_to_dir(storage::Db& db, const std::string& dir, std::int64_t from,
-                                          std::int64_t to);
-util::Result<ExportSummary> export_json_to_dir(storage::Db& db, const std::string& dir, std::int64_t from,
-                                               std::int64_t to);
 
 // Every name an export writes, for those that look for its temporary files.
 inline constexpr const char* kExportFileNames[] = {"activity_sample.csv", "keystroke_bucket.csv",

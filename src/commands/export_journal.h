@@ -26,8 +26,10 @@ class ExportJournal {
   std::filesystem::path note_;  // empty when it was not written
 };
 
-// Removes the temporary files of exports whose process has ended (each note's tag names its
-// process; this one's are left alone), then their notes. Problems are logged.
+// Removes the temporary files of every export noted but not under way in this process, then their
+// notes: one process holds the profile, so at start every note is a leftover, whatever process
+// its tag names (after a restart that may be a live one, even this one). Entries that are not
+// regular files are skipped without being opened for long. Problems are logged.
 void remove_export_leftovers(const std::filesystem::path& app_data_dir);
 
 }  // namespace commands

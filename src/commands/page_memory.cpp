@@ -7,9 +7,14 @@
 namespace commands {
 namespace {
 
+// The entry's share of the JSON text of all: the name as JSON (quoted, escaped), a colon, the
+// value and a comma.
 std::size_t entry_bytes(const std::string& name, const nlohmann::ordered_json& value) {
-  return name.size() + value.dump().size();
+  return nlohmann::ordered_json(name).dump().size() + 1 + value.dump().size() + 1;
 }
+
+// The braces of the object, less the comma the last entry does not have.
+constexpr std::size_t kObjectBytes = 1;
 
 }  // namespace
 
@@ -19,7 +24,7 @@ util::Status PageMemory::put(const std::string& name, const nlohmann::ordered_js
   auto kept = entries_.find(name);
   const std::size_t freed = kept == entries_.end() ? 0 : entry_bytes(name, *kept);
   const std::size_t added = value.is_null() ? 0 : entry_bytes(name, value);
-  if (bytes_ - freed + added > kMaxBytes)
+  if (kObjectBytes + bytes_ - freed + added > kMaxBytes)
     return util::err(fmt::format("page memory: \"{}\" does not fit in {} bytes", name, kMaxBytes));
   if (!value.is_null()) {
     entries_[name] = value;

@@ -150,20 +150,21 @@ void register_settings_commands(Dispatcher& dispatcher, const AppState& state) {
   dispatcher.add("set_settings", Kind::sync,
                  [&state](const Args& args) { return set_settings(state, args); });
   dispatcher.add("set_locale", Kind::sync, [&state](const Args& args) { return set_locale(state, args); });
-  // Async: a Wayland session's rows ask the desktop over D-Bus (the shell, the portal's store, KWin).
-  dispatcher.add("permissions_status", Kind::async,
+  // A Wayland session's rows ask the desktop over D-Bus (the shell, the portal's store, KWin), and
+  // requests may wait for the person: off the pool, which a busy desktop would otherwise hold.
+  dispatcher.add("permissions_status", Kind::long_wait,
                  [&state](const Args&) { return permissions_status(state); });
   dispatcher.add("consent_notice", Kind::sync, [&state](const Args&) { return consent_notice(state); });
   dispatcher.add("open_permission_settings", Kind::sync,
                  [&state](const Args& args) { return open_permission_settings(state, args); });
-  dispatcher.add("request_permission", Kind::async,
+  dispatcher.add("request_permission", Kind::long_wait,
                  [&state](const Args& args) { return request_permission(state, args); });
   dispatcher.add("key_counting_status", Kind::sync, [&state](const Args&) -> Answer {
     return ordered_json{{"available", state.probes->key_counting_available()}};
   });
   dispatcher.add("open_browser_automation_settings", Kind::sync,
                  [&state](const Args&) { return open_browser_automation_settings(state); });
-  dispatcher.add("request_browser_automation", Kind::async,
+  dispatcher.add("request_browser_automation", Kind::long_wait,
                  [&state](const Args& args) { return request_browser_automation(state, args); });
   dispatcher.add("native_browser_status", Kind::async,
                  [&state](const Args&) { return native_browser_status(state); });

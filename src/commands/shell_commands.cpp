@@ -29,8 +29,8 @@ void register_shell_commands(Dispatcher& dispatcher, const AppState& state) {
     return ordered_json{{"port", link.port ? ordered_json(*link.port) : ordered_json()},
                         {"token_active", !link.token.empty()}};
   });
-  // Async: on a Wayland desktop the request may wait for the person's answer to its dialog.
-  dispatcher.add("request_screen_recording", Kind::async, [&state](const Args&) -> Answer {
+  // On a Wayland desktop the request may wait minutes for the person's answer to its dialog.
+  dispatcher.add("request_screen_recording", Kind::long_wait, [&state](const Args&) -> Answer {
     return ordered_json(state.probes->request_screen_capture());
   });
 }

@@ -93,7 +93,8 @@ void register_tray_commands(Dispatcher& dispatcher, const AppState& state) {
   dispatcher.add("sync_status", Kind::sync, [&state](const Args&) -> Answer { return sync_status(state); });
   dispatcher.add("track_event", Kind::sync,
                  [&state](const Args& args) -> Answer { return track_event(state, args); });
-  dispatcher.add("capture_now", Kind::sync, [&state](const Args&) -> Answer {
+  // Off the window's thread: a desktop's portal may take seconds over a shot.
+  dispatcher.add("capture_now", Kind::long_wait, [&state](const Args&) -> Answer {
     auto saved = trackers::capture_now(*state.auth, *state.captures, *state.control, *state.probes);
     if (!saved) return std::move(saved).take_error();
     return ordered_json(*saved);

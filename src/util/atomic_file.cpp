@@ -1,6 +1,7 @@
 #include "util/atomic_file.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,7 +51,8 @@ Result<AtomicFileWriter> AtomicFileWriter::open(const std::filesystem::path& tar
   auto temp = options.temp_path.empty() ? std::filesystem::path(target.string() + ".tmp") : options.temp_path;
   if (holds_nul(target) || holds_nul(temp)) return err("invalid path: it holds a NUL byte");
   mode_t create_mode = options.mode.value_or(0644);
-  UniqueFd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, create_mode));
+  const int create = options.exclusive ? O_CREAT | O_EXCL | O_NOFOLLOW : O_CREAT | O_TRUNC;
+  UniqueFd fd(::open(temp.c_str(), O_WRONLY | create | O_CLOEXEC, create_mode));
   if (!fd.valid()) return os_error("create", temp, errno);
   AtomicFileWriter writer(target, temp, options, std::move(fd));
   if (options.mode && ::fchmod(writer.fd_.get(), *options.mode) != 0)
@@ -63,7 +65,8 @@ AtomicFileWriter::AtomicFileWriter(AtomicFileWriter&& other) noexcept
       temp_(std::move(other.temp_)),
       options_(std::move(other.options_)),
       fd_(std::move(other.fd_)),
-      temp_exists_(std::exchange(other.temp_exists_, false)) {}
+      temp_exists_(std::exchange(other.temp_exists_, false)),
+      placed_(other.placed_) {}
 
 AtomicFileWriter::~AtomicFileWriter() {
   fd_.reset();
@@ -105,6 +108,46 @@ Status AtomicFileWriter::commit() {
   }
   temp_exists_ = false;
   if (options_.flush_directory) return flush_directory(target_.parent_path());
+  return {};
+}
+
+Status AtomicFileWriter::commit_keeping_old() {
+  if (fd_.valid()) {
+    if (auto finished = finish(); !finished) return finished;
+  }
+  if (!temp_exists_) return err("write " + temp_.string() + ": the file is already closed");
+  struct stat there {};
+  if (::lstat(target_.c_str(), &there) != 0) {
+    if (errno != ENOENT || ::rename(temp_.c_str(), target_.c_str()) != 0) return fail("rename", errno);
+    temp_exists_ = false;
+    placed_ = Placed::added;
+    return {};
+  }
+  if (S_ISDIR(there.st_mode)) return fail("rename", EISDIR);
+  if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) == 0) {
+    placed_ = Placed::swapped;  // the old file now waits under the temporary name
+    return {};
+  }
+  if (errno != EINVAL && errno != ENOSYS) return fail("rename", errno);
+  if (auto renamed = commit(); !renamed) return renamed;
+  placed_ = Placed::replaced;
+  return {};
+}
+
+Status AtomicFileWriter::undo_commit() {
+  switch (std::exchange(placed_, Placed::not_yet)) {
+    case Placed::added:
+      if (::unlink(target_.c_str()) != 0) return os_error("remove", target_, errno);
+      return {};
+    case Placed::swapped:
+      if (::renameat2(AT_FDCWD, temp_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) != 0)
+        return os_error("put back", target_, errno);
+      return {};
+    case Placed::replaced:
+      return err("put back " + target_.string() + ": the filesystem cannot keep the old file");
+    case Placed::not_yet:
+      break;
+  }
   return {};
 }
 

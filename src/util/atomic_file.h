@@ -19,6 +19,9 @@ struct AtomicWriteOptions {
   std::optional<mode_t> mode;
   bool flush_file = true;        // fsync the data before the rename
   bool flush_directory = false;  // fsync the directory after the rename
+  // Create the temporary file anew, never opening what is at its name (a link planted there
+  // included): for folders that are not ours alone.
+  bool exclusive = false;
 };
 
 // A path holding a NUL byte is refused before anything is opened. On failure the target is untouched and the
@@ -47,6 +50,13 @@ class AtomicFileWriter {
   Status finish();
   // Finishes if that is still to do and renames over the target; the writer is done either way.
   Status commit();
+  // Finishes if that is still to do and puts the file in place, keeping what was at the target
+  // (a file or a link; a folder there is refused) under the temporary name until the writer is
+  // dropped, so that undo_commit can put it back. Falls back to commit where the filesystem cannot
+  // swap two names; undo_commit then says so.
+  Status commit_keeping_old();
+  // Puts back what commit_keeping_old replaced, or removes the file it added.
+  Status undo_commit();
 
  private:
   AtomicFileWriter(std::filesystem::path target, std::filesystem::path temp, AtomicWriteOptions options,
@@ -60,11 +70,15 @@ class AtomicFileWriter {
   Status fail(std::string_view step, int error_number);
   void remove_temp();
 
+  // What commit_keeping_old did at the target.
+  enum class Placed { not_yet, added, swapped, replaced };
+
   std::filesystem::path target_;
   std::filesystem::path temp_;
   AtomicWriteOptions options_;
   UniqueFd fd_;               // open until finish or failure
   bool temp_exists_ = false;  // the temporary file is there and ours to remove
+  Placed placed_ = Placed::not_yet;
 };
 
 // Flushes a directory's entries to the storage device (after a rename into it).

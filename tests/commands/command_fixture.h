@@ -100,7 +100,8 @@ class CommandFixture : public ::testing::Test {
   trackers::KeyCountGate gate_{clock_};
   std::shared_ptr<platform::FakeProbes> probes_ = std::make_shared<platform::FakeProbes>();
   util::WorkerPool pool_{2};
-  commands::Dispatcher dispatcher_{pool_};
+  util::WorkerPool long_lane_{4};
+  commands::Dispatcher dispatcher_{pool_, long_lane_};
   commands::AppState state_;
 };
 

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "command_fixture.h"
+#include "commands/export_files.h"
 #include "commands/shell_commands.h"
 #include "server/loopback_server.h"
 #include "server/server_fixture.h"
@@ -146,13 +147,45 @@ TEST_F(ExportCommands, AFolderThatCannotTakeTheFilesEndsTheExport) {
   }
   EXPECT_FALSE(fs::exists(out_ / "missing"));
 
-  // A folder in the way of the third file ends the export there: the first two files are whole,
-  // the third was never started and no temporary file is left behind.
+  // A folder in the way of the third file ends the export at the renames: the two files put in
+  // place before it are taken back, the person's file they replaced is theirs again, and no
+  // temporary file is left behind.
   fs::create_directory(out_ / "screenshot.csv");
+  ASSERT_TRUE(util::write_file_atomic(out_ / "activity_sample.csv", "the person's own"));
   EXPECT_NE(error("export_csv", args()).find("screenshot.csv"), std::string::npos);
-  EXPECT_EQ(listing(),
-            (std::vector<std::string>{"activity_sample.csv", "keystroke_bucket.csv", "screenshot.csv"}));
-  EXPECT_EQ(read("keystroke_bucket.csv"), "ts_bucket,count\n60,12\n");
+  EXPECT_EQ(listing(), (std::vector<std::string>{"activity_sample.csv", "screenshot.csv"}));
+  EXPECT_EQ(read("activity_sample.csv"), "the person's own");
+  EXPECT_TRUE(fs::is_empty(out_ / "screenshot.csv"));
+}
+
+// The temporary files have names another program can foresee in a folder that is not ours: a link
+// planted at one is never followed, and the export fails saying so rather than writing through it.
+TEST_F(ExportCommands, ALinkPlantedAtATemporaryNameIsNeverWrittenThrough) {
+  fill();
+  const auto victim = dir_.path() / "victim";
+  const auto nowhere = dir_.path() / "nowhere";
+  using Write = util::Result<commands::WrittenExport> (*)(storage::Db&, const std::string&, std::int64_t,
+                                                          std::int64_t, const commands::ExportOptions&);
+  const struct {
+    Write write;
+    const char* name;
+  } exports[] = {{commands::write_csv_export, "keystroke_bucket.csv"},
+                 {commands::write_json_export, commands::kJsonExportName}};
+  for (const auto& e : exports) {
+    for (const auto& target : {victim, nowhere}) {
+      ASSERT_TRUE(util::write_file_atomic(victim, "not the export's"));
+      const commands::ExportOptions options{.temp_tag = "4242-1"};
+      const auto planted = out_ / commands::export_temp_name(e.name, options);
+      fs::create_symlink(target, planted);
+      auto written = e.write(*capture().db, out_.string(), 0, 1000, options);
+      ASSERT_FALSE(written) << e.name;
+      EXPECT_NE(written.error().find("File exists"), std::string::npos) << written.error();
+      EXPECT_EQ(*util::read_file(victim), "not the export's");
+      EXPECT_FALSE(fs::exists(nowhere)) << "a file was made where a dangling link points";
+      EXPECT_EQ(listing(), std::vector<std::string>{planted.filename().string()}) << "nothing else is left";
+      fs::remove(planted);
+    }
+  }
 }
 
 TEST_F(ExportCommands, AReadOnlyFolderGetsNothing) {

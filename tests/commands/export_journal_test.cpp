@@ -2,12 +2,16 @@
 // it, and nothing that is not provably that export's.
 #include "commands/export_journal.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <future>
 #include <limits>
 
 #include "commands/export_files.h"
@@ -89,6 +93,67 @@ TEST(ExportLeftovers, AStartRemovesTheHiddenFileOfAnExportKilledMidwayAndNothing
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(names_in(out), expected);
   EXPECT_EQ(names_in(app_data / "exports-under-way"), std::vector<std::string>{live.tag()});
+}
+
+// One process holds the profile: at start a note is a leftover whatever process its tag names,
+// one that runs now (after a restart, often another program, or this one) included.
+TEST(ExportLeftovers, EveryNoteFoundAtStartIsALeftoverWhateverProcessItNames) {
+  support::TempDir dir;
+  const auto app_data = dir.path() / "profile";
+  const auto out = dir.path() / "export";
+  fs::create_directories(app_data / "exports-under-way");
+  fs::create_directories(out);
+  const pid_t live = ::fork();
+  if (live == 0) {
+    for (;;) ::pause();
+  }
+  ASSERT_GT(live, 0);
+  const std::string tags[] = {std::to_string(live) + "-1", std::to_string(::getpid()) + "-999999"};
+  for (const auto& tag : tags) {
+    ASSERT_TRUE(util::write_file_atomic(app_data / "exports-under-way" / tag, out.string()));
+    ASSERT_TRUE(util::write_file_atomic(out / (".screenshot.csv." + tag + ".tmp"), "left over"));
+  }
+  commands::remove_export_leftovers(app_data);
+  ::kill(live, SIGKILL);
+  ::waitpid(live, nullptr, 0);
+  EXPECT_EQ(names_in(out), std::vector<std::string>{});
+  EXPECT_TRUE(names_in(app_data / "exports-under-way").empty());
+}
+
+// What is not a regular file among the notes is skipped without waiting on it (a FIFO would block
+// an ordinary open until a writer came) and without following it; the notes after it are read.
+TEST(ExportLeftovers, AFifoAFolderOrALinkAmongTheNotesIsSkipped) {
+  support::TempDir dir;
+  const auto app_data = dir.path() / "profile";
+  const auto notes = app_data / "exports-under-way";
+  const auto out = dir.path() / "export";
+  fs::create_directories(notes);
+  fs::create_directories(out);
+  // Tags of a process that has ended, so that any pass takes them for leftovers.
+  const pid_t ended = ::fork();
+  if (ended == 0) _exit(0);
+  ::waitpid(ended, nullptr, 0);
+  const auto tag = [&](int n) { return std::to_string(ended) + "-" + std::to_string(n); };
+  ASSERT_EQ(::mkfifo((notes / tag(1)).c_str(), 0600), 0);
+  fs::create_directory(notes / tag(2));
+  ASSERT_TRUE(util::write_file_atomic(dir.path() / "elsewhere", out.string()));
+  fs::create_symlink(dir.path() / "elsewhere", notes / tag(3));
+  ASSERT_TRUE(util::write_file_atomic(notes / tag(4), out.string()));
+  std::vector<std::string> temps;
+  for (int n = 1; n <= 4; ++n) {
+    temps.push_back(".screenshot.csv." + tag(n) + ".tmp");
+    ASSERT_TRUE(util::write_file_atomic(out / temps.back(), "left over"));
+  }
+
+  auto pass = std::async(std::launch::async, [&] { commands::remove_export_leftovers(app_data); });
+  if (pass.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+    ADD_FAILURE() << "the pass waits on the FIFO";
+    ::close(::open((notes / tag(1)).c_str(), O_WRONLY | O_NONBLOCK));  // an empty note lets it go on
+  }
+  pass.wait();
+  EXPECT_EQ(names_in(out), (std::vector<std::string>{temps[0], temps[1], temps[2]}));
+  EXPECT_EQ(names_in(notes), (std::vector<std::string>{tag(1), tag(2), tag(3)}));
+  EXPECT_EQ(*util::read_file(dir.path() / "elsewhere"), out.string());
 }
 
 }  // namespace

@@ -49,6 +49,21 @@ TEST_F(PageMemoryTest, RefusesWhatDoesNotFitAndKeepsWhatItHad) {
   EXPECT_TRUE(call("page_memory_put", {{"name", "b"}, {"value", half}}));
 }
 
+// Names count against the bound as much as values: many long names with tiny values are refused
+// once their JSON text would pass it.
+TEST_F(PageMemoryTest, NamesCountAgainstTheBound) {
+  int kept = 0;
+  for (int i = 0; i < 700; ++i) {
+    std::string name = std::to_string(i);
+    name.resize(commands::PageMemory::kMaxNameBytes, 'n');
+    if (!call("page_memory_put", {{"name", name}, {"value", 1}})) break;
+    ++kept;
+  }
+  EXPECT_LT(kept, 700);
+  EXPECT_LE(all().dump().size(), commands::PageMemory::kMaxBytes);
+  EXPECT_GT(all().dump().size(), commands::PageMemory::kMaxBytes - 200) << "the bound is used up to its end";
+}
+
 TEST_F(PageMemoryTest, RefusesBadNamesAndArguments) {
   EXPECT_FALSE(call("page_memory_put", {{"name", ""}, {"value", 1}}));
   EXPECT_FALSE(call("page_memory_put", {{"name", std::string(101, 'n')}, {"value", 1}}));

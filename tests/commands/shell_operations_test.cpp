@@ -37,7 +37,7 @@ class RecordingPlatform final : public commands::ShellPlatform {
   commands::Reply pending;
 };
 
-struct Fixture {
+struct ShellFixture {
   RecordingPlatform platform;
   commands::ShellOperations ops{platform};
 
@@ -52,7 +52,7 @@ struct Fixture {
 }  // namespace
 
 TEST(ShellOperations, GrantsOnlyWhatTheInterfaceUsesAndOnlyToMain) {
-  Fixture f;
+  ShellFixture f;
   EXPECT_EQ(f.call("plugin:app|version").value(), "1.7.22");
   EXPECT_TRUE(f.call("plugin:window|start_dragging").ok());
   EXPECT_EQ(f.platform.drags, 1);
@@ -79,7 +79,7 @@ TEST(ShellOperations, GrantsOnlyWhatTheInterfaceUsesAndOnlyToMain) {
 }
 
 TEST(ShellOperations, OpenerScope) {
-  Fixture f;
+  ShellFixture f;
   for (const char* allowed :
        {"https://example.com/a?b=c", "http://127.0.0.1:8080/", "mailto:me@example.com", "tel:+4912345"}) {
     EXPECT_TRUE(f.call("plugin:opener|open_url", {{"url", allowed}}).ok()) << allowed;
@@ -93,7 +93,7 @@ TEST(ShellOperations, OpenerScope) {
 }
 
 TEST(ShellOperations, DialogsAnswerWhenTheUserDoes) {
-  Fixture f;
+  ShellFixture f;
   std::optional<Answer> answer;
   f.ops.call("plugin:dialog|open", {{"title", "Export to"}}, "main",
              [&](Answer a) { answer.emplace(std::move(a)); });

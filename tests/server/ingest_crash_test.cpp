@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "commands/export_files.h"
+#include "commands/export_journal.h"
 #include "server/loopback_server.h"
 #include "server_fixture.h"
 #include "support/sqlite_probe.h"
@@ -47,9 +48,14 @@ std::jthread read_in_a_loop(std::shared_ptr<storage::CaptureStore> store, const 
   auto db = (*capture)->db;
   add_activity_once(*db, (*capture)->directory() / "data.db");
   std::filesystem::create_directories(dir / "export");
-  return std::jthread([db, out = (dir / "export").string()] {
+  // As a start does: what the export killed with the last round left goes first.
+  commands::remove_export_leftovers(dir);
+  return std::jthread([db, dir, out = (dir / "export").string()] {
     for (;;) {
-      if (!commands::export_json_to_dir(*db, out, 0, std::numeric_limits<std::int64_t>::max())) _exit(5);
+      commands::ExportJournal journal(dir, out);
+      auto written = commands::write_json_export(*db, out, 0, std::numeric_limits<std::int64_t>::max(),
+                                                 {.temp_tag = journal.tag()});
+      if (!written || !written->commit()) _exit(5);
       std::int64_t seconds = 0;
       if (!db->each_activity_span(0, std::numeric_limits<std::int64_t>::max(),
                                   [&](const storage::ActivitySpan& span) { seconds += span.duration_s; }))

@@ -36,6 +36,14 @@ bool FakeProbes::screen_capture_allowed() {
   return screen_capture_allowed_;
 }
 
+bool FakeProbes::request_screen_capture() {
+  std::unique_lock lock(mutex_);
+  ++requests_waiting_;
+  requests_answered_.wait(lock, [this] { return !requests_held_; });
+  --requests_waiting_;
+  return screen_capture_allowed_;
+}
+
 util::Result<std::vector<DisplayInfo>> FakeProbes::displays() {
   std::lock_guard lock(mutex_);
   if (display_list_error_) return util::err(*display_list_error_);
@@ -111,6 +119,24 @@ void FakeProbes::press_keys(std::uint32_t presses) {
 void FakeProbes::set_screen_capture_allowed(bool allowed) {
   std::lock_guard lock(mutex_);
   screen_capture_allowed_ = allowed;
+}
+
+void FakeProbes::hold_requests() {
+  std::lock_guard lock(mutex_);
+  requests_held_ = true;
+}
+
+void FakeProbes::answer_requests() {
+  {
+    std::lock_guard lock(mutex_);
+    requests_held_ = false;
+  }
+  requests_answered_.notify_all();
+}
+
+std::size_t FakeProbes::requests_waiting() const {
+  std::lock_guard lock(mutex_);
+  return requests_waiting_;
 }
 
 void FakeProbes::set_displays(std::vector<FakeDisplay> displays) {

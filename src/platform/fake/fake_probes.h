@@ -2,6 +2,7 @@
 // Probes whose answers tests set. Thread-safe: recorder threads read while the test writes.
 // Starts as an idle-free desktop with no window, no displays, no windows, the key counter at 1,
 // screen capture allowed, settings panes opening fine and Chrome not installed.
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <optional>
@@ -31,6 +32,7 @@ class FakeProbes final : public Probes {
   std::optional<FrontWindow> front_window() override;
   std::uint32_t key_down_count() override;
   bool screen_capture_allowed() override;
+  bool request_screen_capture() override;
   util::Result<std::vector<DisplayInfo>> displays() override;
   util::Result<RgbaImage> capture_display(const DisplayInfo& display) override;
   util::Result<std::vector<WindowInfo>> windows() override;
@@ -49,6 +51,10 @@ class FakeProbes final : public Probes {
   // Adds presses the way the real counter does: wrapping, skipping 0.
   void press_keys(std::uint32_t presses);
   void set_screen_capture_allowed(bool allowed);
+  // Requests for screen capture wait, as for a person's answer, until answer_requests.
+  void hold_requests();
+  void answer_requests();
+  std::size_t requests_waiting() const;
   void set_displays(std::vector<FakeDisplay> displays);
   void fail_display_list(std::string error);  // until the next set_displays
   void set_windows(std::vector<FakeWindow> windows);
@@ -74,6 +80,9 @@ class FakeProbes final : public Probes {
   std::optional<FrontWindow> front_window_;
   std::uint32_t key_down_count_ = 1;
   bool screen_capture_allowed_ = true;
+  bool requests_held_ = false;
+  std::size_t requests_waiting_ = 0;
+  std::condition_variable requests_answered_;
   std::vector<FakeDisplay> displays_;
   std::optional<std::string> display_list_error_;
   std::vector<FakeWindow> windows_;

@@ -84,27 +84,52 @@ class GnomeSession {
     files_installed_ = true;
   }
 
+  // No lock is held over the portal's answer, which may wait for the person: the permission's
+  // cache and the recorders stay free meanwhile.
   util::Result<RgbaImage> shot(std::chrono::milliseconds wait) {
-    std::lock_guard lock(shot_mutex_);
     auto image = shots_.take(wait);
     if (image) return image;
     // The portal answers a kept "Deny" like a failure: say what it is.
-    allowed_checked_.reset();
-    auto error = stored_answer_locked() == StoredAnswer::no
+    forget_permission();
+    auto error = stored_answer() == StoredAnswer::no
                      ? std::string("refused: the person answered Deny to GNOME's question, which GNOME keeps")
                      : image.error();
     obs::log(obs::Level::warning, "screenshot", "portal screenshot: " + error);
     return util::err(error);
   }
 
+  // Looked up at most every few seconds; the lookup itself runs outside the lock, and an answer
+  // looked up before the last forget_permission is not kept.
   StoredAnswer stored_answer() {
-    std::lock_guard lock(shot_mutex_);
-    return stored_answer_locked();
+    std::uint64_t generation = 0;
+    {
+      std::lock_guard lock(answer_mutex_);
+      if (allowed_checked_ && std::chrono::steady_clock::now() - *allowed_checked_ <= kPermissionCacheFor)
+        return answer_;
+      generation = forgotten_;
+    }
+    const auto answer = shots_.stored_answer();
+    std::lock_guard lock(answer_mutex_);
+    if (generation == forgotten_) {
+      answer_ = answer;
+      allowed_checked_ = std::chrono::steady_clock::now();
+    }
+    return answer;
   }
 
   void forget_permission() {
-    std::lock_guard lock(shot_mutex_);
+    std::lock_guard lock(answer_mutex_);
     allowed_checked_.reset();
+    ++forgotten_;
+  }
+
+  // The portal's question, one at a time: a second request while the dialog is up adds none and
+  // answers nothing.
+  std::optional<util::Result<RgbaImage>> ask(std::chrono::milliseconds wait) {
+    if (asking_.exchange(true)) return std::nullopt;
+    auto asked = shot(wait);
+    asking_ = false;
+    return asked;
   }
 
  private:
@@ -123,25 +148,18 @@ class GnomeSession {
     return bus;
   }
 
-  StoredAnswer stored_answer_locked() {
-    const auto now = std::chrono::steady_clock::now();
-    if (!allowed_checked_ || now - *allowed_checked_ > kPermissionCacheFor) {
-      answer_ = shots_.stored_answer();
-      allowed_checked_ = now;
-    }
-    return answer_;
-  }
-
   wayland::GlibLoop loop_;
   GDBusConnection* bus_;
   FocusTracker focus_;
   IdleMonitor idle_;
   std::mutex install_mutex_;
   std::atomic<bool> files_installed_ = false;
-  std::mutex shot_mutex_;
   PortalScreenshot shots_;
+  std::mutex answer_mutex_;  // guards the three below
   std::optional<std::chrono::steady_clock::time_point> allowed_checked_;
   StoredAnswer answer_ = StoredAnswer::none;
+  std::uint64_t forgotten_ = 0;
+  std::atomic<bool> asking_ = false;
 };
 
 }  // namespace gnome
@@ -189,8 +207,9 @@ bool GnomeProbes::request_screen_capture() {
     return false;
   }
   // The portal asks the person; the shot taken for the question is removed unread.
-  if (auto asked = session_->shot(gnome::kRequestWait); !asked)
-    obs::log(obs::Level::info, "tracker", "screenshot permission: " + asked.error());
+  auto asked = session_->ask(gnome::kRequestWait);
+  if (!asked) return false;  // the dialog is up already: its own request answers
+  if (!*asked) obs::log(obs::Level::info, "tracker", "screenshot permission: " + asked->error());
   session_->forget_permission();
   return screen_capture_allowed();
 }

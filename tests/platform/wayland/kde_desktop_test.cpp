@@ -1,6 +1,7 @@
 // The KDE Plasma backend on a real headless KWin (scripts/with-kwin): our KWin script names the
 // active window, idle time comes from the compositor, screenshots from KWin's ScreenShot2.
 #include <gio/gio.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -200,3 +201,45 @@ TEST(KdeDesktop, OnlyOurLoadedScriptNamesTheFrontWindow) {
 }
 
 }  // namespace
+
+namespace {
+
+// The secret in the text KWin runs, read from the file our script is loaded from.
+std::string loaded_secret() {
+  const auto file = std::filesystem::path(g_get_user_runtime_dir()) /
+                    ("vemtotracking-kwin-" + std::to_string(::getpid()) + ".js");
+  std::ifstream in(file);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string mark = "const secret = \"";
+  const auto at = text.find(mark);
+  if (at == std::string::npos) return {};
+  const auto from = at + mark.size();
+  return text.substr(from, text.find('"', from) - from);
+}
+
+bool row_is(platform::KdeProbes& probes, platform::CapabilityState state) {
+  auto rows = probes.session_rows();
+  return !rows.empty() && rows.front().state == state;
+}
+
+}  // namespace
+
+// Each load of our script carries a secret of its own: one learnt from an earlier load (a file
+// left readable, a report overheard) opens nothing once the script is loaded again.
+TEST(KdeDesktop, EachLoadOfOurScriptHasASecretOfItsOwn) {
+  auto probes = std::make_shared<platform::KdeProbes>();
+  ASSERT_TRUE(support::soon([&] { return row_is(*probes, platform::CapabilityState::granted); }));
+  const auto first = loaded_secret();
+  ASSERT_EQ(first.size(), 32u) << first;
+
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  ASSERT_TRUE(bus);
+  ASSERT_TRUE(call_scripting(bus, "unloadScript", g_variant_new("(s)", "vemtotracking_frontwindow"), "(b)"));
+  g_object_unref(bus);
+  ASSERT_TRUE(support::soon([&] { return row_is(*probes, platform::CapabilityState::denied); }));
+  ASSERT_TRUE(probes->request_session_row("kwin_script"));
+  ASSERT_TRUE(support::soon([&] { return row_is(*probes, platform::CapabilityState::granted); }));
+  const auto second = loaded_secret();
+  EXPECT_EQ(second.size(), 32u) << second;
+  EXPECT_NE(first, second);
+}

@@ -1,6 +1,6 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
-import { invokeCommand } from '../bridge/invoke';
 import { recall, remember } from '../bridge/pageMemory';
+import { nextPermissionRows, watchPermissionRows } from '../bridge/permissionRows';
 import type { CapabilityRow } from '../bridge/records';
 
 export const PERMISSION_RECHECK_MS = 1_500;
@@ -28,21 +28,16 @@ export function blocksTracking(row: CapabilityRow | null): boolean {
 }
 
 // The start-up check runs once per run of the application, at the first moment it may; while a
-// required row is missing it re-checks every 1.5 s, keeps the row it names current and ends once
-// none is missing. Dismissing hides the notice, not what is missing. A page built again after the
-// closed window let it go carries on where the page before it was, and neither checks afresh nor
-// moves to Permissions again.
+// required row is missing it re-checks 1.5 s after each answer, keeps the row it names current and
+// ends once none is missing. Dismissing hides the notice, not what is missing. A page built again
+// after the closed window let it go carries on where the page before it was, and neither checks
+// afresh nor moves to Permissions again.
 export function usePermissionNotice(eligible: boolean, onMissing: () => void) {
   // Undefined until this page decides: until then, what the page before it left (the memory may
   // arrive after the first render).
   const [decided, setDecided] = useState<CheckState>();
   const state = decided ?? recalledState();
-  const [missing, setMissingState] = useState<CapabilityRow | null>(null);
-  const known = useRef(false);
-  const setMissing = useCallback((row: CapabilityRow | null) => {
-    known.current = row !== null;
-    setMissingState(row);
-  }, []);
+  const [missing, setMissing] = useState<CapabilityRow | null>(null);
   const opened = useRef(onMissing);
   opened.current = onMissing;
 
@@ -54,7 +49,7 @@ export function usePermissionNotice(eligible: boolean, onMissing: () => void) {
   useEffect(() => {
     if (!eligible || recall(CHECK) !== undefined) return;
     remember(CHECK, 'done');
-    invokeCommand('permissions_status')
+    nextPermissionRows()
       .then((rows) => {
         const row = firstMissing(rows);
         if (!row) return;
@@ -68,23 +63,11 @@ export function usePermissionNotice(eligible: boolean, onMissing: () => void) {
   const checking = state === 'notice' || state === 'dismissed';
   useEffect(() => {
     if (!checking) return;
-    let active = true;
-    const recheck = () =>
-      invokeCommand('permissions_status')
-        .then((rows) => {
-          if (!active) return;
-          const row = firstMissing(rows);
-          setMissing(row);
-          if (!row) enter('done');
-        })
-        .catch(() => undefined);
-    // A rebuilt page learns the missing row at once rather than after the first interval.
-    if (!known.current) void recheck();
-    const timer = setInterval(recheck, PERMISSION_RECHECK_MS);
-    return () => {
-      active = false;
-      clearInterval(timer);
-    };
+    return watchPermissionRows((rows) => {
+      const row = firstMissing(rows);
+      setMissing(row);
+      if (!row) enter('done');
+    }, PERMISSION_RECHECK_MS);
   }, [checking, enter, setMissing]);
 
   return {

@@ -1,6 +1,7 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { invokeCommand } from '../../bridge/invoke';
+import { nextPermissionRows } from '../../bridge/permissionRows';
 import type { CapabilityRow, Screenshot } from '../../bridge/records';
 import { Card } from '../../components/Card';
 import { CameraIcon } from '../../components/icons';
@@ -26,8 +27,9 @@ const readList = async () =>
     await invokeCommand('screenshot_list', { fromTs: startOfToday(), toTs: nowSecond() }),
     'screenshot_list',
   );
+// Through the page's one caller of `permissions_status`, which never has two calls out.
 const readDenied = async () =>
-  listAnswer<CapabilityRow>(await invokeCommand('permissions_status'), 'permissions_status').some(
+  listAnswer<CapabilityRow>(await nextPermissionRows(), 'permissions_status').some(
     (row) => row.key === 'screen_recording' && row.state === 'denied',
   );
 
