@@ -41,6 +41,7 @@ class FakeProbes final : public Probes {
   bool key_counting_available() override;
   std::vector<CapabilityRow> session_rows() override;
   util::Status request_session_row(std::string_view key) override;
+  StatusIcon* status_icon() override { return status_icon_; }
 
   void set_idle_seconds(std::optional<double> seconds);
   void set_front_window(std::optional<FrontWindow> window);
@@ -58,6 +59,8 @@ class FakeProbes final : public Probes {
   // A Wayland-like session: no key counter, rows of its own, requests answered with `result`.
   void set_key_counting_available(bool available);
   void set_session_rows(std::vector<CapabilityRow> rows, util::Status result = {});
+  // The desktop draws this icon of ours (GNOME's top bar); set before the tray is made.
+  void set_status_icon(StatusIcon* icon) { status_icon_ = icon; }
 
   // What was asked for, in order: display names and window ids captured, panes opened.
   std::vector<std::string> captured_displays() const;
@@ -67,6 +70,7 @@ class FakeProbes final : public Probes {
 
  private:
   mutable std::mutex mutex_;
+  StatusIcon* status_icon_ = nullptr;
   std::optional<double> idle_seconds_ = 0.0;
   std::optional<FrontWindow> front_window_;
   std::uint32_t key_down_count_ = 1;

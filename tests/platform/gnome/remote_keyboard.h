@@ -1,6 +1,6 @@
 #pragma once
-// Keys through Mutter's remote desktop, as the desktop's own input (no prompt on the session bus).
-// The remote session lives as long as this object's bus connection.
+// Keys and pointer clicks through Mutter's remote desktop, as the desktop's own input (no prompt on
+// the session bus). The remote session lives as long as this object's bus connection.
 #include <gio/gio.h>
 
 #include <string>
@@ -35,10 +35,24 @@ class RemoteKeyboard {
     }
   }
 
+  // Moves the pointer to (x, y) of the stage: into the top left corner first, then from there.
+  void point_at(int x, int y) {
+    notify("NotifyPointerMotionRelative", g_variant_new("(dd)", -100000.0, -100000.0));
+    notify("NotifyPointerMotionRelative", g_variant_new("(dd)", double(x), double(y)));
+  }
+  // Presses and releases a pointer button (evdev code: 272 primary, 273 secondary).
+  void click(int button) {
+    for (const gboolean pressed : {gboolean{TRUE}, gboolean{FALSE}})
+      notify("NotifyPointerButton", g_variant_new("(ib)", button, pressed));
+  }
+
   // The first failure, empty while all went well.
   const std::string& error() const { return error_; }
 
  private:
+  void notify(const char* method, GVariant* args) {
+    if (GVariant* done = call_session(method, args)) g_variant_unref(done);
+  }
   GVariant* call_session(const char* method, GVariant* args) {
     if (session_.empty()) return nullptr;
     return call(session_.c_str(), "org.gnome.Mutter.RemoteDesktop.Session", method, args);
