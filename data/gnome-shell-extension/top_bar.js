@@ -72,8 +72,8 @@ class TopBarIcon {
 
     // What the top bar shows now, with where the button and the menu's items are on the stage.
     describe() {
-        const items = this._menuItems.map(({id, item}) => new GLib.Variant('(ssbiiii)',
-            [id, item.label?.text ?? '', item.reactive, ...box(item)]));
+        const items = this._menuItems.map(({id, item}) =>
+            [id, item.label?.text ?? '', item.reactive, ...box(item)]);
         return {
             shown: new GLib.Variant('b', this.shown()),
             icon: new GLib.Variant('s', this.shown() ? this._status.icon : ''),

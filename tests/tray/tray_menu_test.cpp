@@ -354,6 +354,7 @@ TEST_F(TrayMenuTest, OpenShowsTheWindowAndPersonalModeIgnoresTaskItems) {
 TEST_F(TrayMenuTest, OurOwnStatusIconShowsTheViewAndItsActivationsAreClicks) {
   RecordingStatusIcon icon;
   probes_->set_status_icon(&icon);
+  loop_.tasks.clear();  // the first tray's render
   make_tray();
   ASSERT_TRUE(icon.activated);
   auto epoch = sign_in("team");

@@ -530,10 +530,10 @@ TEST(GnomeScreenshots, TheFrontWindowsShotFollowsTheMonitorsScale) {
   EXPECT_EQ(app->close_and_wait(), 0);
 }
 
-// Our icon in the top bar as our extension tells our process; null when it cannot say.
+// Our icon in the top bar as our extension tells our process, or why it cannot say.
 json status_icon(support::IpcProcess& app) {
   auto answer = app.call("test:status_icon");
-  return answer["ok"] == true ? answer["value"] : json();
+  return answer["ok"] == true ? answer["value"] : json{{"error", answer["error"]}};
 }
 
 json item_of(const json& icon, const std::string& id) {
@@ -590,11 +590,13 @@ TEST(GnomeTopBar, WithoutATrayOurIconShowsTheTrayAndItsClicksReachUs) {
   ASSERT_TRUE(app->call("set_paused", {{"paused", false}})["ok"]);
   ASSERT_TRUE(eventually([&] { return (icon = status_icon(*app))["icon"] != "paused"; })) << icon;
 
+  // The remote input's own indicator joins the top bar: where our icon is, is asked after it.
   support::RemoteKeyboard input;
   ASSERT_TRUE(input.error().empty()) << input.error();
+  std::this_thread::sleep_for(1s);
   ASSERT_TRUE(app->call("test:window_event", {{"event", "close"}})["ok"]);
   ASSERT_EQ(app->call("test:window")["value"]["visible"], false);
-  const json box = icon["box"];
+  const json box = status_icon(*app)["box"];
   click_in(input, box[0], box[1], box[2], box[3], kPrimary);
   EXPECT_TRUE(eventually([&] { return app->call("test:window")["value"]["visible"] == true; }))
       << "a click on the icon shows the window: " << status_icon(*app);
@@ -602,11 +604,15 @@ TEST(GnomeTopBar, WithoutATrayOurIconShowsTheTrayAndItsClicksReachUs) {
 
   click_in(input, box[0], box[1], box[2], box[3], kSecondary);
   ASSERT_TRUE(eventually([&] { return (icon = status_icon(*app))["menu_open"] == true; })) << icon;
-  const auto stop = item_of(icon, "stop");
+  std::this_thread::sleep_for(1s);  // where the menu ends up once it has slid open
+  const auto stop = item_of(status_icon(*app), "stop");
   ASSERT_TRUE(stop.is_array()) << icon;
-  click_in(input, stop[3], stop[4], stop[5], stop[6], kPrimary);
+  // Straight from the icon to the item: passing over other buttons of the top bar would close it.
+  input.move_by(stop[3].get<int>() + stop[5].get<int>() / 2 - (box[0].get<int>() + box[2].get<int>() / 2),
+                stop[4].get<int>() + stop[6].get<int>() / 2 - (box[1].get<int>() + box[3].get<int>() / 2));
+  input.click(kPrimary);
   EXPECT_TRUE(eventually([&] { return app->call("test:tray")["value"]["icon"] == "paused"; }))
-      << status_icon(*app);
+      << stop << status_icon(*app);
   EXPECT_TRUE(eventually([&] { return status_icon(*app)["icon"] == "paused"; }));
   EXPECT_EQ(app->close_and_wait(), 0);
 }
