@@ -729,7 +729,8 @@ class WindowApp {
 };
 
 // A second start carries no activation token when started from a terminal or a script, so GNOME
-// refuses the window's own present ("is ready"): our extension brings it forward instead.
+// refuses the window's own present ("is ready"): our extension brings it forward instead. With our
+// icon in the top bar, a closed window can come back from there: closing hides it.
 TEST(GnomeWindow, ASecondStartBringsTheMinimisedWaylandWindowForward) {
   ASSERT_TRUE(extension_enabled) << "needs the first cases";
   support::TempDir root;
@@ -762,6 +763,12 @@ TEST(GnomeWindow, ASecondStartBringsTheMinimisedWaylandWindowForward) {
   EXPECT_EQ(second.wait_exit(20s), 0) << second.stderr_text();
   EXPECT_TRUE(eventually([&] { return app.window()["focused"] == true; })) << app.process().stderr_text();
   EXPECT_EQ(app.window()["visible"], true);
+
+  // Our icon in the top bar brings a hidden window back: closing hides the window.
+  ASSERT_EQ(
+      app.ask({{"script", "document.querySelector('.window-control--close').click(); return true;"}})["ok"],
+      true);
+  EXPECT_TRUE(eventually([&] { return app.window()["visible"] == false; })) << app.process().stderr_text();
   app.process().signal(SIGTERM);
   EXPECT_EQ(app.process().wait_exit(20s), 0);
 }
