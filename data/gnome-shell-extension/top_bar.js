@@ -48,6 +48,7 @@ class TopBarIcon {
         this._hostKnown = false;
         this._hostPresent = false;
         this._button = null;
+        this._iconState = '';
         this._itemsKey = '';
         this._menuItems = [];
         this._hostWatch = Gio.bus_watch_name_on_connection(Gio.DBus.session, TRAY_HOST_NAME,
@@ -126,6 +127,7 @@ class TopBarIcon {
         this._button?.destroy();
         this._button = null;
         this._icon = null;
+        this._iconState = '';
         this._label = null;
         this._itemsKey = '';
         this._menuItems = [];
@@ -133,7 +135,10 @@ class TopBarIcon {
 
     _draw() {
         const status = this._status;
-        this._icon.gicon = Gio.icon_new_for_string(GLib.build_filenamev([this._folder, `${status.icon}.svg`]));
+        if (this._iconState !== status.icon) {
+            this._iconState = status.icon;
+            this._icon.gicon = Gio.icon_new_for_string(GLib.build_filenamev([this._folder, `${status.icon}.svg`]));
+        }
         this._label.text = status.title;
         this._label.visible = status.title !== '';
         this._button.accessible_name = status.tooltip;
