@@ -73,7 +73,7 @@ if(EXISTS ${GNOME_TEST_SOURCES})
   add_test(NAME wayland.gnome_session
     COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-gnome-shell $<TARGET_FILE:gnome_tests>)
   # The longest single test: started first.
-  set_tests_properties(wayland.gnome_session PROPERTIES LABELS wayland TIMEOUT 180 COST ${ORV_COST_BROWSER})
+  set_tests_properties(wayland.gnome_session PROPERTIES LABELS wayland TIMEOUT 300 COST ${ORV_COST_BROWSER})
 endif()
 
 # The GNOME backend's pieces that need no shell.

@@ -1,13 +1,17 @@
 // GNOME Shell 43 and 44: the extension as an init() module.
 'use strict';
 
-const {Gio, GLib} = imports.gi;
+const {Clutter, Gio, GLib, St} = imports.gi;
+const ExtensionUtils = imports.misc.extensionUtils;
+const Main = imports.ui.main;
+const PanelMenu = imports.ui.panelMenu;
+const PopupMenu = imports.ui.popupMenu;
 
 @REPORTER@
 
 class Extension {
     enable() {
-        this._reporter = new FocusReporter();
+        this._reporter = new FocusReporter(ExtensionUtils.getCurrentExtension().path);
     }
 
     disable() {

@@ -46,7 +46,10 @@ int run_gtk(int argc, char** argv) {
 
   shell::MainWindow window(application.window(), application.app_data_dir(),
                            [&application] { application.quit(0); });
-  shell::TrayHostWatch tray_host([&window](bool present) { window.set_tray_host(present); });
+  const auto probes = application.state().probes;
+  shell::TrayHostWatch tray_host(probes->status_icon(),
+                                 [&window](bool visible) { window.set_tray_host(visible); });
+  window.after_present([probes] { probes->activate_own_window(); });
   shell::GtkPlatform platform(window, [&application] {
     application.release_profile_lock();
     return exec_self();

@@ -46,6 +46,8 @@ class ProbeOverrides final : public platform::Probes {
   }
   platform::BrowserAutomationState browser_automation_status(bool ask) override;
   std::optional<platform::NativeBrowserTab> sample_native_browser() override;
+  platform::StatusIcon* status_icon() override { return inner_->status_icon(); }
+  void activate_own_window() override { inner_->activate_own_window(); }
 
  private:
   std::shared_ptr<platform::Probes> inner_;

@@ -2,6 +2,7 @@
 
 #include "app/updater_test_config.h"
 #include "build_config.h"
+#include "platform/gnome/extension_link.h"
 #include "shell/asset_table.h"
 #include "util/crypto.h"
 
@@ -68,6 +69,12 @@ void add_model_controls(IpcStdio& ipc, Application& application) {
   ipc.add_route("test:tray_click", [&application](const nlohmann::ordered_json& args) -> commands::Answer {
     application.tray().click(args.value("id", std::string()));
     return nlohmann::ordered_json();
+  });
+  // Our icon in GNOME's top bar, as our shell extension tells our process.
+  ipc.add_route("test:status_icon", [](const nlohmann::ordered_json&) -> commands::Answer {
+    auto icon = platform::gnome::describe_status_icon();
+    if (!icon) return std::move(icon).take_error();
+    return *icon;
   });
 }
 

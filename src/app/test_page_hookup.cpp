@@ -22,6 +22,10 @@ shell::TestPagePort::Controls test_page_controls(Application& application, shell
   controls.emplace("test:window_event", [&application](const nlohmann::ordered_json& args) {
     return apply_window_test_event(application.window(), args);
   });
+  controls.emplace("test:window", [&application](const nlohmann::ordered_json&) -> commands::Answer {
+    return nlohmann::ordered_json{{"visible", application.window().visible()},
+                                  {"focused", application.window().focused()}};
+  });
   return controls;
 }
 

@@ -12,6 +12,7 @@
 
 #include "platform/capability_row.h"
 #include "platform/rgba_image.h"
+#include "platform/status_icon.h"
 #include "util/result.h"
 
 namespace platform {
@@ -126,6 +127,13 @@ class Probes {
   virtual util::Status open_settings_pane(SettingsPane pane) = 0;
   virtual BrowserAutomationState browser_automation_status(bool ask) = 0;
   virtual std::optional<NativeBrowserTab> sample_native_browser() = 0;
+
+  // Our own status icon where the desktop draws one for us without a tray (GNOME's top bar); none
+  // elsewhere. Lives as long as the probes.
+  virtual StatusIcon* status_icon() { return nullptr; }
+  // Asks the desktop to bring our own window forward and focus it, where the window cannot do that
+  // itself without the launcher's activation token (GNOME, through our extension). Does not wait.
+  virtual void activate_own_window() {}
 };
 
 }  // namespace platform

@@ -198,6 +198,7 @@ void MainWindow::map_now() {
   gtk_widget_show_all(window_);
   gtk_window_deiconify(GTK_WINDOW(window_));
   gtk_window_present(GTK_WINDOW(window_));
+  if (after_present_) after_present_();
 }
 
 void MainWindow::load_start_page() {

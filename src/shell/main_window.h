@@ -65,6 +65,9 @@ class MainWindow final : public platform::WindowBackend {
   // the page has work to do then; such a page drops its caches and is asked again after another
   // `delay`. Applies from the next hide.
   void release_page_when_hidden(std::chrono::milliseconds delay, std::function<bool()> page_works_hidden);
+  // Runs each time the window was presented: where the desktop refuses a present without the
+  // launcher's token, it can ask the desktop to bring the window forward itself.
+  void after_present(std::function<void()> hook) { after_present_ = std::move(hook); }
   // Told the new view each time the page is built again, and nullptr just before it goes.
   void on_view_changed(std::function<void(WebKitWebView*)> listener);
 
@@ -96,6 +99,7 @@ class MainWindow final : public platform::WindowBackend {
   GlibSource release_timer_;  // runs while the window is hidden and still holds its page
   std::string last_uri_;      // where the page was when it was let go
   std::vector<std::function<void(WebKitWebView*)>> view_listeners_;
+  std::function<void()> after_present_;
 };
 
 }  // namespace shell

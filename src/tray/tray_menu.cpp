@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "auth/auth_state.h"
+#include "platform/probes.h"
 #include "platform/window_model.h"
 #include "settings/settings_state.h"
 #include "storage/capture_store.h"
@@ -40,13 +41,36 @@ std::vector<std::string_view> split_item_id(std::string_view id) {
   return parts;
 }
 
+void flatten(const Menu& menu, int depth, std::vector<platform::StatusItem>& out) {
+  for (const auto& item : menu) {
+    out.push_back({item.id, item.label, item.enabled, depth});
+    flatten(item.children, depth + 1, out);
+  }
+}
+
+platform::StatusView status_view(const TrayView& view) {
+  platform::StatusView status{std::string(to_text(view.icon)), view.tooltip, view.title, {}};
+  flatten(view.menu, 0, status.items);
+  return status;
+}
+
 }  // namespace
 
-TrayMenu::TrayMenu(TrayDeps deps) : deps_(std::move(deps)) {
+TrayMenu::TrayMenu(TrayDeps deps)
+    : deps_(std::move(deps)), status_icon_(deps_.probes ? deps_.probes->status_icon() : nullptr) {
   shown_scope_ = scope();
   view_.icon = icon_for(decide(shown_scope_).first);
   view_.menu = build_menu(shown_scope_, std::nullopt, locale(), deps_.version);
+  if (status_icon_) {
+    status_icon_->on_activated([this](const std::string& id) {
+      if (deps_.loop) deps_.loop->post([this, id] { click(id); });
+    });
+  }
   refresh();
+}
+
+TrayMenu::~TrayMenu() {
+  if (status_icon_) status_icon_->on_activated(nullptr);
 }
 
 void TrayMenu::attach(TrayBackend* backend) {
@@ -92,6 +116,7 @@ void TrayMenu::render() {
     }
   }
   set_pause_switch(state);
+  if (status_icon_) status_icon_->show(status_view(view_));
 }
 
 void TrayMenu::refresh() {

@@ -5,6 +5,9 @@
 // ("tracking-state"), and bring the view up to date, rebuilding the menu only when the scope, the
 // task list or the language changed. A backend (the indicator) may be attached to draw it.
 //
+// Where the probes offer a status icon of our own (GNOME's top bar), every render shows the view
+// there too, and its activations are clicks.
+//
 // Created once by the setup step and owned by the application; every pointer in TrayDeps must
 // outlive it. Locks: the session lock comes first (set_tasks runs inside it); `scoped` and `shown`
 // are never held together.
@@ -31,8 +34,9 @@ namespace auth {
 class AuthState;
 }
 namespace platform {
+class StatusIcon;
 class WindowModel;
-}
+}  // namespace platform
 namespace settings {
 class SettingsState;
 }
@@ -76,6 +80,7 @@ class TrayMenu {
  public:
   // Builds the first menu and image for the current scope; sets no tooltip or title.
   explicit TrayMenu(TrayDeps deps);
+  ~TrayMenu();
   TrayMenu(const TrayMenu&) = delete;
   TrayMenu& operator=(const TrayMenu&) = delete;
 
@@ -113,6 +118,7 @@ class TrayMenu {
   void set_item_enabled(std::string_view id, bool enabled);
 
   const TrayDeps deps_;
+  platform::StatusIcon* const status_icon_;    // none where the desktop draws no icon of ours
   std::atomic<std::uint8_t> last_state_{255};  // 255: nothing reported yet
   std::atomic<bool> in_setup_{true};
   std::atomic<bool> dirty_{false};

@@ -84,8 +84,8 @@ std::pair<std::string, std::string> own_display() {
   return {"DISPLAY", display ? display : ""};
 }
 
-ChildProcess::ChildProcess(const std::vector<std::string>& argv,
-                           const std::vector<std::string>& environment) {
+ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+                           int fd3) {
   int in[2], out[2], err[2];
   if (::pipe2(in, O_CLOEXEC) || ::pipe2(out, O_CLOEXEC) || ::pipe2(err, O_CLOEXEC)) {
     throw std::runtime_error("pipe failed");
@@ -96,6 +96,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
     ::dup2(in[0], 0);
     ::dup2(out[1], 1);
     ::dup2(err[1], 2);
+    if (fd3 == 3) ::fcntl(3, F_SETFD, 0);
+    if (fd3 >= 0 && fd3 != 3) ::dup2(fd3, 3);
     std::vector<char*> arg_pointers, env_pointers;
     for (auto& a : args) arg_pointers.push_back(a.data());
     arg_pointers.push_back(nullptr);

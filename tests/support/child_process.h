@@ -33,7 +33,9 @@ class ChildProcess {
  public:
   using Clock = std::chrono::steady_clock;
 
-  ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment);
+  // `fd3`, when given, is the child's file descriptor 3 (the window's test page port).
+  ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
+               int fd3 = -1);
   ~ChildProcess();  // kills the child if it still runs
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

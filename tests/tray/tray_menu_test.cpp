@@ -31,12 +31,31 @@ struct RecordedEvents final : util::EventSink {
   std::vector<std::pair<std::string, nlohmann::ordered_json>> events;
 };
 
-// Keeps posted renders; the tests render by hand.
+// Keeps posted renders; the tests render by hand, or run what was posted.
 struct PostCounter final : util::TaskLoop {
-  void post(std::function<void()>) override { ++posts; }
+  void post(std::function<void()> task) override {
+    ++posts;
+    tasks.push_back(std::move(task));
+  }
   void quit(int) override {}
-  int run() override { return 0; }
+  int run() override {
+    for (auto task : std::exchange(tasks, {})) task();
+    return 0;
+  }
   int posts = 0;
+  std::vector<std::function<void()>> tasks;
+};
+
+// Our own status icon as the desktop would draw it: what it was shown, and a person's clicks.
+struct RecordingStatusIcon final : platform::StatusIcon {
+  void show(platform::StatusView view) override { shown.push_back(std::move(view)); }
+  void on_activated(std::function<void(const std::string&)> handler) override {
+    activated = std::move(handler);
+  }
+  void on_shown(std::function<void(bool)>) override {}
+
+  std::vector<platform::StatusView> shown;
+  std::function<void(const std::string&)> activated;
 };
 
 struct RecordingBackend final : tray::TrayBackend {
@@ -61,6 +80,10 @@ class TrayMenuTest : public ::testing::Test {
  protected:
   TrayMenuTest() {
     probes_->set_idle_seconds(1.0);
+    make_tray();
+  }
+
+  void make_tray() {
     tray_ = std::make_unique<tray::TrayMenu>(tray::TrayDeps{.auth = auth_,
                                                             .control = control_,
                                                             .settings = settings_,
@@ -367,6 +390,44 @@ TEST_F(TrayMenuTest, OpenShowsTheWindowAndPersonalModeIgnoresTaskItems) {
   EXPECT_TRUE(window_.visible());
   tray_->click("timer:start:0:t1");  // not in task-timer mode
   EXPECT_TRUE(event_texts("tray-task").empty());
+}
+
+// Where the desktop draws an icon of ours (GNOME's top bar), each render shows it the tray's view,
+// the task submenu flattened, and its activations are the tray's clicks, run on the main loop.
+TEST_F(TrayMenuTest, OurOwnStatusIconShowsTheViewAndItsActivationsAreClicks) {
+  RecordingStatusIcon icon;
+  probes_->set_status_icon(&icon);
+  loop_.tasks.clear();  // the first tray's render
+  make_tray();
+  ASSERT_TRUE(icon.activated);
+  auto epoch = sign_in("team");
+  tray_->set_tasks({{"t1", "Write", "Acme"}}, std::nullopt, epoch);
+  tray_->render();
+  ASSERT_FALSE(icon.shown.empty());
+  const auto& view = icon.shown.back();
+  EXPECT_EQ(view.icon, "paused");
+  EXPECT_EQ(view.tooltip, tray_->view().tooltip);
+  EXPECT_EQ(view.title, "");
+  const auto e = std::to_string(epoch);
+  const std::vector<platform::StatusItem> items{{"open", "Open main UI", true, 0},
+                                                {"-", "", true, 0},
+                                                {"", "Start a task", true, 0},
+                                                {"timer:start:" + e + ":t1", "Acme · Write", true, 1},
+                                                {"-", "", true, 0},
+                                                {"version", "Version 1.7.22", false, 0},
+                                                {"quit", "Quit VemtoTracking", true, 0}};
+  EXPECT_EQ(view.items, items);
+
+  loop_.run();
+  icon.activated("open");
+  EXPECT_FALSE(window_.visible()) << "not on the icon's thread";
+  icon.activated("timer:start:" + e + ":t1");
+  loop_.run();
+  EXPECT_TRUE(window_.visible());
+  EXPECT_EQ(event_texts("tray-task"), std::vector<std::string>{R"({"action":"start","task_id":"t1"})"});
+
+  tray_.reset();
+  EXPECT_FALSE(icon.activated) << "a tray that is gone takes no clicks";
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ class FakeProbes final : public Probes {
   bool window_capture_available() override;
   std::vector<CapabilityRow> session_rows() override;
   util::Status request_session_row(std::string_view key) override;
+  StatusIcon* status_icon() override { return status_icon_; }
 
   void set_idle_seconds(std::optional<double> seconds);
   void set_front_window(std::optional<FrontWindow> window);
@@ -67,6 +68,8 @@ class FakeProbes final : public Probes {
   // A desktop that cannot tell where a window is (river, labwc).
   void set_window_capture_available(bool available);
   void set_session_rows(std::vector<CapabilityRow> rows, util::Status result = {});
+  // The desktop draws this icon of ours (GNOME's top bar); set before the tray is made.
+  void set_status_icon(StatusIcon* icon) { status_icon_ = icon; }
 
   // What was asked for, in order: display names and window ids captured, panes opened.
   std::vector<std::string> captured_displays() const;
@@ -76,6 +79,7 @@ class FakeProbes final : public Probes {
 
  private:
   mutable std::mutex mutex_;
+  StatusIcon* status_icon_ = nullptr;
   std::optional<double> idle_seconds_ = 0.0;
   std::optional<FrontWindow> front_window_;
   std::uint32_t key_down_count_ = 1;

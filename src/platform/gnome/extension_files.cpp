@@ -31,8 +31,19 @@ std::string with_reporter(std::string_view wrapper) {
   constexpr std::string_view marker = "@REPORTER@";
   std::string text(wrapper);
   const auto at = text.find(marker);
-  if (at != std::string::npos) text.replace(at, marker.size(), k_reporter_js);
+  if (at != std::string::npos)
+    text.replace(at, marker.size(), std::string(k_top_bar_js) + "\n" + std::string(k_reporter_js));
   return text;
+}
+
+// The top-bar icon's images, as the tray draws them: a circle crossed by a heartbeat line.
+std::string icon_svg(std::string_view colour) {
+  return R"(<svg xmlns="http://www.w3.org/2000/svg" width="44" height="44" viewBox="0 0 44 44">)"
+         R"(<g fill="none" stroke=")" +
+         std::string(colour) +
+         R"(" stroke-width="3" stroke-linecap="round" stroke-linejoin="round">)"
+         R"(<circle cx="22" cy="22" r="19"/><polyline points="4,23 14,23 18,13 24,33 28,19 31,23 40,23"/>)"
+         "</g></svg>\n";
 }
 
 std::string metadata(int shell_major) {
@@ -41,7 +52,8 @@ std::string metadata(int shell_major) {
   meta["name"] = "VemtoTracking window reporter";
   meta["description"] =
       "Tells VemtoTracking, and nobody else, which window is in front: its application, title and "
-      "process. Needed for time tracking on GNOME Wayland sessions.";
+      "process. Needed for time tracking on GNOME Wayland sessions. Shows VemtoTracking's icon in the "
+      "top bar where no tray does.";
   meta["shell-version"] = shell_versions(shell_major);
   meta["version"] = 1;
   return meta.dump(2) + "\n";
@@ -56,7 +68,10 @@ std::filesystem::path user_extension_dir() {
 
 std::vector<std::pair<std::string, std::string>> extension_files(int shell_major) {
   return {{"metadata.json", metadata(shell_major)},
-          {"extension.js", with_reporter(shell_major >= kFirstEsmShell ? k_esm_js : k_legacy_js)}};
+          {"extension.js", with_reporter(shell_major >= kFirstEsmShell ? k_esm_js : k_legacy_js)},
+          {"tracking.svg", icon_svg("#31AF5E")},
+          {"idle.svg", icon_svg("#E0A400")},
+          {"paused.svg", icon_svg("#E1483E")}};
 }
 
 util::Status install_extension(const std::filesystem::path& dir, int shell_major) {

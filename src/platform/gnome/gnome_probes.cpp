@@ -7,6 +7,7 @@
 #include "obs/log.h"
 #include "platform/desktop_defaults.h"
 #include "platform/gnome/extension_files.h"
+#include "platform/gnome/extension_link.h"
 #include "platform/gnome/focus_tracker.h"
 #include "platform/gnome/frame_mapping.h"
 #include "platform/gnome/idle_monitor.h"
@@ -46,6 +47,8 @@ class GnomeSession {
     if (!bus_) return;
     install_extension_files();
     loop_.run([this] {
+      link_.start(bus_);
+      focus_.on_extension([this](const std::string& owner) { link_.extension_changed(owner); });
       focus_.start(bus_);
       idle_.start(bus_);
     });
@@ -56,12 +59,14 @@ class GnomeSession {
     loop_.run([this] {
       focus_.stop();
       idle_.stop();
+      link_.stop();
     });
     g_object_unref(bus_);
   }
 
   GDBusConnection* bus() const { return bus_; }
   FocusTracker& focus() { return focus_; }
+  ExtensionLink& link() { return link_; }
   IdleMonitor& idle() { return idle_; }
   bool files_installed() const { return files_installed_; }
 
@@ -151,6 +156,7 @@ class GnomeSession {
   wayland::GlibLoop loop_;
   GDBusConnection* bus_;
   FocusTracker focus_;
+  ExtensionLink link_;
   IdleMonitor idle_;
   std::mutex install_mutex_;
   std::atomic<bool> files_installed_ = false;
@@ -311,6 +317,14 @@ util::Status GnomeProbes::request_session_row(std::string_view key) {
 
 util::Status GnomeProbes::open_settings_pane(SettingsPane pane) {
   return open_current_desktop_settings(pane);
+}
+
+StatusIcon* GnomeProbes::status_icon() {
+  return session_->bus() ? &session_->link() : nullptr;
+}
+
+void GnomeProbes::activate_own_window() {
+  if (session_->bus()) session_->link().activate_own_window();
 }
 
 BrowserAutomationState GnomeProbes::browser_automation_status(bool) {

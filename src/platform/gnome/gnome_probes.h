@@ -1,6 +1,7 @@
 #pragma once
 // The probes on a GNOME Shell Wayland session: the front window from our own shell extension over
-// the session bus, idle time from Mutter's idle monitor, screenshots through the desktop portal.
+// the session bus, idle time from Mutter's idle monitor, screenshots through the desktop portal;
+// our icon in the top bar and our window brought forward through the same extension.
 // Key presses cannot be counted there. No GLib header is included here.
 #include <memory>
 
@@ -33,6 +34,8 @@ class GnomeProbes final : public Probes {
   util::Status open_settings_pane(SettingsPane pane) override;
   BrowserAutomationState browser_automation_status(bool ask) override;
   std::optional<NativeBrowserTab> sample_native_browser() override { return std::nullopt; }
+  StatusIcon* status_icon() override;
+  void activate_own_window() override;
 
  private:
   std::unique_ptr<gnome::GnomeSession> session_;

@@ -4,6 +4,9 @@
 // extension and logs in again, the others record with it.
 #include <gio/gio.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -11,6 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/gnome/remote_keyboard.h"
@@ -184,6 +189,27 @@ class Stranger {
     std::string out = unique;
     g_variant_unref(reply);
     return out;
+  }
+  // Calls `method` of our extension; the remote error's name, empty when it answered.
+  std::string call_extension(const char* method, GVariant* args) {
+    GError* error = nullptr;
+    GVariant* answer =
+        g_dbus_connection_call_sync(bus_, "com.halvoric.VemtoTracking.Shell",
+                                    "/com/halvoric/VemtoTracking/Shell", "com.halvoric.VemtoTracking.Shell1",
+                                    method, args, nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+    if (answer) g_variant_unref(answer);
+    if (!error) return "";
+    char* name = g_dbus_error_get_remote_error(error);
+    std::string out = name ? name : error->message;
+    g_free(name);
+    g_error_free(error);
+    return out;
+  }
+  // A signal as our extension sends it to the tracker.
+  void emit_to(const std::string& to, const char* member, GVariant* parameters) {
+    g_dbus_connection_emit_signal(bus_, to.c_str(), "/com/halvoric/VemtoTracking/Shell",
+                                  "com.halvoric.VemtoTracking.Shell1", member, parameters, nullptr);
+    g_dbus_connection_flush_sync(bus_, nullptr, nullptr);
   }
   // What our extension sends the tracker, naming a window of the stranger's choosing.
   void report_focus(const std::string& to, const char* app_id) {
@@ -502,6 +528,249 @@ TEST(GnomeScreenshots, TheFrontWindowsShotFollowsTheMonitorsScale) {
   EXPECT_NEAR(static_cast<double>(scaled) / at_one, scale, 0.03) << at_one << " then " << scaled;
   scale_monitor(1.0);
   EXPECT_EQ(app->close_and_wait(), 0);
+}
+
+// Our icon in the top bar as our extension tells our process, or why it cannot say.
+json status_icon(support::IpcProcess& app) {
+  auto answer = app.call("test:status_icon");
+  return answer["ok"] == true ? answer["value"] : json{{"error", answer["error"]}};
+}
+
+json item_of(const json& icon, const std::string& id) {
+  for (const auto& item : icon["items"])
+    if (item[0] == id) return item;
+  return nullptr;
+}
+
+constexpr int kPrimary = 272;
+constexpr int kSecondary = 273;
+
+// A click in the middle of the box [x, y, width, height] of the stage.
+void click_in(support::RemoteKeyboard& input, int x, int y, int width, int height, int button) {
+  input.point_at(x + width / 2, y + height / 2);
+  input.click(button);
+}
+
+std::vector<std::string> labels_of_tray(const json& items) {
+  std::vector<std::string> labels;
+  for (const auto& item : items) {
+    if (item["id"] == "-") continue;
+    labels.push_back(item["label"]);
+    for (const auto& child : item["children"]) labels.push_back(child["label"]);
+  }
+  return labels;
+}
+
+// GNOME without a tray: our own icon in the top bar shows what the tray shows, in the person's
+// language, follows the state, and its clicks reach our process: the icon opens the window, the
+// menu's Stop pauses recording.
+TEST(GnomeTopBar, WithoutATrayOurIconShowsTheTrayAndItsClicksReachUs) {
+  ASSERT_TRUE(extension_enabled) << "needs the first cases";
+  support::TempDir root;
+  auto settings = personal_settings();
+  settings["locale"] = "fr";
+  auto app = start_app(root, settings);
+  ASSERT_TRUE(app->call("set_paused", {{"paused", false}})["ok"]);
+  json icon;
+  json tray;
+  ASSERT_TRUE(eventually([&] {
+    icon = status_icon(*app);
+    tray = app->call("test:tray")["value"];
+    return icon["shown"] == true && icon["icon"] == tray["icon"] && icon["name"] == tray["tooltip"];
+  })) << icon
+      << tray << app->stderr_text();
+  std::vector<std::string> labels;
+  for (const auto& item : icon["items"]) labels.push_back(item[1]);
+  EXPECT_EQ(labels, labels_of_tray(tray["items"]));
+  EXPECT_EQ(labels.front(), "Ouvrir l'interface");
+  EXPECT_EQ(item_of(icon, "start")[2], false) << "enabled as in the tray";
+
+  ASSERT_TRUE(app->call("set_paused", {{"paused", true}})["ok"]);
+  EXPECT_TRUE(eventually([&] { return status_icon(*app)["icon"] == "paused"; })) << status_icon(*app);
+  ASSERT_TRUE(app->call("set_paused", {{"paused", false}})["ok"]);
+  ASSERT_TRUE(eventually([&] { return (icon = status_icon(*app))["icon"] != "paused"; })) << icon;
+
+  // The remote input's own indicator joins the top bar: where our icon is, is asked after it.
+  support::RemoteKeyboard input;
+  ASSERT_TRUE(input.error().empty()) << input.error();
+  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(app->call("test:window_event", {{"event", "close"}})["ok"]);
+  ASSERT_EQ(app->call("test:window")["value"]["visible"], false);
+  const json box = status_icon(*app)["box"];
+  click_in(input, box[0], box[1], box[2], box[3], kPrimary);
+  EXPECT_TRUE(eventually([&] { return app->call("test:window")["value"]["visible"] == true; }))
+      << "a click on the icon shows the window: " << status_icon(*app);
+  EXPECT_EQ(status_icon(*app)["menu_open"], false);
+
+  click_in(input, box[0], box[1], box[2], box[3], kSecondary);
+  ASSERT_TRUE(eventually([&] { return (icon = status_icon(*app))["menu_open"] == true; })) << icon;
+  std::this_thread::sleep_for(1s);  // where the menu ends up once it has slid open
+  const auto stop = item_of(status_icon(*app), "stop");
+  ASSERT_TRUE(stop.is_array()) << icon;
+  // Straight from the icon to the item: passing over other buttons of the top bar would close it.
+  input.move_by(stop[3].get<int>() + stop[5].get<int>() / 2 - (box[0].get<int>() + box[2].get<int>() / 2),
+                stop[4].get<int>() + stop[6].get<int>() / 2 - (box[1].get<int>() + box[3].get<int>() / 2));
+  input.click(kPrimary);
+  EXPECT_TRUE(eventually([&] { return app->call("test:tray")["value"]["icon"] == "paused"; }))
+      << stop << status_icon(*app);
+  EXPECT_TRUE(eventually([&] { return status_icon(*app)["icon"] == "paused"; }));
+  EXPECT_EQ(app->close_and_wait(), 0);
+}
+
+// Only our process feeds, reads or brings forward through the extension, and only the extension
+// inside GNOME Shell clicks our items.
+TEST(GnomeTopBar, OtherProgramsNeitherFeedReadNorClickIt) {
+  ASSERT_TRUE(extension_enabled) << "needs the first cases";
+  support::TempDir root;
+  auto app = start_app(root, personal_settings());
+  ASSERT_TRUE(app->call("set_paused", {{"paused", false}})["ok"]);
+  ASSERT_TRUE(eventually([&] { return status_icon(*app)["shown"] == true; })) << app->stderr_text();
+  Stranger stranger;
+  const std::pair<const char*, GVariant*> calls[] = {
+      {"SetStatus", g_variant_new_parsed("({'icon': <'paused'>},)")},
+      {"StatusIcon", nullptr},
+      {"ActivateOwnWindow", nullptr},
+  };
+  for (const auto& [method, args] : calls)
+    EXPECT_EQ(stranger.call_extension(method, args), "org.freedesktop.DBus.Error.AccessDenied") << method;
+  EXPECT_NE(status_icon(*app)["icon"], "paused");
+
+  const auto tracker = stranger.owner("com.halvoric.VemtoTracking");
+  for (const char* id : {"stop", "quit"})
+    stranger.emit_to(tracker, "ItemActivated", g_variant_new("(s)", id));
+  std::this_thread::sleep_for(1s);
+  EXPECT_NE(app->call("test:tray")["value"]["icon"], "paused") << "a stranger's click was taken";
+  EXPECT_EQ(app->close_and_wait(), 0) << "still running until now";
+}
+
+// With a tray host on the bus (the AppIndicator extension) the tray shows our icon: ours stays out
+// of the top bar, and follows the host as it comes and goes.
+TEST(GnomeTopBar, HiddenWhileATrayHostIsThere) {
+  ASSERT_TRUE(extension_enabled) << "needs the first cases";
+  Stranger host;
+  ASSERT_TRUE(host.own("org.kde.StatusNotifierWatcher"));
+  support::TempDir root;
+  auto app = start_app(root, personal_settings());
+  ASSERT_TRUE(
+      eventually([&] { return !app->call("test:tray")["value"]["tooltip"].get<std::string>().empty(); }));
+  std::this_thread::sleep_for(2s);  // a second render has reached the extension
+  EXPECT_EQ(status_icon(*app)["shown"], false);
+  host.release("org.kde.StatusNotifierWatcher");
+  EXPECT_TRUE(eventually([&] { return status_icon(*app)["shown"] == true; }));
+  ASSERT_TRUE(host.own("org.kde.StatusNotifierWatcher"));
+  EXPECT_TRUE(eventually([&] { return status_icon(*app)["shown"] == false; }));
+  host.release("org.kde.StatusNotifierWatcher");
+  EXPECT_EQ(app->close_and_wait(), 0);
+}
+
+// The real window (GTK and WebKit, on the session's Wayland, not XWayland), driven through its
+// test page port.
+class WindowApp {
+ public:
+  explicit WindowApp(const support::TempDir& root) {
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
+      throw std::runtime_error("socketpair");
+    port_ = pair[0];
+    child_ = std::make_unique<support::ChildProcess>(
+        std::vector<std::string>{support::orvalune_binary(), "--test-page-fd=3"}, environment(root), pair[1]);
+    ::close(pair[1]);
+  }
+  ~WindowApp() { ::close(port_); }
+
+  static std::vector<std::string> environment(const support::TempDir& root) {
+    auto vars = session_variables();
+    vars["GDK_BACKEND"] = "wayland";
+    vars["NO_AT_BRIDGE"] = "1";
+    return support::isolated_environment(root.path(), "http://127.0.0.1:9", vars);
+  }
+
+  // The answer to `line` (a control or a script), null at the deadline.
+  json ask(json line) {
+    line["id"] = ++last_id_;
+    const auto text = line.dump() + "\n";
+    if (::write(port_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return nullptr;
+    for (auto answer = next(); !answer.is_null(); answer = next())
+      if (answer["id"] == last_id_) return answer;
+    return nullptr;
+  }
+  json window() { return ask({{"control", "test:window"}})["value"]; }
+  bool wait_event(const std::string& name) {
+    for (auto line = next(); !line.is_null(); line = next())
+      if (line["event"] == name) return true;
+    return false;
+  }
+  support::ChildProcess& process() { return *child_; }
+
+ private:
+  json next(std::chrono::seconds wait = 30s) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+      if (const auto end = buffer_.find('\n'); end != std::string::npos) {
+        auto line = json::parse(buffer_.substr(0, end), nullptr, false);
+        buffer_.erase(0, end + 1);
+        return line;
+      }
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd ready{port_, POLLIN, 0};
+      if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) return nullptr;
+      char chunk[4096];
+      const auto got = ::read(port_, chunk, sizeof chunk);
+      if (got <= 0) return nullptr;
+      buffer_.append(chunk, static_cast<std::size_t>(got));
+    }
+  }
+
+  int port_ = -1;
+  std::unique_ptr<support::ChildProcess> child_;
+  std::string buffer_;
+  long last_id_ = 0;
+};
+
+// A second start carries no activation token when started from a terminal or a script, so GNOME
+// refuses the window's own present ("is ready"): our extension brings it forward instead. With our
+// icon in the top bar, a closed window can come back from there: closing hides it.
+TEST(GnomeWindow, ASecondStartBringsTheMinimisedWaylandWindowForward) {
+  ASSERT_TRUE(extension_enabled) << "needs the first cases";
+  support::TempDir root;
+  fs::remove_all(app_data());
+  fs::create_directories(app_data());
+  std::ofstream(app_data() / "settings.json") << personal_settings().dump();
+  WindowApp app(root);
+  ASSERT_TRUE(app.wait_event("window-mapped")) << app.process().stderr_text();
+  support::RemoteKeyboard keyboard;
+  ASSERT_TRUE(eventually(
+      [&] {
+        if (app.window()["focused"] == true) return true;
+        keyboard.key(1);  // out of the overview
+        return false;
+      },
+      30s))
+      << app.process().stderr_text();
+
+  ASSERT_TRUE(eventually(
+      [&] {
+        return app.ask(
+                   {{"script",
+                     "document.querySelector('.window-control--minimize').click(); return true;"}})["ok"] ==
+               true;
+      },
+      30s));
+  ASSERT_TRUE(eventually([&] { return app.window()["focused"] == false; })) << "minimised";
+
+  support::ChildProcess second({support::orvalune_binary()}, WindowApp::environment(root));
+  EXPECT_EQ(second.wait_exit(20s), 0) << second.stderr_text();
+  EXPECT_TRUE(eventually([&] { return app.window()["focused"] == true; })) << app.process().stderr_text();
+  EXPECT_EQ(app.window()["visible"], true);
+
+  // Our icon in the top bar brings a hidden window back: closing hides the window.
+  ASSERT_EQ(
+      app.ask({{"script", "document.querySelector('.window-control--close').click(); return true;"}})["ok"],
+      true);
+  EXPECT_TRUE(eventually([&] { return app.window()["visible"] == false; })) << app.process().stderr_text();
+  app.process().signal(SIGTERM);
+  EXPECT_EQ(app.process().wait_exit(20s), 0);
 }
 
 }  // namespace

@@ -34,11 +34,19 @@ TEST(ExtensionFiles, TakeTheFormOfTheRunningShell) {
   EXPECT_EQ(file_text(legacy, "extension.js").find("export default"), std::string::npos);
   EXPECT_NE(file_text(esm, "extension.js").find("export default class"), std::string::npos);
   EXPECT_EQ(file_text(esm, "extension.js").find("imports.gi"), std::string::npos);
+  EXPECT_NE(file_text(legacy, "extension.js").find("imports.ui.panelMenu"), std::string::npos);
+  EXPECT_NE(file_text(esm, "extension.js").find("resource:///org/gnome/shell/ui/panelMenu.js"),
+            std::string::npos);
   for (const auto* files : {&legacy, &esm}) {
     const auto js = file_text(*files, "extension.js");
     EXPECT_NE(js.find("class FocusReporter"), std::string::npos);
+    EXPECT_NE(js.find("class TopBarIcon"), std::string::npos);
     EXPECT_EQ(js.find("@REPORTER@"), std::string::npos);
     EXPECT_NE(js.find("only the tracker may ask"), std::string::npos) << "the sender is checked";
+    // The top-bar icon's images, in the tray's colours.
+    for (const auto& [name, colour] :
+         {std::pair{"tracking.svg", "#31AF5E"}, {"idle.svg", "#E0A400"}, {"paused.svg", "#E1483E"}})
+      EXPECT_NE(file_text(*files, name).find(colour), std::string::npos) << name;
   }
   const auto meta = nlohmann::json::parse(file_text(legacy, "metadata.json"));
   EXPECT_EQ(meta["uuid"], kExtensionUuid);

@@ -1,9 +1,11 @@
 #pragma once
-// Keys through Mutter's remote desktop, as the desktop's own input (no prompt on the session bus).
-// The remote session lives as long as this object's bus connection.
+// Keys and pointer clicks through Mutter's remote desktop, as the desktop's own input (no prompt on
+// the session bus). The remote session lives as long as this object's bus connection.
 #include <gio/gio.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace support {
 
@@ -35,10 +37,32 @@ class RemoteKeyboard {
     }
   }
 
+  // Moves the pointer to (x, y) of the stage: into the top left corner first (twice: the first
+  // motion of a new device may be lost), then from there.
+  void point_at(int x, int y) {
+    for (int i = 0; i < 2; ++i)
+      notify("NotifyPointerMotionRelative", g_variant_new("(dd)", -100000.0, -100000.0));
+    notify("NotifyPointerMotionRelative", g_variant_new("(dd)", double(x), double(y)));
+  }
+  // Moves the pointer by (dx, dy) in one step, over nothing in between.
+  void move_by(int dx, int dy) {
+    notify("NotifyPointerMotionRelative", g_variant_new("(dd)", double(dx), double(dy)));
+  }
+  // Presses and releases a pointer button (evdev code: 272 primary, 273 secondary).
+  void click(int button) {
+    for (const gboolean pressed : {gboolean{TRUE}, gboolean{FALSE}}) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      notify("NotifyPointerButton", g_variant_new("(ib)", button, pressed));
+    }
+  }
+
   // The first failure, empty while all went well.
   const std::string& error() const { return error_; }
 
  private:
+  void notify(const char* method, GVariant* args) {
+    if (GVariant* done = call_session(method, args)) g_variant_unref(done);
+  }
   GVariant* call_session(const char* method, GVariant* args) {
     if (session_.empty()) return nullptr;
     return call(session_.c_str(), "org.gnome.Mutter.RemoteDesktop.Session", method, args);
