@@ -1,8 +1,8 @@
 #pragma once
 // Whether a tray host shows our indicator: some process owns org.kde.StatusNotifierWatcher on the
-// session bus (KDE, sway's bar, GNOME with the AppIndicator extension). Without one a hidden
-// window has nothing to bring it back, so the owner of this watch is told, and told again as a
-// host comes or goes. Main thread only.
+// session bus (KDE, sway's bar, GNOME with the AppIndicator extension). Without one nothing on the
+// desktop shows that the program runs once its window is closed (see CloseNotice), so the owner of
+// this watch is told, and told again as a host comes or goes. Main thread only.
 #include <functional>
 
 namespace shell {

@@ -1,0 +1,18 @@
+// The real window, native Wayland, on a sway with no bar (started as from a text console): no tray
+// shows our icon, the page's close and sway's own (`swaymsg kill`, what mod+Shift+q does) hide the
+// window, and a second start brings it back with the focus.
+import assert from 'node:assert/strict';
+import { execFile } from 'node:child_process';
+import { test } from 'node:test';
+import { promisify } from 'node:util';
+import { closeAndComeBack } from '../support/window_comes_back.mjs';
+
+const run = promisify(execFile);
+const OURS = '[app_id="com.halvoric.vemtotracking"]';
+
+test('SwayWithoutABar.CloseHidesAndASecondStartBringsTheWindowBackFocused', { timeout: 180_000 }, async () => {
+  assert.ok(process.env.SWAYSOCK, 'run under scripts/with-sway');
+  await closeAndComeBack(async () => {
+    await run('swaymsg', [`${OURS} kill`]);
+  });
+});
