@@ -12,6 +12,11 @@ import { WindowApp } from './window_app.mjs';
 
 const PERSONAL = { local_only: true, onboarding_completed: true, capture_consent_version: 1, consented: true };
 
+// Adds the page's last answer and the process's output to an error.
+const fail = (app) => (error) => {
+  throw new Error(`${error.message} (page: ${app.seen})\n${app.stderr}`);
+};
+
 export async function soon(check, what, timeoutMs = 20_000) {
   const deadline = Date.now() + timeoutMs;
   for (;;) {
@@ -46,9 +51,12 @@ export function startAgain(profile, service, env = {}) {
   return new Promise((resolve) => child.on('exit', (code, signal) => resolve({ code, signal, output, ms: Date.now() - began })));
 }
 
-const seen = (app) => app.evaluate('return [document.visibilityState, document.hasFocus()].join();');
-export const shownAndFocused = async (app) => (await seen(app)) === 'visible,true';
+// The page's visibility and focus; the last answer stays in `app.seen` for a failure's message.
+const seen = async (app) => (app.seen = await app.evaluate('return [document.visibilityState, document.hasFocus()].join();'));
 export const hidden = async (app) => (await seen(app)).startsWith('hidden');
+// Where the desktop gives the window a keyboard's focus, the page has it.
+const pageFocused = async (app) => (await seen(app)) === 'visible,true';
+let shownAndFocused = pageFocused;
 
 // Runs `body(app, profile, service)` against the real window on a personal profile; ends the
 // process in order afterwards.
@@ -76,27 +84,30 @@ export async function bringBack(app, profile, service) {
   const again = await startAgain(profile, service);
   assert.equal(again.code, 0, again.output);
   assert.match(again.output, /another process owns this profile: it shows its window/);
-  await soon(() => shownAndFocused(app), 'shown and focused by a second start');
+  await soon(() => shownAndFocused(app), 'shown and focused by a second start').catch(fail(app));
   return again;
 }
 
 // The first close (the page's button) keeps the window up with the line until OK, which hides it;
 // a second start brings it back; the desktop's own close (`closeFromDesktop`) then hides it at
-// once, and a second start brings it back again.
-export async function closeAndComeBack(closeFromDesktop) {
+// once, and a second start brings it back again. `focused(app)` asks the desktop whether our window
+// is shown and has the focus, for a desktop without a keyboard (headless sway), where the page never
+// learns it.
+export async function closeAndComeBack(closeFromDesktop, focused = pageFocused) {
+  shownAndFocused = async (app) => (await seen(app)).startsWith('visible') && (await focused(app));
   await withWindow(async (app, profile, service) => {
-    await soon(() => shownAndFocused(app), 'shown and focused at start');
+    await soon(() => shownAndFocused(app), 'shown and focused at start').catch(fail(app));
     await app.evaluate(`document.querySelector('.window-control--close').click();`);
     await app.waitFor('.close-notice');
     assert.match(await app.evaluate(`return document.querySelector('.close-notice').textContent;`), /start VemtoTracking again/);
     assert.equal(await app.evaluate('return document.visibilityState;'), 'visible', 'the line shows before the window hides');
     await app.evaluate(`document.querySelector('.close-notice button').click();`);
-    await soon(() => hidden(app), 'hidden at the line\'s OK');
+    await soon(() => hidden(app), 'hidden at the line\'s OK').catch(fail(app));
     await bringBack(app, profile, service);
     assert.equal(await app.evaluate(`return document.querySelector('.close-notice');`), null);
 
     await closeFromDesktop(app);
-    await soon(() => hidden(app), 'hidden by the desktop\'s close, at once the second time');
+    await soon(() => hidden(app), 'hidden by the desktop\'s close, at once the second time').catch(fail(app));
     const again = await bringBack(app, profile, service);
     console.log(`second start ended after ${again.ms} ms`);
   });

@@ -11,6 +11,7 @@ import path from 'node:path';
 import { test } from 'node:test';
 import { promisify } from 'node:util';
 import { FakeService } from '../support/fake_service.mjs';
+import { Desktop } from '../support/desktop.mjs';
 import { binaries } from '../support/paths.mjs';
 import { Profile } from '../support/profile.mjs';
 import { WindowApp } from '../support/window_app.mjs';
@@ -90,6 +91,7 @@ test('DesktopWindow.NamedControlledAndBroughtBackByASecondStart', { timeout: 180
   const profile = new Profile();
   const service = await FakeService.start();
   const wm = await startWindowManager();
+  const desktop = await Desktop.start();
   let app;
   try {
     profile.writeSettings(settingsScreen.settings);
@@ -135,14 +137,15 @@ test('DesktopWindow.NamedControlledAndBroughtBackByASecondStart', { timeout: 180
     assert.equal((await startAgain(profile, service)).code, 0);
     await soon(() => focusedOn(id), 'the hidden window shown again with the focus by a second start');
 
-    // The window manager's close (Alt+F4) hides it at once now.
-    await run('xdotool', ['key', '--clearmodifiers', 'alt+F4']);
-    await soon(async () => !(await visible()), 'hidden by Alt+F4');
+    // The window manager's close (WM_DELETE_WINDOW, as its Alt+F4 sends) hides it at once now.
+    await desktop.requestClose(id);
+    await soon(async () => !(await visible()), 'hidden by the window manager\'s close');
     assert.equal((await startAgain(profile, service)).code, 0);
     await soon(() => focusedOn(id), 'shown again with the focus');
     assert.ok(app.running, app.stderr);
   } finally {
     const exit = await app?.close();
+    await desktop.close();
     await wm.stop();
     await service.close();
     profile.remove();
