@@ -134,6 +134,14 @@ test('DesktopWindow.NamedControlledAndBroughtBackByASecondStart', { timeout: 180
     await app.screenshot('desktop-window-close-notice');
     await app.evaluate(`document.querySelector('.close-notice button').click();`);
     await soon(async () => !(await visible()), 'hidden at the line\'s OK');
+    // Another window took the focus by a click since: the second start brings ours forward over it.
+    // The editor stands beside ours on this 1280 × 800 screen, where a click reaches it.
+    const editor = await desktop.open({ appClass: 'Editor', title: 'notes.txt', width: 100, height: 200 });
+    const clickEditor = () =>
+      run('xdotool', ['windowmove', '--sync', String(editor), '1170', '300', 'mousemove', '--sync', '1220', '400', 'click', '1']).then(
+        async () => (await activeWindow()) === Number(editor),
+      );
+    await soon(clickEditor, 'the editor in front');
     assert.equal((await startAgain(profile, service)).code, 0);
     await soon(() => focusedOn(id), 'the hidden window shown again with the focus by a second start');
 
@@ -142,6 +150,12 @@ test('DesktopWindow.NamedControlledAndBroughtBackByASecondStart', { timeout: 180
     await soon(async () => !(await visible()), 'hidden by the window manager\'s close');
     assert.equal((await startAgain(profile, service)).code, 0);
     await soon(() => focusedOn(id), 'shown again with the focus');
+
+    // Shown but behind a window clicked since: a second start brings it forward over that one.
+    await soon(clickEditor, 'the editor in front again');
+    assert.ok(await visible());
+    assert.equal((await startAgain(profile, service)).code, 0);
+    await soon(() => focusedOn(id), 'brought forward over the editor by a second start');
     assert.ok(app.running, app.stderr);
   } finally {
     const exit = await app?.close();
