@@ -6,7 +6,6 @@
 
 #include <utility>
 
-#include "obs/log.h"
 #include "shell/activation_token.h"
 #include "shell/app_scheme.h"
 #include "shell/web_view_factory.h"
