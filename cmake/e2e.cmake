@@ -61,6 +61,21 @@ if(XVFB_EXECUTABLE)
   add_test(NAME Harness.WithXvfbEndsWhatOutlivesTheCommand COMMAND ${CMAKE_SOURCE_DIR}/tests/scripts/with_xvfb_test.sh)
   set_tests_properties(Harness.WithXvfbEndsWhatOutlivesTheCommand PROPERTIES LABELS shell COST ${ORV_COST_DISPLAY})
 
+  # The real window on a Wayland desktop: each tests/e2e/wayland/<desktop>_*.test.mjs under
+  # scripts/with-<desktop> (sway, kwin).
+  if(ORV_TEST_SEAMS)
+    file(GLOB WAYLAND_WINDOW_TEST_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/wayland/*.test.mjs)
+  endif()
+  foreach(file ${WAYLAND_WINDOW_TEST_FILES})
+    get_filename_component(name ${file} NAME_WE)
+    string(REGEX REPLACE "_.*" "" desktop ${name})
+    add_test(NAME wayland.${name}
+             COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-${desktop} ${NODE_EXECUTABLE} --test --test-reporter=spec ${file}
+             WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
+    set_tests_properties(wayland.${name} PROPERTIES LABELS wayland ENVIRONMENT "${E2E_ENVIRONMENT}" TIMEOUT 600
+      COST ${ORV_COST_BROWSER})
+  endforeach()
+
   # Browser tests whose binary records a real desktop: each file under an Xvfb of its own.
   file(GLOB E2E_DESKTOP_TEST_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/desktop/*.test.mjs)
   foreach(file ${E2E_DESKTOP_TEST_FILES})

@@ -148,7 +148,7 @@ void Application::show_window_unless_hidden() {
 
 // Another process owns this profile: its window comes forward, this process ends.
 void Application::ask_owner_to_show() {
-  if (auto asked = platform::ask_owner_to_show(state_.app_data_dir); !asked) {
+  if (auto asked = platform::ask_owner_to_show(state_.app_data_dir, activation_token_); !asked) {
     obs::log(obs::Level::warning, "startup",
              "another process owns this profile and could not be asked to show its window: " + asked.error());
     return;
@@ -157,8 +157,9 @@ void Application::ask_owner_to_show() {
 }
 
 void Application::listen_for_show_requests() {
-  auto listener = platform::ShowRequestListener::start(state_.app_data_dir,
-                                                       [this] { loop_.post([this] { window_.show(); }); });
+  auto listener = platform::ShowRequestListener::start(state_.app_data_dir, [this](std::string token) {
+    loop_.post([this, token = std::move(token)] { window_.show(token); });
+  });
   if (!listener) {
     obs::log(obs::Level::warning, "startup",
              "a second start cannot bring this window forward: " + listener.error());

@@ -8,7 +8,9 @@
 #include "app/signal_watch.h"
 #include "build_config.h"
 #include "obs/log.h"
+#include "shell/activation_token.h"
 #include "shell/application_id.h"
+#include "shell/close_notice.h"
 #include "shell/gtk_loop.h"
 #include "shell/gtk_platform.h"
 #include "shell/main_window.h"
@@ -33,6 +35,7 @@ int run_gtk(int argc, char** argv) {
     return 1;
   }
 #endif
+  const auto launch_tokens = shell::read_launch_tokens();
   if (!shell::open_display_as_the_application(argc, argv)) {
     obs::log(obs::Level::error, "startup",
              "cannot open a display; run it under xvfb-run or with --ipc-stdio");
@@ -40,15 +43,20 @@ int run_gtk(int argc, char** argv) {
   }
   shell::GtkLoop loop;
   Application application(loop, launched_at_login());
+  application.set_activation_token(shell::launch_token(launch_tokens));
   SignalWatch signals([&application] { application.quit(0); });
   if (auto exit_code = application.setup()) return *exit_code;
   shell::SessionBus session_bus;  // before the tray reaches the bus
 
   shell::MainWindow window(application.window(), application.app_data_dir(),
                            [&application] { application.quit(0); });
+  shell::CloseNotice close_notice(application.window(), [&application](bool shown) {
+    application.events().emit("close-notice", nlohmann::ordered_json{{"shown", shown}});
+  });
+  window.on_close([&close_notice] { close_notice.close(); });
   const auto probes = application.state().probes;
   shell::TrayHostWatch tray_host(probes->status_icon(),
-                                 [&window](bool visible) { window.set_tray_host(visible); });
+                                 [&close_notice](bool visible) { close_notice.set_icon_visible(visible); });
   window.after_present([probes] { probes->activate_own_window(); });
   shell::GtkPlatform platform(window, [&application] {
     application.release_profile_lock();
@@ -68,6 +76,9 @@ int run_gtk(int argc, char** argv) {
   window.set_hide_dock(application.settings().hide_dock);
   application.state().apply_hide_dock = [&window](bool hide) { window.set_hide_dock(hide); };
   window.on_view_changed([&bridge](WebKitWebView* view) { bridge.attach(view); });
+  window.on_state_changed([&application, &platform] {
+    application.events().emit("window-state", commands::to_json(platform.window_state()));
+  });
 #if ORV_TEST_SEAMS
   auto test_page = *test_page_fd ? open_test_page(**test_page_fd, application, window, bridge) : nullptr;
 #endif

@@ -13,6 +13,7 @@ class HeadlessPlatform final : public commands::ShellPlatform {
 
   util::Status start_window_drag() override { return {}; }
   void window_control(commands::WindowControl) override {}
+  commands::WindowState window_state() override { return {}; }
   void page_ready(bool) override {}
   void pick_folder(const std::string&, commands::Reply reply) override;
   void message_dialog(const std::string&, const std::string&, const std::string&,

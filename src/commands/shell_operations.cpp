@@ -18,7 +18,7 @@ constexpr std::array kGranted = {
     std::string_view("plugin:updater|check"),   std::string_view("plugin:updater|download"),
     std::string_view("plugin:updater|install"), std::string_view("plugin:window|page_ready"),
     std::string_view("plugin:window|minimize"), std::string_view("plugin:window|toggle_maximize"),
-    std::string_view("plugin:window|close"),
+    std::string_view("plugin:window|close"),    std::string_view("plugin:window|state"),
 };
 
 bool is_granted(std::string_view name) {
@@ -36,6 +36,10 @@ Answer from_status(util::Status status) {
 }
 
 }  // namespace
+
+nlohmann::ordered_json to_json(const WindowState& state) {
+  return {{"layout", state.button_layout}, {"maximized", state.maximized}};
+}
 
 bool opener_url_allowed(std::string_view url) {
   for (std::string_view prefix : {"mailto:", "tel:", "http://", "https://"}) {
@@ -94,6 +98,7 @@ Answer ShellOperations::run_now(const std::string& name, const nlohmann::ordered
     platform_.window_control(control);
     return nlohmann::ordered_json();
   }
+  if (name == "plugin:window|state") return to_json(platform_.window_state());
   if (name == "plugin:window|page_ready") {
     auto painted = args.find("painted");
     platform_.page_ready(painted != args.end() && painted->is_boolean() && painted->get<bool>());

@@ -17,15 +17,25 @@ namespace commands {
 // The window buttons the page's title bar draws in place of the system's.
 enum class WindowControl { minimize, toggle_maximize, close };
 
+// What the page's title bar follows: the desktop's layout of the window buttons (GTK's
+// "gtk-decoration-layout", which GNOME and KDE set: "close,minimize:maximize" puts close and minimise
+// at the left, maximise at the right) and whether the window is maximised. Sent again as the event
+// "window-state" at each change.
+struct WindowState {
+  std::string button_layout = "menu:minimize,maximize,close";  // GTK's own default
+  bool maximized = false;
+};
+nlohmann::ordered_json to_json(const WindowState& state);
+
 // What a display-backed shell does for the page. Answers may come later, from the main loop,
 // but each reply is called exactly once.
 class ShellPlatform {
  public:
   virtual ~ShellPlatform() = default;
   virtual util::Status start_window_drag() = 0;
-  // Close does what the system's close button does (hides the window, or minimises it where
-  // nothing could bring it back).
+  // Close does what the system's close button does: hides the window.
   virtual void window_control(WindowControl control) = 0;
+  virtual WindowState window_state() = 0;
   // The page has rendered its first screen: a window waiting for it may show now. Told again,
   // `painted`, once a page on show has painted that screen.
   virtual void page_ready(bool painted) = 0;

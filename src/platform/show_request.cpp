@@ -7,9 +7,11 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <thread>
 
@@ -19,8 +21,10 @@
 namespace platform {
 namespace {
 
-constexpr std::string_view kRequest = "show\n";
+constexpr std::string_view kRequest = "show";
 constexpr std::string_view kAnswer = "ok\n";
+// Desktop startup ids and activation tokens are short printable words.
+constexpr std::size_t kMaxTokenSize = 256;
 // How long either side waits for the other's few bytes.
 constexpr int kExchangeTimeoutMs = 1000;
 // A first start may hold the lock a moment before it listens.
@@ -52,6 +56,29 @@ bool receive_exactly(int fd, std::string_view expected) {
   return got == expected;
 }
 
+bool token_allowed(std::string_view token) {
+  return token.size() <= kMaxTokenSize &&
+         std::all_of(token.begin(), token.end(), [](char c) { return c > ' ' && c < 0x7f; });
+}
+
+// "show\n", or "show TOKEN\n" with the token of the launch that asked; none for anything else.
+std::optional<std::string> receive_request(int fd) {
+  std::string line;
+  char c = 0;
+  while (line.size() <= kRequest.size() + 1 + kMaxTokenSize) {
+    pollfd ready{.fd = fd, .events = POLLIN, .revents = 0};
+    if (::poll(&ready, 1, kExchangeTimeoutMs) <= 0 || ::recv(fd, &c, 1, 0) != 1) return std::nullopt;
+    if (c == '\n') break;
+    line.push_back(c);
+  }
+  if (c != '\n') return std::nullopt;
+  if (line == kRequest) return std::string();
+  const std::string_view rest = std::string_view(line).substr(std::min(line.size(), kRequest.size() + 1));
+  if (!line.starts_with(std::string(kRequest) + " ") || rest.empty() || !token_allowed(rest))
+    return std::nullopt;
+  return std::string(rest);
+}
+
 bool send_all(int fd, std::string_view bytes) {
   return ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
 }
@@ -68,7 +95,7 @@ struct ShowRequestListener::State {
   std::filesystem::path path;
   util::UniqueFd socket;
   util::UniqueFd wake_read, wake_write;
-  std::function<void()> on_show;
+  std::function<void(std::string)> on_show;
   std::jthread thread;
 
   void serve() {
@@ -82,8 +109,10 @@ struct ShowRequestListener::State {
       if (fds[1].revents) return;
       util::UniqueFd peer(::accept4(socket.get(), nullptr, nullptr, SOCK_CLOEXEC));
       if (!peer.valid()) continue;
-      if (!same_user(peer.get()) || !receive_exactly(peer.get(), kRequest)) continue;
-      on_show();
+      if (!same_user(peer.get())) continue;
+      auto token = receive_request(peer.get());
+      if (!token) continue;
+      on_show(std::move(*token));
       send_all(peer.get(), kAnswer);
     }
   }
@@ -107,7 +136,7 @@ ShowRequestListener::ShowRequestListener(std::unique_ptr<State> state) : state_(
 ShowRequestListener::~ShowRequestListener() = default;
 
 util::Result<std::unique_ptr<ShowRequestListener>> ShowRequestListener::start(
-    const std::filesystem::path& app_data_dir, std::function<void()> on_show) {
+    const std::filesystem::path& app_data_dir, std::function<void(std::string)> on_show) {
   auto state = std::make_unique<State>();
   state->path = show_socket_path(app_data_dir);
   state->on_show = std::move(on_show);
@@ -130,7 +159,10 @@ util::Result<std::unique_ptr<ShowRequestListener>> ShowRequestListener::start(
   return std::unique_ptr<ShowRequestListener>(new ShowRequestListener(std::move(state)));
 }
 
-util::Status ask_owner_to_show(const std::filesystem::path& app_data_dir) {
+util::Status ask_owner_to_show(const std::filesystem::path& app_data_dir, std::string_view activation_token) {
+  if (!token_allowed(activation_token)) activation_token = {};
+  const std::string request =
+      std::string(kRequest) + (activation_token.empty() ? "" : " ") + std::string(activation_token) + "\n";
   auto address = address_of(show_socket_path(app_data_dir));
   if (!address) return std::move(address).take_error();
   const auto give_up = std::chrono::steady_clock::now() + kConnectPatience;
@@ -138,7 +170,7 @@ util::Status ask_owner_to_show(const std::filesystem::path& app_data_dir) {
     util::UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!socket.valid()) return util::err("cannot make a socket: " + errno_text());
     if (::connect(socket.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof(*address)) == 0) {
-      if (send_all(socket.get(), kRequest) && receive_exactly(socket.get(), kAnswer)) return {};
+      if (send_all(socket.get(), request) && receive_exactly(socket.get(), kAnswer)) return {};
       return util::err("the running process did not answer");
     }
     if ((errno != ENOENT && errno != ECONNREFUSED) || std::chrono::steady_clock::now() > give_up)

@@ -2,10 +2,14 @@
 // A second start of the program asks the process that owns the profile to show its window, then
 // ends. The request travels over a unix socket beside the profile lock (mode 0600, the same user's
 // processes alone, checked by the peer's credentials), which works alike with or without a
-// session bus and on every desktop. The only request is the fixed line "show".
+// session bus and on every desktop. The request is the line "show", or "show TOKEN" with the
+// asking launch's activation token (XDG_ACTIVATION_TOKEN or DESKTOP_STARTUP_ID), without which a
+// desktop may refuse to bring a window forward that did not take input lately.
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "util/result.h"
 
@@ -14,12 +18,13 @@ namespace platform {
 // "<parent>/<name>.show" for the app data directory "<parent>/<name>", beside the profile lock.
 std::filesystem::path show_socket_path(const std::filesystem::path& app_data_dir);
 
-// Listens while alive, on a thread of its own; `on_show` runs on that thread for each request.
+// Listens while alive, on a thread of its own; `on_show` runs on that thread for each request,
+// with its token (empty when none came).
 // Made only by the process that holds the profile lock, so a socket file left there is stale.
 class ShowRequestListener {
  public:
   static util::Result<std::unique_ptr<ShowRequestListener>> start(const std::filesystem::path& app_data_dir,
-                                                                  std::function<void()> on_show);
+                                                                  std::function<void(std::string)> on_show);
   ~ShowRequestListener();
   ShowRequestListener(const ShowRequestListener&) = delete;
   ShowRequestListener& operator=(const ShowRequestListener&) = delete;
@@ -30,7 +35,9 @@ class ShowRequestListener {
   std::unique_ptr<State> state_;
 };
 
-// Asks the owner of the profile to show its window; an error when none answered that it would.
-util::Status ask_owner_to_show(const std::filesystem::path& app_data_dir);
+// Asks the owner of the profile to show its window, passing `activation_token` (dropped when it is
+// not a printable word of at most 256 bytes); an error when none answered that it would.
+util::Status ask_owner_to_show(const std::filesystem::path& app_data_dir,
+                               std::string_view activation_token = {});
 
 }  // namespace platform

@@ -2,6 +2,7 @@
 // The window "main" as the rest of the process sees it. The GTK window backs it when there is a
 // display; under --ipc-stdio it stands alone and tests drive it.
 #include <functional>
+#include <string>
 
 namespace platform {
 
@@ -9,7 +10,9 @@ namespace platform {
 class WindowBackend {
  public:
   virtual ~WindowBackend() = default;
-  virtual void present() = 0;
+  // `activation_token`: the desktop's token of the launch that asked (empty when none came), which
+  // lets the window come forward with the focus.
+  virtual void present(const std::string& activation_token) = 0;
   virtual void conceal() = 0;
 };
 
@@ -17,13 +20,16 @@ class WindowModel {
  public:
   bool visible() const { return visible_; }
   bool focused() const { return focused_; }
+  // How many times the window was asked to show.
+  unsigned long shows() const { return shows_; }
 
   // The backend must outlive the model or be detached with nullptr.
   void set_backend(WindowBackend* backend) { backend_ = backend; }
 
-  void show() {
+  void show(const std::string& activation_token = {}) {
     visible_ = true;
-    if (backend_) backend_->present();
+    ++shows_;
+    if (backend_) backend_->present(activation_token);
   }
   void hide() {
     visible_ = false;
@@ -42,6 +48,7 @@ class WindowModel {
  private:
   bool visible_ = false;  // created hidden
   bool focused_ = false;
+  unsigned long shows_ = 0;
   WindowBackend* backend_ = nullptr;
   std::function<void()> on_focus_;
 };

@@ -68,6 +68,10 @@ void GtkPlatform::window_control(commands::WindowControl control) {
   }
 }
 
+commands::WindowState GtkPlatform::window_state() {
+  return {.button_layout = window_.button_layout(), .maximized = window_.maximized()};
+}
+
 void GtkPlatform::page_ready(bool painted) {
   window_.page_ready(painted);
 }

@@ -17,6 +17,7 @@ class GtkPlatform final : public commands::ShellPlatform {
 
   util::Status start_window_drag() override;
   void window_control(commands::WindowControl control) override;
+  commands::WindowState window_state() override;
   void page_ready(bool painted) override;
   void pick_folder(const std::string& title, commands::Reply reply) override;
   void message_dialog(const std::string& title, const std::string& message, const std::string& kind,

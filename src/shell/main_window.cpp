@@ -6,7 +6,7 @@
 
 #include <utility>
 
-#include "obs/log.h"
+#include "shell/activation_token.h"
 #include "shell/app_scheme.h"
 #include "shell/web_view_factory.h"
 #include "shell/window_icon.h"
@@ -27,7 +27,7 @@ constexpr unsigned kPageReadyTimeoutMs = 4000;
 struct MainWindowSignals {
   static gboolean delete_event(GtkWidget*, GdkEvent*, gpointer self) {
     static_cast<MainWindow*>(self)->request_close();
-    return TRUE;  // never destroy: closing only hides or minimises
+    return TRUE;  // never destroy: closing only hides
   }
   static gboolean focus_in(GtkWidget*, GdkEvent*, gpointer self) {
     static_cast<MainWindow*>(self)->model_.focus_gained();
@@ -36,6 +36,13 @@ struct MainWindowSignals {
   static gboolean focus_out(GtkWidget*, GdkEvent*, gpointer self) {
     static_cast<MainWindow*>(self)->model_.focus_lost();
     return FALSE;
+  }
+  static gboolean state_event(GtkWidget*, GdkEventWindowState* event, gpointer self) {
+    if (event->changed_mask & GDK_WINDOW_STATE_MAXIMIZED) static_cast<MainWindow*>(self)->state_changed();
+    return FALSE;
+  }
+  static void layout_changed(GObject*, GParamSpec*, gpointer self) {
+    static_cast<MainWindow*>(self)->state_changed();
   }
   static gboolean quit(GtkAccelGroup*, GObject*, guint, GdkModifierType, gpointer self) {
     static_cast<MainWindow*>(self)->on_quit_();
@@ -79,6 +86,10 @@ MainWindow::MainWindow(platform::WindowModel& model, std::filesystem::path data_
   g_signal_connect(window_, "delete-event", G_CALLBACK(MainWindowSignals::delete_event), this);
   g_signal_connect(window_, "focus-in-event", G_CALLBACK(MainWindowSignals::focus_in), this);
   g_signal_connect(window_, "focus-out-event", G_CALLBACK(MainWindowSignals::focus_out), this);
+  // After GTK's own handler, which records the new state.
+  g_signal_connect_after(window_, "window-state-event", G_CALLBACK(MainWindowSignals::state_event), this);
+  g_signal_connect(gtk_widget_get_settings(window_), "notify::gtk-decoration-layout",
+                   G_CALLBACK(MainWindowSignals::layout_changed), this);
   model_.set_backend(this);
 }
 
@@ -86,12 +97,14 @@ MainWindow::~MainWindow() {
   model_.set_backend(nullptr);
   if (ready_timeout_) g_source_remove(ready_timeout_);
   last_screen_.reset();
+  g_signal_handlers_disconnect_by_data(gtk_widget_get_settings(window_), this);
   g_signal_handlers_disconnect_by_data(window_, this);
   gtk_widget_destroy(window_);
 }
 
-void MainWindow::present() {
+void MainWindow::present(const std::string& activation_token) {
   release_timer_.reset();
+  if (!activation_token.empty()) activation_token_ = activation_token;
   if (view_) {
     last_screen_->forget();
   } else {
@@ -117,6 +130,7 @@ void MainWindow::present() {
 
 void MainWindow::conceal() {
   show_waiting_ = false;
+  activation_token_.clear();
   last_screen_->uncover();
   if (view_ && page_ready_ && gtk_widget_get_mapped(window_)) last_screen_->take(view_);
   gtk_widget_hide(window_);
@@ -195,9 +209,7 @@ void MainWindow::page_ready(bool painted) {
 
 void MainWindow::map_now() {
   show_waiting_ = false;
-  gtk_widget_show_all(window_);
-  gtk_window_deiconify(GTK_WINDOW(window_));
-  gtk_window_present(GTK_WINDOW(window_));
+  present_with_token(window_, std::exchange(activation_token_, {}));
   if (after_present_) after_present_();
 }
 
@@ -212,20 +224,11 @@ void MainWindow::set_hide_dock(bool hide) {
   gtk_window_set_skip_pager_hint(GTK_WINDOW(window_), hide);
 }
 
-void MainWindow::set_tray_host(bool present) {
-  if (tray_host_ == present) return;
-  tray_host_ = present;
-  obs::log(obs::Level::info, "window",
-           present ? "a tray host shows the indicator: closing the window hides it"
-                   : "no tray host (nothing owns org.kde.StatusNotifierWatcher on the session bus): closing "
-                     "the window minimises it, since nothing could bring a hidden window back");
-}
-
 void MainWindow::request_close() {
-  if (tray_host_.value_or(false)) {
-    model_.close_requested();
+  if (close_handler_) {
+    close_handler_();
   } else {
-    minimize();
+    model_.close_requested();
   }
 }
 
@@ -238,6 +241,22 @@ void MainWindow::toggle_maximize() {
     gtk_window_unmaximize(GTK_WINDOW(window_));
   else
     gtk_window_maximize(GTK_WINDOW(window_));
+}
+
+bool MainWindow::maximized() const {
+  return gtk_window_is_maximized(GTK_WINDOW(window_));
+}
+
+std::string MainWindow::button_layout() const {
+  gchar* layout = nullptr;
+  g_object_get(gtk_widget_get_settings(window_), "gtk-decoration-layout", &layout, nullptr);
+  std::string text = layout ? layout : "";
+  g_free(layout);
+  return text;
+}
+
+void MainWindow::state_changed() {
+  if (state_listener_) state_listener_();
 }
 
 void MainWindow::begin_move_drag() {

@@ -1,7 +1,7 @@
 #pragma once
 // The window "main": a GTK window holding the web view that shows the embedded interface.
-// Created hidden; closing hides it, or minimises it where no tray host could bring a hidden window
-// back; it backs the process's WindowModel. The first show waits until
+// Created hidden; closing hides it on every desktop (a second start brings it back, as does the
+// tray's open item); it backs the process's WindowModel. The first show waits until
 // the page has rendered its first screen (or a few seconds have passed), so the window never
 // appears blank while the web process starts.
 //
@@ -15,7 +15,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,7 +39,7 @@ class MainWindow final : public platform::WindowBackend {
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
-  void present() override;
+  void present(const std::string& activation_token) override;
   void conceal() override;
   // The page rendered its first screen: a show that waited for it happens now. `painted`: the
   // page has painted it too, and the picture of the last screen goes. Both happen, painted or
@@ -53,13 +52,18 @@ class MainWindow final : public platform::WindowBackend {
   void set_hide_dock(bool hide);
   // Moves the window with the pointer, as a title-bar drag does.
   void begin_move_drag();
-  // Where no tray host shows our indicator, closing minimises the window instead of hiding it.
-  void set_tray_host(bool present);
-  // What the window's close does: hides it, or minimises it without a tray host.
+  // What the window's close does (the page's button, the desktop's close): hides it, unless
+  // `on_close` took it over.
   void request_close();
+  void on_close(std::function<void()> handler) { close_handler_ = std::move(handler); }
   // The page's own window buttons: the system draws no title bar above the page's.
   void minimize();
   void toggle_maximize();
+  bool maximized() const;
+  // The desktop's layout of the window buttons, GTK's "gtk-decoration-layout".
+  std::string button_layout() const;
+  // Runs when either of the two above changes.
+  void on_state_changed(std::function<void()> listener) { state_listener_ = std::move(listener); }
 
   // A hidden window lets its page go `delay` after it was hidden, unless `page_works_hidden` says
   // the page has work to do then; such a page drops its caches and is asked again after another
@@ -82,6 +86,7 @@ class MainWindow final : public platform::WindowBackend {
   void wait_to_release();
   void hidden_for_a_while();
   void set_view(WebKitWebView* view);
+  void state_changed();
 
   platform::WindowModel& model_;
   std::filesystem::path data_dir_;
@@ -92,14 +97,16 @@ class MainWindow final : public platform::WindowBackend {
   WebKitWebView* view_ = nullptr;  // owned by the window while it holds it
   bool page_ready_ = false;
   bool show_waiting_ = false;
-  std::optional<bool> tray_host_;  // unknown until the bus is asked: a close minimises
-  unsigned ready_timeout_ = 0;     // GLib source id while a show waits; 0 otherwise
+  std::string activation_token_;  // of the show that waits for the page
+  unsigned ready_timeout_ = 0;    // GLib source id while a show waits; 0 otherwise
   std::chrono::milliseconds release_delay_ = kPageReleaseDelay;
   std::function<bool()> page_works_hidden_ = [] { return true; };
   GlibSource release_timer_;  // runs while the window is hidden and still holds its page
   std::string last_uri_;      // where the page was when it was let go
   std::vector<std::function<void(WebKitWebView*)>> view_listeners_;
   std::function<void()> after_present_;
+  std::function<void()> close_handler_;
+  std::function<void()> state_listener_;
 };
 
 }  // namespace shell

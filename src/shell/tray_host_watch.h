@@ -2,8 +2,9 @@
 // Whether an icon of ours is visible: a tray host shows our indicator (some process owns
 // org.kde.StatusNotifierWatcher on the session bus: KDE, sway's bar, GNOME with the AppIndicator
 // extension), or the desktop draws our own status icon (GNOME's top bar, through our extension).
-// Without either a hidden window has nothing to bring it back, so the owner of this watch is told,
-// and told again as they come or go. Main thread only.
+// Without either nothing on the desktop shows that the program runs once its window is closed (see
+// CloseNotice), so the owner of this watch is told, and told again as they come or go. Main thread
+// only.
 #include <functional>
 #include <memory>
 

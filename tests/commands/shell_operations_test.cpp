@@ -28,6 +28,7 @@ class RecordingPlatform final : public commands::ShellPlatform {
   }
   util::Status restart() override { return util::err("restart failed: test"); }
   void window_control(commands::WindowControl control) override { controls.push_back(control); }
+  commands::WindowState window_state() override { return state; }
 
   int drags = 0;
   std::vector<commands::WindowControl> controls;
@@ -35,6 +36,7 @@ class RecordingPlatform final : public commands::ShellPlatform {
   std::vector<std::string> opened;
   std::string pending_title;
   commands::Reply pending;
+  commands::WindowState state;
 };
 
 struct ShellFixture {
@@ -65,6 +67,9 @@ TEST(ShellOperations, GrantsOnlyWhatTheInterfaceUsesAndOnlyToMain) {
     EXPECT_TRUE(f.call(control).ok()) << control;
   using enum commands::WindowControl;
   EXPECT_EQ(f.platform.controls, (std::vector{minimize, toggle_maximize, close}));
+  f.platform.state = {.button_layout = "close,minimize:", .maximized = true};
+  EXPECT_EQ(f.call("plugin:window|state").value(),
+            (json{{"layout", "close,minimize:"}, {"maximized", true}}));
   for (const char* refused :
        {"plugin:window|hide", "plugin:window|set_title", "plugin:process|exit", "plugin:fs|read_file",
         "plugin:image|from_path", "plugin:webview|internal_toggle_devtools", "plugin:autostart|enable",

@@ -175,6 +175,26 @@ std::optional<FrontWindow> X11Probes::front_window() {
   return front;
 }
 
+std::vector<CapabilityRow> X11Probes::session_rows() {
+  std::lock_guard lock(mutex_);
+  XConnection* x = usable();
+  if (!x) return {};
+  const Atom wm_check = XInternAtom(x->display(), "_NET_SUPPORTING_WM_CHECK", False);
+  if (read_longs(*x, x->root(), x->atoms().net_active_window, XA_WINDOW) ||
+      read_longs(*x, x->root(), wm_check, XA_WINDOW))
+    return {};
+  return {CapabilityRow{.key = "desktop",
+                        .label = "Desktop support",
+                        .description =
+                            "This desktop does not tell which window is in front (no window manager "
+                            "runs): nothing is recorded.",
+                        .state = CapabilityState::unavailable,
+                        .required = false,
+                        .can_request = false,
+                        .can_open_settings = false,
+                        .reason = "no_window_manager"}};
+}
+
 std::uint32_t X11Probes::key_down_count() {
   return key_counter_->count();
 }

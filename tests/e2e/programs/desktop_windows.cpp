@@ -5,6 +5,7 @@
 //   {"id": 1, "open": {"app_class", "title", "pid", "x", "y", "width", "height", "background"}}
 //       → {"id": 1, "ok": true, "value": <window id>}  (mapped, not yet in front)
 //   {"id": 2, "activate": <window id>}  → {"id": 2, "ok": true, "value": null}
+//   {"id": 3, "close": <window id>}  → WM_DELETE_WINDOW to any client's window, as a manager's close button
 //
 // Failures answer {"id", "ok": false, "error"}. The first line out is {"ready": true}; end of stdin
 // closes the display connection, and the windows with it.
@@ -15,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/x11/test_desktop.h"
+#include "support/x11_windows.h"
 
 namespace {
 
@@ -39,7 +41,12 @@ json answer(support::TestDesktop& desktop, const json& request) {
     desktop.set_active(request["activate"].get<Window>());
     return nullptr;
   }
-  throw std::invalid_argument("expected \"open\" or \"activate\"");
+  if (request.contains("close")) {
+    support::request_close(desktop.display(), request["close"].get<Window>());
+    XSync(desktop.display(), False);
+    return nullptr;
+  }
+  throw std::invalid_argument("expected \"open\", \"activate\" or \"close\"");
 }
 
 }  // namespace

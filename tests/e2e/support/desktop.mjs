@@ -47,6 +47,11 @@ export class Desktop {
     return this.#value({ activate: window });
   }
 
+  // Asks any client's window to close (WM_DELETE_WINDOW), as a window manager's close button does.
+  requestClose(window) {
+    return this.#value({ close: Number(window) });
+  }
+
   // A one-pixel pointer move: real input, so the display's idle time starts again.
   async nudgePointer() {
     this.nudged = !this.nudged;

@@ -1,15 +1,17 @@
 // The real window as the desktop sees it, under a real window manager (mutter in X11 mode) on the
-// test's Xvfb: its WM_CLASS names the desktop entry, the page's own window buttons minimise,
-// maximise and close it, a close where no tray host runs (none on this bus) minimises instead of
-// hiding, and a second start brings a minimised or hidden window back and ends at once.
+// test's Xvfb: its WM_CLASS names the desktop entry, the page's own window buttons sit where the
+// desktop's layout puts them and minimise, maximise and close it, a close hides it (the first one,
+// with no tray host on this bus, after the line that says how it comes back), and a second start
+// brings a minimised or hidden window back with the focus and ends at once.
 import assert from 'node:assert/strict';
 import { execFile, spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { test } from 'node:test';
 import { promisify } from 'node:util';
 import { FakeService } from '../support/fake_service.mjs';
+import { Desktop } from '../support/desktop.mjs';
 import { binaries } from '../support/paths.mjs';
 import { Profile } from '../support/profile.mjs';
 import { WindowApp } from '../support/window_app.mjs';
@@ -59,6 +61,14 @@ const maximised = async (id) => (await xprop('-id', id, '_NET_WM_STATE')).includ
 const visible = async () =>
   (await run('xdotool', ['search', '--onlyvisible', '--name', '^VemtoTracking$']).catch(() => ({ stdout: '' }))).stdout.trim() !== '';
 const press = (app, control) => app.evaluate(`document.querySelector('.window-control--${control}').click();`);
+const activeWindow = async () => Number((await xprop('-root', '_NET_ACTIVE_WINDOW')).match(/window id # (0x[0-9a-f]+)/)?.[1]);
+const focusedOn = async (id) => (await visible()) && (await activeWindow()) === Number(id);
+// Each button of the title bar: [name, pressed, left edge, width, height].
+const titleBarButtons = (app) =>
+  app.evaluate(`return [...document.querySelectorAll('.app-titlebar .window-control')].map((b) => {
+    const box = b.getBoundingClientRect();
+    return [b.getAttribute('aria-label'), b.getAttribute('aria-pressed'), box.left, box.width, box.height];
+  });`);
 
 // The program started again with the profile of the running one; resolves to its exit and output.
 function startAgain(profile, service) {
@@ -81,9 +91,13 @@ test('DesktopWindow.NamedControlledAndBroughtBackByASecondStart', { timeout: 180
   const profile = new Profile();
   const service = await FakeService.start();
   const wm = await startWindowManager();
+  const desktop = await Desktop.start();
   let app;
   try {
     profile.writeSettings(settingsScreen.settings);
+    // The desktop's button layout, as GNOME or KDE would set it: all three at the left, close first.
+    mkdirSync(path.join(profile.configHome, 'gtk-3.0'), { recursive: true });
+    writeFileSync(path.join(profile.configHome, 'gtk-3.0', 'settings.ini'), '[Settings]\ngtk-decoration-layout=close,minimize,maximize:\n');
     app = await WindowApp.start(profile, service.baseUrl);
     await app.waitFor('.app-titlebar .window-controls');
     const id = await windowId();
@@ -93,10 +107,17 @@ test('DesktopWindow.NamedControlledAndBroughtBackByASecondStart', { timeout: 180
     await app.screenshot('desktop-window-title-bar');
     assert.deepEqual(await app.evaluate('return [window.innerWidth, window.innerHeight];'), [1040, 720]);
 
+    const buttons = await titleBarButtons(app);
+    assert.deepEqual(buttons.map(([name, pressed]) => [name, pressed]), [['Close', null], ['Minimize', null], ['Maximize', 'false']]);
+    assert.ok(buttons.every(([, , left, width, height]) => left < 120 && width >= 24 && height >= 24), JSON.stringify(buttons));
+
     await press(app, 'toggle_maximize');
     await soon(() => maximised(id), 'maximised from the page');
+    await soon(async () => (await titleBarButtons(app))[2][1] === 'true', 'the maximise button pressed');
+    assert.equal((await titleBarButtons(app))[2][0], 'Restore');
     await press(app, 'toggle_maximize');
     await soon(async () => !(await maximised(id)), 'restored from the page');
+    await soon(async () => (await titleBarButtons(app))[2][0] === 'Maximize', 'the button says Maximize again');
 
     await press(app, 'minimize');
     await soon(async () => (await wmState(id)) === 'Iconic', 'minimised from the page');
@@ -106,19 +127,39 @@ test('DesktopWindow.NamedControlledAndBroughtBackByASecondStart', { timeout: 180
     await soon(async () => (await wmState(id)) === 'Normal', 'shown again by a second start');
     console.log(`second start ended after ${again.ms} ms`);
 
-    // No tray host on this bus: a close (the page's button, as the system's) minimises.
+    // No tray host on this bus: the first close shows the line, and the window hides at its OK.
     await press(app, 'close');
-    await soon(async () => (await wmState(id)) === 'Iconic', 'minimised by a close without a tray host');
-    assert.match(app.stderr, /no tray host .*closing the window minimises it/);
-
-    // A window hidden to the tray comes back too.
-    await app.control('test:window_event', { event: 'close' });
-    await soon(async () => !(await visible()), 'hidden');
+    await app.waitFor('.close-notice');
+    assert.equal(await wmState(id), 'Normal');
+    await app.screenshot('desktop-window-close-notice');
+    await app.evaluate(`document.querySelector('.close-notice button').click();`);
+    await soon(async () => !(await visible()), 'hidden at the line\'s OK');
+    // Another window took the focus by a click since: the second start brings ours forward over it.
+    // The editor stands beside ours on this 1280 × 800 screen, where a click reaches it.
+    const editor = await desktop.open({ appClass: 'Editor', title: 'notes.txt', width: 100, height: 200 });
+    const clickEditor = () =>
+      run('xdotool', ['windowmove', '--sync', String(editor), '1170', '300', 'mousemove', '--sync', '1220', '400', 'click', '1']).then(
+        async () => (await activeWindow()) === Number(editor),
+      );
+    await soon(clickEditor, 'the editor in front');
     assert.equal((await startAgain(profile, service)).code, 0);
-    await soon(visible, 'the hidden window shown again by a second start');
+    await soon(() => focusedOn(id), 'the hidden window shown again with the focus by a second start');
+
+    // The window manager's close (WM_DELETE_WINDOW, as its Alt+F4 sends) hides it at once now.
+    await desktop.requestClose(id);
+    await soon(async () => !(await visible()), 'hidden by the window manager\'s close');
+    assert.equal((await startAgain(profile, service)).code, 0);
+    await soon(() => focusedOn(id), 'shown again with the focus');
+
+    // Shown but behind a window clicked since: a second start brings it forward over that one.
+    await soon(clickEditor, 'the editor in front again');
+    assert.ok(await visible());
+    assert.equal((await startAgain(profile, service)).code, 0);
+    await soon(() => focusedOn(id), 'brought forward over the editor by a second start');
     assert.ok(app.running, app.stderr);
   } finally {
     const exit = await app?.close();
+    await desktop.close();
     await wm.stop();
     await service.close();
     profile.remove();

@@ -62,6 +62,28 @@ TEST(X11FrontWindow, ReadsClassTitleAndPidOfTheActiveWindow) {
   EXPECT_FALSE(probes.front_window());
 }
 
+// Without a window manager nothing names the front window and nothing is recorded: Permissions says
+// so, until a manager announces itself or names a front window.
+TEST(X11Desktop, PermissionsSayWhenNoWindowManagerTellsTheFrontWindow) {
+  TestDesktop desktop;
+  X11Probes probes;
+  const auto rows = probes.session_rows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].key, "desktop");
+  EXPECT_EQ(rows[0].state, CapabilityState::unavailable);
+  EXPECT_EQ(rows[0].reason, "no_window_manager");
+  EXPECT_FALSE(rows[0].required || rows[0].can_request || rows[0].can_open_settings);
+
+  const Window manager = desktop.create({.mapped = false});
+  for (const char* property : {"_NET_SUPPORTING_WM_CHECK", "_NET_ACTIVE_WINDOW"}) {
+    desktop.set_longs(desktop.root(), property, XA_WINDOW, {manager});
+    EXPECT_TRUE(probes.session_rows().empty()) << property;
+    XDeleteProperty(desktop.display(), desktop.root(), desktop.atom(property));
+    XSync(desktop.display(), False);
+    EXPECT_EQ(probes.session_rows().size(), 1u) << property;
+  }
+}
+
 TEST(X11FrontWindow, FallsBackToLegacyNameAndProcessName) {
   TestDesktop desktop;
   X11Probes probes;

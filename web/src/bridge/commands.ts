@@ -27,6 +27,7 @@ import type {
   TrackingState,
   TrayTask,
   TrayTimer,
+  WindowState,
   Workspace,
   WorkspaceTeam,
   WorkspaceTeamMember,
@@ -164,6 +165,8 @@ export type ShellOperations = {
   'plugin:window|minimize': Call<NoArgs, null>;
   'plugin:window|toggle_maximize': Call<NoArgs, null>;
   'plugin:window|close': Call<NoArgs, null>;
+  // The desktop's button layout and whether the window is maximised.
+  'plugin:window|state': Call<NoArgs, WindowState>;
 };
 
 // Every call the page makes, under one name space.

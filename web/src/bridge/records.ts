@@ -148,3 +148,7 @@ export type CapabilityRow = {
 export type BrowserAutomationRow = { key: string; label: string; status: string };
 export type ExportSummary = { dir: string; files: { name: string; rows: number }[] };
 export type SyncStatusView = { last_sync_ts: number; pending: number; last_error: string };
+
+// The desktop's layout of the window buttons (GTK's "gtk-decoration-layout") and whether the window
+// is maximised.
+export type WindowState = { layout: string; maximized: boolean };

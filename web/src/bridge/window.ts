@@ -1,5 +1,6 @@
 import { invokeShell } from './invoke';
 import { nativeBridge } from './native';
+import type { WindowState } from './records';
 
 // The configured application version, or '' when it cannot be read.
 export async function appVersion(): Promise<string> {
@@ -23,6 +24,19 @@ export type WindowControl = 'minimize' | 'toggle_maximize' | 'close';
 // The window buttons of the title bars; close does what the system's close would.
 export function windowControl(control: WindowControl) {
   void invokeShell(`plugin:window|${control}`).catch(() => undefined);
+}
+
+// What the title bars draw while the shell has not answered: GTK's own default layout.
+export const DEFAULT_WINDOW_STATE: WindowState = { layout: 'menu:minimize,maximize,close', maximized: false };
+
+// The desktop's layout of the window buttons and whether the window is maximised; the event
+// "window-state" carries it again at each change.
+export async function windowState(): Promise<WindowState> {
+  const answer: unknown = await invokeShell('plugin:window|state');
+  const state = answer as Partial<WindowState> | null;
+  return typeof state?.layout === 'string' && typeof state.maximized === 'boolean'
+    ? { layout: state.layout, maximized: state.maximized }
+    : DEFAULT_WINDOW_STATE;
 }
 
 // Subscribes to a process event; resolves to the function that ends the subscription.

@@ -178,12 +178,22 @@ it('StatTile draws the foot only with a delta, a note or a chart', async () => {
 });
 
 describe('WindowControls', () => {
-  it('asks the shell for each window operation and never starts a drag of the title bar', async () => {
+  const titleBar = async (layout: string, maximized = false) => {
+    fake.handlers['plugin:window|state'] = () => ({ layout, maximized });
     await render(
       <div onMouseDown={startWindowDrag}>
-        <WindowControls />
+        <WindowControls side="start" />
+        <span className="title" />
+        <WindowControls side="end" />
       </div>,
     );
+    await act(async () => undefined);
+  };
+  const names = (side: string) =>
+    [...host.querySelectorAll(`.window-controls--${side} .window-control`)].map((b) => b.getAttribute('aria-label'));
+
+  it('asks the shell for each window operation and never starts a drag of the title bar', async () => {
+    await titleBar('close,minimize,maximize:');
     const buttons = [...host.querySelectorAll<HTMLButtonElement>('.window-control')];
     expect(buttons.map((b) => b.getAttribute('aria-label'))).toEqual(['Close', 'Minimize', 'Maximize']);
     for (const button of buttons) {
@@ -192,10 +202,61 @@ describe('WindowControls', () => {
         button.click();
       });
     }
-    expect(fake.calls.map((c) => c.cmd)).toEqual(['plugin:window|close', 'plugin:window|minimize', 'plugin:window|toggle_maximize']);
+    expect(fake.calls.map((c) => c.cmd).filter((cmd) => cmd !== 'plugin:window|state')).toEqual([
+      'plugin:window|close',
+      'plugin:window|minimize',
+      'plugin:window|toggle_maximize',
+    ]);
     await act(async () => i18n.changeLanguage('ru'));
     expect(buttons.map((b) => b.getAttribute('aria-label'))).toEqual(['Закрыть', 'Свернуть', 'Развернуть']);
     expect($('.window-controls')!.getAttribute('aria-label')).toBe('Окно');
     await act(async () => i18n.changeLanguage('en'));
+  });
+
+  it('puts the buttons on the side and in the order of the desktop, and follows its changes', async () => {
+    await titleBar('appmenu:close');
+    expect([names('start'), names('end')]).toEqual([[], ['Close']]);
+    expect($('.window-controls--start')).toBeNull();
+
+    await act(async () => fake.emit('window-state', { layout: 'maximize,close:minimize', maximized: false }));
+    expect([names('start'), names('end')]).toEqual([['Maximize', 'Close'], ['Minimize']]);
+    expect($('.window-control--toggle_maximize')!.getAttribute('aria-pressed')).toBe('false');
+
+    await act(async () => fake.emit('window-state', { layout: '', maximized: false }));
+    expect(host.querySelectorAll('.window-control')).toHaveLength(0);
+  });
+
+  it('says Restore, pressed, while the window is maximised', async () => {
+    await titleBar(':minimize,maximize,close', true);
+    const maximize = $('.window-control--toggle_maximize')!;
+    expect([maximize.getAttribute('aria-label'), maximize.getAttribute('aria-pressed')]).toEqual(['Restore', 'true']);
+    await act(async () => fake.emit('window-state', { layout: ':minimize,maximize,close', maximized: false }));
+    expect([maximize.getAttribute('aria-label'), maximize.getAttribute('aria-pressed')]).toEqual(['Maximize', 'false']);
+  });
+
+  it('shows the close line when the shell asks, and closes at OK, for good when asked to', async () => {
+    await titleBar(':close');
+    await act(async () => fake.emit('close-notice', { shown: true }));
+    const notice = $('.close-notice')!;
+    expect(notice.getAttribute('role')).toBe('alertdialog');
+    expect(notice.textContent).toContain('start VemtoTracking again');
+    expect(document.activeElement?.textContent).toBe('OK');
+    await act(async () => {
+      $<HTMLInputElement>('.close-notice input')!.click();
+      $<HTMLButtonElement>('.close-notice button')!.click();
+    });
+    expect($('.close-notice')).toBeNull();
+    expect(fake.count('plugin:window|close')).toBe(1);
+
+    // Asked not to show it again: a later first close goes straight on.
+    await act(async () => fake.emit('close-notice', { shown: true }));
+    expect($('.close-notice')).toBeNull();
+    expect(fake.count('plugin:window|close')).toBe(2);
+    localStorage.removeItem('closeNoticeOff');
+
+    await act(async () => fake.emit('close-notice', { shown: true }));
+    expect($('.close-notice')).not.toBeNull();
+    await act(async () => fake.emit('close-notice', { shown: false }));
+    expect($('.close-notice')).toBeNull();
   });
 });

@@ -7,8 +7,9 @@ export function WelcomeTitleBar() {
   const { t } = useTranslation();
   return (
     <div className="welcome-titlebar" onMouseDown={startWindowDrag}>
-      <WindowControls />
+      <WindowControls side="start" />
       <span className="welcome-titlebar-title">{t('appName')}</span>
+      <WindowControls side="end" />
     </div>
   );
 }

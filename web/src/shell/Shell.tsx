@@ -50,11 +50,12 @@ export function Shell(p: ShellProps) {
   return (
     <div className="app">
       <header className="app-titlebar" onMouseDown={startWindowDrag}>
-        <WindowControls />
+        <WindowControls side="start" />
         <div className="app-titlebar-title">
           {t('appName')} — {p.title}
         </div>
         {p.titleBarEnd}
+        <WindowControls side="end" />
       </header>
       <div className="app-body">
         <aside className="sidebar">

@@ -9,6 +9,12 @@ const en: LanguageTable = {
       close: 'Close',
       minimize: 'Minimize',
       maximize: 'Maximize',
+      restore: 'Restore',
+    },
+    closeNotice: {
+      text: 'VemtoTracking keeps recording while its window is closed. To bring the window back, start VemtoTracking again.',
+      dontShowAgain: 'Don\'t show again',
+      ok: 'OK',
     },
     language: 'Language',
     loading: 'Loading…',
@@ -420,6 +426,7 @@ const en: LanguageTable = {
         label: 'Desktop support',
         description: 'Records the application and window in front on this desktop.',
         unsupported: 'This Wayland desktop is not supported yet: nothing is recorded on it.',
+        no_window_manager: 'This desktop does not tell which window is in front: no window manager runs, so nothing is recorded. Start one (your desktop\'s usual session does).',
       },
     },
     timerGate: {

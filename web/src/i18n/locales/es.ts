@@ -9,6 +9,12 @@ const es: LanguageTable = {
       close: 'Cerrar',
       minimize: 'Minimizar',
       maximize: 'Maximizar',
+      restore: 'Restaurar',
+    },
+    closeNotice: {
+      text: 'VemtoTracking sigue registrando con la ventana cerrada. Para recuperar la ventana, vuelve a iniciar VemtoTracking.',
+      dontShowAgain: 'No volver a mostrar',
+      ok: 'Aceptar',
     },
     language: 'Idioma',
     loading: 'Cargando…',
@@ -420,6 +426,7 @@ const es: LanguageTable = {
         label: 'Compatibilidad con el escritorio',
         description: 'Registra la aplicación y la ventana en primer plano en este escritorio.',
         unsupported: 'Este escritorio Wayland aún no es compatible: no se registra nada en él.',
+        no_window_manager: 'Este escritorio no indica qué ventana está al frente: no hay gestor de ventanas, así que no se registra nada. Inicia uno (la sesión habitual de tu escritorio lo hace).',
       },
     },
     timerGate: {

@@ -9,6 +9,12 @@ const fr: LanguageTable = {
       close: 'Fermer',
       minimize: 'Réduire',
       maximize: 'Agrandir',
+      restore: 'Restaurer',
+    },
+    closeNotice: {
+      text: 'VemtoTracking continue d’enregistrer pendant que sa fenêtre est fermée. Pour retrouver la fenêtre, relancez VemtoTracking.',
+      dontShowAgain: 'Ne plus afficher',
+      ok: 'OK',
     },
     language: 'Langue',
     loading: 'Chargement…',
@@ -420,6 +426,7 @@ const fr: LanguageTable = {
         label: 'Prise en charge du bureau',
         description: 'Enregistre l’application et la fenêtre au premier plan sur ce bureau.',
         unsupported: 'Ce bureau Wayland n’est pas encore pris en charge : rien n’y est enregistré.',
+        no_window_manager: 'Ce bureau n’indique pas quelle fenêtre est au premier plan : aucun gestionnaire de fenêtres ne tourne, donc rien n’est enregistré. Lancez-en un (la session habituelle de votre bureau le fait).',
       },
     },
     timerGate: {

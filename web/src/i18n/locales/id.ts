@@ -9,6 +9,12 @@ const id: LanguageTable = {
       close: 'Tutup',
       minimize: 'Minimalkan',
       maximize: 'Maksimalkan',
+      restore: 'Pulihkan',
+    },
+    closeNotice: {
+      text: 'VemtoTracking tetap merekam saat jendelanya ditutup. Untuk membuka jendela lagi, jalankan VemtoTracking sekali lagi.',
+      dontShowAgain: 'Jangan tampilkan lagi',
+      ok: 'OK',
     },
     language: 'Bahasa',
     loading: 'Memuat…',
@@ -419,6 +425,7 @@ const id: LanguageTable = {
         label: 'Dukungan desktop',
         description: 'Merekam aplikasi dan jendela yang ada di depan pada desktop ini.',
         unsupported: 'Desktop Wayland ini belum didukung: tidak ada yang direkam di sini.',
+        no_window_manager: 'Desktop ini tidak memberi tahu jendela mana yang di depan: tidak ada pengelola jendela yang berjalan, jadi tidak ada yang direkam. Jalankan salah satunya (sesi desktop Anda yang biasa melakukannya).',
       },
     },
     timerGate: {

@@ -9,6 +9,12 @@ const ja: LanguageTable = {
       close: '閉じる',
       minimize: '最小化',
       maximize: '最大化',
+      restore: '元に戻す',
+    },
+    closeNotice: {
+      text: 'ウィンドウを閉じても VemtoTracking は記録を続けます。ウィンドウを再び開くには、VemtoTracking をもう一度起動してください。',
+      dontShowAgain: '今後表示しない',
+      ok: 'OK',
     },
     language: '言語',
     loading: '読み込み中…',
@@ -419,6 +425,7 @@ const ja: LanguageTable = {
         label: 'デスクトップのサポート',
         description: 'このデスクトップで前面にあるアプリとウィンドウを記録します。',
         unsupported: 'この Wayland デスクトップにはまだ対応していません。ここでは何も記録されません。',
+        no_window_manager: 'このデスクトップは前面のウィンドウを知らせません。ウィンドウマネージャーが動いていないため、何も記録されません。ウィンドウマネージャーを起動してください（通常のデスクトップセッションなら起動します）。',
       },
     },
     timerGate: {

@@ -9,6 +9,12 @@ const uz: LanguageTable = {
       close: 'Yopish',
       minimize: 'Yig‘ish',
       maximize: 'Yoyish',
+      restore: 'Tiklash',
+    },
+    closeNotice: {
+      text: 'VemtoTracking oynasi yopiq bo‘lsa ham yozib olishda davom etadi. Oynani qaytarish uchun VemtoTracking’ni yana ishga tushiring.',
+      dontShowAgain: 'Boshqa ko‘rsatilmasin',
+      ok: 'OK',
     },
     language: 'Til',
     loading: 'Yuklanmoqda…',
@@ -420,6 +426,7 @@ const uz: LanguageTable = {
         label: 'Ish stoli qo‘llovi',
         description: 'Bu ish stolida oldindagi ilova va oynani yozib oladi.',
         unsupported: 'Bu Wayland ish stoli hozircha qo‘llab-quvvatlanmaydi: unda hech narsa yozib olinmaydi.',
+        no_window_manager: 'Bu ish stoli qaysi oyna oldinda ekanini aytmaydi: oyna boshqaruvchisi ishlamayapti, shuning uchun hech narsa yozib olinmaydi. Uni ishga tushiring (ish stolingizning odatiy seansi buni qiladi).',
       },
     },
     timerGate: {

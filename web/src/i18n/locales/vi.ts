@@ -9,6 +9,12 @@ const vi: LanguageTable = {
       close: 'Đóng',
       minimize: 'Thu nhỏ',
       maximize: 'Phóng to',
+      restore: 'Khôi phục',
+    },
+    closeNotice: {
+      text: 'VemtoTracking vẫn tiếp tục ghi khi cửa sổ đã đóng. Để mở lại cửa sổ, hãy khởi động lại VemtoTracking.',
+      dontShowAgain: 'Không hiển thị lại',
+      ok: 'OK',
     },
     language: 'Ngôn ngữ',
     loading: 'Đang tải…',
@@ -419,6 +425,7 @@ const vi: LanguageTable = {
         label: 'Hỗ trợ màn hình nền',
         description: 'Ghi lại ứng dụng và cửa sổ ở phía trước trên màn hình nền này.',
         unsupported: 'Màn hình nền Wayland này chưa được hỗ trợ: không có gì được ghi lại trên đó.',
+        no_window_manager: 'Màn hình nền này không cho biết cửa sổ nào đang ở phía trước: không có trình quản lý cửa sổ nào chạy nên không có gì được ghi lại. Hãy khởi động một trình (phiên màn hình nền thông thường sẽ làm việc này).',
       },
     },
     timerGate: {

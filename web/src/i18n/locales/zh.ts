@@ -9,6 +9,12 @@ const zh: LanguageTable = {
       close: '关闭',
       minimize: '最小化',
       maximize: '最大化',
+      restore: '还原',
+    },
+    closeNotice: {
+      text: '关闭窗口后 VemtoTracking 仍在继续记录。要重新打开窗口，请再次启动 VemtoTracking。',
+      dontShowAgain: '不再显示',
+      ok: '确定',
     },
     language: '语言',
     loading: '加载中…',
@@ -419,6 +425,7 @@ const zh: LanguageTable = {
         label: '桌面支持',
         description: '记录此桌面上前台的应用和窗口。',
         unsupported: '暂不支持此 Wayland 桌面：不会在其上记录任何内容。',
+        no_window_manager: '此桌面不告知哪个窗口在最前：没有运行窗口管理器，因此不会记录任何内容。请启动一个窗口管理器（常规桌面会话会自动启动）。',
       },
     },
     timerGate: {
