@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
+#include <thread>
+
 #include "analytics/queue.h"
 #include "app/restart.h"
 #include "build_config.h"
@@ -31,6 +34,7 @@
 #include "trackers/browser/browser_loop.h"
 #include "trackers/cleanup_loop.h"
 #include "trackers/key_count_gate.h"
+#include "trackers/open_records.h"
 #include "trackers/keystroke_counter.h"
 #include "trackers/screenshot_loop.h"
 #include "util/app_paths.h"
@@ -46,6 +50,7 @@ Application::Application(util::TaskLoop& loop, bool launched_at_login)
   state_.events = &events_;
   state_.pool = &pool_;
   state_.window = &window_;
+  state_.quitting = &quitting_;
 }
 
 std::optional<int> Application::setup() {
@@ -54,16 +59,7 @@ std::optional<int> Application::setup() {
     obs::log(obs::Level::error, "startup", "resolve app data dir: no home directory");
     return 1;
   }
-  auto lock = platform::acquire_profile_lock(state_.app_data_dir);
-  if (!lock) {
-    obs::log(obs::Level::error, "startup", lock.error());
-    return 1;
-  }
-  if (!lock->has_value()) {
-    ask_owner_to_show();
-    return 0;
-  }
-  profile_lock_ = std::move(**lock);
+  if (auto exit_code = take_profile()) return exit_code;
   listen_for_show_requests();
 
   if (auto made = util::ensure_private_dir(state_.app_data_dir); !made) {
@@ -145,19 +141,64 @@ void Application::show_window_unless_hidden() {
   if (!start_hidden_) window_.show();
 }
 
-// Another process owns this profile: its window comes forward, this process ends.
-void Application::ask_owner_to_show() {
-  if (auto asked = platform::ask_owner_to_show(state_.app_data_dir); !asked) {
+namespace {
+
+// How long a start waits for an owner that said it is quitting: its own bound, and some room.
+constexpr auto kQuittingOwnerPatience = std::chrono::seconds(15);
+constexpr auto kLockPoll = std::chrono::milliseconds(100);
+
+}  // namespace
+
+// Another process owns this profile: its window comes forward and this process ends, unless that
+// one is quitting: then this one waits for the profile and takes its place.
+std::optional<int> Application::take_profile() {
+  const auto give_up = std::chrono::steady_clock::now() + kQuittingOwnerPatience;
+  bool told_quitting = false;
+  for (;;) {
+    auto lock = platform::acquire_profile_lock(state_.app_data_dir);
+    if (!lock) {
+      obs::log(obs::Level::error, "startup", lock.error());
+      return 1;
+    }
+    if (lock->has_value()) {
+      profile_lock_ = std::move(**lock);
+      return std::nullopt;
+    }
+    if (told_quitting) {
+      if (std::chrono::steady_clock::now() > give_up) {
+        obs::log(obs::Level::error, "startup", "the process that owns this profile is still quitting");
+        return 1;
+      }
+      std::this_thread::sleep_for(kLockPoll);
+      continue;
+    }
+    auto asked = platform::ask_owner_to_show(state_.app_data_dir);
+    if (asked && *asked == platform::OwnerAnswer::shows) {
+      obs::log(obs::Level::info, "startup", "another process owns this profile: it shows its window");
+      return 0;
+    }
+    if (asked) {
+      obs::log(obs::Level::info, "startup", "the process that owns this profile is quitting: waiting for it");
+      told_quitting = true;
+      continue;
+    }
+    // The owner may have ended between the lock and the ask.
+    if (auto again = platform::acquire_profile_lock(state_.app_data_dir); again && again->has_value()) {
+      profile_lock_ = std::move(**again);
+      return std::nullopt;
+    }
     obs::log(obs::Level::warning, "startup",
              "another process owns this profile and could not be asked to show its window: " + asked.error());
-    return;
+    return 0;
   }
-  obs::log(obs::Level::info, "startup", "another process owns this profile: it shows its window");
 }
 
 void Application::listen_for_show_requests() {
-  auto listener = platform::ShowRequestListener::start(state_.app_data_dir,
-                                                       [this] { loop_.post([this] { window_.show(); }); });
+  auto listener = platform::ShowRequestListener::start(state_.app_data_dir, [this] {
+    if (quitting_.load()) return false;
+    loop_.post([this] { window_.show(); });
+    return true;
+  });
   if (!listener) {
     obs::log(obs::Level::warning, "startup",
              "a second start cannot bring this window forward: " + listener.error());
@@ -166,9 +207,24 @@ void Application::listen_for_show_requests() {
   show_requests_ = std::move(*listener);
 }
 
-void Application::release_profile_lock() {
-  show_requests_.reset();  // its socket goes while the lock still guards it
-  if (profile_lock_) profile_lock_->release();
+void Application::quit(int exit_code) {
+  quitting_.store(true);
+  loop_.quit(exit_code);
+}
+
+void Application::wind_down() {
+  quitting_.store(true);
+  // Nothing opens again behind the flush: the recorders stop first.
+  activity_thread_.reset();
+  keyboard_thread_.reset();
+  browser_thread_.reset();
+  if (state_.captures) {
+    trackers::close_open_records({state_.auth, state_.captures, state_.control, state_.probes});
+  }
+  screenshot_thread_.reset();
+  cleanup_thread_.reset();
+  sync_worker_.reset();
+  pool_.close();
 }
 
 void Application::register_commands() {

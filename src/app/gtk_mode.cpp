@@ -4,6 +4,7 @@
 
 #include "app/application.h"
 #include "app/page_release.h"
+#include "app/quit_deadline.h"
 #include "app/restart.h"
 #include "app/signal_watch.h"
 #include "build_config.h"
@@ -23,21 +24,16 @@
 #endif
 
 namespace app {
+namespace {
 
-int run_gtk(int argc, char** argv) {
-  shell::prepare_web_engine();
-#if ORV_TEST_SEAMS
-  auto test_page_fd = shell::TestPagePort::fd_from_command_line(argc, argv);
-  if (!test_page_fd) {
-    obs::log(obs::Level::error, "startup", test_page_fd.error());
-    return 1;
-  }
-#endif
-  if (!shell::open_display_as_the_application(argc, argv)) {
-    obs::log(obs::Level::error, "startup",
-             "cannot open a display; run it under xvfb-run or with --ipc-stdio");
-    return 1;
-  }
+struct Ending {
+  bool restart = false;  // start again once everything is closed (an installed update)
+  std::optional<QuitDeadline> deadline;
+};
+
+// The program on an open display, up to the end of its loop; what it holds goes on return, the
+// profile lock last.
+int run_on_display(std::optional<int> test_page_fd, Ending& ending) {
   shell::GtkLoop loop;
   Application application(loop, launched_at_login());
   SignalWatch signals([&application] { application.quit(0); });
@@ -47,9 +43,10 @@ int run_gtk(int argc, char** argv) {
   shell::MainWindow window(application.window(), application.app_data_dir(),
                            [&application] { application.quit(0); });
   shell::TrayHostWatch tray_host([&window](bool present) { window.set_tray_host(present); });
-  shell::GtkPlatform platform(window, [&application] {
-    application.release_profile_lock();
-    return exec_self();
+  shell::GtkPlatform platform(window, [&application, &ending] {
+    ending.restart = true;
+    application.quit(0);
+    return util::Status{};
   });
   auto indicator =
       shell::TrayIndicator::create([&application](const std::string& id) { application.tray().click(id); });
@@ -66,7 +63,9 @@ int run_gtk(int argc, char** argv) {
   application.state().apply_hide_dock = [&window](bool hide) { window.set_hide_dock(hide); };
   window.on_view_changed([&bridge](WebKitWebView* view) { bridge.attach(view); });
 #if ORV_TEST_SEAMS
-  auto test_page = *test_page_fd ? open_test_page(**test_page_fd, application, window, bridge) : nullptr;
+  auto test_page = test_page_fd ? open_test_page(*test_page_fd, application, window, bridge) : nullptr;
+#else
+  (void)test_page_fd;
 #endif
   window.release_page_when_hidden(shell::MainWindow::kPageReleaseDelay,
                                   page_works_hidden(application, bridge));
@@ -74,11 +73,37 @@ int run_gtk(int argc, char** argv) {
   application.show_window_unless_hidden();
 
   int exit_code = loop.run();
-  application.stop_commands();
+  ending.deadline.emplace(kQuitBound, exit_code);
+  application.wind_down();
   application.events().detach(bridge);
   application.tray().attach(nullptr);
-  application.release_profile_lock();
   return exit_code;
+}
+
+}  // namespace
+
+int run_gtk(int argc, char** argv) {
+  shell::prepare_web_engine();
+  std::optional<int> test_page_fd;
+#if ORV_TEST_SEAMS
+  auto from_command_line = shell::TestPagePort::fd_from_command_line(argc, argv);
+  if (!from_command_line) {
+    obs::log(obs::Level::error, "startup", from_command_line.error());
+    return 1;
+  }
+  test_page_fd = *from_command_line;
+#endif
+  if (!shell::open_display_as_the_application(argc, argv)) {
+    obs::log(obs::Level::error, "startup",
+             "cannot open a display; run it under xvfb-run or with --ipc-stdio");
+    return 1;
+  }
+  Ending ending;
+  const int exit_code = run_on_display(test_page_fd, ending);
+  if (!ending.restart) return exit_code;
+  auto failed = exec_self();
+  obs::log(obs::Level::error, "update", failed.error());
+  return 1;
 }
 
 }  // namespace app

@@ -2,7 +2,8 @@
 // A second start of the program asks the process that owns the profile to show its window, then
 // ends. The request travels over a unix socket beside the profile lock (mode 0600, the same user's
 // processes alone, checked by the peer's credentials), which works alike with or without a
-// session bus and on every desktop. The only request is the fixed line "show".
+// session bus and on every desktop. The only request is the fixed line "show"; the owner answers
+// "ok", or "quitting" once it is ending, so that the asker waits for the profile instead.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -14,12 +15,14 @@ namespace platform {
 // "<parent>/<name>.show" for the app data directory "<parent>/<name>", beside the profile lock.
 std::filesystem::path show_socket_path(const std::filesystem::path& app_data_dir);
 
-// Listens while alive, on a thread of its own; `on_show` runs on that thread for each request.
-// Made only by the process that holds the profile lock, so a socket file left there is stale.
+// Listens while alive, on a thread of its own; `on_show` runs on that thread for each request and
+// answers false once the process is quitting. Each connection has a short deadline, and one that
+// sends nothing holds up no other. Made only by the process that holds the profile lock, so
+// whatever is at the socket's path is left over and replaced.
 class ShowRequestListener {
  public:
   static util::Result<std::unique_ptr<ShowRequestListener>> start(const std::filesystem::path& app_data_dir,
-                                                                  std::function<void()> on_show);
+                                                                  std::function<bool()> on_show);
   ~ShowRequestListener();
   ShowRequestListener(const ShowRequestListener&) = delete;
   ShowRequestListener& operator=(const ShowRequestListener&) = delete;
@@ -30,7 +33,9 @@ class ShowRequestListener {
   std::unique_ptr<State> state_;
 };
 
-// Asks the owner of the profile to show its window; an error when none answered that it would.
-util::Status ask_owner_to_show(const std::filesystem::path& app_data_dir);
+enum class OwnerAnswer { shows, quitting };
+
+// Asks the owner of the profile to show its window; an error when none answered.
+util::Result<OwnerAnswer> ask_owner_to_show(const std::filesystem::path& app_data_dir);
 
 }  // namespace platform
