@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "app/application.h"
+#include "app/display_wait.h"
 #include "app/page_release.h"
 #include "app/quit_deadline.h"
 #include "app/restart.h"
@@ -93,6 +94,7 @@ int run_gtk(int argc, char** argv) {
   }
   test_page_fd = *from_command_line;
 #endif
+  if (launched_at_login()) wait_for_display(kDisplayPatience);
   if (!shell::open_display_as_the_application(argc, argv)) {
     obs::log(obs::Level::error, "startup",
              "cannot open a display; run it under xvfb-run or with --ipc-stdio");
