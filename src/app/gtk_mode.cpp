@@ -1,6 +1,7 @@
 #include "app/gtk_mode.h"
 
 #include <gtk/gtk.h>
+#include <unistd.h>
 
 #include "app/application.h"
 #include "app/display_wait.h"
@@ -11,6 +12,7 @@
 #include "build_config.h"
 #include "obs/log.h"
 #include "shell/application_id.h"
+#include "shell/display_loss_watch.h"
 #include "shell/gtk_loop.h"
 #include "shell/gtk_platform.h"
 #include "shell/main_window.h"
@@ -40,6 +42,13 @@ int run_on_display(std::optional<int> test_page_fd, Ending& ending) {
   SignalWatch signals([&application] { application.quit(0); });
   if (auto exit_code = application.setup()) return *exit_code;
   shell::SessionBus session_bus;  // before the tray reaches the bus
+  // The display going away is the end of the desktop session, not a failure.
+  shell::DisplayLossWatch display_loss([&application, &ending] {
+    obs::log(obs::Level::info, "quit", "the display closed with the desktop session: recording stops");
+    ending.deadline.emplace(kQuitBound, 0);
+    application.wind_down();
+    ::_exit(0);
+  });
 
   shell::MainWindow window(application.window(), application.app_data_dir(),
                            [&application] { application.quit(0); });

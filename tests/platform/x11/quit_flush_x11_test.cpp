@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/x11/test_desktop.h"
+#include "support/child_process.h"
 #include "support/ipc_process.h"
 #include "support/sqlite_probe.h"
 #include "support/temp_dir.h"
@@ -73,4 +74,53 @@ TEST(QuitFlush, EveryOrderlyEndKeepsTheOpenInterval) {
     EXPECT_GE(store.integer("SELECT COALESCE(SUM(duration_s), 0) FROM activity_sample WHERE app_name = 'Editor'"),
               kInFrontS - 2);
   }
+}
+
+namespace {
+
+// An X display number no server uses now.
+std::string free_display() {
+  for (int n = 100 + ::getpid() % 400;; ++n) {
+    const auto number = std::to_string(n);
+    if (!std::filesystem::exists("/tmp/.X11-unix/X" + number) && !std::filesystem::exists("/tmp/.X" + number + "-lock"))
+      return ":" + number;
+  }
+}
+
+}  // namespace
+
+// The X server going away (the end of the session) is no failure: the window's seconds are written
+// and the process ends with 0, saying why once.
+TEST(QuitFlush, LosingTheDisplayEndsTheSessionAndKeepsTheOpenInterval) {
+  support::TempDir root;
+  const auto display = free_display();
+  auto server = std::make_unique<support::ChildProcess>(
+      std::vector<std::string>{"/usr/bin/Xvfb", display, "-nolisten", "tcp"},
+      support::isolated_environment(root.path(), "http://127.0.0.1:9", {}));
+  const auto socket = "/tmp/.X11-unix/X" + display.substr(1);
+  for (int i = 0; i < 200 && !std::filesystem::exists(socket); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const std::string own = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+  {
+    ::setenv("DISPLAY", display.c_str(), 1);
+    support::TestDesktop desktop;
+    ::setenv("DISPLAY", own.c_str(), 1);
+    desktop.set_active(desktop.create({.app_class = "Editor", .net_wm_name = "notes.txt", .pid = 1}));
+    // The window outlives this connection, which must be gone before its server is.
+    XSetCloseDownMode(desktop.display(), RetainPermanent);
+  }
+
+  std::filesystem::create_directories(data_dir(root));
+  std::ofstream(data_dir(root) / "settings.json") << kPersonalSettings.dump();
+  support::ChildProcess app({support::orvalune_binary()},
+                            support::isolated_environment(root.path(), "http://127.0.0.1:9", {{"DISPLAY", display}}));
+  // The page takes the window out of setup once it has loaded; then the seconds count.
+  std::this_thread::sleep_for(std::chrono::seconds(15));
+  server->signal(SIGKILL);
+  EXPECT_EQ(app.wait_exit(std::chrono::seconds(20)), 0) << app.stderr_text();
+  const auto& log = app.stderr_text();
+  EXPECT_NE(log.find("[quit] the display closed with the desktop session: recording stops"), std::string::npos)
+      << log;
+  support::SqliteProbe store(data_dir(root) / "captures" / "personal" / "data.db");
+  EXPECT_GE(store.integer("SELECT COALESCE(SUM(duration_s), 0) FROM activity_sample WHERE app_name = 'Editor'"), 3);
 }
