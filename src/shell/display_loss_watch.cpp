@@ -3,6 +3,8 @@
 #include <gdk/gdk.h>
 #include <gdk/gdkx.h>
 
+#include <atomic>
+#include <mutex>
 #include <string_view>
 
 namespace shell {
@@ -15,53 +17,61 @@ constexpr std::string_view kLossTexts[] = {"Lost connection to Wayland composito
                                            "dispatching to Wayland display",
                                            "Fatal IO error"};
 
-constexpr GLogLevelFlags kAllLevels =
-    static_cast<GLogLevelFlags>(G_LOG_LEVEL_MASK | G_LOG_FLAG_FATAL | G_LOG_FLAG_RECURSION);
+// The one watch's callback; GLib's writer and Xlib's handler are process-wide.
+std::atomic<std::function<void()>*> g_on_lost = nullptr;
+
+// Every log message passes here (GDK logs through GLib's structured log) and is then written as
+// GLib would.
+GLogWriterOutput write_log(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer) {
+  std::string_view domain, message;
+  for (gsize i = 0; i < count; ++i) {
+    const std::string_view key(fields[i].key);
+    if (fields[i].length >= 0) continue;  // text fields are NUL-terminated
+    if (key == "GLIB_DOMAIN") domain = static_cast<const char*>(fields[i].value);
+    if (key == "MESSAGE") message = static_cast<const char*>(fields[i].value);
+  }
+  if (domain == "Gdk" && DisplayLossWatch::tells_display_loss(message))
+    if (auto* on_lost = g_on_lost.load()) (*on_lost)();
+  return g_log_writer_default(level, fields, count, nullptr);
+}
 
 // On X11 GDK ends the process from Xlib's handler for a lost connection without a word, so the
-// handler is wrapped: the one watch, GDK's connection, and the handler it replaced.
-std::function<void()>* g_x_loss = nullptr;
+// handler is wrapped: GDK's connection, and the handler it replaced.
 Display* g_gdk_display = nullptr;
 XIOErrorHandler g_previous_io_handler = nullptr;
 
 int on_x_io_error(Display* display) {
-  if (display == g_gdk_display && g_x_loss) (*g_x_loss)();
+  if (display == g_gdk_display)
+    if (auto* on_lost = g_on_lost.load()) (*on_lost)();
   return g_previous_io_handler ? g_previous_io_handler(display) : 0;
 }
 
 }  // namespace
 
 DisplayLossWatch::DisplayLossWatch(std::function<void()> on_lost) : on_lost_(std::move(on_lost)) {
-  handler_id_ = g_log_set_handler("Gdk", kAllLevels, &DisplayLossWatch::on_gdk_log, this);
+  g_on_lost = &on_lost_;
+  static std::once_flag writer_set;
+  std::call_once(writer_set, [] { g_log_set_writer_func(write_log, nullptr, nullptr); });
   GdkDisplay* display = gdk_display_get_default();
   if (display && GDK_IS_X11_DISPLAY(display)) {
     g_gdk_display = gdk_x11_display_get_xdisplay(display);
-    g_x_loss = &on_lost_;
     g_previous_io_handler = XSetIOErrorHandler(on_x_io_error);
   }
 }
 
 DisplayLossWatch::~DisplayLossWatch() {
-  g_log_remove_handler("Gdk", handler_id_);
-  if (g_x_loss == &on_lost_) {
+  g_on_lost = nullptr;
+  if (g_gdk_display) {
     XSetIOErrorHandler(g_previous_io_handler);
-    g_x_loss = nullptr;
+    g_gdk_display = nullptr;
   }
 }
 
-bool DisplayLossWatch::tells_display_loss(const char* message) {
-  if (message == nullptr) return false;
-  const std::string_view text(message);
+bool DisplayLossWatch::tells_display_loss(std::string_view message) {
   for (auto loss : kLossTexts) {
-    if (text.find(loss) != std::string_view::npos) return true;
+    if (message.find(loss) != std::string_view::npos) return true;
   }
   return false;
-}
-
-void DisplayLossWatch::on_gdk_log(const gchar* domain, GLogLevelFlags level, const gchar* message,
-                                  gpointer self) {
-  if (tells_display_loss(message)) static_cast<DisplayLossWatch*>(self)->on_lost_();
-  g_log_default_handler(domain, level, message, nullptr);
 }
 
 }  // namespace shell

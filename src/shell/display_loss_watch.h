@@ -4,8 +4,7 @@
 // lost connection. The watch catches either and runs `on_lost` first; `on_lost` ends the process
 // itself, so GDK's exit is never reached. One watch at a time.
 #include <functional>
-
-#include <glib.h>
+#include <string_view>
 
 namespace shell {
 
@@ -17,13 +16,10 @@ class DisplayLossWatch {
   DisplayLossWatch& operator=(const DisplayLossWatch&) = delete;
 
   // Whether GDK's `message` says that the display is gone.
-  static bool tells_display_loss(const char* message);
+  static bool tells_display_loss(std::string_view message);
 
  private:
-  static void on_gdk_log(const gchar* domain, GLogLevelFlags level, const gchar* message, gpointer self);
-
   std::function<void()> on_lost_;
-  guint handler_id_ = 0;
 };
 
 }  // namespace shell
