@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <fstream>
 #include <regex>
+#include <thread>
 
 #include "desktop_cases.h"
 #include "fake_keyboard.h"
@@ -13,6 +15,7 @@
 #include "platform/wlroots/sway_ipc.h"
 #include "platform/wlroots/wlroots_probes.h"
 #include "support/child_process.h"
+#include "support/sqlite_probe.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -86,6 +89,44 @@ TEST(WlrootsDesktop, TheProgramsWindowIsNamedAfterItsDesktopEntry) {
       << sway_tree() << app.stderr_text();
   app.signal(SIGTERM);
   EXPECT_EQ(app.wait_exit(std::chrono::seconds(20)), 0) << app.stderr_text();
+}
+
+// The compositor ending (a log-out) ends the session: the seconds of the window in front are
+// written and the program exits 0, saying why once.
+TEST(WlrootsDesktop, TheCompositorEndingKeepsTheOpenIntervalAndExitsCleanly) {
+  support::TempDir root;
+  const auto data = root.path() / "data" / "com.halvoric.vemtotracking";
+  std::filesystem::create_directories(data);
+  std::ofstream(data / "settings.json")
+      << R"({"theme":"system","idle_threshold_s":600,"screenshot_interval_s":3600,"screenshot_retention_days":30,)"
+         R"("domain_only":false,"local_only":true,"capture_screenshots":false,"launch_on_login":false,)"
+         R"("onboarding_completed":true,"activity_counts_consented":true})";
+  const auto from_session = [](const char* name) {
+    return std::string(std::getenv(name) ? std::getenv(name) : "");
+  };
+  support::ChildProcess app({support::orvalune_binary()},
+                            support::isolated_environment(
+                                root.path(), "http://127.0.0.1:9",
+                                {{"WAYLAND_DISPLAY", from_session("WAYLAND_DISPLAY")},
+                                 {"XDG_RUNTIME_DIR", from_session("XDG_RUNTIME_DIR")},
+                                 {"SWAYSOCK", from_session("SWAYSOCK")},
+                                 {"XDG_SESSION_TYPE", "wayland"},
+                                 {"XDG_CURRENT_DESKTOP", "sway"},
+                                 {"DBUS_SESSION_BUS_ADDRESS", from_session("DBUS_SESSION_BUS_ADDRESS")}}));
+  ASSERT_TRUE(support::soon([] { return sway_tree().find("com.halvoric.vemtotracking") != std::string::npos; },
+                            std::chrono::seconds(30)))
+      << app.stderr_text();
+  // The editor comes forward; the page takes the program out of setup meanwhile.
+  support::TestWindow editor(support::WindowKind::wayland, "orv-editor", "notes.txt");
+  std::this_thread::sleep_for(std::chrono::seconds(15));
+  (void)std::system("swaymsg -q exit 2>/dev/null");  // sway ends before it answers
+  EXPECT_EQ(app.wait_exit(std::chrono::seconds(20)), 0) << app.stderr_text();
+  const auto& log = app.stderr_text();
+  EXPECT_NE(log.find("[quit] the display closed with the desktop session: recording stops"), std::string::npos)
+      << log;
+  support::SqliteProbe store(data / "captures" / "personal" / "data.db");
+  EXPECT_GE(store.integer("SELECT COALESCE(SUM(duration_s), 0) FROM activity_sample WHERE app_name = 'orv-editor'"),
+            5);
 }
 
 TEST(WlrootsDesktop, FrontWindowNamesApplicationTitleAndPid) {
