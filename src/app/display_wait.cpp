@@ -57,7 +57,8 @@ std::optional<std::string> local_x_number(const std::string& display) {
   if (!host.empty() && host != "unix") return std::nullopt;
   std::string number = display.substr(colon + 1);
   number = number.substr(0, number.find('.'));
-  if (number.empty() || !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
+  if (number.empty() ||
+      !std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return std::nullopt;
   return number;
 }

@@ -102,7 +102,7 @@ struct ShowRequestListener::State {
   util::UniqueFd wake_read, wake_write;
   std::function<bool()> on_show;
   std::vector<Peer> peers;
-  int backoff_ms = 0;                               // the last pause after failed accepts; 0: none
+  int backoff_ms = 0;                             // the last pause after failed accepts; 0: none
   std::optional<Clock::time_point> paused_until;  // the listening socket is left alone until then
   std::jthread thread;
 

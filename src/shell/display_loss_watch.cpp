@@ -12,10 +12,8 @@ namespace {
 
 // GDK's own words when the Wayland compositor or the X server is gone.
 constexpr std::string_view kLossTexts[] = {"Lost connection to Wayland compositor",
-                                           "Error reading events from display",
-                                           "Error flushing display",
-                                           "dispatching to Wayland display",
-                                           "Fatal IO error"};
+                                           "Error reading events from display", "Error flushing display",
+                                           "dispatching to Wayland display", "Fatal IO error"};
 
 // The one watch's callback; GLib's writer and Xlib's handler are process-wide.
 std::atomic<std::function<void()>*> g_on_lost = nullptr;

@@ -296,7 +296,8 @@ TEST_F(ExportCommands, AQuitAbandonsAnExportInFlightAndLeavesNoFile) {
     quitting = false;
     PausedExport pause(state_);
     std::promise<commands::Answer> exported;
-    commands::CommandCall call{name, args(1'000'000), [&](commands::Answer a) { exported.set_value(std::move(a)); }};
+    commands::CommandCall call{name, args(1'000'000),
+                               [&](commands::Answer a) { exported.set_value(std::move(a)); }};
     auto answer = exported.get_future();
     auto running = std::async(std::launch::async, [&] { dispatcher_.dispatch(call); });
     ASSERT_TRUE(pause.reached());

@@ -18,7 +18,8 @@ using namespace std::chrono_literals;
 std::string free_display() {
   for (int n = 100 + ::getpid() % 400;; ++n) {
     const auto number = std::to_string(n);
-    if (!std::filesystem::exists("/tmp/.X11-unix/X" + number) && !std::filesystem::exists("/tmp/.X" + number + "-lock"))
+    if (!std::filesystem::exists("/tmp/.X11-unix/X" + number) &&
+        !std::filesystem::exists("/tmp/.X" + number + "-lock"))
       return ":" + number;
   }
 }
@@ -26,8 +27,8 @@ std::string free_display() {
 support::ChildProcess start(const support::TempDir& root, const std::string& display,
                             std::vector<std::string> args) {
   args.insert(args.begin(), support::orvalune_binary());
-  return support::ChildProcess(args,
-                               support::isolated_environment(root.path(), "http://127.0.0.1:9", {{"DISPLAY", display}}));
+  return support::ChildProcess(
+      args, support::isolated_environment(root.path(), "http://127.0.0.1:9", {{"DISPLAY", display}}));
 }
 
 TEST(AutostartDisplay, AStartAtLoginWaitsForTheDisplayAndAPlainStartDoesNot) {

@@ -130,7 +130,9 @@ TEST(ShowRequest, WhateverIsAtThePathIsReplaced) {
         std::ofstream(path / "inner" / "file") << "x";
       },
       [&](const std::filesystem::path& path) { std::filesystem::create_symlink(kept, path); },
-      [&](const std::filesystem::path& path) { std::filesystem::create_directory_symlink(outside.path(), path); },
+      [&](const std::filesystem::path& path) {
+        std::filesystem::create_directory_symlink(outside.path(), path);
+      },
   };
   for (std::size_t i = 0; i < left_overs.size(); ++i) {
     SCOPED_TRACE(i);
@@ -203,7 +205,8 @@ TEST(ShowRequest, AnotherUserIsRefused) {
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "3, 4: the child could not connect as another user; 1: it was answered";
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "3, 4: the child could not connect as another user; 1: it was answered";
   EXPECT_EQ(owner.shows, 0);
 }
 

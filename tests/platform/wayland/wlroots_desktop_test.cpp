@@ -113,8 +113,9 @@ TEST(WlrootsDesktop, TheCompositorEndingKeepsTheOpenIntervalAndExitsCleanly) {
                                  {"XDG_SESSION_TYPE", "wayland"},
                                  {"XDG_CURRENT_DESKTOP", "sway"},
                                  {"DBUS_SESSION_BUS_ADDRESS", from_session("DBUS_SESSION_BUS_ADDRESS")}}));
-  ASSERT_TRUE(support::soon([] { return sway_tree().find("com.halvoric.vemtotracking") != std::string::npos; },
-                            std::chrono::seconds(30)))
+  ASSERT_TRUE(
+      support::soon([] { return sway_tree().find("com.halvoric.vemtotracking") != std::string::npos; },
+                    std::chrono::seconds(30)))
       << app.stderr_text();
   // The editor comes forward; the page takes the program out of setup meanwhile.
   support::TestWindow editor(support::WindowKind::wayland, "orv-editor", "notes.txt");
@@ -122,11 +123,13 @@ TEST(WlrootsDesktop, TheCompositorEndingKeepsTheOpenIntervalAndExitsCleanly) {
   (void)std::system("swaymsg -q exit 2>/dev/null");  // sway ends before it answers
   EXPECT_EQ(app.wait_exit(std::chrono::seconds(20)), 0) << app.stderr_text();
   const auto& log = app.stderr_text();
-  EXPECT_NE(log.find("[quit] the display closed with the desktop session: recording stops"), std::string::npos)
+  EXPECT_NE(log.find("[quit] the display closed with the desktop session: recording stops"),
+            std::string::npos)
       << log;
   support::SqliteProbe store(data / "captures" / "personal" / "data.db");
-  EXPECT_GE(store.integer("SELECT COALESCE(SUM(duration_s), 0) FROM activity_sample WHERE app_name = 'orv-editor'"),
-            5);
+  EXPECT_GE(
+      store.integer("SELECT COALESCE(SUM(duration_s), 0) FROM activity_sample WHERE app_name = 'orv-editor'"),
+      5);
 }
 
 TEST(WlrootsDesktop, FrontWindowNamesApplicationTitleAndPid) {

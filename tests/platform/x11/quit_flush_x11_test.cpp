@@ -49,7 +49,10 @@ TEST(QuitFlush, EveryOrderlyEndKeepsTheOpenInterval) {
   const std::vector<Ending> endings = {
       {"SIGTERM", [](support::IpcProcess& app) { app.signal(SIGTERM); }},
       {"SIGHUP", [](support::IpcProcess& app) { app.signal(SIGHUP); }},
-      {"tray Quit", [](support::IpcProcess& app) { app.call("test:tray_click", {{"id", "quit"}}); }},
+      {"tray Quit",
+       [](support::IpcProcess& app) {
+         app.call("test:tray_click", {{"id", "quit"}});
+       }},
       {"end of input", [](support::IpcProcess& app) { app.close_and_wait(std::chrono::milliseconds(0)); }},
   };
   // All at once, so the seconds in front are counted once for the four.
@@ -71,8 +74,9 @@ TEST(QuitFlush, EveryOrderlyEndKeepsTheOpenInterval) {
     SCOPED_TRACE(endings[i].name);
     EXPECT_EQ(apps[i]->wait_exit(std::chrono::seconds(10)), 0) << apps[i]->stderr_text();
     support::SqliteProbe store(data_dir(*roots[i]) / "captures" / "personal" / "data.db");
-    EXPECT_GE(store.integer("SELECT COALESCE(SUM(duration_s), 0) FROM activity_sample WHERE app_name = 'Editor'"),
-              kInFrontS - 2);
+    EXPECT_GE(
+        store.integer("SELECT COALESCE(SUM(duration_s), 0) FROM activity_sample WHERE app_name = 'Editor'"),
+        kInFrontS - 2);
   }
 }
 
@@ -82,7 +86,8 @@ namespace {
 std::string free_display() {
   for (int n = 100 + ::getpid() % 400;; ++n) {
     const auto number = std::to_string(n);
-    if (!std::filesystem::exists("/tmp/.X11-unix/X" + number) && !std::filesystem::exists("/tmp/.X" + number + "-lock"))
+    if (!std::filesystem::exists("/tmp/.X11-unix/X" + number) &&
+        !std::filesystem::exists("/tmp/.X" + number + "-lock"))
       return ":" + number;
   }
 }
@@ -112,15 +117,18 @@ TEST(QuitFlush, LosingTheDisplayEndsTheSessionAndKeepsTheOpenInterval) {
 
   std::filesystem::create_directories(data_dir(root));
   std::ofstream(data_dir(root) / "settings.json") << kPersonalSettings.dump();
-  support::ChildProcess app({support::orvalune_binary()},
-                            support::isolated_environment(root.path(), "http://127.0.0.1:9", {{"DISPLAY", display}}));
+  support::ChildProcess app(
+      {support::orvalune_binary()},
+      support::isolated_environment(root.path(), "http://127.0.0.1:9", {{"DISPLAY", display}}));
   // The page takes the window out of setup once it has loaded; then the seconds count.
   std::this_thread::sleep_for(std::chrono::seconds(15));
   server->signal(SIGKILL);
   EXPECT_EQ(app.wait_exit(std::chrono::seconds(20)), 0) << app.stderr_text();
   const auto& log = app.stderr_text();
-  EXPECT_NE(log.find("[quit] the display closed with the desktop session: recording stops"), std::string::npos)
+  EXPECT_NE(log.find("[quit] the display closed with the desktop session: recording stops"),
+            std::string::npos)
       << log;
   support::SqliteProbe store(data_dir(root) / "captures" / "personal" / "data.db");
-  EXPECT_GE(store.integer("SELECT COALESCE(SUM(duration_s), 0) FROM activity_sample WHERE app_name = 'Editor'"), 3);
+  EXPECT_GE(
+      store.integer("SELECT COALESCE(SUM(duration_s), 0) FROM activity_sample WHERE app_name = 'Editor'"), 3);
 }
