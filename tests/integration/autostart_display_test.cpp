@@ -14,16 +14,6 @@ namespace autostart_display {
 
 using namespace std::chrono_literals;
 
-// An X display number no server uses now.
-std::string free_display() {
-  for (int n = 100 + ::getpid() % 400;; ++n) {
-    const auto number = std::to_string(n);
-    if (!std::filesystem::exists("/tmp/.X11-unix/X" + number) &&
-        !std::filesystem::exists("/tmp/.X" + number + "-lock"))
-      return ":" + number;
-  }
-}
-
 support::ChildProcess start(const support::TempDir& root, const std::string& display,
                             std::vector<std::string> args) {
   args.insert(args.begin(), support::orvalune_binary());
@@ -33,7 +23,7 @@ support::ChildProcess start(const support::TempDir& root, const std::string& dis
 
 TEST(AutostartDisplay, AStartAtLoginWaitsForTheDisplayAndAPlainStartDoesNot) {
   support::TempDir root;
-  const auto display = free_display();
+  const auto display = support::free_x_display();
   auto plain = start(root, display, {});
   EXPECT_EQ(plain.wait_exit(20s), 1);
   EXPECT_NE(plain.stderr_text().find("cannot open a display"), std::string::npos) << plain.stderr_text();

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <thread>
 
-#include "auth/session.h"
+#include "integration/team_session.h"
 #include "platform/profile_lock.h"
 #include "platform/show_request.h"
 #include "storage/db.h"
@@ -23,8 +23,6 @@ namespace quit_order {
 using support::FakeResponse;
 using namespace std::chrono_literals;
 
-constexpr const char* kUser = "6f1c2d3e-4b5a-4978-8a6b-5c4d3e2f1a0b";
-constexpr const char* kTeam = "0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d";
 constexpr int kRows = 300;
 
 // Every row of a batch accepted; the first answer comes only after 20 s.
@@ -43,16 +41,9 @@ support::FakeService::Handler accept_all_after_a_held_first() {
 // A member of one team workspace with `kRows` activity rows waiting to be sent.
 std::filesystem::path team_profile_with_pending_rows(const support::TempDir& dir,
                                                      const support::FakeService& service) {
-  const auto data = dir.path() / "data" / "com.halvoric.vemtotracking";
-  std::filesystem::create_directories(data);
-  auth::Session session{
-      .access_token = "a0",
-      .refresh_token = "r0",
-      .view = {.business_id = kTeam, .user_id = kUser, .workspaces = {{kTeam, "Team", "team", "member"}}},
-      .backend_url = service.base_url()};
-  std::ofstream(data / "session.json") << *auth::encode_session(session);
-  const auto capture =
-      data / "captures" / "workspaces" / util::sha256_hex(service.base_url()) / kUser / kTeam / "data.db";
+  const auto data = itest::write_team_session(dir, service);
+  const auto capture = data / "captures" / "workspaces" / util::sha256_hex(service.base_url()) /
+                       itest::kMemberId / itest::kMemberTeamId / "data.db";
   std::filesystem::create_directories(capture.parent_path());
   auto db = storage::Db::open(capture);
   EXPECT_TRUE(db);

@@ -69,21 +69,26 @@ std::string sway_tree() {
   return tree;
 }
 
+// The program's environment in an isolated profile, on this sway session.
+std::vector<std::string> program_on_sway(const support::TempDir& root) {
+  const auto from_session = [](const char* name) {
+    return std::string(std::getenv(name) ? std::getenv(name) : "");
+  };
+  return support::isolated_environment(
+      root.path(), "http://127.0.0.1:9",
+      {{"WAYLAND_DISPLAY", from_session("WAYLAND_DISPLAY")},
+       {"XDG_RUNTIME_DIR", from_session("XDG_RUNTIME_DIR")},
+       {"SWAYSOCK", from_session("SWAYSOCK")},
+       {"XDG_SESSION_TYPE", "wayland"},
+       {"XDG_CURRENT_DESKTOP", "sway"},
+       {"DBUS_SESSION_BUS_ADDRESS", from_session("DBUS_SESSION_BUS_ADDRESS")}});
+}
+
 // The program's own window tells the compositor the desktop entry's name as its application id, so
 // docks and switchers show the entry's name and icon.
 TEST(WlrootsDesktop, TheProgramsWindowIsNamedAfterItsDesktopEntry) {
   support::TempDir root;
-  const auto from_session = [](const char* name) {
-    return std::string(std::getenv(name) ? std::getenv(name) : "");
-  };
-  support::ChildProcess app({support::orvalune_binary()},
-                            support::isolated_environment(
-                                root.path(), "http://127.0.0.1:9",
-                                {{"WAYLAND_DISPLAY", from_session("WAYLAND_DISPLAY")},
-                                 {"XDG_RUNTIME_DIR", from_session("XDG_RUNTIME_DIR")},
-                                 {"XDG_SESSION_TYPE", "wayland"},
-                                 {"XDG_CURRENT_DESKTOP", "sway"},
-                                 {"DBUS_SESSION_BUS_ADDRESS", from_session("DBUS_SESSION_BUS_ADDRESS")}}));
+  support::ChildProcess app({support::orvalune_binary()}, program_on_sway(root));
   const std::regex named(R"("app_id"\s*:\s*"com\.halvoric\.vemtotracking")");
   EXPECT_TRUE(support::soon([&] { return std::regex_search(sway_tree(), named); }, std::chrono::seconds(30)))
       << sway_tree() << app.stderr_text();
@@ -101,18 +106,7 @@ TEST(WlrootsDesktop, TheCompositorEndingKeepsTheOpenIntervalAndExitsCleanly) {
       << R"({"theme":"system","idle_threshold_s":600,"screenshot_interval_s":3600,"screenshot_retention_days":30,)"
          R"("domain_only":false,"local_only":true,"capture_screenshots":false,"launch_on_login":false,)"
          R"("onboarding_completed":true,"activity_counts_consented":true})";
-  const auto from_session = [](const char* name) {
-    return std::string(std::getenv(name) ? std::getenv(name) : "");
-  };
-  support::ChildProcess app({support::orvalune_binary()},
-                            support::isolated_environment(
-                                root.path(), "http://127.0.0.1:9",
-                                {{"WAYLAND_DISPLAY", from_session("WAYLAND_DISPLAY")},
-                                 {"XDG_RUNTIME_DIR", from_session("XDG_RUNTIME_DIR")},
-                                 {"SWAYSOCK", from_session("SWAYSOCK")},
-                                 {"XDG_SESSION_TYPE", "wayland"},
-                                 {"XDG_CURRENT_DESKTOP", "sway"},
-                                 {"DBUS_SESSION_BUS_ADDRESS", from_session("DBUS_SESSION_BUS_ADDRESS")}}));
+  support::ChildProcess app({support::orvalune_binary()}, program_on_sway(root));
   ASSERT_TRUE(
       support::soon([] { return sway_tree().find("com.halvoric.vemtotracking") != std::string::npos; },
                     std::chrono::seconds(30)))

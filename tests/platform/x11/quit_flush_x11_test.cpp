@@ -80,25 +80,11 @@ TEST(QuitFlush, EveryOrderlyEndKeepsTheOpenInterval) {
   }
 }
 
-namespace {
-
-// An X display number no server uses now.
-std::string free_display() {
-  for (int n = 100 + ::getpid() % 400;; ++n) {
-    const auto number = std::to_string(n);
-    if (!std::filesystem::exists("/tmp/.X11-unix/X" + number) &&
-        !std::filesystem::exists("/tmp/.X" + number + "-lock"))
-      return ":" + number;
-  }
-}
-
-}  // namespace
-
 // The X server going away (the end of the session) is no failure: the window's seconds are written
 // and the process ends with 0, saying why once.
 TEST(QuitFlush, LosingTheDisplayEndsTheSessionAndKeepsTheOpenInterval) {
   support::TempDir root;
-  const auto display = free_display();
+  const auto display = support::free_x_display();
   auto server = std::make_unique<support::ChildProcess>(
       std::vector<std::string>{"/usr/bin/Xvfb", display, "-nolisten", "tcp"},
       support::isolated_environment(root.path(), "http://127.0.0.1:9", {}));
