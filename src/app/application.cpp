@@ -149,48 +149,50 @@ constexpr auto kLockPoll = std::chrono::milliseconds(100);
 
 }  // namespace
 
+util::Result<bool> Application::try_take_lock() {
+  auto lock = platform::acquire_profile_lock(state_.app_data_dir);
+  if (!lock) return std::move(lock).take_error();
+  if (!lock->has_value()) return false;
+  profile_lock_ = std::move(**lock);
+  return true;
+}
+
 // Another process owns this profile: its window comes forward and this process ends, unless that
 // one is quitting: then this one waits for the profile and takes its place.
 std::optional<int> Application::take_profile() {
-  const auto give_up = std::chrono::steady_clock::now() + kQuittingOwnerPatience;
-  bool told_quitting = false;
-  for (;;) {
-    auto lock = platform::acquire_profile_lock(state_.app_data_dir);
-    if (!lock) {
-      obs::log(obs::Level::error, "startup", lock.error());
-      return 1;
-    }
-    if (lock->has_value()) {
-      profile_lock_ = std::move(**lock);
-      return std::nullopt;
-    }
-    if (told_quitting) {
-      if (std::chrono::steady_clock::now() > give_up) {
-        obs::log(obs::Level::error, "startup", "the process that owns this profile is still quitting");
-        return 1;
-      }
-      std::this_thread::sleep_for(kLockPoll);
-      continue;
-    }
-    auto asked = platform::ask_owner_to_show(state_.app_data_dir);
-    if (asked && *asked == platform::OwnerAnswer::shows) {
-      obs::log(obs::Level::info, "startup", "another process owns this profile: it shows its window");
-      return 0;
-    }
-    if (asked) {
-      obs::log(obs::Level::info, "startup", "the process that owns this profile is quitting: waiting for it");
-      told_quitting = true;
-      continue;
-    }
-    // The owner may have ended between the lock and the ask.
-    if (auto again = platform::acquire_profile_lock(state_.app_data_dir); again && again->has_value()) {
-      profile_lock_ = std::move(**again);
-      return std::nullopt;
-    }
-    obs::log(obs::Level::warning, "startup",
-             "another process owns this profile and could not be asked to show its window: " + asked.error());
+  auto taken = try_take_lock();
+  if (!taken) {
+    obs::log(obs::Level::error, "startup", taken.error());
+    return 1;
+  }
+  if (*taken) return std::nullopt;
+  auto asked = platform::ask_owner_to_show(state_.app_data_dir);
+  if (asked && *asked == platform::OwnerAnswer::shows) {
+    obs::log(obs::Level::info, "startup", "another process owns this profile: it shows its window");
     return 0;
   }
+  if (asked) return wait_for_quitting_owner();
+  // The owner may have ended between the lock and the ask.
+  if (auto again = try_take_lock(); again && *again) return std::nullopt;
+  obs::log(obs::Level::warning, "startup",
+           "another process owns this profile and could not be asked to show its window: " + asked.error());
+  return 0;
+}
+
+std::optional<int> Application::wait_for_quitting_owner() {
+  obs::log(obs::Level::info, "startup", "the process that owns this profile is quitting: waiting for it");
+  const auto give_up = std::chrono::steady_clock::now() + kQuittingOwnerPatience;
+  while (std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(kLockPoll);
+    auto taken = try_take_lock();
+    if (!taken) {
+      obs::log(obs::Level::error, "startup", taken.error());
+      return 1;
+    }
+    if (*taken) return std::nullopt;
+  }
+  obs::log(obs::Level::error, "startup", "the process that owns this profile is still quitting");
+  return 1;
 }
 
 void Application::listen_for_show_requests() {
