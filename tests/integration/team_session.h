@@ -14,7 +14,8 @@ inline constexpr const char* kMemberId = "6f1c2d3e-4b5a-4978-8a6b-5c4d3e2f1a0b";
 inline constexpr const char* kMemberTeamId = "0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d";
 
 // Writes the session; answers the app data folder.
-inline std::filesystem::path write_team_session(const support::TempDir& dir, const support::FakeService& service) {
+inline std::filesystem::path write_team_session(const support::TempDir& dir,
+                                                const support::FakeService& service) {
   const auto data = dir.path() / "data" / "com.halvoric.vemtotracking";
   std::filesystem::create_directories(data);
   auth::Session session{.access_token = "a0",
