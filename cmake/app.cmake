@@ -12,7 +12,7 @@ if(NOT ORV_TEST_SEAMS)
   list(FILTER SHELL_SOURCES EXCLUDE REGEX "/test_page_port\\.cpp$")
 endif()
 add_library(orvalune_shell STATIC ${SHELL_SOURCES})
-target_link_libraries(orvalune_shell PUBLIC orvalune_core orvalune_assets PkgConfig::SHELL_DEPS)
+target_link_libraries(orvalune_shell PUBLIC orvalune_core orvalune_assets PkgConfig::SHELL_DEPS PkgConfig::X11_DEPS)
 set_target_properties(orvalune_shell PROPERTIES UNITY_BUILD OFF)
 
 file(GLOB APP_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/app/*.cpp)

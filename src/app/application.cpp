@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
+#include <thread>
+
 #include "analytics/queue.h"
 #include "app/restart.h"
 #include "build_config.h"
@@ -32,6 +35,7 @@
 #include "trackers/cleanup_loop.h"
 #include "trackers/key_count_gate.h"
 #include "trackers/keystroke_counter.h"
+#include "trackers/open_records.h"
 #include "trackers/screenshot_loop.h"
 #include "util/app_paths.h"
 #include "util/clock.h"
@@ -46,6 +50,7 @@ Application::Application(util::TaskLoop& loop, bool launched_at_login)
   state_.events = &events_;
   state_.pool = &pool_;
   state_.window = &window_;
+  state_.quitting = &quitting_;
 }
 
 std::optional<int> Application::setup() {
@@ -54,16 +59,7 @@ std::optional<int> Application::setup() {
     obs::log(obs::Level::error, "startup", "resolve app data dir: no home directory");
     return 1;
   }
-  auto lock = platform::acquire_profile_lock(state_.app_data_dir);
-  if (!lock) {
-    obs::log(obs::Level::error, "startup", lock.error());
-    return 1;
-  }
-  if (!lock->has_value()) {
-    ask_owner_to_show();
-    return 0;
-  }
-  profile_lock_ = std::move(**lock);
+  if (auto exit_code = take_profile()) return exit_code;
   listen_for_show_requests();
 
   if (auto made = util::ensure_private_dir(state_.app_data_dir); !made) {
@@ -146,19 +142,65 @@ void Application::show_window_unless_hidden() {
   if (!start_hidden_) window_.show();
 }
 
-// Another process owns this profile: its window comes forward, this process ends.
-void Application::ask_owner_to_show() {
-  if (auto asked = platform::ask_owner_to_show(state_.app_data_dir, activation_token_); !asked) {
-    obs::log(obs::Level::warning, "startup",
-             "another process owns this profile and could not be asked to show its window: " + asked.error());
-    return;
+namespace {
+
+// How long a start waits for an owner that said it is quitting: its own bound, and some room.
+constexpr auto kQuittingOwnerPatience = std::chrono::seconds(15);
+constexpr auto kLockPoll = std::chrono::milliseconds(100);
+
+}  // namespace
+
+util::Result<bool> Application::try_take_lock() {
+  auto lock = platform::acquire_profile_lock(state_.app_data_dir);
+  if (!lock) return std::move(lock).take_error();
+  if (!lock->has_value()) return false;
+  profile_lock_ = std::move(**lock);
+  return true;
+}
+
+// Another process owns this profile: its window comes forward and this process ends, unless that
+// one is quitting: then this one waits for the profile and takes its place.
+std::optional<int> Application::take_profile() {
+  auto taken = try_take_lock();
+  if (!taken) {
+    obs::log(obs::Level::error, "startup", taken.error());
+    return 1;
   }
-  obs::log(obs::Level::info, "startup", "another process owns this profile: it shows its window");
+  if (*taken) return std::nullopt;
+  auto asked = platform::ask_owner_to_show(state_.app_data_dir, activation_token_);
+  if (asked && *asked == platform::OwnerAnswer::shows) {
+    obs::log(obs::Level::info, "startup", "another process owns this profile: it shows its window");
+    return 0;
+  }
+  if (asked) return wait_for_quitting_owner();
+  // The owner may have ended between the lock and the ask.
+  if (auto again = try_take_lock(); again && *again) return std::nullopt;
+  obs::log(obs::Level::warning, "startup",
+           "another process owns this profile and could not be asked to show its window: " + asked.error());
+  return 0;
+}
+
+std::optional<int> Application::wait_for_quitting_owner() {
+  obs::log(obs::Level::info, "startup", "the process that owns this profile is quitting: waiting for it");
+  const auto give_up = std::chrono::steady_clock::now() + kQuittingOwnerPatience;
+  while (std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(kLockPoll);
+    auto taken = try_take_lock();
+    if (!taken) {
+      obs::log(obs::Level::error, "startup", taken.error());
+      return 1;
+    }
+    if (*taken) return std::nullopt;
+  }
+  obs::log(obs::Level::error, "startup", "the process that owns this profile is still quitting");
+  return 1;
 }
 
 void Application::listen_for_show_requests() {
   auto listener = platform::ShowRequestListener::start(state_.app_data_dir, [this](std::string token) {
+    if (quitting_.load()) return false;
     loop_.post([this, token = std::move(token)] { window_.show(token); });
+    return true;
   });
   if (!listener) {
     obs::log(obs::Level::warning, "startup",
@@ -168,9 +210,25 @@ void Application::listen_for_show_requests() {
   show_requests_ = std::move(*listener);
 }
 
-void Application::release_profile_lock() {
-  show_requests_.reset();  // its socket goes while the lock still guards it
-  if (profile_lock_) profile_lock_->release();
+void Application::quit(int exit_code) {
+  quitting_.store(true);
+  loop_.quit(exit_code);
+}
+
+void Application::wind_down() {
+  quitting_.store(true);
+  // Nothing opens again behind the flush: the recorders stop first.
+  activity_thread_.reset();
+  keyboard_thread_.reset();
+  browser_thread_.reset();
+  if (state_.captures) {
+    trackers::close_open_records({state_.auth, state_.captures, state_.control, state_.probes});
+  }
+  screenshot_thread_.reset();
+  cleanup_thread_.reset();
+  sync_worker_.reset();
+  pool_.close();
+  long_lane_.close();
 }
 
 void Application::register_commands() {

@@ -1,9 +1,12 @@
 #include "app/gtk_mode.h"
 
 #include <gtk/gtk.h>
+#include <unistd.h>
 
 #include "app/application.h"
+#include "app/display_wait.h"
 #include "app/page_release.h"
+#include "app/quit_deadline.h"
 #include "app/restart.h"
 #include "app/signal_watch.h"
 #include "build_config.h"
@@ -11,6 +14,7 @@
 #include "shell/activation_token.h"
 #include "shell/application_id.h"
 #include "shell/close_notice.h"
+#include "shell/display_loss_watch.h"
 #include "shell/gtk_loop.h"
 #include "shell/gtk_platform.h"
 #include "shell/main_window.h"
@@ -25,28 +29,29 @@
 #endif
 
 namespace app {
+namespace {
 
-int run_gtk(int argc, char** argv) {
-  shell::prepare_web_engine();
-#if ORV_TEST_SEAMS
-  auto test_page_fd = shell::TestPagePort::fd_from_command_line(argc, argv);
-  if (!test_page_fd) {
-    obs::log(obs::Level::error, "startup", test_page_fd.error());
-    return 1;
-  }
-#endif
-  const auto launch_tokens = shell::read_launch_tokens();
-  if (!shell::open_display_as_the_application(argc, argv)) {
-    obs::log(obs::Level::error, "startup",
-             "cannot open a display; run it under xvfb-run or with --ipc-stdio");
-    return 1;
-  }
+struct Ending {
+  bool restart = false;  // start again once everything is closed (an installed update)
+  std::optional<QuitDeadline> deadline;
+};
+
+// The program on an open display, up to the end of its loop; what it holds goes on return, the
+// profile lock last.
+int run_on_display(std::optional<int> test_page_fd, const std::string& activation_token, Ending& ending) {
   shell::GtkLoop loop;
   Application application(loop, launched_at_login());
-  application.set_activation_token(shell::launch_token(launch_tokens));
+  application.set_activation_token(activation_token);
   SignalWatch signals([&application] { application.quit(0); });
   if (auto exit_code = application.setup()) return *exit_code;
   shell::SessionBus session_bus;  // before the tray reaches the bus
+  // The display going away is the end of the desktop session, not a failure.
+  shell::DisplayLossWatch display_loss([&application, &ending] {
+    obs::log(obs::Level::info, "quit", "the display closed with the desktop session: recording stops");
+    ending.deadline.emplace(kQuitBound, 0);
+    application.wind_down();
+    ::_exit(0);
+  });
 
   shell::MainWindow window(application.window(), application.app_data_dir(),
                            [&application] { application.quit(0); });
@@ -58,9 +63,10 @@ int run_gtk(int argc, char** argv) {
   shell::TrayHostWatch tray_host(probes->status_icon(),
                                  [&close_notice](bool visible) { close_notice.set_icon_visible(visible); });
   window.after_present([probes] { probes->activate_own_window(); });
-  shell::GtkPlatform platform(window, [&application] {
-    application.release_profile_lock();
-    return exec_self();
+  shell::GtkPlatform platform(window, [&application, &ending] {
+    ending.restart = true;
+    application.quit(0);
+    return util::Status{};
   });
   auto indicator =
       shell::TrayIndicator::create([&application](const std::string& id) { application.tray().click(id); });
@@ -80,7 +86,9 @@ int run_gtk(int argc, char** argv) {
     application.events().emit("window-state", commands::to_json(platform.window_state()));
   });
 #if ORV_TEST_SEAMS
-  auto test_page = *test_page_fd ? open_test_page(**test_page_fd, application, window, bridge) : nullptr;
+  auto test_page = test_page_fd ? open_test_page(*test_page_fd, application, window, bridge) : nullptr;
+#else
+  (void)test_page_fd;
 #endif
   window.release_page_when_hidden(shell::MainWindow::kPageReleaseDelay,
                                   page_works_hidden(application, bridge));
@@ -88,11 +96,39 @@ int run_gtk(int argc, char** argv) {
   application.show_window_unless_hidden();
 
   int exit_code = loop.run();
-  application.stop_commands();
+  ending.deadline.emplace(kQuitBound, exit_code);
+  application.wind_down();
   application.events().detach(bridge);
   application.tray().attach(nullptr);
-  application.release_profile_lock();
   return exit_code;
+}
+
+}  // namespace
+
+int run_gtk(int argc, char** argv) {
+  shell::prepare_web_engine();
+  std::optional<int> test_page_fd;
+#if ORV_TEST_SEAMS
+  auto from_command_line = shell::TestPagePort::fd_from_command_line(argc, argv);
+  if (!from_command_line) {
+    obs::log(obs::Level::error, "startup", from_command_line.error());
+    return 1;
+  }
+  test_page_fd = *from_command_line;
+#endif
+  if (launched_at_login()) wait_for_display(kDisplayPatience);
+  const auto launch_tokens = shell::read_launch_tokens();
+  if (!shell::open_display_as_the_application(argc, argv)) {
+    obs::log(obs::Level::error, "startup",
+             "cannot open a display; run it under xvfb-run or with --ipc-stdio");
+    return 1;
+  }
+  Ending ending;
+  const int exit_code = run_on_display(test_page_fd, shell::launch_token(launch_tokens), ending);
+  if (!ending.restart) return exit_code;
+  auto failed = exec_self();
+  obs::log(obs::Level::error, "update", failed.error());
+  return 1;
 }
 
 }  // namespace app

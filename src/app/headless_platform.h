@@ -8,7 +8,7 @@ namespace app {
 
 class HeadlessPlatform final : public commands::ShellPlatform {
  public:
-  // `restart` releases what must be released and replaces the process image.
+  // `restart` ends the process in order, to start it again once all is closed.
   explicit HeadlessPlatform(std::function<util::Status()> restart) : restart_(std::move(restart)) {}
 
   util::Status start_window_drag() override { return {}; }

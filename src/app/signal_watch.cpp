@@ -28,6 +28,7 @@ void set_handler(void (*handler)(int)) {
   action.sa_flags = SA_RESTART;
   ::sigaction(SIGTERM, &action, nullptr);
   ::sigaction(SIGINT, &action, nullptr);
+  ::sigaction(SIGHUP, &action, nullptr);  // the terminal or the session going away
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Turns SIGTERM and SIGINT into an orderly quit. A handler writes the signal to a pipe (safe in
+// Turns SIGTERM, SIGINT and SIGHUP into an orderly quit. A handler writes the signal to a pipe (safe in
 // any thread, including library threads that were running before main), and a watcher thread
 // reads it and calls back.
 #include <functional>

@@ -5,17 +5,20 @@
 #include "app/application.h"
 #include "app/headless_platform.h"
 #include "app/ipc_stdio.h"
+#include "app/quit_deadline.h"
 #include "app/restart.h"
 #include "app/signal_watch.h"
 #include "app/stdin_reader.h"
 #include "app/stdout_channel.h"
 #include "app/test_controls.h"
+#include "obs/log.h"
 #include "util/queue_loop.h"
 
 namespace app {
+namespace {
 
-int run_stdio() {
-  StdoutChannel out;
+// Up to the end of the loop; what the application holds goes on return, the profile lock last.
+int run_headless(StdoutChannel& out, bool& restart, std::optional<QuitDeadline>& deadline) {
   util::QueueLoop loop;
   Application application(loop, launched_at_login());
   ProbeOverrides* probes = nullptr;
@@ -29,9 +32,10 @@ int run_stdio() {
   if (auto exit_code = application.setup()) return *exit_code;
   application.show_window_unless_hidden();
 
-  HeadlessPlatform platform([&application] {
-    application.release_profile_lock();
-    return exec_self();
+  HeadlessPlatform platform([&application, &restart] {
+    restart = true;
+    application.loop().post([&application] { application.quit(0); });
+    return util::Status{};
   });
   commands::ShellOperations shell(platform, &application.updater_operations());
   IpcStdio ipc(out, application.dispatcher(), shell);
@@ -44,9 +48,22 @@ int run_stdio() {
 
   out.emit("ipc-ready", nlohmann::ordered_json{{"pid", ::getpid()}});
   int exit_code = application.loop().run();
-  application.stop_commands();
-  application.release_profile_lock();
+  deadline.emplace(kQuitBound, exit_code);
+  application.wind_down();
   return exit_code;
+}
+
+}  // namespace
+
+int run_stdio() {
+  StdoutChannel out;
+  bool restart = false;
+  std::optional<QuitDeadline> deadline;
+  const int exit_code = run_headless(out, restart, deadline);
+  if (!restart) return exit_code;
+  auto failed = exec_self();
+  obs::log(obs::Level::error, "update", failed.error());
+  return 1;
 }
 
 }  // namespace app

@@ -2,6 +2,7 @@
 // What command handlers may use: the managed state created once by the setup step, and the
 // application handle (window, events, the shared worker pool). Start-up fills it in its order;
 // every field is set before the first command runs.
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -55,6 +56,8 @@ struct AppState {
   analytics::Sender* analytics = nullptr;  // on the shared pool
   // Runs after each page of rows an export writes; the application has none, a test pauses there.
   std::function<void()> export_page_written;
+  // Set once the process is quitting: work in flight is abandoned where it can be.
+  const std::atomic<bool>* quitting = nullptr;
 };
 
 }  // namespace commands

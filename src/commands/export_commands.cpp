@@ -24,9 +24,13 @@ Answer run_export(const AppState& state, const Args& args, Write write) {
   // meanwhile; the files are put in place under it, and only for the identity they were read for.
   // Files left uncommitted are removed with `written`, before the journal's note goes.
   ExportJournal journal(state.app_data_dir, *dir);
-  auto written = write(*capture->db, *dir, *from, *to,
-                       {.temp_tag = journal.tag(), .after_page = state.export_page_written});
+  const auto keep_going = [quitting = state.quitting] { return !quitting || !quitting->load(); };
+  auto written =
+      write(*capture->db, *dir, *from, *to,
+            {.temp_tag = journal.tag(), .after_page = state.export_page_written, .keep_going = keep_going});
   if (!written) return std::move(written).take_error();
+  // A quit that came meanwhile leaves nothing behind: the uncommitted files go with `written`.
+  if (!keep_going()) return util::err(kExportAbandoned);
   auto summary = state.auth->when_current(capture->epoch, [&written] { return written->commit(); });
   if (!summary) return std::move(summary).take_error();
   if (!*summary) return std::move(*summary).take_error();

@@ -102,6 +102,7 @@ class ExportWriting {
       }
       rows += page.size();
       if (written && options_.after_page) options_.after_page();
+      if (written && options_.keep_going && !options_.keep_going()) written = util::err(kExportAbandoned);
       return written.ok();
     });
     if (!read) return err(read.error());

@@ -44,7 +44,11 @@ struct ExportOptions {
   std::string temp_tag;
   // Runs after each page of rows is written: a test pauses an export there.
   std::function<void()> after_page;
+  // Asked after each page; false abandons the export (a quit), its temporaries removed.
+  std::function<bool()> keep_going;
 };
+
+inline constexpr const char* kExportAbandoned = "the export was abandoned: the program is quitting";
 
 // The temporary name of export file `name` under `options`.
 std::string export_temp_name(const std::string& name, const ExportOptions& options);

@@ -4,7 +4,8 @@
 // processes alone, checked by the peer's credentials), which works alike with or without a
 // session bus and on every desktop. The request is the line "show", or "show TOKEN" with the
 // asking launch's activation token (XDG_ACTIVATION_TOKEN or DESKTOP_STARTUP_ID), without which a
-// desktop may refuse to bring a window forward that did not take input lately.
+// desktop may refuse to bring a window forward that did not take input lately. The owner answers
+// "ok", or "quitting" once it is ending, so that the asker waits for the profile instead.
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -18,13 +19,14 @@ namespace platform {
 // "<parent>/<name>.show" for the app data directory "<parent>/<name>", beside the profile lock.
 std::filesystem::path show_socket_path(const std::filesystem::path& app_data_dir);
 
-// Listens while alive, on a thread of its own; `on_show` runs on that thread for each request,
-// with its token (empty when none came).
-// Made only by the process that holds the profile lock, so a socket file left there is stale.
+// Listens while alive, on a thread of its own; `on_show` runs on that thread for each request, with
+// its token (empty when none came), and answers false once the process is quitting. Each connection has a short deadline, and one that
+// sends nothing holds up no other. Made only by the process that holds the profile lock, so
+// whatever is at the socket's path is left over and replaced.
 class ShowRequestListener {
  public:
   static util::Result<std::unique_ptr<ShowRequestListener>> start(const std::filesystem::path& app_data_dir,
-                                                                  std::function<void(std::string)> on_show);
+                                                                  std::function<bool(std::string)> on_show);
   ~ShowRequestListener();
   ShowRequestListener(const ShowRequestListener&) = delete;
   ShowRequestListener& operator=(const ShowRequestListener&) = delete;
@@ -35,9 +37,11 @@ class ShowRequestListener {
   std::unique_ptr<State> state_;
 };
 
+enum class OwnerAnswer { shows, quitting };
+
 // Asks the owner of the profile to show its window, passing `activation_token` (dropped when it is
-// not a printable word of at most 256 bytes); an error when none answered that it would.
-util::Status ask_owner_to_show(const std::filesystem::path& app_data_dir,
-                               std::string_view activation_token = {});
+// not a printable word of at most 256 bytes); an error when none answered.
+util::Result<OwnerAnswer> ask_owner_to_show(const std::filesystem::path& app_data_dir,
+                                            std::string_view activation_token = {});
 
 }  // namespace platform

@@ -11,7 +11,7 @@ class MainWindow;
 
 class GtkPlatform final : public commands::ShellPlatform {
  public:
-  // `window` must outlive the platform; `restart` releases the lock and execs the process.
+  // `window` must outlive the platform; `restart` ends the process in order, to start it again.
   GtkPlatform(MainWindow& window, std::function<util::Status()> restart)
       : window_(window), restart_(std::move(restart)) {}
 

@@ -24,4 +24,9 @@ SyncWorker::SyncWorker(const SyncContext& ctx) {
   }
 }
 
+SyncWorker::~SyncWorker() {
+  upload_.request_stop();
+  policy_.request_stop();
+}
+
 }  // namespace syncing

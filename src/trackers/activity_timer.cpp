@@ -1,37 +1,11 @@
 // Task timer switching: the transitions of TrackerControl's timer gate and the flush of the run
 // that ends with each of them.
-#include <algorithm>
-#include <limits>
-#include <utility>
-
 #include "trackers/browser/visit_recorder.h"
 #include "trackers/keystroke_counter.h"
+#include "trackers/open_records.h"
 #include "trackers/tracker_control.h"
 
 namespace trackers {
-namespace {
-
-// The open interval of the ending run, cut at now so it never reaches past the switch.
-void flush_window(std::optional<TrackedWindow>& slot, const storage::Capture& capture, bool old_is_current,
-                  std::uint64_t generation, std::int64_t now) {
-  const bool of_this_run =
-      old_is_current && slot && slot->capture_epoch == capture.epoch && slot->generation == generation;
-  if (!of_this_run) {
-    discard_window(slot);
-    return;
-  }
-  auto closed = std::exchange(slot, std::nullopt)->tracker.close();
-  if (!closed) return;
-  std::int64_t elapsed;
-  if (__builtin_sub_overflow(now, closed->ts, &elapsed)) {
-    elapsed = now < closed->ts ? std::numeric_limits<std::int64_t>::min()
-                               : std::numeric_limits<std::int64_t>::max();
-  }
-  closed->duration_s = std::min(closed->duration_s, elapsed);
-  persist_activity(*capture.db, *closed);
-}
-
-}  // namespace
 
 util::Status TrackerControl::set_activity_timer(const storage::Capture& capture,
                                                 std::optional<ActivityTimer> next) {

@@ -314,3 +314,34 @@ TEST_F(ExportCommands, SignedOutThereIsNothingToExport) {
 }
 
 }  // namespace
+
+namespace {
+
+// A quit while an export writes: the export is given up at its next page, and none of its files,
+// finished or not, is left in the folder.
+TEST_F(ExportCommands, AQuitAbandonsAnExportInFlightAndLeavesNoFile) {
+  fill();
+  std::atomic<bool> quitting = false;
+  state_.quitting = &quitting;
+  for (const char* name : {"export_csv", "export_json"}) {
+    SCOPED_TRACE(name);
+    quitting = false;
+    PausedExport pause(state_);
+    std::promise<commands::Answer> exported;
+    commands::CommandCall call{name, args(1'000'000),
+                               [&](commands::Answer a) { exported.set_value(std::move(a)); }};
+    auto answer = exported.get_future();
+    auto running = std::async(std::launch::async, [&] { dispatcher_.dispatch(call); });
+    ASSERT_TRUE(pause.reached());
+    quitting = true;
+    pause.resume();
+    ASSERT_TRUE(done_soon(answer));
+    auto got = answer.get();
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error(), commands::kExportAbandoned);
+    running.wait();
+    EXPECT_EQ(listing(), std::vector<std::string>{});
+  }
+}
+
+}  // namespace

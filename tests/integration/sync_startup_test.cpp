@@ -4,31 +4,15 @@
 #include <fstream>
 #include <thread>
 
-#include "auth/session.h"
+#include "integration/team_session.h"
 #include "support/fake_service.h"
 #include "support/ipc_process.h"
 #include "support/temp_dir.h"
 
 using support::FakeResponse;
 
-namespace {
-
-constexpr const char* kUser = "6f1c2d3e-4b5a-4978-8a6b-5c4d3e2f1a0b";
-constexpr const char* kTeam = "0a1b2c3d-4e5f-4a6b-8c7d-9e0f1a2b3c4d";
-
-// A member of one team workspace, signed in against the fake service.
-void write_team_session(const support::TempDir& dir, const support::FakeService& service) {
-  const auto data = dir.path() / "data" / "com.halvoric.vemtotracking";
-  std::filesystem::create_directories(data);
-  auth::Session session{
-      .access_token = "a0",
-      .refresh_token = "r0",
-      .view = {.business_id = kTeam, .user_id = kUser, .workspaces = {{kTeam, "Team", "team", "member"}}},
-      .backend_url = service.base_url()};
-  std::ofstream(data / "session.json") << *auth::encode_session(session);
-}
-
-}  // namespace
+using itest::kMemberTeamId;
+using itest::write_team_session;
 
 // A workspace session at start: the sync thread refreshes the policy at once, tells the page, and
 // the process still quits promptly.
@@ -44,7 +28,7 @@ TEST(SyncStartup, WorkspaceSessionGetsItsPolicyAtOnce) {
   const auto fetches = service.requests("GET", "/v1/policy");
   ASSERT_FALSE(fetches.empty());
   EXPECT_EQ(fetches[0].header("authorization"), "Bearer a0");
-  EXPECT_EQ(fetches[0].query, (support::NameValues{{"business_id", kTeam}}));
+  EXPECT_EQ(fetches[0].query, (support::NameValues{{"business_id", kMemberTeamId}}));
   EXPECT_EQ(app.close_and_wait(), 0);
 }
 

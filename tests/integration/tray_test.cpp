@@ -16,7 +16,7 @@ using support::IpcProcess;
 
 namespace {
 
-constexpr const char* kUserId = "6f1c2d3e-4b5a-4978-8a6b-5c4d3e2f1a0b";
+constexpr const char* kTrayUserId = "6f1c2d3e-4b5a-4978-8a6b-5c4d3e2f1a0b";
 constexpr const char* kBusinessId = "0b8e7a52-3c1d-4f6e-9a2b-7c5d4e3f2a1b";
 const std::string kBackend = "http://127.0.0.1:9";
 
@@ -30,7 +30,7 @@ void write_team_session(const support::TempDir& dir) {
                         .refresh_token = "r",
                         .view = {.email = "me@example.test",
                                  .business_id = kBusinessId,
-                                 .user_id = kUserId,
+                                 .user_id = kTrayUserId,
                                  .workspaces = {{kBusinessId, "Acme", "team", "member"}}},
                         .backend_url = kBackend};
   auto dir_path = dir.path() / "data" / "com.halvoric.vemtotracking";
@@ -53,7 +53,7 @@ json item(const json& model, const std::string& id) {
   return nullptr;
 }
 
-std::vector<std::string> ids(const json& items) {
+std::vector<std::string> item_ids(const json& items) {
   std::vector<std::string> out;
   for (const auto& entry : items) out.push_back(entry["id"]);
   return out;
@@ -85,7 +85,7 @@ TEST(TrayIpc, StartsPausedInSetUpAndFollowsSetUpAndPause) {
   EXPECT_EQ(model["icon"], "paused");
   EXPECT_EQ(model["title"], "");
   EXPECT_EQ(model["tooltip"], "VemtoTracking — paused");
-  EXPECT_EQ(ids(model["items"]),
+  EXPECT_EQ(item_ids(model["items"]),
             (std::vector<std::string>{"open", "-", "start", "stop", "-", "version", "quit"}));
   EXPECT_EQ(item(model, "version")["label"], "Version 1.7.22");
   EXPECT_EQ(item(model, "version")["enabled"], false);
@@ -147,24 +147,24 @@ TEST(TrayIpc, TaskTimerWorkspaceShowsMirroredTasksAndSendsTrayTask) {
   EXPECT_EQ(app.call("set_paused", {{"paused", false}})["error"], "Workspace capture follows the task timer");
   auto model = tray_model(app);
   EXPECT_EQ(model["tooltip"], "VemtoTracking — timer stopped");
-  EXPECT_EQ(ids(model["items"]), (std::vector<std::string>{"open", "-", "version", "quit"}));
+  EXPECT_EQ(item_ids(model["items"]), (std::vector<std::string>{"open", "-", "version", "quit"}));
 
   json tasks = json::array();
   for (int i = 1; i <= 11; ++i)
     tasks.push_back({{"id", "t" + std::to_string(i)}, {"title", "Task"}, {"project", ""}});
   // Ids of another workspace change nothing.
   EXPECT_EQ(
-      app.call("set_tray_tasks", {{"tasks", tasks}, {"userId", kUserId}, {"businessId", "b2"}})["value"],
+      app.call("set_tray_tasks", {{"tasks", tasks}, {"userId", kTrayUserId}, {"businessId", "b2"}})["value"],
       nullptr);
   // A timer that is not the running task timer is dropped; the tasks still come through.
   auto answer =
       app.call("set_tray_tasks", {{"tasks", tasks},
                                   {"timer", {{"task_id", "t1"}, {"title", "Task"}, {"started_at_ms", 5}}},
-                                  {"userId", kUserId},
+                                  {"userId", kTrayUserId},
                                   {"businessId", kBusinessId}});
   EXPECT_EQ(answer["value"], nullptr);
   model = wait_for_tray(app, [](const json& m) { return m["items"].size() > 4; });
-  ASSERT_EQ(ids(model["items"]), (std::vector<std::string>{"open", "-", "", "-", "version", "quit"}));
+  ASSERT_EQ(item_ids(model["items"]), (std::vector<std::string>{"open", "-", "", "-", "version", "quit"}));
   const auto& submenu = model["items"][2];
   EXPECT_EQ(submenu["label"], "Start a task");
   ASSERT_EQ(submenu["children"].size(), 10u);

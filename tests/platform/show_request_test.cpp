@@ -1,12 +1,19 @@
 #include "platform/show_request.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <fstream>
+#include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "support/temp_dir.h"
@@ -14,32 +21,47 @@
 
 namespace {
 
+using platform::OwnerAnswer;
+
 struct Listening {
   support::TempDir dir;
   std::filesystem::path app_dir = dir.path() / "share" / "com.halvoric.vemtotracking";
   mutable std::mutex mutex;
   std::vector<std::string> tokens;  // one per show, empty when none came
+  std::atomic<int> shows = 0;
+  std::atomic<bool> quitting = false;
   std::unique_ptr<platform::ShowRequestListener> listener;
 
-  Listening() {
+  // `left_over` makes what a killed process or anyone else left at the socket's path.
+  explicit Listening(const std::function<void(const std::filesystem::path&)>& left_over =
+                         [](const std::filesystem::path& path) { std::ofstream(path) << "stale"; }) {
     std::filesystem::create_directories(app_dir.parent_path());
-    // A socket file left by a process that was killed does not stand in the way.
-    std::ofstream(platform::show_socket_path(app_dir)) << "stale";
+    left_over(platform::show_socket_path(app_dir));
     auto started = platform::ShowRequestListener::start(app_dir, [this](std::string token) {
+      if (quitting) return false;
       std::lock_guard lock(mutex);
       tokens.push_back(std::move(token));
+      ++shows;
+      return true;
     });
     EXPECT_TRUE(started) << started.error();
     if (started) listener = std::move(*started);
   }
 
-  // Sends `bytes` as another client would; returns what came back.
-  std::string exchange(std::string_view bytes) const {
+  // A connection to the socket; invalid when refused.
+  util::UniqueFd connect() const {
     util::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM, 0));
     sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
     const auto path = platform::show_socket_path(app_dir).native();
     path.copy(address.sun_path, sizeof(address.sun_path) - 1);
-    if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) return "refused";
+    if (::connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) return {};
+    return fd;
+  }
+
+  // Sends `bytes` as another client would; returns what came back.
+  std::string exchange(std::string_view bytes) const {
+    auto fd = connect();
+    if (!fd.valid()) return "refused";
     (void)!::send(fd.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
     ::shutdown(fd.get(), SHUT_WR);
     char buffer[16];
@@ -63,8 +85,17 @@ TEST(ShowRequest, ASecondStartReachesTheOwnerThroughAPrivateSocketBesideTheLock)
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 
   auto asked = platform::ask_owner_to_show(owner.app_dir);
-  EXPECT_TRUE(asked) << asked.error();
+  ASSERT_TRUE(asked) << asked.error();
+  EXPECT_EQ(*asked, OwnerAnswer::shows);
   EXPECT_EQ(owner.shown(), std::vector<std::string>{""});
+
+  // A quitting owner says so, and the asker waits for the profile instead of leaving.
+  owner.quitting = true;
+  asked = platform::ask_owner_to_show(owner.app_dir);
+  ASSERT_TRUE(asked) << asked.error();
+  EXPECT_EQ(*asked, OwnerAnswer::quitting);
+  EXPECT_EQ(owner.exchange("show\n"), "quitting\n");
+  EXPECT_EQ(owner.shows, 1);
 
   owner.listener.reset();
   EXPECT_FALSE(std::filesystem::exists(socket)) << "the socket goes with its owner";
@@ -104,6 +135,114 @@ TEST(ShowRequest, CarriesTheActivationTokenOfTheSecondStart) {
     expected.push_back(received);
   }
   EXPECT_EQ(owner.shown(), expected);
+}
+
+// Connections that send nothing, and one that sends far too much, hold up no request behind them.
+TEST(ShowRequest, SilentOrFloodingPeersDoNotStallTheNextRequest) {
+  Listening owner;
+  std::vector<util::UniqueFd> held;
+  for (int i = 0; i < 5; ++i) held.push_back(owner.connect());
+  held.push_back(owner.connect());
+  const std::string flood(100000, 's');
+  (void)!::send(held.back().get(), flood.data(), flood.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+  for (int round = 0; round < 3; ++round) {
+    auto asked = platform::ask_owner_to_show(owner.app_dir);
+    ASSERT_TRUE(asked) << asked.error();
+    EXPECT_EQ(*asked, OwnerAnswer::shows);
+  }
+  EXPECT_EQ(owner.shows, 3);
+}
+
+// The path is in our own folder and only the profile's owner listens there: whatever is in the way
+// goes, but a link is removed without touching what it points to.
+TEST(ShowRequest, WhateverIsAtThePathIsReplaced) {
+  support::TempDir outside;
+  const auto kept = outside.path() / "kept";
+  std::ofstream(kept) << "not ours";
+  const std::vector<std::function<void(const std::filesystem::path&)>> left_overs = {
+      [](const std::filesystem::path& path) {
+        std::filesystem::create_directories(path / "inner");
+        std::ofstream(path / "inner" / "file") << "x";
+      },
+      [&](const std::filesystem::path& path) { std::filesystem::create_symlink(kept, path); },
+      [&](const std::filesystem::path& path) {
+        std::filesystem::create_directory_symlink(outside.path(), path);
+      },
+  };
+  for (std::size_t i = 0; i < left_overs.size(); ++i) {
+    SCOPED_TRACE(i);
+    Listening owner(left_overs[i]);
+    ASSERT_NE(owner.listener, nullptr);
+    EXPECT_EQ(owner.exchange("show\n"), "ok\n");
+    EXPECT_TRUE(std::filesystem::exists(kept));
+  }
+}
+
+double process_cpu_seconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Out of file descriptors, accept fails while the connection stays pending: the listener waits
+// rather than spinning on it, and serves it once descriptors are free again.
+TEST(ShowRequest, AFailingAcceptBacksOffAndRecovers) {
+  Listening owner;
+  util::UniqueFd waiting(::socket(AF_UNIX, SOCK_STREAM, 0));
+  sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
+  platform::show_socket_path(owner.app_dir).native().copy(address.sun_path, sizeof(address.sun_path) - 1);
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+  int highest = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd"))
+    highest = std::max(highest, std::stoi(entry.path().filename()));
+  rlimit full = saved;
+  full.rlim_cur = static_cast<rlim_t>(highest + 1);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &full), 0);
+  std::vector<util::UniqueFd> holes;  // every free number below the limit taken
+  for (int fd; (fd = ::dup(0)) >= 0;) holes.emplace_back(fd);
+  ASSERT_EQ(::connect(waiting.get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+  const std::string_view request = "show\n";
+  (void)!::send(waiting.get(), request.data(), request.size(), MSG_NOSIGNAL);
+  const double before = process_cpu_seconds();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const double used = process_cpu_seconds() - before;
+  holes.clear();
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+  EXPECT_LT(used, 0.3) << "the listener spun on a failing accept";
+  pollfd answered{.fd = waiting.get(), .events = POLLIN, .revents = 0};
+  ASSERT_EQ(::poll(&answered, 1, 10000), 1);
+  char buffer[8];
+  const ssize_t n = ::recv(waiting.get(), buffer, sizeof(buffer), 0);
+  EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0))), "ok\n");
+}
+
+// The socket refuses any other user, even when its mode would let them in.
+TEST(ShowRequest, AnotherUserIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+  Listening owner;
+  const auto socket = platform::show_socket_path(owner.app_dir);
+  for (auto dir = socket.parent_path(); dir != owner.dir.path().parent_path(); dir = dir.parent_path())
+    std::filesystem::permissions(dir, std::filesystem::perms::all);
+  std::filesystem::permissions(socket, std::filesystem::perms::all);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) ::_exit(3);
+    auto fd = owner.connect();
+    if (!fd.valid()) ::_exit(4);
+    const std::string_view request = "show\n";
+    (void)!::send(fd.get(), request.data(), request.size(), MSG_NOSIGNAL);
+    char buffer[8];
+    const ssize_t n = ::recv(fd.get(), buffer, sizeof(buffer), 0);
+    ::_exit(n > 0 ? 1 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0)
+      << "3, 4: the child could not connect as another user; 1: it was answered";
+  EXPECT_EQ(owner.shows, 0);
 }
 
 TEST(ShowRequest, WithoutAnOwnerTheAskFailsSoon) {

@@ -183,4 +183,13 @@ const std::string& ChildProcess::stderr_text() {
   return err_text_;
 }
 
+std::string free_x_display() {
+  for (int n = 100 + ::getpid() % 400;; ++n) {
+    const auto number = std::to_string(n);
+    if (!std::filesystem::exists("/tmp/.X11-unix/X" + number) &&
+        !std::filesystem::exists("/tmp/.X" + number + "-lock"))
+      return ":" + number;
+  }
+}
+
 }  // namespace support

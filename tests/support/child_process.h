@@ -26,6 +26,9 @@ std::vector<std::string> isolated_environment(const std::filesystem::path& root,
                                               const std::string& backend_url,
                                               const std::map<std::string, std::string>& extra);
 
+// An X display name (":N") that no server uses now, for a test that starts one of its own.
+std::string free_x_display();
+
 // {"DISPLAY", ...} of the display this test program runs under (its own Xvfb), for `extra`.
 std::pair<std::string, std::string> own_display();
 

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <fstream>
 #include <regex>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -16,6 +18,7 @@
 #include "platform/wlroots/hyprland_ipc.h"
 #include "platform/wlroots/wlroots_probes.h"
 #include "support/child_process.h"
+#include "support/sqlite_probe.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -69,26 +72,61 @@ std::string sway_tree() {
   return tree;
 }
 
+// The program's environment in an isolated profile, on this sway session.
+std::vector<std::string> program_on_sway(const support::TempDir& root) {
+  const auto from_session = [](const char* name) {
+    return std::string(std::getenv(name) ? std::getenv(name) : "");
+  };
+  return support::isolated_environment(
+      root.path(), "http://127.0.0.1:9",
+      {{"WAYLAND_DISPLAY", from_session("WAYLAND_DISPLAY")},
+       {"XDG_RUNTIME_DIR", from_session("XDG_RUNTIME_DIR")},
+       {"SWAYSOCK", from_session("SWAYSOCK")},
+       {"XDG_SESSION_TYPE", "wayland"},
+       {"XDG_CURRENT_DESKTOP", "sway"},
+       {"DBUS_SESSION_BUS_ADDRESS", from_session("DBUS_SESSION_BUS_ADDRESS")}});
+}
+
 // The program's own window tells the compositor the desktop entry's name as its application id, so
 // docks and switchers show the entry's name and icon.
 TEST(WlrootsDesktop, TheProgramsWindowIsNamedAfterItsDesktopEntry) {
   support::TempDir root;
-  const auto from_session = [](const char* name) {
-    return std::string(std::getenv(name) ? std::getenv(name) : "");
-  };
-  support::ChildProcess app({support::orvalune_binary()},
-                            support::isolated_environment(
-                                root.path(), "http://127.0.0.1:9",
-                                {{"WAYLAND_DISPLAY", from_session("WAYLAND_DISPLAY")},
-                                 {"XDG_RUNTIME_DIR", from_session("XDG_RUNTIME_DIR")},
-                                 {"XDG_SESSION_TYPE", "wayland"},
-                                 {"XDG_CURRENT_DESKTOP", "sway"},
-                                 {"DBUS_SESSION_BUS_ADDRESS", from_session("DBUS_SESSION_BUS_ADDRESS")}}));
+  support::ChildProcess app({support::orvalune_binary()}, program_on_sway(root));
   const std::regex named(R"("app_id"\s*:\s*"com\.halvoric\.vemtotracking")");
   EXPECT_TRUE(support::soon([&] { return std::regex_search(sway_tree(), named); }, std::chrono::seconds(30)))
       << sway_tree() << app.stderr_text();
   app.signal(SIGTERM);
   EXPECT_EQ(app.wait_exit(std::chrono::seconds(20)), 0) << app.stderr_text();
+}
+
+// The compositor ending (a log-out) ends the session: the seconds of the window in front are
+// written and the program exits 0, saying why once.
+TEST(WlrootsDesktop, TheCompositorEndingKeepsTheOpenIntervalAndExitsCleanly) {
+  support::TempDir root;
+  const auto data = root.path() / "data" / "com.halvoric.vemtotracking";
+  std::filesystem::create_directories(data);
+  std::ofstream(data / "settings.json")
+      << R"({"theme":"system","idle_threshold_s":600,"screenshot_interval_s":3600,"screenshot_retention_days":30,)"
+         R"("domain_only":false,"local_only":true,"capture_screenshots":false,"launch_on_login":false,)"
+         R"("onboarding_completed":true,"activity_counts_consented":true})";
+  support::ChildProcess app({support::orvalune_binary()}, program_on_sway(root));
+  ASSERT_TRUE(
+      support::soon([] { return sway_tree().find("com.halvoric.vemtotracking") != std::string::npos; },
+                    std::chrono::seconds(30)))
+      << app.stderr_text();
+  // The editor comes forward; the page takes the program out of setup meanwhile.
+  support::TestWindow editor(support::WindowKind::wayland, "orv-editor", "notes.txt");
+  std::this_thread::sleep_for(std::chrono::seconds(15));
+  (void)std::system("swaymsg -q exit 2>/dev/null");  // sway ends before it answers
+  EXPECT_EQ(app.wait_exit(std::chrono::seconds(20)), 0) << app.stderr_text();
+  const auto& log = app.stderr_text();
+  EXPECT_NE(log.find("[quit] the display closed with the desktop session: recording stops"),
+            std::string::npos)
+      << log;
+  support::SqliteProbe store(data / "captures" / "personal" / "data.db");
+  EXPECT_GE(
+      store.integer("SELECT COALESCE(SUM(duration_s), 0) FROM activity_sample WHERE app_name = 'orv-editor'"),
+      5);
 }
 
 TEST(WlrootsDesktop, FrontWindowNamesApplicationTitleAndPid) {
