@@ -94,7 +94,7 @@ TEST(QuitOrder, AStartWhileTheOwnerQuitsWaitsAndBecomesTheInstance) {
   auto lock = platform::acquire_profile_lock(data);
   ASSERT_TRUE(lock && lock->has_value());
   std::atomic<int> asked = 0;
-  auto listener = platform::ShowRequestListener::start(data, [&asked] {
+  auto listener = platform::ShowRequestListener::start(data, [&asked](const std::string&) {
     ++asked;
     return false;
   });
