@@ -19,10 +19,11 @@ namespace platform {
 // "<parent>/<name>.show" for the app data directory "<parent>/<name>", beside the profile lock.
 std::filesystem::path show_socket_path(const std::filesystem::path& app_data_dir);
 
-// Listens while alive, on a thread of its own; `on_show` runs on that thread for each request, with
-// its token (empty when none came), and answers false once the process is quitting. Each connection has a short deadline, and one that
-// sends nothing holds up no other. Made only by the process that holds the profile lock, so
-// whatever is at the socket's path is left over and replaced.
+// Listens while alive, on a thread of its own; `on_show` runs on that thread for each request,
+// with its token (empty when none came), and answers false once the process is quitting. Each
+// connection has a short deadline, and one that sends nothing holds up no other. Made only by the
+// process that holds the profile lock, so whatever is at the socket's path is left over and
+// replaced.
 class ShowRequestListener {
  public:
   static util::Result<std::unique_ptr<ShowRequestListener>> start(const std::filesystem::path& app_data_dir,

@@ -751,9 +751,9 @@ TEST(GnomeWindow, ASecondStartBringsTheMinimisedWaylandWindowForward) {
 
   ASSERT_TRUE(eventually(
       [&] {
-        return app.ask(
-                   {{"script",
-                     "document.querySelector('.window-control--minimize').click(); return true;"}})["ok"] ==
+        return app.ask({{"script",
+                         // Stock GNOME's layout draws close alone: minimise as its button would.
+                         "window.__ORVALUNE__.invoke('plugin:window|minimize', {}); return true;"}})["ok"] ==
                true;
       },
       30s));
