@@ -27,11 +27,11 @@ import type {
   TrackingState,
   TrayTask,
   TrayTimer,
+  Update,
   Workspace,
   WorkspaceTeam,
   WorkspaceTeamMember,
 } from './records';
-import type { Update } from './updater';
 
 // A call that carries no arguments: sending any key is a type error.
 export type NoArgs = Record<string, never>;

@@ -148,3 +148,6 @@ export type CapabilityRow = {
 export type BrowserAutomationRow = { key: string; label: string; status: string };
 export type ExportSummary = { dir: string; files: { name: string; rows: number }[] };
 export type SyncStatusView = { last_sync_ts: number; pending: number; last_error: string };
+
+// An update the shell's updater found; `handle` names it in the download and install calls.
+export type Update = { handle: number | string; version: string };
