@@ -85,7 +85,9 @@ export function Shell(p: ShellProps) {
         </aside>
         <main className="main">
           <div className="header">
-            <h1>{p.title}</h1>
+            <h1 tabIndex={-1} data-screen-heading>
+              {p.title}
+            </h1>
             <div className="header-right">
               {ADMIN_SCREENS.has(p.current) ? p.businessSwitcher : null}
               {!p.compact ? <LanguageSwitcher compact /> : null}
