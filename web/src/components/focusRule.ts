@@ -3,8 +3,10 @@
 // `data-focus-replaces` lists the lost control's `data-focus-key`), else to the heading of what is
 // now shown: the open dialog's, or the screen's (`data-screen-heading`, else its first h1). A
 // replacement that appears later (Stop once the timer has started) still takes the focus from the
-// heading, as long as the person has not moved it. A page that starts without a focus (also one
-// built again) puts it on the first screen's heading.
+// heading, as long as the person has not moved it. When the screen around the focused control
+// changes (its `data-screen` key: a set-up step, another member's reports) while the control
+// stays, the focus goes to the new screen's heading too. A page that starts without a focus (also
+// one built again) puts it on the first screen's heading.
 
 const HEADING = ':is(h1, h2, h3)';
 
@@ -42,12 +44,15 @@ function replacementOf(key: string): HTMLElement | null {
   return found[0] ?? null;
 }
 
+const screenKey = () => [...document.querySelectorAll<HTMLElement>('[data-screen]')].map((el) => el.dataset.screen).join('|');
+
 // Installs the rule on the document; returns the function that removes it.
 export function installFocusRule(): () => void {
   let last = null as HTMLElement | null;
   // A focus waiting for its place: the lost control's key, and the heading it rests on meanwhile.
   let waiting: { key: string | null; heading: HTMLElement | null } | null = { key: null, heading: null };
   let moving = false;
+  let screen = screenKey();
 
   const moveTo = (el: HTMLElement) => {
     moving = true;
@@ -55,8 +60,21 @@ export function installFocusRule(): () => void {
     moving = false;
   };
 
+  const toHeading = (key: string | null) => {
+    const heading = shownHeading();
+    if (!heading) return;
+    if (!heading.hasAttribute('tabindex')) heading.tabIndex = -1;
+    moveTo(heading);
+    waiting = { key, heading };
+  };
+
   const settle = () => {
     const active = document.activeElement;
+    const nowShown = screenKey();
+    if (nowShown !== screen) {
+      screen = nowShown;
+      if (active instanceof HTMLElement && active.closest('[data-screen]') && !openDialog()) return toHeading(null);
+    }
     const resting = active === null || active === document.body || (waiting !== null && active === waiting.heading);
     if (last && !usable(last) && (active === last || resting)) {
       waiting = { key: last.dataset.focusKey ?? null, heading: null };
@@ -70,11 +88,7 @@ export function installFocusRule(): () => void {
       return;
     }
     if (waiting.heading && active === waiting.heading) return;
-    const heading = shownHeading();
-    if (!heading) return;
-    if (!heading.hasAttribute('tabindex')) heading.tabIndex = -1;
-    moveTo(heading);
-    waiting = { key: waiting.key, heading };
+    toHeading(waiting.key);
   };
 
   const onFocusIn = (e: FocusEvent) => {

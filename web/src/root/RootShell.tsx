@@ -63,6 +63,7 @@ export function RootShell(p: RootShellProps) {
         theme={settings.theme || 'System'}
         current={p.current}
         title={title}
+        screenKey={`${p.current}/${p.selectedEmployee?.id ?? ''}`}
         compact={d.compactNav}
         taskMode={d.taskMode}
         conditions={d}

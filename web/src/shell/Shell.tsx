@@ -31,6 +31,8 @@ export type ShellProps = {
   signOutPending: boolean;
   notices: Omit<Parameters<typeof ContentNotices>[0], 'onPermissions' | 'onOpenPermissions'>;
   screen: ScreenHandOver | null; // null: an administration screen whose workspace is not known yet
+  // Changes with the screen shown (another member's reports too): the focus in it goes to the heading.
+  screenKey: string;
   businessSwitcher?: ReactNode;
   titleBarEnd?: ReactNode; // the running task and the status menu
   onPick: (id: NavId) => void;
@@ -102,7 +104,7 @@ export function Shell(p: ShellProps) {
               />
             </div>
           </div>
-          <div className="content" key={contentKey}>
+          <div className="content" key={contentKey} data-screen={p.screenKey}>
             <ContentNotices
               {...p.notices}
               onPermissions={p.current === 'Permissions'}
