@@ -93,9 +93,8 @@ export function installFocusRule(): () => void {
 
   const onFocusIn = (e: FocusEvent) => {
     if (!(e.target instanceof HTMLElement)) return;
-    if (moving) return;
     last = e.target;
-    waiting = null;
+    if (!moving) waiting = null;
   };
   const observer = new MutationObserver(settle);
   observer.observe(document.body, {
