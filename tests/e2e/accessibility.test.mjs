@@ -4,7 +4,7 @@
 // heading of the step that follows.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { ACME, USER_ID, now, withAdmin } from './admin_support.mjs';
+import { acmeWith, withAdmin } from './admin_support.mjs';
 import { assertAccessible, focusIsLost, openWithAxe, reloadWithAxe, walkScreens } from './accessibility_support.mjs';
 import { activity, at, personalAt, shot } from './personal_support.mjs';
 import { member, project, withBilling } from './support/billing_app.mjs';
@@ -48,15 +48,7 @@ test('Accessibility.PersonalScreens', { timeout }, () =>
 test('Accessibility.OwnerAdministrationScreens', { timeout }, () =>
   withAdmin(
     { goto: false },
-    (model) =>
-      model.addBusiness('Acme Studio', {
-        id: ACME,
-        roster: [
-          { id: USER_ID, display_name: 'Olivia Owner', role: 'owner', email: 'owner@example.com', last_seen: now() },
-          { display_name: 'Ann Lee', username: 'ann', last_seen: now() - 60 },
-          { display_name: 'Bob Stone', username: 'bob' },
-        ],
-      }),
+    acmeWith('Ann Lee', 'Bob Stone'),
     async (h) => {
       await openWithAxe(h);
       await h.page.locator('.app').waitFor();

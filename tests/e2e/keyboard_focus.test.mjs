@@ -5,7 +5,7 @@
 // the screenshot modes move with the arrows, Home and End.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { ACME, USER_ID, now, openScreen, withAdmin } from './admin_support.mjs';
+import { acmeWith, openScreen, withAdmin } from './admin_support.mjs';
 import { focusComesTo, hasFocus } from './keyboard_support.mjs';
 import { at, personalAt, shot } from './personal_support.mjs';
 import { withApp } from './support/harness.mjs';
@@ -43,6 +43,7 @@ test('KeyboardFocus.StartGivesTheFocusToStopAndStopBackToTheTasksStart', { timeo
     await stopButton(h).waitFor();
     await focusComesTo(stopButton(h), 'Start → Stop');
     await liveRegionSays(h, 'Timer running: Homepage');
+    await h.screenshot('keyboard-focus-stop');
     await h.page.keyboard.press('Enter');
     await focusComesTo(rowStart, "Stop → the task's Start");
     await liveRegionSays(h, 'Timer stopped: Homepage');
@@ -51,14 +52,7 @@ test('KeyboardFocus.StartGivesTheFocusToStopAndStopBackToTheTasksStart', { timeo
 test('KeyboardFocus.ViewAndBackGiveTheFocusToTheHeadingAndTheReportTabsAreOneTabStop', { timeout }, () =>
   withAdmin(
     {},
-    (model) =>
-      model.addBusiness('Acme Studio', {
-        id: ACME,
-        roster: [
-          { id: USER_ID, display_name: 'Olivia Owner', role: 'owner', email: 'owner@example.com', last_seen: now() },
-          { display_name: 'Ann Lee', username: 'ann', last_seen: now() - 60 },
-        ],
-      }),
+    acmeWith('Ann Lee'),
     async (h) => {
       const page = h.page;
       await openScreen(h, 'Team overview');
@@ -74,6 +68,7 @@ test('KeyboardFocus.ViewAndBackGiveTheFocusToTheHeadingAndTheReportTabsAreOneTab
       await page.locator('.vm-empdetail').waitFor();
       await focusComesTo(heading(h), 'View → the heading');
       assert.equal(await heading(h).innerText(), 'Ann Lee');
+      await h.screenshot('keyboard-focus-heading');
       assert.equal(await page.getByLabel('Day', { exact: true }).count(), 1);
 
       const tabs = page.getByRole('tablist', { name: 'Reports' });
@@ -145,6 +140,7 @@ test('KeyboardFocus.SurveyIsNamedByItsTitleItsScalesAreRadioGroupsAndSubmitLeads
         ['ArrowDown', '1'],
         ['End', '10'],
       ]);
+      await h.screenshot('keyboard-focus-survey-scale');
       await card.getByRole('button', { name: 'Submit' }).focus();
       await h.page.keyboard.press('Enter');
       const thanks = h.page.getByRole('dialog', { name: 'Thanks for your feedback!' }).getByRole('heading');
