@@ -41,7 +41,7 @@ test('Accessibility.PersonalScreens', { timeout }, () =>
       await h.page.locator('.app').waitFor();
       // A page built afresh puts the focus on its screen's heading.
       assert.equal(await focusComesToHeading(h, 'the first screen'), 'Dashboard');
-      await walkScreens(h, 'personal');
+      await walkScreens(h, 'personal', ['Dashboard', 'Activity', 'Screenshots', 'Browser', 'Permissions', 'Settings']);
     },
   ));
 
@@ -52,7 +52,7 @@ test('Accessibility.OwnerAdministrationScreens', { timeout }, () =>
     async (h) => {
       await openWithAxe(h);
       await h.page.locator('.app').waitFor();
-      await walkScreens(h, 'owner');
+      await walkScreens(h, 'owner', ['Team overview', 'Members', 'Teams']);
     },
   ));
 
@@ -69,7 +69,7 @@ test('Accessibility.OwnerBillingScreens', { timeout }, () =>
     async (h) => {
       await openWithAxe(h);
       await h.page.locator('.app').waitFor();
-      await walkScreens(h, 'billing owner');
+      await walkScreens(h, 'billing owner', ['Team overview', 'Projects', 'Tasks & time', 'Rates']);
     },
     { goto: false },
   ));
@@ -79,7 +79,7 @@ test('Accessibility.EmployeeWorkScreens', { timeout }, () =>
     model.task('Logo', { project_name: '' });
     await reloadWithAxe(h);
     await h.page.locator('.vm-timer').waitFor();
-    await walkScreens(h, 'employee');
+    await walkScreens(h, 'employee', ['Tasks', 'Invoices']);
   }));
 
 // Welcome → sign-in → workspace choice → onboarding → the application, each step by Enter.

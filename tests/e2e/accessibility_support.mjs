@@ -1,6 +1,7 @@
 // The accessibility pass of the screen tests: axe-core (web/'s dev dependency) in the page, limited
 // to names, roles and ARIA validity (colour contrast is the design's), and the walks that use it.
 import assert from 'node:assert/strict';
+import { pageSettled, waitUntil } from './admin_support.mjs';
 import { requireWeb } from './support/paths.mjs';
 
 const AXE = requireWeb.resolve('axe-core/axe.min.js');
@@ -68,8 +69,9 @@ export function repeatedNamesInTables(page) {
 export const focusIsLost = (page) => page.evaluate(() => document.activeElement === null || document.activeElement === document.body);
 
 // Every screen of the sidebar by keys alone: Enter on its item; the focus is never on the page
-// itself, no two buttons of a table share a name, and axe finds nothing in either theme.
-export async function walkScreens(h, who, ready = async () => undefined) {
+// itself, no two buttons of a table share a name, and axe finds nothing in either theme. The
+// sidebar is walked once it lists every screen of `expected`.
+export async function walkScreens(h, who, expected) {
   // The compact sidebar keeps some screens under "More".
   const more = h.page.locator('summary.nav-item');
   if (await more.count()) {
@@ -78,19 +80,23 @@ export async function walkScreens(h, who, ready = async () => undefined) {
     await h.page.locator('details.employee-more[open]').waitFor();
   }
   const items = h.page.locator('button.nav-item');
-  const labels = await items.allInnerTexts();
-  assert.ok(labels.length > 1, `${who}: the sidebar lists ${labels}`);
+  const listed = async () => (await items.allInnerTexts()).map((label) => label.trim());
+  const labels = await waitUntil(async () => {
+    const shown = await listed();
+    return expected.every((e) => shown.includes(e)) && shown;
+  }, `${who}: the sidebar lists ${expected}`);
   for (const [i, label] of labels.entries()) {
     const item = items.nth(i);
     await item.focus();
     await h.page.keyboard.press('Enter');
     await h.page.waitForFunction((el) => el.getAttribute('aria-current') === 'page', await item.elementHandle());
-    await ready(label.trim());
-    // Most screens say "Loading…" until their answers came; some keep a line of it (a slow report).
-    await h.page
-      .waitForFunction(() => !/Loading/.test(document.querySelector('.content')?.textContent ?? ''), null, { timeout: 3000 })
-      .catch(() => undefined);
-    const where = `${who}, ${label.trim()}`;
+    // The screen has its answers: every call the page made so far was answered and drawn.
+    // (twice: a drawn answer may lead to the next call).
+    for (let round = 0; round < 2; round++) {
+      await waitUntil(() => h.bridge.calls.every((c) => c.done), `the answers of ${label}`);
+      await pageSettled(h);
+    }
+    const where = `${who}, ${label}`;
     assert.equal(await focusIsLost(h.page), false, `${where}: the focus is on the page itself`);
     assert.deepEqual(await repeatedNamesInTables(h.page), [], `${where}: buttons of one table share a name`);
     await assertAccessible(h, where);
