@@ -1,34 +1,29 @@
 import { useCallback, useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { invokeCommand } from '../bridge/invoke';
-import { isWindowsUserAgent } from '../bridge/platform';
 import { useLocaleReporting } from '../i18n';
-import type { CaptureManaged, RosterEntry } from '../bridge/records';
+import type { RosterEntry } from '../bridge/records';
 import { installFocusRule } from '../components/focusRule';
 import { LiveRegion } from '../components/LiveRegion';
 import { type NavId, currentScreen } from '../shell/nav';
-import { derive, gateOf, hasBusiness } from './derive';
+import { gateOf } from './derive';
 import { LoadingView } from './LoadingView';
 import { RootShell } from './RootShell';
 import { SetupGate } from './SetupGate';
 import { useTheme } from './theme';
 import { useAccountActions } from './useAccountActions';
-import { useAdminBusinesses } from './useAdminBusinesses';
 import { useAutoUpdate } from './useAutoUpdate';
 import { useChosenScreen } from './useChosenScreen';
-import { useConsentNotice } from './useConsentNotice';
 import { useIdentityRefresh } from './useIdentityRefresh';
-import { usePageLoad } from './usePageLoad';
 import { usePageReady } from './usePageReady';
+import { useRootModel } from './useRootModel';
 import { usePermissionNotice } from './usePermissionNotice';
 import { useReportingGate } from './useReportingGate';
 import { useSetupFlag } from './useSetupFlag';
 import { useSetupReset } from './useSetupReset';
 import { useStoragePoll } from './useStoragePoll';
 import { useTimerAnnouncements } from './useTimerAnnouncements';
-import { useTrackingState } from './useTrackingState';
 import { useUnreadReplies } from './useUnreadReplies';
-import { useTaskTimer } from '../work/timer/useTaskTimer';
 
 // The one component the page mounts: it loads the session and the settings, decides between the
 // setup screens and the shell, and keeps the page in step with the process.
@@ -44,42 +39,13 @@ export function AppRoot() {
 
 function RootScreens() {
   const { t } = useTranslation();
-  const { session, setSession, settings, setSettings, updateSettings, version, loaded } = usePageLoad();
-  const [policy, setPolicy] = useState<CaptureManaged | null>(null);
+  const model = useRootModel();
+  const { session, setSession, settings, setSettings, updateSettings, version, loaded } = model;
+  const { policy, setPolicy, userId, businessId, localOnly, admin, trackingState, setTrackingState, tt, d } = model;
   const [chosen, setChosen] = useChosenScreen();
   const [signInRequested, setSignInRequested] = useState(false);
   const [selectedEmployee, setSelectedEmployee] = useState<RosterEntry | null>(null);
-
-  const userId = session?.user_id ?? null;
-  const businessId = hasBusiness(session ?? null) ? session!.business_id : null;
-  const localOnly = settings?.local_only === true;
-  const admin = useAdminBusinesses(session);
-  const [trackingState, setTrackingState] = useTrackingState(loaded && (businessId !== null || localOnly));
-  const timerEnabled =
-    businessId !== null &&
-    settings?.local_only === false &&
-    settings.onboarding_completed === true &&
-    session?.workspaces.find((w) => w.id === businessId)?.kind !== 'family';
-  const tt = useTaskTimer({
-    identity: session?.email || session?.username || '',
-    enabled: loaded && timerEnabled,
-    businessId,
-    userId: userId ?? '',
-  });
   const account = useAccountActions({ tt, setSession, setPolicy, setChosen });
-  const consent = useConsentNotice(settings);
-  const d = settings
-    ? derive({
-        session: session ?? null,
-        settings,
-        adminBusinessCount: admin.businesses.length,
-        timerRunning: tt.timer !== null,
-        workContextRole: tt.ctx?.role ?? null,
-        trackingState,
-        consent,
-        isWindows: isWindowsUserAgent,
-      })
-    : null;
   const ready = d?.ready ?? false;
   const current = currentScreen(chosen, d?.compactNav ?? false);
 
