@@ -39,6 +39,16 @@ export async function openScreen(h, label) {
 
 export const now = () => Math.floor(Date.now() / 1000);
 
+// Acme Studio with its owner (the signed-in user) and `people` more, named as given.
+export const acmeWith = (...people) => (model) =>
+  model.addBusiness('Acme Studio', {
+    id: ACME,
+    roster: [
+      { id: USER_ID, display_name: 'Olivia Owner', role: 'owner', email: 'owner@example.com', last_seen: now() },
+      ...people.map((display_name, i) => ({ display_name, username: display_name.split(' ')[0].toLowerCase(), last_seen: now() - 60 * (i + 1) })),
+    ],
+  });
+
 // Waits until the page has handled everything the process answered so far.
 export async function pageSettled(h) {
   await h.page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));

@@ -79,7 +79,7 @@ test('BillingProjects.NewProjectChecksItsInputsAndSendsTheAccessList', { timeout
       restricted: true,
       member_ids: ['bob', 'ann'],
     });
-    await h.page.getByRole('cell', { name: 'Mobile' }).waitFor();
+    await h.page.getByRole('cell', { name: 'Mobile', exact: true }).waitFor();
     assert.deepEqual((await tableRows(h)).at(-1), ['Mobile', '—', '2 people', 'Active', 'Edit']);
   }));
 
@@ -131,6 +131,6 @@ test('BillingProjects.AnUnreachableServiceShowsTheOfflineTextUntilASaveReloads',
     await h.page.getByRole('button', { name: 'New project' }).click();
     await dialog(h).getByLabel('Name').fill('Retry');
     await dialog(h).getByRole('button', { name: 'Save' }).click();
-    await h.page.getByRole('cell', { name: 'Retry' }).waitFor();
+    await h.page.getByRole('cell', { name: 'Retry', exact: true }).waitFor();
     assert.equal(await h.page.getByRole('alert').count(), 0);
   }));

@@ -27,7 +27,7 @@ test('BillingRates.TheCurrentRateIsTheLatestStartOnOrBeforeTodayInUtc', { timeou
       ['Ann Lee', 'Admin', '€45.50/h', utcDayOffset(-1), 'Set rate'],
       ['Bob Stone', 'Employee', 'No rate', '—', 'Set rate'],
     ]);
-    assert.equal(await h.page.getByRole('cell', { name: 'Ann Lee' }).getAttribute('title'), 'ann@acme.test');
+    assert.equal(await h.page.getByRole('cell', { name: 'Ann Lee', exact: true }).getAttribute('title'), 'ann@acme.test');
     await h.screenshot('billing-rates');
   }, { timezone: 'Pacific/Kiritimati' }));
 

@@ -23,7 +23,7 @@ test('BillingSwitch.ALateAnswerForTheOldBusinessIsDropped', { timeout }, () =>
       await openScreen(h, 'Projects');
       await held.reached;
       await switchBusiness(h, 'Beta');
-      await h.page.getByRole('cell', { name: 'Beta shop' }).waitFor();
+      await h.page.getByRole('cell', { name: 'Beta shop', exact: true }).waitFor();
       held.release();
       await answered(h, 'projects', BIZ);
       assert.deepEqual((await tableRows(h)).map((row) => row[0]), ['Beta shop', 'Beta app']);
@@ -31,7 +31,7 @@ test('BillingSwitch.ALateAnswerForTheOldBusinessIsDropped', { timeout }, () =>
 
       // The tasks screen of the new business, then back: a fresh load of the first one.
       await openScreen(h, 'Tasks & time');
-      await h.page.getByRole('cell', { name: 'Beta launch' }).waitFor();
+      await h.page.getByRole('cell', { name: 'Beta launch', exact: true }).waitFor();
       await h.screenshot('billing-switch-beta-tasks');
       await switchBusiness(h, 'Acme');
       await h.page.getByText('No tasks match these filters.').waitFor();

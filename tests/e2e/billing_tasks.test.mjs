@@ -95,7 +95,7 @@ test('BillingTasks.ANewTaskStartsOnTheFirstOpenProjectWithTheOwnerAndRespectsRes
       status: 'open',
       assignee_id: 'ann',
     });
-    await h.page.getByRole('cell', { name: 'Threat model' }).waitFor();
+    await h.page.getByRole('cell', { name: 'Threat model', exact: true }).waitFor();
     assert.equal(await h.page.locator('.vm-billing .muted').first().innerText(), 'Acme · 4 open');
   }));
 
@@ -141,7 +141,7 @@ test('BillingTasks.EditingKeepsTheSavedAssigneeAndDeletesOnlyWithoutLoggedTime',
     await dlg.getByRole('button', { name: 'Delete' }).click();
     await dlg.waitFor({ state: 'detached' });
     assert.equal(model.requestsOf('DELETE', 'tasks/t3').length, 1);
-    await h.page.getByRole('cell', { name: 'Pen test' }).waitFor({ state: 'detached' });
+    await h.page.getByRole('cell', { name: 'Pen test', exact: true }).waitFor({ state: 'detached' });
   }));
 
 test('BillingTasks.TheDetailShowsFiguresPerMemberAndEveryEntry', { timeout }, () =>

@@ -181,8 +181,8 @@ test('Messages.EverySurveyFieldTypeAnswers', TIMEOUT, () =>
       await card.getByRole('checkbox', { name: 'Focus' }).check();
       await card.getByRole('checkbox', { name: 'Billing' }).check();
       await card.getByRole('checkbox', { name: 'Focus' }).uncheck();
-      await card.getByRole('group', { name: 'Rating' }).getByRole('button', { name: '4' }).click();
-      await card.getByRole('group', { name: 'Recommend?' }).getByRole('button', { name: '0', exact: true }).click();
+      await card.getByRole('radiogroup', { name: 'Rating' }).getByRole('radio', { name: '4' }).click();
+      await card.getByRole('radiogroup', { name: 'Recommend?' }).getByRole('radio', { name: '0', exact: true }).click();
       assert.equal(await card.locator('.msg-scale').first().locator('.is-on').count(), 4);
       await h.screenshot('message-survey');
 

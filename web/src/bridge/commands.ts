@@ -27,12 +27,12 @@ import type {
   TrackingState,
   TrayTask,
   TrayTimer,
+  Update,
   WindowState,
   Workspace,
   WorkspaceTeam,
   WorkspaceTeamMember,
 } from './records';
-import type { Update } from './updater';
 
 // A call that carries no arguments: sending any key is a type error.
 export type NoArgs = Record<string, never>;

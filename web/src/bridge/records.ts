@@ -152,3 +152,6 @@ export type SyncStatusView = { last_sync_ts: number; pending: number; last_error
 // The desktop's layout of the window buttons (GTK's "gtk-decoration-layout") and whether the window
 // is maximised.
 export type WindowState = { layout: string; maximized: boolean };
+
+// An update the shell's updater found; `handle` names it in the download and install calls.
+export type Update = { handle: number | string; version: string };

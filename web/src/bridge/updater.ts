@@ -1,11 +1,10 @@
 import { logger } from './logger';
 import { invokeShell } from './invoke';
+import type { Update } from './records';
 import { listen } from './window';
 
 // The page's side of the shell's updater: the automatic check the root runs at start and when the
 // window comes back, and the manual check of the settings screen, which reports its progress.
-
-export type Update = { handle: number | string; version: string };
 
 export type UpdateState =
   | { state: 'checking' }

@@ -1,4 +1,5 @@
 import { type RefObject, useEffect, useRef, useState } from 'react';
+import { focusShownHeading } from './focusRule';
 import { inertOutside, initialFocus, wrapTab } from './modalDom';
 
 type Options = {
@@ -74,8 +75,5 @@ function giveFocusBack(opener: Element | null) {
     initialFocus(outer).focus();
     return;
   }
-  const heading = [...document.querySelectorAll<HTMLElement>('h1')].find((h) => !h.closest('[inert]'));
-  if (!heading) return;
-  if (!heading.hasAttribute('tabindex')) heading.tabIndex = -1;
-  heading.focus();
+  focusShownHeading();
 }

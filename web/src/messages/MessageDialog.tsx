@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useId, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { CLIENT_PLATFORM, clientLocale } from '../bridge/clientInfo';
 import { invokeCommand } from '../bridge/invoke';
@@ -24,6 +24,7 @@ export function MessageDialog({ message, version, onClose }: Props) {
   const [sending, setSending] = useState(false);
   const [thanked, setThanked] = useState(false);
   const [imageFailed, setImageFailed] = useState(false);
+  const titleId = useId();
   const survey = message.kind === 'survey';
   const questions = survey && Array.isArray(message.fields) ? message.fields : [];
   const image = httpsOnly(message.image);
@@ -32,8 +33,8 @@ export function MessageDialog({ message, version, onClose }: Props) {
 
   if (thanked) {
     return (
-      <MessageOverlay onClose={() => onClose('submitted')}>
-        <h2 className="msg-title">{t('messages.thanks')}</h2>
+      <MessageOverlay titleId={titleId} onClose={() => onClose('submitted')}>
+        <h2 className="msg-title" id={titleId}>{t('messages.thanks')}</h2>
         <div className="msg-actions">
           <button type="button" className="vemto-btn vemto-btn--primary" onClick={() => onClose('submitted')}>
             {t('messages.close')}
@@ -73,9 +74,9 @@ export function MessageDialog({ message, version, onClose }: Props) {
   };
 
   return (
-    <MessageOverlay onClose={() => onClose('dismissed')}>
+    <MessageOverlay titleId={titleId} onClose={() => onClose('dismissed')}>
       {image && !imageFailed ? <img className="msg-image" src={image} alt="" onError={() => setImageFailed(true)} /> : null}
-      <h2 className="msg-title">
+      <h2 className="msg-title" id={titleId}>
         <UserText lines={3}>{message.title}</UserText>
       </h2>
       {paragraphs(message.body).map((p, i) => (

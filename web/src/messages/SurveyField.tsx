@@ -1,6 +1,7 @@
 import { useTranslation } from 'react-i18next';
 import type { Answer, SurveyQuestion } from './types';
 import { UserText } from '../components/UserText';
+import { useRovingFocus } from '../components/useRovingFocus';
 
 type Props = { question: SurveyQuestion; value: Answer | undefined; onChange: (value: Answer) => void };
 
@@ -113,16 +114,24 @@ type ScaleProps = {
   star?: boolean;
 };
 
+// One radio group: one Tab stop, the arrows choose the next or previous number.
 function Scale({ label, from, to, value, lit, onChange, star }: ScaleProps) {
   const chosen = typeof value === 'number' ? value : null;
   const numbers = Array.from({ length: to - from + 1 }, (_, i) => from + i);
+  const item = useRovingFocus({
+    count: numbers.length,
+    current: chosen === null ? -1 : chosen - from,
+    onMove: (index) => onChange(from + index),
+  });
   return (
-    <div className="msg-scale" role="group" aria-label={label}>
-      {numbers.map((n) => (
+    <div className="msg-scale" role="radiogroup" aria-label={label}>
+      {numbers.map((n, index) => (
         <button
           key={n}
+          {...item(index)}
           type="button"
-          aria-pressed={chosen === n}
+          role="radio"
+          aria-checked={chosen === n}
           className={chosen !== null && lit(n, chosen) ? 'msg-scale__opt is-on' : 'msg-scale__opt'}
           onClick={() => onChange(n)}
         >

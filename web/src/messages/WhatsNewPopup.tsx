@@ -1,3 +1,4 @@
+import { useId } from 'react';
 import { useTranslation } from 'react-i18next';
 import { MessageOverlay } from './MessageOverlay';
 
@@ -5,9 +6,10 @@ type Props = { version: string; items: readonly string[]; onClose: () => void };
 
 export function WhatsNewPopup({ version, items, onClose }: Props) {
   const { t } = useTranslation();
+  const titleId = useId();
   return (
-    <MessageOverlay onClose={onClose}>
-      <h2 className="msg-title">{t('messages.whatsNewTitle', { version })}</h2>
+    <MessageOverlay titleId={titleId} onClose={onClose}>
+      <h2 className="msg-title" id={titleId}>{t('messages.whatsNewTitle', { version })}</h2>
       <ul className="msg-body vm-whatsnew__items">
         {items.map((item) => (
           <li key={item}>{item}</li>

@@ -1,7 +1,7 @@
 import { useTranslation } from 'react-i18next';
 import type { CaptureManaged, PrivacyAppCategory, Settings } from '../bridge/records';
 import { IntervalValue } from '../components/IntervalValue';
-import { RadioCard, RequirementValue, SettingsRow, SettingsSection, ToggleSwitch, normalizeScreenshotMode } from './controls';
+import { RadioCards, RequirementValue, SettingsRow, SettingsSection, ToggleSwitch, normalizeScreenshotMode } from './controls';
 import { SelectMenu } from './SelectMenu';
 import { everyApp } from './skipList';
 
@@ -79,20 +79,15 @@ function OwnCapture({ settings, captureManaged, categories, onChange, onManageSk
         {settings.capture_screenshots ? (
           <>
             <SettingsRow title={t('screenshotMode')} description={t('screenshotModeDesc')}>
-              <div className="vm-set__modes" role="radiogroup" aria-label={t('screenshotMode')}>
-                <RadioCard
-                  label={t('modePrivacy')}
-                  description={t('modePrivacyDesc')}
-                  selected={mode === 'privacy'}
-                  onSelect={() => chooseMode('privacy')}
-                />
-                <RadioCard
-                  label={t('modeNormal')}
-                  description={t('modeNormalDesc')}
-                  selected={mode === 'normal'}
-                  onSelect={() => chooseMode('normal')}
-                />
-              </div>
+              <RadioCards
+                label={t('screenshotMode')}
+                value={mode}
+                onSelect={(next) => chooseMode(next === 'privacy' ? 'privacy' : 'normal')}
+                options={[
+                  { value: 'privacy', label: t('modePrivacy'), description: t('modePrivacyDesc') },
+                  { value: 'normal', label: t('modeNormal'), description: t('modeNormalDesc') },
+                ]}
+              />
             </SettingsRow>
             {mode === 'privacy' ? (
               <SettingsRow title={t('skipApps')} description={t('skipAppsDesc')}>

@@ -4,6 +4,7 @@ import { isBoolean, useRemembered } from '../bridge/pageMemory';
 import type { CaptureManaged, Settings } from '../bridge/records';
 import { appVersion } from '../bridge/window';
 import { ArrowRightIcon, KeyIcon } from '../components/icons';
+import { announce } from '../components/LiveRegion';
 import { LANGUAGES, SHELL_TEXT_KEYS, pickLanguage, selectedLanguage } from '../i18n';
 import { CaptureSections } from './CaptureSections';
 import { SettingsRow, SettingsSection, ToggleSwitch } from './controls';
@@ -38,7 +39,8 @@ export default function SettingsScreen({ settings, captureManaged, workspaceTrac
   }, []);
 
   if (!settings) return <p className="muted">{t('loading')}</p>;
-  const change = (patch: Partial<Settings>) => void onChange(patch);
+  const change = (patch: Partial<Settings>) =>
+    void onChange(patch).then((saved) => saved && announce(t('common:announce.saved')));
 
   return (
     <div className="vm-set">

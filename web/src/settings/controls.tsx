@@ -1,5 +1,6 @@
 import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
+import { useRovingFocus } from '../components/useRovingFocus';
 
 // The building blocks of the settings screen.
 
@@ -44,24 +45,36 @@ export function ToggleSwitch({ checked, disabled, label, onChange }: ToggleProps
   );
 }
 
-type RadioCardProps = { label: string; description: string; selected: boolean; disabled?: boolean; onSelect: () => void };
+type RadioCardOption = { value: string; label: string; description: string };
+type RadioCardsProps = { label: string; options: RadioCardOption[]; value: string; onSelect: (value: string) => void };
 
-export function RadioCard({ label, description, selected, disabled, onSelect }: RadioCardProps) {
+// A radio group of cards: one Tab stop, the arrows choose.
+export function RadioCards({ label, options, value, onSelect }: RadioCardsProps) {
+  const item = useRovingFocus({
+    count: options.length,
+    current: options.findIndex((o) => o.value === value),
+    onMove: (index) => onSelect(options[index]!.value),
+  });
   return (
-    <button
-      type="button"
-      role="radio"
-      aria-checked={selected}
-      disabled={disabled}
-      className={selected ? 'vemto-radio vemto-radio--on' : 'vemto-radio'}
-      onClick={onSelect}
-    >
-      <span className="vemto-radio__mark" aria-hidden="true" />
-      <span className="vemto-radio__text">
-        <span className="vemto-radio__label">{label}</span>
-        <span className="vemto-radio__desc">{description}</span>
-      </span>
-    </button>
+    <div className="vm-set__modes" role="radiogroup" aria-label={label}>
+      {options.map((o, index) => (
+        <button
+          key={o.value}
+          {...item(index)}
+          type="button"
+          role="radio"
+          aria-checked={o.value === value}
+          className={o.value === value ? 'vemto-radio vemto-radio--on' : 'vemto-radio'}
+          onClick={() => onSelect(o.value)}
+        >
+          <span className="vemto-radio__mark" aria-hidden="true" />
+          <span className="vemto-radio__text">
+            <span className="vemto-radio__label">{o.label}</span>
+            <span className="vemto-radio__desc">{o.description}</span>
+          </span>
+        </button>
+      ))}
+    </div>
   );
 }
 

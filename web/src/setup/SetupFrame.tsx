@@ -11,13 +11,15 @@ type Props = {
   brand?: boolean;
   onBack?: () => void;
   backDisabled?: boolean;
+  // Names the step shown, so that the focus goes to its heading when it changes.
+  screen?: string;
 };
 
 // What every setup screen stands in: title bar, optional back link, language switcher, brand mark.
-export function SetupFrame({ children, className, brand = true, onBack, backDisabled = false }: Props) {
+export function SetupFrame({ children, className, brand = true, onBack, backDisabled = false, screen }: Props) {
   const { t } = useTranslation('auth');
   return (
-    <div className={className ? `login welcome ${className}` : 'login welcome'}>
+    <div className={className ? `login welcome ${className}` : 'login welcome'} data-screen={screen}>
       <WelcomeTitleBar />
       {onBack ? (
         <button type="button" className="welcome-back" onClick={onBack} disabled={backDisabled}>

@@ -32,6 +32,8 @@ export type ShellProps = {
   signOutPending: boolean;
   notices: Omit<Parameters<typeof ContentNotices>[0], 'onPermissions' | 'onOpenPermissions'>;
   screen: ScreenHandOver | null; // null: an administration screen whose workspace is not known yet
+  // Changes with the screen shown (another member's reports too): the focus in it goes to the heading.
+  screenKey: string;
   businessSwitcher?: ReactNode;
   titleBarEnd?: ReactNode; // the running task and the status menu
   onPick: (id: NavId) => void;
@@ -89,7 +91,9 @@ export function Shell(p: ShellProps) {
         </aside>
         <main className="main">
           <div className="header">
-            <h1>{p.title}</h1>
+            <h1 tabIndex={-1} data-screen-heading>
+              {p.title}
+            </h1>
             <div className="header-right">
               {ADMIN_SCREENS.has(p.current) ? p.businessSwitcher : null}
               {!p.compact ? <LanguageSwitcher compact /> : null}
@@ -104,7 +108,7 @@ export function Shell(p: ShellProps) {
               />
             </div>
           </div>
-          <div className="content" key={contentKey} ref={content}>
+          <div className="content" key={contentKey} ref={content} data-screen={p.screenKey}>
             <ContentNotices
               {...p.notices}
               onPermissions={p.current === 'Permissions'}

@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { useId, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { RosterEntry } from '../../bridge/records';
 import { AppWindowIcon, ArrowLeftIcon, CalendarIcon, CameraIcon, ChevronRightIcon, ClockIcon, KeyboardIcon } from '../../components/icons';
@@ -13,6 +13,7 @@ import { KeystrokeReport } from './KeystrokeReport';
 import { formatReportDuration } from '../../format/reportFormat';
 import { type Reports, useEmployeeReports } from './useEmployeeReports';
 import { UserText } from '../../components/UserText';
+import { useRovingFocus } from '../../components/useRovingFocus';
 
 type Props = {
   businessId: string;
@@ -22,6 +23,7 @@ type Props = {
 };
 
 type Mode = 'day' | 'range';
+const MODES = ['day', 'range'] as const;
 const TABS = ['activity', 'keystrokes', 'browser', 'screenshots'] as const;
 type Tab = (typeof TABS)[number];
 
@@ -44,6 +46,9 @@ export function EmployeeDetailView({ businessId, employee, currentUserId, onBack
     `${mode}|${i18n.language}`,
   );
   const modeLabel = mode === 'day' ? t('detail.singleDay') : t('detail.dateRange');
+  const modeTab = useRovingFocus({ count: MODES.length, current: MODES.indexOf(mode), onMove: (i) => setMode(MODES[i]!) });
+  const reportTab = useRovingFocus({ count: TABS.length, current: TABS.indexOf(tab), onMove: (i) => setTab(TABS[i]!) });
+  const ids = useId();
 
   return (
     <div className="vm-adminboard vm-empdetail">
@@ -77,9 +82,10 @@ export function EmployeeDetailView({ businessId, employee, currentUserId, onBack
         </div>
         <div className="vm-empdetail__dates">
           <div className="segmented" role="tablist" aria-label={t('detail.dateMode')}>
-            {(['day', 'range'] as const).map((m) => (
+            {MODES.map((m, index) => (
               <button
                 key={m}
+                {...modeTab(index)}
                 type="button"
                 role="tab"
                 aria-selected={mode === m}
@@ -93,7 +99,14 @@ export function EmployeeDetailView({ businessId, employee, currentUserId, onBack
           {mode === 'day' ? (
             <label className="vm-empdetail__date">
               <CalendarIcon width={16} height={16} />
-              <input type="date" name="day" value={day} max={todayText} onChange={(e) => setDay(e.target.value)} />
+              <input
+                type="date"
+                name="day"
+                aria-label={t('detail.day')}
+                value={day}
+                max={todayText}
+                onChange={(e) => setDay(e.target.value)}
+              />
             </label>
           ) : (
             <>
@@ -128,13 +141,16 @@ export function EmployeeDetailView({ businessId, employee, currentUserId, onBack
         </div>
       ) : null}
       <SummaryTiles reports={reports} modeLabel={modeLabel} />
-      <div className="vm-empdetail__tabs" role="tablist">
-        {TABS.map((id) => (
+      <div className="vm-empdetail__tabs" role="tablist" aria-label={t('detail.reports')}>
+        {TABS.map((id, index) => (
           <button
             key={id}
+            {...reportTab(index)}
+            id={`${ids}-${id}`}
             type="button"
             role="tab"
             aria-selected={tab === id}
+            aria-controls={`${ids}-panel`}
             className={tab === id ? 'vm-empdetail__tab on' : 'vm-empdetail__tab'}
             onClick={() => setTab(id)}
           >
@@ -142,7 +158,7 @@ export function EmployeeDetailView({ businessId, employee, currentUserId, onBack
           </button>
         ))}
       </div>
-      <div className="vm-empdetail__panel" role="tabpanel">
+      <div className="vm-empdetail__panel" role="tabpanel" id={`${ids}-panel`} aria-labelledby={`${ids}-${tab}`}>
         {loading ? (
           <p className="muted">{t('detail.loadingReports')}</p>
         ) : error || !reports ? null : tab === 'activity' ? (

@@ -1,3 +1,4 @@
+import { useTranslation } from 'react-i18next';
 import type { OwnerBusiness } from '../../bridge/records';
 import { CheckIcon, UpDownIcon } from '../../components/icons';
 import { usePopupList } from '../../components/usePopupList';
@@ -8,6 +9,7 @@ type Props = { businesses: OwnerBusiness[]; bizId: string | null | undefined; on
 
 // The header's chooser of the administered business; nothing when the selection is not listed.
 export function BusinessSwitcher({ businesses, bizId, onSelect }: Props) {
+  const { t } = useTranslation('screens');
   const selectedIndex = businesses.findIndex((b) => b.id === bizId);
   const menu = usePopupList({
     count: businesses.length,
@@ -25,7 +27,7 @@ export function BusinessSwitcher({ businesses, bizId, onSelect }: Props) {
         <UpDownIcon width={14} height={14} />
       </button>
       {menu.open ? (
-        <div {...menu.listProps} className="vm-adshell__menu" role="menu">
+        <div {...menu.listProps} className="vm-adshell__menu" role="menu" aria-label={t('admin.businesses')}>
           {businesses.map((b, index) => {
             const classes = ['vm-adshell__opt', b.id === selected.id ? 'active' : '', index === menu.focused ? 'is-focused' : ''];
             return (

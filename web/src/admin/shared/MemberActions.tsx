@@ -14,11 +14,21 @@ export function MemberActions(props: {
   return (
     <div className="vm-adminboard__actions" style={{ justifyContent: 'flex-end' }}>
       {canEditMember(props.entry, props.currentUserId) ? (
-        <button type="button" className="vm-adminboard__view" onClick={() => props.onEdit(props.entry)}>
+        <button
+          type="button"
+          className="vm-adminboard__view"
+          aria-label={props.labels.editNamed(props.entry.display_name)}
+          onClick={() => props.onEdit(props.entry)}
+        >
           <PencilIcon width={13} height={13} /> {props.labels.edit}
         </button>
       ) : null}
-      <button type="button" className="vm-adminboard__view" onClick={() => props.onView(props.entry)}>
+      <button
+        type="button"
+        className="vm-adminboard__view"
+        aria-label={props.labels.viewNamed(props.entry.display_name)}
+        onClick={() => props.onView(props.entry)}
+      >
         {props.labels.view} <span aria-hidden="true">→</span>
       </button>
     </div>

@@ -13,6 +13,9 @@ export function useRowLabels() {
       never: t('admin.never'),
       edit: t('admin.memberEdit'),
       view: t('admin.view'),
+      // Each row's buttons carry its person in their names, so that a screen reader tells them apart.
+      editNamed: (name: string) => t('admin.rowAction.edit', { name }),
+      viewNamed: (name: string) => t('admin.rowAction.view', { name }),
       roleAdmin: t('common:nav.Admin'),
       roleOwner: t('admin.roleOwner'),
       roleEmployee: t('admin.roleEmployee'),

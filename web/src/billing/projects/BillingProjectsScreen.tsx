@@ -113,7 +113,12 @@ function ProjectTable(p: { projects: Project[]; currency: string; onEdit: (proje
               )}
             </td>
             <td className="r">
-              <button type="button" className="vm-adminboard__view" onClick={() => p.onEdit(project)}>
+              <button
+                type="button"
+                className="vm-adminboard__view"
+                aria-label={t('rowAction.edit', { what: project.name })}
+                onClick={() => p.onEdit(project)}
+              >
                 {t('edit')}
               </button>
             </td>

@@ -104,7 +104,12 @@ function RateTable(p: {
               </td>
               <td className="r muted num">{current?.effective_from ?? '—'}</td>
               <td className="r">
-                <button type="button" className="vm-adminboard__view" onClick={() => p.onSet(m)}>
+                <button
+                  type="button"
+                  className="vm-adminboard__view"
+                  aria-label={t('admin.rates.setRateFor', { name: m.name })}
+                  onClick={() => p.onSet(m)}
+                >
                   {t('admin.rates.setRate')}
                 </button>
               </td>

@@ -179,10 +179,20 @@ function TaskTable(p: { tasks: BillingTask[]; onView: (t: BillingTask) => void; 
             </td>
             <td className="r">
               <span className="vm-adminboard__actions">
-                <button type="button" className="vm-adminboard__view" onClick={() => p.onView(task)}>
+                <button
+                  type="button"
+                  className="vm-adminboard__view"
+                  aria-label={t('rowAction.view', { what: task.title })}
+                  onClick={() => p.onView(task)}
+                >
                   {t('admin.tasks.view')}
                 </button>
-                <button type="button" className="vm-adminboard__view" onClick={() => p.onEdit(task)}>
+                <button
+                  type="button"
+                  className="vm-adminboard__view"
+                  aria-label={t('rowAction.edit', { what: task.title })}
+                  onClick={() => p.onEdit(task)}
+                >
                   {t('edit')}
                 </button>
               </span>

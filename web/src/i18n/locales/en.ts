@@ -3,6 +3,11 @@ import type { LanguageTable } from '../types';
 
 const en: LanguageTable = {
   common: {
+    announce: {
+      timerRunning: 'Timer running: {{task}}',
+      timerStopped: 'Timer stopped: {{task}}',
+      saved: 'Settings saved',
+    },
     appName: 'VemtoTracking',
     windowControls: {
       group: 'Window',
@@ -499,6 +504,11 @@ const en: LanguageTable = {
       privacy: '🔒 Counts only — actual keys are never recorded.',
     },
     admin: {
+      businesses: 'Businesses',
+      rowAction: {
+        view: 'View {{name}}',
+        edit: 'Edit {{name}}',
+      },
       error: "Couldn't load the admin dashboard. Check your connection and try again.",
       back: 'Back',
       title: 'Admin sign-in',
@@ -564,6 +574,8 @@ const en: LanguageTable = {
       workspacePhTeam: 'e.g. Marketing Team',
     },
     detail: {
+      day: 'Day',
+      reports: 'Reports',
       back: 'Back',
       singleDay: 'Single day',
       dateRange: 'Date range',
@@ -726,6 +738,13 @@ const en: LanguageTable = {
     },
   },
   tasks: {
+    rowAction: {
+      start: 'Start {{task}}',
+      done: 'Done: {{task}}',
+      edit: 'Edit {{what}}',
+      view: 'View {{what}}',
+      editEntry: 'Edit {{task}}, {{day}}',
+    },
     title: 'Tasks',
     summary: 'Today {{today}} · This week {{week}}',
     loading: 'Loading…',
@@ -809,6 +828,7 @@ const en: LanguageTable = {
         },
       },
       rates: {
+        setRateFor: 'Set rate for {{name}}',
         title: 'Rates',
         card: 'Hourly rates',
         summary: '{{count}} of {{total}} people have a rate',

@@ -3,6 +3,11 @@ import type { LanguageTable } from '../types';
 
 const es: LanguageTable = {
   common: {
+    announce: {
+      timerRunning: 'Temporizador en marcha: {{task}}',
+      timerStopped: 'Temporizador detenido: {{task}}',
+      saved: 'Ajustes guardados',
+    },
     appName: 'VemtoTracking',
     windowControls: {
       group: 'Ventana',
@@ -499,6 +504,11 @@ const es: LanguageTable = {
       privacy: '🔒 Solo el número — nunca se registran las teclas.',
     },
     admin: {
+      businesses: 'Empresas',
+      rowAction: {
+        view: 'Ver a {{name}}',
+        edit: 'Editar a {{name}}',
+      },
       error: 'No se pudo cargar el panel de administración. Revisa tu conexión e inténtalo de nuevo.',
       back: 'Atrás',
       title: 'Acceso de administración',
@@ -564,6 +574,8 @@ const es: LanguageTable = {
       workspacePhTeam: 'p. ej. Equipo de marketing',
     },
     detail: {
+      day: 'Día',
+      reports: 'Informes',
       back: 'Atrás',
       singleDay: 'Un día',
       dateRange: 'Intervalo de fechas',
@@ -726,6 +738,13 @@ const es: LanguageTable = {
     },
   },
   tasks: {
+    rowAction: {
+      start: 'Iniciar {{task}}',
+      done: 'Hecha: {{task}}',
+      edit: 'Editar {{what}}',
+      view: 'Ver {{what}}',
+      editEntry: 'Editar {{task}}, {{day}}',
+    },
     title: 'Tareas',
     summary: 'Hoy {{today}} · Esta semana {{week}}',
     loading: 'Cargando…',
@@ -809,6 +828,7 @@ const es: LanguageTable = {
         },
       },
       rates: {
+        setRateFor: 'Fijar tarifa de {{name}}',
         title: 'Tarifas',
         card: 'Tarifas por hora',
         summary: 'Personas con tarifa: {{count}} de {{total}}',

@@ -3,6 +3,11 @@ import type { LanguageTable } from '../types';
 
 const fr: LanguageTable = {
   common: {
+    announce: {
+      timerRunning: 'Minuteur en marche : {{task}}',
+      timerStopped: 'Minuteur arrêté : {{task}}',
+      saved: 'Réglages enregistrés',
+    },
     appName: 'VemtoTracking',
     windowControls: {
       group: 'Fenêtre',
@@ -499,6 +504,11 @@ const fr: LanguageTable = {
       privacy: '🔒 Uniquement le nombre — les touches ne sont jamais enregistrées.',
     },
     admin: {
+      businesses: 'Entreprises',
+      rowAction: {
+        view: 'Voir {{name}}',
+        edit: 'Modifier {{name}}',
+      },
       error: 'Impossible de charger le tableau de bord admin. Vérifiez votre connexion et réessayez.',
       back: 'Retour',
       title: 'Connexion admin',
@@ -564,6 +574,8 @@ const fr: LanguageTable = {
       workspacePhTeam: 'ex. Équipe marketing',
     },
     detail: {
+      day: 'Jour',
+      reports: 'Rapports',
       back: 'Retour',
       singleDay: 'Un jour',
       dateRange: 'Période',
@@ -726,6 +738,13 @@ const fr: LanguageTable = {
     },
   },
   tasks: {
+    rowAction: {
+      start: 'Démarrer {{task}}',
+      done: 'Terminée : {{task}}',
+      edit: 'Modifier {{what}}',
+      view: 'Voir {{what}}',
+      editEntry: 'Modifier {{task}}, {{day}}',
+    },
     title: 'Tâches',
     summary: 'Aujourd’hui {{today}} · Cette semaine {{week}}',
     loading: 'Chargement…',
@@ -809,6 +828,7 @@ const fr: LanguageTable = {
         },
       },
       rates: {
+        setRateFor: 'Définir le tarif de {{name}}',
         title: 'Tarifs',
         card: 'Tarifs horaires',
         summary: 'Personnes avec un tarif : {{count}} sur {{total}}',

@@ -3,6 +3,11 @@ import type { LanguageTable } from '../types';
 
 const id: LanguageTable = {
   common: {
+    announce: {
+      timerRunning: 'Timer berjalan: {{task}}',
+      timerStopped: 'Timer berhenti: {{task}}',
+      saved: 'Pengaturan disimpan',
+    },
     appName: 'VemtoTracking',
     windowControls: {
       group: 'Jendela',
@@ -497,6 +502,11 @@ const id: LanguageTable = {
       privacy: '🔒 Hanya jumlah — tombolnya tidak pernah dicatat.',
     },
     admin: {
+      businesses: 'Bisnis',
+      rowAction: {
+        view: 'Lihat {{name}}',
+        edit: 'Ubah {{name}}',
+      },
       error: 'Tidak dapat memuat dasbor admin. Periksa koneksi Anda lalu coba lagi.',
       back: 'Kembali',
       title: 'Masuk admin',
@@ -561,6 +571,8 @@ const id: LanguageTable = {
       workspacePhTeam: 'mis. Tim Pemasaran',
     },
     detail: {
+      day: 'Tanggal',
+      reports: 'Laporan',
       back: 'Kembali',
       singleDay: 'Satu hari',
       dateRange: 'Rentang tanggal',
@@ -723,6 +735,13 @@ const id: LanguageTable = {
     },
   },
   tasks: {
+    rowAction: {
+      start: 'Mulai {{task}}',
+      done: 'Selesai: {{task}}',
+      edit: 'Ubah {{what}}',
+      view: 'Lihat {{what}}',
+      editEntry: 'Ubah {{task}}, {{day}}',
+    },
     title: 'Tugas',
     summary: 'Hari ini {{today}} · Minggu ini {{week}}',
     loading: 'Memuat…',
@@ -804,6 +823,7 @@ const id: LanguageTable = {
         },
       },
       rates: {
+        setRateFor: 'Atur tarif untuk {{name}}',
         title: 'Tarif',
         card: 'Tarif per jam',
         summary: '{{count}} dari {{total}} orang punya tarif',

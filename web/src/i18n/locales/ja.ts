@@ -3,6 +3,11 @@ import type { LanguageTable } from '../types';
 
 const ja: LanguageTable = {
   common: {
+    announce: {
+      timerRunning: 'タイマー作動中: {{task}}',
+      timerStopped: 'タイマー停止: {{task}}',
+      saved: '設定を保存しました',
+    },
     appName: 'VemtoTracking',
     windowControls: {
       group: 'ウィンドウ',
@@ -497,6 +502,11 @@ const ja: LanguageTable = {
       privacy: '🔒 回数のみ — 押したキーは記録されません。',
     },
     admin: {
+      businesses: 'ビジネス',
+      rowAction: {
+        view: '{{name}} を表示',
+        edit: '{{name}} を編集',
+      },
       error: '管理ダッシュボードを読み込めませんでした。接続を確認してもう一度お試しください。',
       back: '戻る',
       title: '管理者サインイン',
@@ -561,6 +571,8 @@ const ja: LanguageTable = {
       workspacePhTeam: '例：マーケティングチーム',
     },
     detail: {
+      day: '日付',
+      reports: 'レポート',
       back: '戻る',
       singleDay: '1 日',
       dateRange: '期間',
@@ -723,6 +735,13 @@ const ja: LanguageTable = {
     },
   },
   tasks: {
+    rowAction: {
+      start: '{{task}} を開始',
+      done: '{{task}} を完了',
+      edit: '{{what}} を編集',
+      view: '{{what}} を表示',
+      editEntry: '{{task}}（{{day}}）を編集',
+    },
     title: 'タスク',
     summary: '今日 {{today}} · 今週 {{week}}',
     loading: '読み込み中…',
@@ -804,6 +823,7 @@ const ja: LanguageTable = {
         },
       },
       rates: {
+        setRateFor: '{{name}} の単価を設定',
         title: '単価',
         card: '時間単価',
         summary: '{{total}} 人中 {{count}} 人に単価が設定済み',

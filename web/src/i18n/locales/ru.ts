@@ -3,6 +3,11 @@ import type { LanguageTable } from '../types';
 
 const ru: LanguageTable = {
   common: {
+    announce: {
+      timerRunning: 'Таймер запущен: {{task}}',
+      timerStopped: 'Таймер остановлен: {{task}}',
+      saved: 'Настройки сохранены',
+    },
     appName: 'VemtoTracking',
     windowControls: {
       group: 'Окно',
@@ -505,6 +510,11 @@ const ru: LanguageTable = {
       privacy: '🔒 Только число — сами клавиши не записываются.',
     },
     admin: {
+      businesses: 'Компании',
+      rowAction: {
+        view: 'Открыть: {{name}}',
+        edit: 'Изменить: {{name}}',
+      },
       error: 'Не удалось загрузить панель администратора. Проверьте подключение и попробуйте ещё раз.',
       back: 'Назад',
       title: 'Вход для администратора',
@@ -572,6 +582,8 @@ const ru: LanguageTable = {
       workspacePhTeam: 'напр. Отдел маркетинга',
     },
     detail: {
+      day: 'День',
+      reports: 'Отчёты',
       back: 'Назад',
       singleDay: 'Один день',
       dateRange: 'Период',
@@ -737,6 +749,13 @@ const ru: LanguageTable = {
     },
   },
   tasks: {
+    rowAction: {
+      start: 'Старт: {{task}}',
+      done: 'Готово: {{task}}',
+      edit: 'Изменить: {{what}}',
+      view: 'Открыть: {{what}}',
+      editEntry: 'Изменить: {{task}}, {{day}}',
+    },
     title: 'Задачи',
     summary: 'Сегодня {{today}} · За неделю {{week}}',
     loading: 'Загрузка…',
@@ -824,6 +843,7 @@ const ru: LanguageTable = {
         },
       },
       rates: {
+        setRateFor: 'Задать ставку: {{name}}',
         title: 'Ставки',
         card: 'Почасовые ставки',
         summary: 'Ставка есть у {{count}} из {{total}}',

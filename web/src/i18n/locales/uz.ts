@@ -3,6 +3,11 @@ import type { LanguageTable } from '../types';
 
 const uz: LanguageTable = {
   common: {
+    announce: {
+      timerRunning: 'Taymer ishlamoqda: {{task}}',
+      timerStopped: 'Taymer to‘xtatildi: {{task}}',
+      saved: 'Sozlamalar saqlandi',
+    },
     appName: 'VemtoTracking',
     windowControls: {
       group: 'Oyna',
@@ -499,6 +504,11 @@ const uz: LanguageTable = {
       privacy: '🔒 Faqat soni — tugmalarning o‘zi hech qachon yozilmaydi.',
     },
     admin: {
+      businesses: 'Bizneslar',
+      rowAction: {
+        view: 'Ko‘rish: {{name}}',
+        edit: 'Tahrirlash: {{name}}',
+      },
       error: 'Admin panelini yuklab bo‘lmadi. Ulanishni tekshirib, qayta urinib ko‘ring.',
       back: 'Orqaga',
       title: 'Administrator kirishi',
@@ -564,6 +574,8 @@ const uz: LanguageTable = {
       workspacePhTeam: 'masalan, Marketing jamoasi',
     },
     detail: {
+      day: 'Kun',
+      reports: 'Hisobotlar',
       back: 'Orqaga',
       singleDay: 'Bir kun',
       dateRange: 'Sana oralig‘i',
@@ -726,6 +738,13 @@ const uz: LanguageTable = {
     },
   },
   tasks: {
+    rowAction: {
+      start: 'Boshlash: {{task}}',
+      done: 'Bajarildi: {{task}}',
+      edit: 'Tahrirlash: {{what}}',
+      view: 'Ko‘rish: {{what}}',
+      editEntry: 'Tahrirlash: {{task}}, {{day}}',
+    },
     title: 'Vazifalar',
     summary: 'Bugun {{today}} · Shu hafta {{week}}',
     loading: 'Yuklanmoqda…',
@@ -809,6 +828,7 @@ const uz: LanguageTable = {
         },
       },
       rates: {
+        setRateFor: 'Stavka belgilash: {{name}}',
         title: 'Stavkalar',
         card: 'Soatlik stavkalar',
         summary: '{{total}} kishidan {{count}} tasida stavka bor',

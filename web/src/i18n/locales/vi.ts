@@ -3,6 +3,11 @@ import type { LanguageTable } from '../types';
 
 const vi: LanguageTable = {
   common: {
+    announce: {
+      timerRunning: 'Đang hẹn giờ: {{task}}',
+      timerStopped: 'Đã dừng hẹn giờ: {{task}}',
+      saved: 'Đã lưu cài đặt',
+    },
     appName: 'VemtoTracking',
     windowControls: {
       group: 'Cửa sổ',
@@ -497,6 +502,11 @@ const vi: LanguageTable = {
       privacy: '🔒 Chỉ đếm — không bao giờ ghi phím cụ thể.',
     },
     admin: {
+      businesses: 'Doanh nghiệp',
+      rowAction: {
+        view: 'Xem {{name}}',
+        edit: 'Sửa {{name}}',
+      },
       error: 'Không tải được bảng quản trị. Hãy kiểm tra kết nối và thử lại.',
       back: 'Quay lại',
       title: 'Đăng nhập quản trị',
@@ -561,6 +571,8 @@ const vi: LanguageTable = {
       workspacePhTeam: 'VD: Nhóm Marketing',
     },
     detail: {
+      day: 'Ngày',
+      reports: 'Báo cáo',
       back: 'Quay lại',
       singleDay: 'Một ngày',
       dateRange: 'Khoảng ngày',
@@ -723,6 +735,13 @@ const vi: LanguageTable = {
     },
   },
   tasks: {
+    rowAction: {
+      start: 'Bắt đầu {{task}}',
+      done: 'Xong: {{task}}',
+      edit: 'Sửa {{what}}',
+      view: 'Xem {{what}}',
+      editEntry: 'Sửa {{task}}, {{day}}',
+    },
     title: 'Công việc',
     summary: 'Hôm nay {{today}} · Tuần này {{week}}',
     loading: 'Đang tải…',
@@ -804,6 +823,7 @@ const vi: LanguageTable = {
         },
       },
       rates: {
+        setRateFor: 'Đặt đơn giá cho {{name}}',
         title: 'Đơn giá',
         card: 'Đơn giá theo giờ',
         summary: '{{count}}/{{total}} người đã có đơn giá',

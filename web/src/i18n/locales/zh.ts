@@ -3,6 +3,11 @@ import type { LanguageTable } from '../types';
 
 const zh: LanguageTable = {
   common: {
+    announce: {
+      timerRunning: '计时进行中：{{task}}',
+      timerStopped: '计时已停止：{{task}}',
+      saved: '设置已保存',
+    },
     appName: 'VemtoTracking',
     windowControls: {
       group: '窗口',
@@ -497,6 +502,11 @@ const zh: LanguageTable = {
       privacy: '🔒 仅计数 — 从不记录具体按键。',
     },
     admin: {
+      businesses: '企业',
+      rowAction: {
+        view: '查看 {{name}}',
+        edit: '编辑 {{name}}',
+      },
       error: '无法加载管理后台。请检查网络连接后重试。',
       back: '返回',
       title: '管理员登录',
@@ -561,6 +571,8 @@ const zh: LanguageTable = {
       workspacePhTeam: '例如：市场部',
     },
     detail: {
+      day: '日期',
+      reports: '报告',
       back: '返回',
       singleDay: '单日',
       dateRange: '日期范围',
@@ -723,6 +735,13 @@ const zh: LanguageTable = {
     },
   },
   tasks: {
+    rowAction: {
+      start: '开始 {{task}}',
+      done: '完成 {{task}}',
+      edit: '编辑 {{what}}',
+      view: '查看 {{what}}',
+      editEntry: '编辑 {{task}}，{{day}}',
+    },
     title: '任务',
     summary: '今天 {{today}} · 本周 {{week}}',
     loading: '加载中…',
@@ -804,6 +823,7 @@ const zh: LanguageTable = {
         },
       },
       rates: {
+        setRateFor: '设置 {{name}} 的费率',
         title: '费率',
         card: '时薪',
         summary: '{{total}} 人中有 {{count}} 人设置了费率',

@@ -2,6 +2,7 @@ import { useEffect, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 import { clockTime, formatCount } from '../../format/display';
 import { useLanguage } from '../../i18n/useLanguage';
+import { useRovingFocus } from '../../components/useRovingFocus';
 import {
   BAR_S,
   BAR_W,
@@ -38,6 +39,11 @@ export function KeyChart({ values, dayStart, derived, onChoose }: Props) {
   }, [selected, firstShown, count]);
 
   const width = chartWidth(shown.length);
+  const slot = useRovingFocus({
+    count: shown.length,
+    current: selected - firstShown,
+    onMove: (r) => onChoose(firstShown + r),
+  });
   return (
     <>
       <div className="vm-act-chart" ref={scroller}>
@@ -82,11 +88,13 @@ export function KeyChart({ values, dayStart, derived, onChoose }: Props) {
           })}
         </svg>
       </div>
-      <div className="vm-act-slots">
-        {shown.map(({ index }) => (
+      <div className="vm-act-slots" role="group" aria-label={t('activity.chartTitle')}>
+        {shown.map(({ index, r }) => (
           <button
             type="button"
             key={index}
+            {...slot(r)}
+            aria-pressed={index === selected}
             className={index === selected ? 'vm-act-slot is-active' : 'vm-act-slot'}
             onClick={() => onChoose(index)}
           >

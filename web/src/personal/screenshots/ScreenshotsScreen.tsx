@@ -106,12 +106,10 @@ export default function ScreenshotsScreen({
         <div className="vm-shots-grid">
           {shots.map((shot) => {
             const time = fullTime(shot.ts, language);
+            const title = t('screenshots.shotTitle', { time, display: shot.display_id ?? '?' });
+            // Focusable so that its tooltip's text reaches the keyboard and a screen reader too.
             return (
-              <div
-                className="vm-shot"
-                key={shot.file_path}
-                title={t('screenshots.shotTitle', { time, display: shot.display_id ?? '?' })}
-              >
+              <div className="vm-shot" key={shot.file_path} title={title} tabIndex={0} role="img" aria-label={title}>
                 <ScreenshotThumb shot={shot} alt={t('screenshots.shotAlt', { time })} />
                 <span className="vm-shot__veil" />
                 <span className="vm-shot__time">{time}</span>

@@ -62,7 +62,7 @@ export default function OnboardingFlow({
   const finishLabel = last && (workspaceTracking || shown !== 1);
 
   return (
-    <SetupFrame className="onboarding-screen" brand={false}>
+    <SetupFrame className="onboarding-screen" brand={false} screen={`onboarding-${shown}`}>
       {workspaceTracking ? null : (
         <div className="capture-steps">
           <div className="capture-pips">

@@ -156,7 +156,7 @@ export default function InvoicesScreen({ tt, compact = false }: { tt: TaskTimer;
                   </td>
                   <td>
                     <div className="vm-task-actions">
-                      <button type="button" onClick={() => setViewing(i.id)}>
+                      <button type="button" aria-label={t('rowAction.view', { what: i.number })} onClick={() => setViewing(i.id)}>
                         {t('invoice.view')}
                       </button>
                     </div>

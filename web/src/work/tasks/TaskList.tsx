@@ -57,11 +57,18 @@ export function TaskList(p: Props) {
                 </td>
                 <td>
                   <div className="vm-task-actions">
-                    <button type="button" disabled={p.startDisabled} onClick={() => p.onStart(task)}>
+                    <button
+                      type="button"
+                      disabled={p.startDisabled}
+                      aria-label={t('rowAction.start', { task: task.title })}
+                      data-focus-key={`start:${task.id}`}
+                      data-focus-replaces={`stop:${task.id}`}
+                      onClick={() => p.onStart(task)}
+                    >
                       <PlayIcon width={12} height={12} /> {t('timer.start')}
                     </button>
                     {task.assignee_id === p.userId || task.created_by === p.userId ? (
-                      <button type="button" onClick={() => p.onDone(task)}>
+                      <button type="button" aria-label={t('rowAction.done', { task: task.title })} onClick={() => p.onDone(task)}>
                         {t('markDone')}
                       </button>
                     ) : null}

@@ -31,7 +31,13 @@ export function TimerCard(p: Props) {
           <div className="vm-task-sub">{sub}</div>
         </div>
         <ElapsedClock startedAt={p.timer.startedAt} className="vm-timer__clock" />
-        <button type="button" className="vemto-btn vemto-btn--primary" onClick={p.onStop}>
+        <button
+          type="button"
+          className="vemto-btn vemto-btn--primary"
+          data-focus-key={`stop:${p.timer.taskId}`}
+          data-focus-replaces={`start:${p.timer.taskId} start`}
+          onClick={p.onStop}
+        >
           <StopIcon />
           {t('timer.stop')}
         </button>
@@ -60,6 +66,7 @@ export function TimerCard(p: Props) {
         type="button"
         className="vemto-btn vemto-btn--primary"
         disabled={!p.chosen || p.checking}
+        data-focus-key="start"
         onClick={p.onStart}
       >
         <PlayIcon />

@@ -47,7 +47,11 @@ export function WeekCard({ entries, onEdit }: { entries: TimeEntry[]; onEdit: (e
                       <span className="pill pill-success">{t('billed')}</span>
                     ) : (
                       <div className="vm-task-actions">
-                        <button type="button" onClick={() => onEdit(entry)}>
+                        <button
+                          type="button"
+                          aria-label={t('rowAction.editEntry', { task: entry.task_title ?? '', day: entry.day })}
+                          onClick={() => onEdit(entry)}
+                        >
                           {t('edit')}
                         </button>
                       </div>

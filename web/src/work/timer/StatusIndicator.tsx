@@ -62,7 +62,7 @@ export function StatusIndicator(p: Props) {
         {glyph}
       </button>
       {menu.open ? (
-        <div {...menu.listProps} className="tray-menu" role="menu">
+        <div {...menu.listProps} className="tray-menu" role="menu" aria-label={t('welcome:tray.status')}>
           <div className="tray-head">
             <span className="tray-status">
               <span className="tray-dot" style={{ background: colour }} />
