@@ -189,6 +189,9 @@ double process_cpu_seconds() {
 // rather than spinning on it, and serves it once descriptors are free again.
 TEST(ShowRequest, AFailingAcceptBacksOffAndRecovers) {
   Listening owner;
+  // The listener's thread runs before the descriptors run out: the sanitizers check a starting
+  // thread through a pipe, which they could not open then.
+  ASSERT_EQ(owner.exchange("show\n"), "ok\n");
   util::UniqueFd waiting(::socket(AF_UNIX, SOCK_STREAM, 0));
   sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
   platform::show_socket_path(owner.app_dir).native().copy(address.sun_path, sizeof(address.sun_path) - 1);
