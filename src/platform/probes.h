@@ -54,6 +54,8 @@ struct WindowInfo {
   std::uint32_t height = 0;
 };
 
+enum class WindowShotKind { own_picture, checked_crop, none };
+
 enum class SettingsPane { screen_capture, browser_automation };
 
 // Whether the application may read Chrome's front tab; serialised by to_string.
@@ -119,9 +121,10 @@ class Probes {
   // Bottom of the stack first.
   virtual util::Result<std::vector<WindowInfo>> windows() = 0;
   virtual util::Result<RgbaImage> capture_window(std::uint64_t window_id) = 0;
-  // False where the desktop cannot tell where a window is, so that no window shot can be cut:
-  // privacy mode then takes no screenshot there.
-  virtual bool window_capture_available() { return true; }
+  // How privacy mode's window shot is had here: the window's own picture, a crop of the screen
+  // checked for anything over the window, or none (the desktop does not tell where the window is).
+  virtual WindowShotKind window_shot_kind() { return WindowShotKind::own_picture; }
+  bool window_capture_available() { return window_shot_kind() != WindowShotKind::none; }
 
   // Starts the desktop's settings at the pane and does not wait; an error when nothing started.
   virtual util::Status open_settings_pane(SettingsPane pane) = 0;

@@ -31,7 +31,7 @@ TEST(CapabilityRows, AnUnsupportedDesktopShowsItsOneRowAlone) {
 // none there, and Permissions says so while privacy mode is chosen, and only then.
 TEST(CapabilityRows, WindowShotsAreUnavailableInPrivacyModeWhereNoWindowBoxIsKnown) {
   FakeProbes probes;
-  probes.set_window_capture_available(false);
+  probes.set_window_shot_kind(WindowShotKind::none);
   const struct {
     CaptureWanted wanted;
     std::vector<std::string> keys;
@@ -46,7 +46,7 @@ TEST(CapabilityRows, WindowShotsAreUnavailableInPrivacyModeWhereNoWindowBoxIsKno
   EXPECT_EQ(rows[1].state, CapabilityState::unavailable);
   EXPECT_FALSE(rows[1].required || rows[1].can_request || rows[1].can_open_settings);
 
-  probes.set_window_capture_available(true);
+  probes.set_window_shot_kind(WindowShotKind::own_picture);
   EXPECT_EQ(keys(capability_rows({.screenshots = true, .window_shots = true}, probes)),
             std::vector<std::string>{"screen_recording"});
 }

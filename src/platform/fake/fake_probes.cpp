@@ -196,9 +196,9 @@ bool FakeProbes::key_counting_available() {
   return key_counting_available_;
 }
 
-bool FakeProbes::window_capture_available() {
+WindowShotKind FakeProbes::window_shot_kind() {
   std::lock_guard lock(mutex_);
-  return window_capture_available_;
+  return window_shot_kind_;
 }
 
 std::vector<CapabilityRow> FakeProbes::session_rows() {
@@ -217,9 +217,9 @@ void FakeProbes::set_key_counting_available(bool available) {
   key_counting_available_ = available;
 }
 
-void FakeProbes::set_window_capture_available(bool available) {
+void FakeProbes::set_window_shot_kind(WindowShotKind kind) {
   std::lock_guard lock(mutex_);
-  window_capture_available_ = available;
+  window_shot_kind_ = kind;
 }
 
 void FakeProbes::set_session_rows(std::vector<CapabilityRow> rows, util::Status result) {

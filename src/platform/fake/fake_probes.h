@@ -41,7 +41,7 @@ class FakeProbes final : public Probes {
   BrowserAutomationState browser_automation_status(bool ask) override;
   std::optional<NativeBrowserTab> sample_native_browser() override;
   bool key_counting_available() override;
-  bool window_capture_available() override;
+  WindowShotKind window_shot_kind() override;
   std::vector<CapabilityRow> session_rows() override;
   util::Status request_session_row(std::string_view key) override;
   StatusIcon* status_icon() override { return status_icon_; }
@@ -66,7 +66,7 @@ class FakeProbes final : public Probes {
   // A Wayland-like session: no key counter, rows of its own, requests answered with `result`.
   void set_key_counting_available(bool available);
   // A desktop that cannot tell where a window is (river, labwc).
-  void set_window_capture_available(bool available);
+  void set_window_shot_kind(WindowShotKind kind);
   void set_session_rows(std::vector<CapabilityRow> rows, util::Status result = {});
   // The desktop draws this icon of ours (GNOME's top bar); set before the tray is made.
   void set_status_icon(StatusIcon* icon) { status_icon_ = icon; }
@@ -98,7 +98,7 @@ class FakeProbes final : public Probes {
   std::vector<std::uint64_t> captured_windows_;
   std::vector<SettingsPane> opened_panes_;
   bool key_counting_available_ = true;
-  bool window_capture_available_ = true;
+  WindowShotKind window_shot_kind_ = WindowShotKind::own_picture;
   std::vector<CapabilityRow> session_rows_;
   util::Status request_result_;
   std::vector<std::string> requested_rows_;
