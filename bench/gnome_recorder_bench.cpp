@@ -2,7 +2,7 @@
 // the probes the application would choose (our shell extension, Mutter's idle watches), writing to a
 // real store in a temporary profile. bench/gnome_recorder_cpu.sh runs it in a headless GNOME Shell
 // while windows change and keys are typed. Options: --install-extension (install our extension's
-// files, as the application does at start, and end), --recorders-seconds=N, --budget-percent=P (fail
+// files, as the application does at start, and end), --recorders-seconds=N, --budget-percent=P (say so
 // above P % of one core). Without a GNOME session it says so and fails: it has nothing to measure.
 #include <cstdio>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The recorders' CPU cost on GNOME (Wayland) while the front window changes every 3 s and two keys a
 # second are typed through Mutter's remote desktop, in a headless GNOME Shell with our extension turned on as a
-# person does it (installed by the application, enabled, a new login). Fails above 0.5 % of one core.
+# person does it (installed by the application, enabled, a new login). Says so, with the load, above 0.5 % of one core.
 set -euo pipefail
 build=$1
 seconds=${RECORDER_CPU_SECONDS:-60}

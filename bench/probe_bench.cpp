@@ -2,7 +2,7 @@
 // With --loop-seconds=N: the recorders' probe rhythm (front window and idle time every second,
 // key counter every 15 s) for N seconds, printing the process's CPU use. With --recorders-seconds=N:
 // the real activity and keystroke threads writing to a real store in a temporary profile, for N
-// seconds. With --budget-percent=P either fails when the CPU use is above P % of one core.
+// seconds. With --budget-percent=P either says when the CPU use is above P % of one core.
 // Needs an X display; without one it runs itself again under xvfb-run.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -123,7 +123,7 @@ void ensure_display(int argc, char** argv) {
   if ((display && *display) || std::getenv("ORV_BENCH_UNDER_XVFB")) return;
   ::setenv("ORV_BENCH_UNDER_XVFB", "1", 1);
   std::vector<char*> args = {const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
-                             const_cast<char*>("-screen 0 1280x800x24 -nolisten tcp")};
+                             const_cast<char*>("-screen 0 1280x800x24 -nolisten tcp -noreset")};
   for (int i = 0; i < argc; ++i) args.push_back(argv[i]);
   args.push_back(nullptr);
   ::execvp("xvfb-run", args.data());

@@ -7,7 +7,7 @@ set -uo pipefail
 build=$(realpath "$1")
 cd "$(dirname "$0")/.."
 export ORV_BUILD_DIR=$build
-xvfb=(xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp")
+xvfb=(xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp -noreset")
 failed=()
 run() {
   "$@" || failed+=("${*: -1} (exit status $?)")

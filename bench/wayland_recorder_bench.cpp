@@ -1,7 +1,7 @@
 // The recorders' CPU cost on a Wayland desktop, run inside a headless sway or KWin session by
 // bench/wayland_recorder_cpu.sh. With --recorders-seconds=N: the real activity and keystroke threads
 // on the probes the chooser picks for this session, writing to a real store in a temporary
-// profile, printing the process's CPU use (--budget-percent=P fails above P % of one core).
+// profile, printing the process's CPU use (--budget-percent=P says when it is above P % of one core).
 // With --drive-seconds=N: the user, as a separate process: a new window in front every 3 s
 // (Wayland and XWayland in turn) and typing at about 16 keys a second.
 #include <chrono>

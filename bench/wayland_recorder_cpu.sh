@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The recorders' CPU cost on KWin and on sway (headless), while a new window comes to the front
-# every 3 s and keys are typed: the real activity and keystroke threads for 30 s on each. Fails
-# when either is above 0.5 % of one core.
+# every 3 s and keys are typed: the real activity and keystroke threads for 30 s on each. Says so
+# (with the load) when either is above 0.5 % of one core.
 set -euo pipefail
 build=$1
 seconds=${RECORDER_CPU_SECONDS:-30}

@@ -11,7 +11,7 @@ namespace bench {
 inline void ensure_display(int argc, char** argv) {
   if (std::getenv("DISPLAY")) return;
   std::vector<char*> args{const_cast<char*>("xvfb-run"), const_cast<char*>("-a"), const_cast<char*>("-s"),
-                          const_cast<char*>("-screen 0 1280x800x24 -nolisten tcp")};
+                          const_cast<char*>("-screen 0 1280x800x24 -nolisten tcp -noreset")};
   args.insert(args.end(), argv, argv + argc);
   args.push_back(nullptr);
   execvp("xvfb-run", args.data());

@@ -15,6 +15,15 @@ if [ -e "/tmp/.X$(cat "$out")-lock" ]; then
   exit 1
 fi
 
+# The server outlives its last client without a reset: a reset would refuse the connections made
+# meanwhile, and it drops what the root window holds, which is what is looked at here.
+"$with_xvfb" sh -c 'xprop -root -f ORV_MARK 8s -set ORV_MARK kept && xprop -root ORV_MARK' >"$out"
+if ! grep -q '"kept"' "$out"; then
+  echo "the X server reset when its last client left:" >&2
+  cat "$out" >&2
+  exit 1
+fi
+
 status=0
 "$with_xvfb" sh -c 'sleep 300 & echo "$!"' >"$out" 2>&1 || status=$?
 left=$(head -n 1 "$out")

@@ -14,8 +14,28 @@ struct DisplayCloser {
 };
 using DisplayPtr = std::unique_ptr<Display, DisplayCloser>;
 
+// Windows vanish while the tree is walked (the application makes and drops windows as it starts):
+// the X error that a request about one of them brings is expected, not the end of the process.
+// Xlib's handler is process-wide, so it is swapped for the walk only.
+class VanishedWindowsTolerated {
+ public:
+  explicit VanishedWindowsTolerated(Display* display)
+      : display_(display), previous_(XSetErrorHandler(&ignore)) {}
+  ~VanishedWindowsTolerated() {
+    XSync(display_, False);  // the errors of the walk's requests arrive while the handler is ours
+    XSetErrorHandler(previous_);
+  }
+  VanishedWindowsTolerated(const VanishedWindowsTolerated&) = delete;
+  VanishedWindowsTolerated& operator=(const VanishedWindowsTolerated&) = delete;
+
+ private:
+  static int ignore(Display*, XErrorEvent*) { return 0; }
+  Display* display_;
+  XErrorHandler previous_;
+};
+
 // The first window below `root`, depth first, whose name is `title`.
-inline std::optional<Window> find_window(Display* display, Window root, const std::string& title) {
+inline std::optional<Window> find_window_below(Display* display, Window root, const std::string& title) {
   Window parent, *children = nullptr;
   unsigned count = 0;
   if (!XQueryTree(display, root, &root, &parent, &children, &count)) return std::nullopt;
@@ -26,13 +46,19 @@ inline std::optional<Window> find_window(Display* display, Window root, const st
       if (title == name) found = children[i];
       XFree(name);
     }
-    if (!found) found = find_window(display, children[i], title);
+    if (!found) found = find_window_below(display, children[i], title);
   }
   if (children) XFree(children);
   return found;
 }
 
+inline std::optional<Window> find_window(Display* display, Window root, const std::string& title) {
+  VanishedWindowsTolerated tolerated(display);
+  return find_window_below(display, root, title);
+}
+
 inline bool mapped(Display* display, Window window) {
+  VanishedWindowsTolerated tolerated(display);
   XWindowAttributes attributes{};
   return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable;
 }
