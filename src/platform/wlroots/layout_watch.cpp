@@ -1,5 +1,6 @@
 #include "platform/wlroots/layout_watch.h"
 
+#include "obs/log.h"
 #include "platform/wlroots/ipc_socket.h"
 #include "platform/wlroots/sway_ipc.h"
 
@@ -81,7 +82,7 @@ void LayoutWatch::run(std::stop_token stop) {
         std::lock_guard lock(mutex_);
         socket_ = &socket;
       }
-      if (!stop.stop_requested()) listen_(socket, *this);
+      if (!stop.stop_requested()) listen_safely(socket);
       std::lock_guard lock(mutex_);
       socket_ = nullptr;
       stamp_.heard = false;
@@ -89,6 +90,15 @@ void LayoutWatch::run(std::stop_token stop) {
     }
     std::unique_lock lock(mutex_);
     retry_.wait_for(lock, stop, std::chrono::seconds(1), [] { return false; });
+  }
+}
+
+// An exception (memory running out over a huge event) ends the connection, never the thread.
+void LayoutWatch::listen_safely(IpcSocket& socket) {
+  try {
+    listen_(socket, *this);
+  } catch (const std::exception& error) {
+    obs::log(obs::Level::warning, "wayland", std::string("compositor events: ") + error.what());
   }
 }
 

@@ -33,6 +33,7 @@ class LayoutWatch {
   using Listen = std::function<void(IpcSocket&, LayoutWatch&)>;
   LayoutWatch(std::string socket_path, Listen listen);
   void run(std::stop_token stop);
+  void listen_safely(IpcSocket& socket);
 
   friend void listen_to_sway(IpcSocket&, LayoutWatch&);
   friend void listen_to_hyprland(IpcSocket&, LayoutWatch&);
