@@ -19,7 +19,7 @@ bool subscribed(IpcSocket& socket, std::string_view events) {
 }  // namespace
 
 // sway 1.7 has no output events (it refuses a subscription that names them): there a monitor's
-// new scale or mode is caught by the place and picture-size checks alone. What arrives before
+// new scale or mode is heard from the Wayland connection (changed()). What arrives before
 // listening starts is covered by heard().
 void listen_to_sway(IpcSocket& socket, LayoutWatch& watch) {
   if (!subscribed(socket, R"(["window","workspace"])")) return;

@@ -26,6 +26,9 @@ class LayoutWatch {
   LayoutWatch& operator=(const LayoutWatch&) = delete;
 
   LayoutStamp stamp() const;
+  // A change heard elsewhere: a monitor's new mode or scale from the Wayland connection (sway 1.7
+  // tells none over its IPC).
+  void changed();
 
  private:
   // Reads events until the connection ends; calls heard() once listening, changed() per event that
@@ -38,7 +41,6 @@ class LayoutWatch {
   friend void listen_to_sway(IpcSocket&, LayoutWatch&);
   friend void listen_to_hyprland(IpcSocket&, LayoutWatch&);
   void heard();
-  void changed();
   void arriving(bool now);
 
   const std::string socket_path_;

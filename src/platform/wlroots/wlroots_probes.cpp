@@ -39,6 +39,7 @@ WlrootsProbes::WlrootsProbes()
     layout_ = wlroots::LayoutWatch::of_hyprland(wlroots::hyprland_event_socket_path(hyprland_socket_));
   outputs_ = std::make_unique<wayland::Outputs>(*session_);
   outputs_->follow(*session_);
+  if (layout_) outputs_->on_change([layout = layout_.get()] { layout->changed(); });
   toplevels_ = wlroots::ForeignToplevels::create(*session_);
   idle_ = wayland::IdleWatch::create(*session_);
   offers_screencopy_ = session_->offers("zwlr_screencopy_manager_v1");
@@ -55,8 +56,8 @@ WlrootsProbes::WlrootsProbes()
 }
 
 WlrootsProbes::~WlrootsProbes() {
+  if (session_) session_->stop();  // before the layout watch the outputs' listener calls goes
   layout_.reset();
-  if (session_) session_->stop();
   toplevels_.reset();
   idle_.reset();
   outputs_.reset();

@@ -305,9 +305,25 @@ Tally red_shots_until(platform::Probes& probes, std::chrono::steady_clock::time_
   return tally;
 }
 
-// Red in front of blue, red going full screen, tiled, floating and tiled again every 0.8 s, shots
-// taken back to back, at scale 1 and 1.5: the picture lags the layout sway tells, so a crop taken
-// meanwhile may be half blue. Once the layout rests, shots are kept again.
+// Red's shots while sway runs `steps` one after another, every 0.8 s, for 15 s: each kept shot
+// holds at most 2 % of blue.
+void expect_no_blue_while(platform::Probes& probes, std::vector<std::string> steps, const std::string& what) {
+  std::jthread mover([steps = std::move(steps)](std::stop_token stop) {
+    for (std::size_t step = 0; !stop.stop_requested(); ++step) {
+      (void)swaymsg(steps[step % steps.size()]);
+      std::this_thread::sleep_for(std::chrono::milliseconds(800));  // the layout's pace, not a wait
+    }
+  });
+  const Tally tally = red_shots_until(probes, std::chrono::steady_clock::now() + std::chrono::seconds(15));
+  mover.request_stop();
+  mover.join();
+  EXPECT_LE(tally.worst, 0.02) << what << ": " << tally.kept << " kept, " << tally.refused << " refused";
+}
+
+// Red in front of blue, red going full screen, tiled, floating and tiled again, at scale 1.5 and 1;
+// then, tiled side by side, the monitor's scale going between 1 and 1.5 (sway 1.7 tells that over
+// Wayland alone): the picture lags the layout sway tells, so a crop taken meanwhile may be half
+// blue. Once the layout rests, shots are kept again.
 TEST(WlrootsDesktop, NoWindowShotHoldsAnotherWindowWhileTheLayoutMoves) {
   auto probes = sway(true).make_probes();
   support::TestWindow blue(support::WindowKind::wayland, "orv-blue", "behind", "#0000ff");
@@ -316,21 +332,15 @@ TEST(WlrootsDesktop, NoWindowShotHoldsAnotherWindowWhileTheLayoutMoves) {
   ASSERT_TRUE(support::soon([&] { return support::front_is(*probes, "orv-red", "front"); }));
   for (const char* scale : {"1.5", "1"}) {
     ASSERT_TRUE(swaymsg(std::string("output HEADLESS-1 scale ") + scale));
-    std::jthread mover([](std::stop_token stop) {
-      const char* steps[] = {"fullscreen enable", "fullscreen disable", "floating enable",
-                             "floating disable"};
-      for (int step = 0; !stop.stop_requested(); ++step) {
-        (void)swaymsg(std::string("[app_id=orv-red] ") + steps[step % 4]);
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));  // the layout's pace, not a wait
-      }
-    });
-    const Tally tally = red_shots_until(*probes, std::chrono::steady_clock::now() + std::chrono::seconds(15));
-    mover.request_stop();
-    mover.join();
-    EXPECT_LE(tally.worst, 0.02) << "scale " << scale << ": " << tally.kept << " kept, " << tally.refused
-                                 << " refused";
+    expect_no_blue_while(*probes,
+                         {"[app_id=orv-red] fullscreen enable", "[app_id=orv-red] fullscreen disable",
+                          "[app_id=orv-red] floating enable", "[app_id=orv-red] floating disable"},
+                         std::string("scale ") + scale);
   }
   ASSERT_TRUE(swaymsg("[app_id=orv-red] fullscreen disable, floating disable"));
+  expect_no_blue_while(*probes, {"output HEADLESS-1 scale 1.5", "output HEADLESS-1 scale 1"},
+                       "scale changes");
+  ASSERT_TRUE(swaymsg("output HEADLESS-1 scale 1"));
   expect_window_alone(first_window_shot(*probes), "orv-red", /*red=*/true);
 }
 
