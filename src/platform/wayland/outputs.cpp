@@ -31,7 +31,7 @@ constexpr wl_output_listener kOutputListener{
           output(data).info.width = static_cast<std::uint32_t>(width);
           output(data).info.height = static_cast<std::uint32_t>(height);
         },
-    .done = [](void*, wl_output*) {},
+    .done = [](void* data, wl_output*) { output(data).owner->changed(); },
     .scale = [](void*, wl_output*, std::int32_t) {},
     .name =
         [](void* data, wl_output*, const char* name) {
@@ -81,12 +81,15 @@ void Outputs::add(WaylandSession& session, const Global& global) {
 }
 
 void Outputs::remove(std::uint32_t global) {
-  std::lock_guard held(mutex_);
-  auto gone = std::find_if(outputs_.begin(), outputs_.end(),
-                           [&](const auto& entry) { return entry->global == global; });
-  if (gone == outputs_.end()) return;
-  release((*gone)->proxy);
-  outputs_.erase(gone);
+  {
+    std::lock_guard held(mutex_);
+    auto gone = std::find_if(outputs_.begin(), outputs_.end(),
+                             [&](const auto& entry) { return entry->global == global; });
+    if (gone == outputs_.end()) return;
+    release((*gone)->proxy);
+    outputs_.erase(gone);
+  }
+  changed();
 }
 
 std::vector<DisplayInfo> Outputs::displays() const {

@@ -2,6 +2,7 @@
 // The compositor's outputs (monitors) as wl_output describes them: name, place in the global
 // space and current mode. Backend-internal.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -32,6 +33,12 @@ class Outputs {
   // Binds monitors plugged in later and lets go of those unplugged, on the session's dispatch
   // thread: for a session that lives on. Before the session starts.
   void follow(WaylandSession& session);
+  // Called on the session's dispatch thread once a monitor has a new place, mode or scale, or is
+  // unplugged. Before the session starts.
+  void on_change(std::function<void()> changed) { changed_ = std::move(changed); }
+  void changed() const {
+    if (changed_) changed_();
+  }
 
   // The first output listed is called primary: Wayland has no such notion.
   std::vector<DisplayInfo> displays() const;
@@ -49,6 +56,7 @@ class Outputs {
   mutable std::mutex mutex_;
   std::vector<std::unique_ptr<Output>> outputs_;
   int next_index_ = 0;
+  std::function<void()> changed_;
 };
 
 }  // namespace platform::wayland

@@ -1,9 +1,12 @@
 #include "platform/wlroots/hyprland_ipc.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "platform/wlroots/ipc_json.h"
 #include "platform/wlroots/ipc_socket.h"
+#include "platform/wlroots/window_cover.h"
 #include "util/bounded_json.h"
 
 namespace platform::wlroots {
@@ -41,6 +44,55 @@ std::optional<WindowPlace> place_on(const nlohmann::ordered_json& window,
                      .rotated = number_at(monitor, "transform").value_or(0) != 0};
 }
 
+bool fullscreen(const nlohmann::ordered_json& window) {
+  // A flag in older releases, a mode (0 none, 1 maximised, 2 full screen) in newer ones.
+  return flag_at(window, "fullscreen").value_or(false) || number_at(window, "fullscreen").value_or(0) != 0;
+}
+
+// A window whose floating is not told is taken as the case that refuses more: the others floating,
+// the active one tiled.
+ShownWindow shown(const nlohmann::ordered_json& window, bool floating_if_untold) {
+  auto at = pair_at(window, "at"), size = pair_at(window, "size");
+  const LayoutRect box = at && size ? LayoutRect{at->first, at->second, size->first, size->second}
+                                    : LayoutRect{NAN, NAN, NAN, NAN};  // unreadable: over everything
+  return {.box = box,
+          .floating = flag_at(window, "floating").value_or(floating_if_untold),
+          .fullscreen = fullscreen(window)};
+}
+
+std::optional<double> workspace_of(const nlohmann::ordered_json& holder, const char* key) {
+  auto workspace = holder.is_object() ? holder.find(key) : holder.end();
+  return workspace == holder.end() ? std::nullopt : number_at(*workspace, "id");
+}
+
+// Whether the client is drawn on the monitor where the active window is: its workspace, the
+// special workspace shown over it, or pinned to every workspace. Where a monitor or workspace is
+// not told, the client counts as shown.
+bool shown_with(const nlohmann::ordered_json& client, const nlohmann::ordered_json& active,
+                const nlohmann::ordered_json& monitor) {
+  if (flag_at(client, "mapped") == false || flag_at(client, "hidden") == true) return false;
+  const auto client_monitor = number_at(client, "monitor");
+  if (client_monitor && client_monitor != number_at(active, "monitor")) return false;
+  const auto workspace = workspace_of(client, "workspace");
+  const auto active_workspace = workspace_of(active, "workspace");
+  const auto special = workspace_of(monitor, "specialWorkspace");
+  return !workspace || !active_workspace || workspace == active_workspace ||
+         (special && *special != 0 && workspace == special) || flag_at(client, "pinned") == true;
+}
+
+// Whether another client may lie over the active window; none when the list is not a list.
+std::optional<bool> covered(const nlohmann::ordered_json& active, const nlohmann::ordered_json& monitor,
+                            const nlohmann::ordered_json& clients) {
+  const auto address = text_at(active, "address");
+  if (!clients.is_array() || !address) return std::nullopt;
+  std::vector<ShownWindow> others;
+  for (const auto& client : clients) {
+    if (text_at(client, "address") != address && shown_with(client, active, monitor))
+      others.push_back(shown(client, true));
+  }
+  return anything_over(shown(active, false), others);
+}
+
 }  // namespace
 
 std::string hyprland_socket_path() {
@@ -52,9 +104,16 @@ std::string hyprland_socket_path() {
   return std::string(runtime) + "/hypr/" + std::string(name) + "/.socket.sock";
 }
 
-std::optional<FocusedWindow> active_in(std::string_view active_window_json, std::string_view monitors_json) {
+std::string hyprland_event_socket_path(const std::string& socket_path) {
+  const auto folder = socket_path.substr(0, socket_path.rfind('/') + 1);
+  return folder + ".socket2.sock";
+}
+
+std::optional<FocusedWindow> active_in(std::string_view active_window_json, std::string_view monitors_json,
+                                       std::string_view clients_json) {
   auto window = util::parse_bounded_json(active_window_json);
   auto monitors = util::parse_bounded_json(monitors_json);
+  auto clients = util::parse_bounded_json(clients_json);
   if (window.value.is_discarded() || monitors.value.is_discarded()) return std::nullopt;
   auto app = text_at(window.value, "class");
   if (!app) return std::nullopt;  // "{}": no window is active
@@ -63,8 +122,10 @@ std::optional<FocusedWindow> active_in(std::string_view active_window_json, std:
     found.pid = static_cast<std::uint64_t>(*pid);
   }
   if (auto id = number_at(window.value, "monitor")) {
-    if (const auto* monitor = monitor_with_id(monitors.value, *id))
+    if (const auto* monitor = monitor_with_id(monitors.value, *id)) {
       found.place = place_on(window.value, *monitor);
+      if (!clients.value.is_discarded()) found.covered = covered(window.value, *monitor, clients.value);
+    }
   }
   return found;
 }
@@ -74,7 +135,8 @@ std::optional<FocusedWindow> ask_hyprland_for_focus(const std::string& socket_pa
   if (!window) return std::nullopt;
   auto monitors = hyprland_request(socket_path, "j/monitors");
   if (!monitors) return std::nullopt;
-  return active_in(*window, *monitors);
+  auto clients = hyprland_request(socket_path, "j/clients");
+  return active_in(*window, *monitors, clients.value_or(""));
 }
 
 }  // namespace platform::wlroots

@@ -19,6 +19,13 @@ std::optional<double> number_at(const nlohmann::ordered_json& node, const char* 
   return it == node.end() ? std::nullopt : finite(*it);
 }
 
+std::optional<bool> flag_at(const nlohmann::ordered_json& node, const char* key) {
+  if (!node.is_object()) return std::nullopt;
+  auto it = node.find(key);
+  if (it == node.end() || !it->is_boolean()) return std::nullopt;
+  return it->get<bool>();
+}
+
 std::optional<std::string> text_at(const nlohmann::ordered_json& node, const char* key) {
   if (!node.is_object()) return std::nullopt;
   auto it = node.find(key);

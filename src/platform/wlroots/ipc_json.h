@@ -10,6 +10,7 @@ namespace platform::wlroots {
 
 // A finite number.
 std::optional<double> number_at(const nlohmann::ordered_json& node, const char* key);
+std::optional<bool> flag_at(const nlohmann::ordered_json& node, const char* key);
 std::optional<std::string> text_at(const nlohmann::ordered_json& node, const char* key);
 // A pair of finite numbers written as a two-element array ("at": [x, y]).
 std::optional<std::pair<double, double>> pair_at(const nlohmann::ordered_json& node, const char* key);

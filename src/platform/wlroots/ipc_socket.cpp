@@ -1,9 +1,12 @@
 #include "platform/wlroots/ipc_socket.h"
 
+#include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 
 namespace platform::wlroots {
@@ -59,6 +62,33 @@ std::optional<std::string> IpcSocket::receive_to_end(std::size_t max_bytes) {
     text.append(chunk.data(), static_cast<std::size_t>(got));
   }
   return std::nullopt;
+}
+
+bool IpcSocket::wait_for_data() {
+  pollfd wanted{.fd = fd_.get(), .events = POLLIN, .revents = 0};
+  int ready = 0;
+  do {
+    ready = ::poll(&wanted, 1, -1);
+  } while (ready < 0 && errno == EINTR);
+  deadline_ = std::chrono::steady_clock::now() + kExchangeTime;
+  return ready > 0 && (wanted.revents & POLLIN) != 0;
+}
+
+std::optional<std::string> IpcSocket::receive_some(std::size_t max_bytes) {
+  std::string text(max_bytes, '\0');
+  const ssize_t got = ::recv(fd_.get(), text.data(), text.size(), 0);
+  if (got <= 0) return std::nullopt;
+  text.resize(static_cast<std::size_t>(got));
+  return text;
+}
+
+std::size_t IpcSocket::unread_bytes() const {
+  int bytes = 0;
+  return ::ioctl(fd_.get(), FIONREAD, &bytes) == 0 && bytes > 0 ? static_cast<std::size_t>(bytes) : 0;
+}
+
+void IpcSocket::shut_down() {
+  ::shutdown(fd_.get(), SHUT_RDWR);
 }
 
 }  // namespace platform::wlroots

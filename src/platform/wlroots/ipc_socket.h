@@ -23,6 +23,14 @@ class IpcSocket {
   // Everything until the peer closes; none past `max_bytes` or the time allowed.
   std::optional<std::string> receive_to_end(std::size_t max_bytes);
 
+  // For a connection that stays open for events: waits without end until something arrives, the
+  // peer closes or shut_down() is called (from any thread), then gives the next exchange its time.
+  bool wait_for_data();
+  // What one read gives, at most `max_bytes`; none when the peer closed.
+  std::optional<std::string> receive_some(std::size_t max_bytes);
+  std::size_t unread_bytes() const;
+  void shut_down();
+
  private:
   bool in_time() const { return std::chrono::steady_clock::now() < deadline_; }
 

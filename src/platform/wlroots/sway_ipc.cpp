@@ -1,11 +1,13 @@
 #include "platform/wlroots/sway_ipc.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "platform/wlroots/ipc_json.h"
 #include "platform/wlroots/ipc_socket.h"
+#include "platform/wlroots/window_cover.h"
 #include "util/bounded_json.h"
 
 namespace platform::wlroots {
@@ -17,26 +19,10 @@ constexpr std::uint32_t kMaxTreeBytes = 64u << 20;  // a tree of thousands of wi
 constexpr std::size_t kHeaderSize = kMagic.size() + 8;
 
 std::optional<std::string> sway_request(IpcSocket& socket, std::uint32_t type) {
-  std::array<char, kHeaderSize> header{};
-  std::memcpy(header.data(), kMagic.data(), kMagic.size());
-  const std::uint32_t length = 0;
-  std::memcpy(header.data() + kMagic.size(), &length, 4);
-  std::memcpy(header.data() + kMagic.size() + 4, &type, 4);
-  if (!socket.send_all({header.data(), header.size()}) ||
-      !socket.receive_exactly(header.data(), header.size())) {
-    return std::nullopt;
-  }
-  std::uint32_t reply_length = 0;
-  std::uint32_t reply_type = 0;
-  std::memcpy(&reply_length, header.data() + kMagic.size(), 4);
-  std::memcpy(&reply_type, header.data() + kMagic.size() + 4, 4);
-  if (std::string_view(header.data(), kMagic.size()) != kMagic || reply_type != type ||
-      reply_length > kMaxTreeBytes) {
-    return std::nullopt;
-  }
-  std::string body(reply_length, '\0');
-  if (!socket.receive_exactly(body.data(), body.size())) return std::nullopt;
-  return body;
+  if (!send_sway_message(socket, type, "")) return std::nullopt;
+  auto reply = receive_sway_message(socket);
+  if (!reply || reply->type != type) return std::nullopt;
+  return std::move(reply->payload);
 }
 
 std::optional<LayoutRect> rect_of(const nlohmann::ordered_json& node) {
@@ -78,27 +64,87 @@ FocusedWindow window_of(const nlohmann::ordered_json& node, const nlohmann::orde
   return found;
 }
 
+bool has_children(const nlohmann::ordered_json& node) {
+  for (const char* key : {"nodes", "floating_nodes"}) {
+    if (auto children = node.find(key); children != node.end() && children->is_array() && !children->empty())
+      return true;
+  }
+  return false;
+}
+
+// A node on the way down the tree, with the output above it and whether a floating or full-screen
+// container holds it (its windows are drawn as that container is).
+struct Visit {
+  const nlohmann::ordered_json* node;
+  const nlohmann::ordered_json* output = nullptr;
+  bool floating = false;
+  bool fullscreen = false;
+};
+
 // Depth-first over "nodes" and "floating_nodes", without recursion: a hostile tree may be deep.
-// Each node travels with the output above it.
+// Collects the focused node and every other window sway draws (on a shown workspace, not a hidden
+// tab, not behind a full-screen window: sway's "visible").
 std::optional<FocusedWindow> find_focused(const nlohmann::ordered_json& root) {
-  using Entry = std::pair<const nlohmann::ordered_json*, const nlohmann::ordered_json*>;
-  std::vector<Entry> stack{{&root, nullptr}};
+  std::optional<FocusedWindow> focused;
+  std::optional<ShownWindow> focused_shown;
+  std::vector<ShownWindow> others;
+  std::vector<Visit> stack{{&root}};
   while (!stack.empty()) {
-    auto [node, output] = stack.back();
+    Visit visit = stack.back();
     stack.pop_back();
-    if (!node->is_object()) continue;
-    if (text_at(*node, "type") == "output") output = node;
-    if (node->value("focused", false) == true) return window_of(*node, output);
+    const auto& node = *visit.node;
+    if (!node.is_object()) continue;
+    if (text_at(node, "type") == "output") visit.output = &node;
+    visit.floating = visit.floating || text_at(node, "type") == "floating_con";
+    visit.fullscreen = visit.fullscreen || number_at(node, "fullscreen_mode").value_or(0) != 0;
+    const auto box = rect_of(node);
+    const ShownWindow shown{
+        .box = box.value_or(LayoutRect{}), .floating = visit.floating, .fullscreen = visit.fullscreen};
+    if (flag_at(node, "focused") == true) {
+      if (focused) return std::nullopt;  // two focused nodes: not a tree sway wrote
+      focused = window_of(node, visit.output);
+      if (box) focused_shown = shown;
+    } else if (!has_children(node) &&
+               (text_at(node, "type") == "con" || text_at(node, "type") == "floating_con") &&
+               flag_at(node, "visible") != false) {
+      // A window without a readable box counts as over everything.
+      others.push_back(box ? shown : ShownWindow{{NAN, NAN, NAN, NAN}, true, true});
+    }
     for (const char* key : {"nodes", "floating_nodes"}) {
-      if (auto children = node->find(key); children != node->end() && children->is_array()) {
-        for (const auto& child : *children) stack.emplace_back(&child, output);
+      if (auto children = node.find(key); children != node.end() && children->is_array()) {
+        const bool floating = visit.floating || std::string_view(key) == "floating_nodes";
+        for (const auto& child : *children)
+          stack.push_back({&child, visit.output, floating, visit.fullscreen});
       }
     }
   }
-  return std::nullopt;
+  if (focused && focused_shown) focused->covered = anything_over(*focused_shown, others);
+  return focused;
 }
 
 }  // namespace
+
+bool send_sway_message(IpcSocket& socket, std::uint32_t type, std::string_view payload) {
+  std::array<char, kHeaderSize> header{};
+  std::memcpy(header.data(), kMagic.data(), kMagic.size());
+  const auto length = static_cast<std::uint32_t>(payload.size());
+  std::memcpy(header.data() + kMagic.size(), &length, 4);
+  std::memcpy(header.data() + kMagic.size() + 4, &type, 4);
+  return socket.send_all({header.data(), header.size()}) && socket.send_all(payload);
+}
+
+std::optional<SwayMessage> receive_sway_message(IpcSocket& socket) {
+  std::array<char, kHeaderSize> header{};
+  if (!socket.receive_exactly(header.data(), header.size())) return std::nullopt;
+  std::uint32_t length = 0;
+  SwayMessage message;
+  std::memcpy(&length, header.data() + kMagic.size(), 4);
+  std::memcpy(&message.type, header.data() + kMagic.size() + 4, 4);
+  if (std::string_view(header.data(), kMagic.size()) != kMagic || length > kMaxTreeBytes) return std::nullopt;
+  message.payload.resize(length);
+  if (!socket.receive_exactly(message.payload.data(), message.payload.size())) return std::nullopt;
+  return message;
+}
 
 std::optional<FocusedWindow> focused_in_tree(std::string_view tree_json) {
   auto tree = util::parse_bounded_json(tree_json);

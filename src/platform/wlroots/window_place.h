@@ -31,6 +31,9 @@ struct FocusedWindow {
   std::optional<std::string> title;
   std::uint64_t pid = 0;             // 0 when not told
   std::optional<WindowPlace> place;  // none for an empty workspace or an unreadable answer
+  // Whether another window the compositor lists may lie over part of this one; none when the
+  // answer does not tell.
+  std::optional<bool> covered;
 };
 
 // A rectangle of image pixels.

@@ -1,6 +1,7 @@
 #include "platform/wlroots/wlroots_probes.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "obs/log.h"
 #include "platform/desktop_defaults.h"
@@ -8,6 +9,7 @@
 #include "platform/wayland/outputs.h"
 #include "platform/wlroots/foreign_toplevels.h"
 #include "platform/wlroots/hyprland_ipc.h"
+#include "platform/wlroots/layout_watch.h"
 #include "platform/wlroots/screencopy.h"
 #include "platform/wlroots/sway_ipc.h"
 #include "platform/wlroots/window_place.h"
@@ -32,8 +34,12 @@ WlrootsProbes::WlrootsProbes()
       sway_socket_(sway_socket_path()),
       hyprland_socket_(sway_socket_.empty() ? wlroots::hyprland_socket_path() : "") {
   if (!session_) return;
+  if (!sway_socket_.empty()) layout_ = wlroots::LayoutWatch::of_sway(sway_socket_);
+  if (!hyprland_socket_.empty())
+    layout_ = wlroots::LayoutWatch::of_hyprland(wlroots::hyprland_event_socket_path(hyprland_socket_));
   outputs_ = std::make_unique<wayland::Outputs>(*session_);
   outputs_->follow(*session_);
+  if (layout_) outputs_->on_change([layout = layout_.get()] { layout->changed(); });
   toplevels_ = wlroots::ForeignToplevels::create(*session_);
   idle_ = wayland::IdleWatch::create(*session_);
   offers_screencopy_ = session_->offers("zwlr_screencopy_manager_v1");
@@ -50,7 +56,8 @@ WlrootsProbes::WlrootsProbes()
 }
 
 WlrootsProbes::~WlrootsProbes() {
-  if (session_) session_->stop();
+  if (session_) session_->stop();  // before the layout watch the outputs' listener calls goes
+  layout_.reset();
   toplevels_.reset();
   idle_.reset();
   outputs_.reset();
@@ -147,25 +154,64 @@ util::Result<wlroots::WindowPlace> WlrootsProbes::place_of(const wlroots::Toplev
     return util::err("the compositor's focus is on another window");
   }
   if (!focused->place) return refuse_once("the compositor does not tell the window's place");
+  if (!focused->covered) return refuse_once("the compositor does not tell which windows are shown");
+  if (*focused->covered) return refuse_once("another window lies over the window");
   if (focused->place->output != monitor->name) return util::err("the window is moving between monitors");
   return *focused->place;
 }
 
-// Taken only while the window stays in front at the same place: another application (a privacy
-// app, say) may come forward, or the window move, while the monitor is copied.
+// A change just made (or arriving) is waited out once, so that a shot due then is taken from the
+// new layout.
+void WlrootsProbes::wait_for_settled_layout() {
+  const auto stamp = layout_->stamp();
+  const auto last_change = stamp.arriving ? wlroots::LayoutClock::now() : stamp.last_change;
+  if (!last_change) return;
+  const auto settled = *last_change + wlroots::kLayoutSettleTime;
+  if (settled > wlroots::LayoutClock::now()) std::this_thread::sleep_until(settled);
+}
+
+// Taken only while the window stays in front at the same place with nothing over it, and the
+// layout stood still from well before the capture until after it: another application (a privacy
+// app, say) may come forward, or the window move, while the monitor is copied, and a picture lags
+// the layout the compositor tells.
 util::Result<RgbaImage> WlrootsProbes::capture_window(std::uint64_t window_id) {
+  if (!layout_) return refuse_once("the compositor does not tell where windows are");
+  wait_for_settled_layout();
+  auto window = toplevels_ && session_->alive() ? toplevels_->active() : std::nullopt;
+  if (!window || window->id != window_id) return util::err("window not found");
+  const auto before = layout_->stamp();
+  auto started = wlroots::LayoutClock::now();
+  auto shot = crop_window(*window, started);
+  if (!shot) return shot;
+  const auto after = layout_->stamp();
+  switch (wlroots::judge_layout(before, after, started)) {
+    case wlroots::LayoutVerdict::steady:
+      return shot;
+    case wlroots::LayoutVerdict::not_heard:
+      return refuse_once("the compositor's window events are not heard");
+    case wlroots::LayoutVerdict::changed_meanwhile:
+      return refuse_once("the layout changed during the shot");
+    case wlroots::LayoutVerdict::settling:
+      return refuse_once("the layout changed less than a settle time before the shot");
+  }
+  return refuse_once("the layout changed during the shot");
+}
+
+// The window's box out of its monitor's picture, when the compositor places it the same before and
+// after the copy; `started` is when the copy was asked for.
+util::Result<RgbaImage> WlrootsProbes::crop_window(const wlroots::Toplevel& window,
+                                                   wlroots::LayoutClock::time_point& started) {
   const auto front = [&]() -> std::optional<wlroots::Toplevel> {
     auto active = toplevels_ && session_->alive() ? toplevels_->active() : std::nullopt;
-    if (active && active->id == window_id) return active;
+    if (active && active->id == window.id) return active;
     return std::nullopt;
   };
-  const auto window = front();
-  if (!window) return util::err("window not found");
-  auto place = place_of(*window);
+  auto place = place_of(window);
   if (!place) return std::move(place).take_error();
   const auto box = wlroots::window_pixels(*place);
   if (!box)
     return refuse_once(place->rotated ? "the window's monitor is rotated" : "the window spans monitors");
+  started = wlroots::LayoutClock::now();
   auto image = capture_display(DisplayInfo{.name = place->output});
   if (!image) return image;
   if (!wlroots::is_picture_of_monitor(*place, image->width, image->height)) {
@@ -174,7 +220,7 @@ util::Result<RgbaImage> WlrootsProbes::capture_window(std::uint64_t window_id) {
   const auto after = front();
   auto place_after =
       after ? place_of(*after) : util::Result<wlroots::WindowPlace>(util::err("window not found"));
-  if (!place_after || *place_after != *place || after->outputs != window->outputs) {
+  if (!place_after || *place_after != *place || after->outputs != window.outputs) {
     return util::err("the window left the front or moved during the shot");
   }
   return wlroots::cut_out(*image, *box);

@@ -2,7 +2,9 @@
 // arguments, that prints "mapped", "focused" and "unfocused" as those happen, takes each line of
 // its standard input as a new title and ends when that input closes. Given a colour, the window is
 // that colour alone (no text field), for tests that look at screenshots.
-// GDK_BACKEND chooses a Wayland or an XWayland window. Usage: gnome_test_window APP_ID TITLE [COLOUR]
+// GDK_BACKEND chooses a Wayland or an XWayland window. With ORV_TEST_WINDOW_REDRAW_MS set, the window
+// takes that long to draw itself at each new size, as a heavy program does.
+// Usage: gnome_test_window APP_ID TITLE [COLOUR]
 #include <gtk/gtk.h>
 
 #include <cstdio>
@@ -26,6 +28,14 @@ gboolean on_stdin(GIOChannel* channel, GIOCondition, gpointer window) {
   gtk_window_set_title(GTK_WINDOW(window), line);
   g_free(line);
   return G_SOURCE_CONTINUE;
+}
+
+void redraw_slowly(GtkWidget*, GdkRectangle* size, gpointer last_size) {
+  auto* last = static_cast<GdkRectangle*>(last_size);
+  if (size->width == last->width && size->height == last->height) return;
+  *last = *size;
+  if (const char* ms = g_getenv("ORV_TEST_WINDOW_REDRAW_MS"))
+    g_usleep(g_ascii_strtoull(ms, nullptr, 10) * 1000);
 }
 
 }  // namespace
@@ -57,6 +67,8 @@ int main(int argc, char** argv) {
   g_signal_connect(window, "focus-in-event", G_CALLBACK(say), const_cast<char*>("focused"));
   g_signal_connect(window, "focus-out-event", G_CALLBACK(say), const_cast<char*>("unfocused"));
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  GdkRectangle last_size{};
+  g_signal_connect(window, "size-allocate", G_CALLBACK(redraw_slowly), &last_size);
   GIOChannel* input = g_io_channel_unix_new(0);
   g_io_add_watch(input, static_cast<GIOCondition>(G_IO_HUP | G_IO_IN | G_IO_ERR), on_stdin, window);
   gtk_widget_show_all(window);

@@ -1,9 +1,10 @@
 // The wlroots backend on a real headless sway (scripts/with-sway): the window list of
-// wlr-foreign-toplevel-management, pids and window places from sway's IPC, idle time from org_kde_kwin_idle
-// (sway 1.7) or ext-idle-notify, screenshots through wlr-screencopy.
+// wlr-foreign-toplevel-management, pids, window places and layout events from sway's IPC, idle time
+// from org_kde_kwin_idle (sway 1.7) or ext-idle-notify, screenshots through wlr-screencopy.
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <regex>
@@ -62,6 +63,10 @@ TEST(WlrootsDesktop, AConsoleStartedSwayIsAWaylandSession) {
   ::setenv("XDG_CURRENT_DESKTOP", desktop.c_str(), 1);
 }
 
+bool swaymsg(const std::string& command) {
+  return std::system(("swaymsg -q '" + command + "'").c_str()) == 0;
+}
+
 std::string sway_tree() {
   std::string tree;
   if (FILE* out = ::popen("swaymsg -r -t get_tree", "r")) {
@@ -114,19 +119,42 @@ TEST(WlrootsDesktop, TheCompositorEndingKeepsTheOpenIntervalAndExitsCleanly) {
       support::soon([] { return sway_tree().find("com.halvoric.vemtotracking") != std::string::npos; },
                     std::chrono::seconds(30)))
       << app.stderr_text();
-  // The editor comes forward; the page takes the program out of setup meanwhile.
+  // The recorder runs once the page has taken the program out of setup: a switch then writes the
+  // window left behind. Switch until it does, ending with the editor in front and seen there.
+  support::TestWindow other(support::WindowKind::wayland, "orv-other", "elsewhere");
   support::TestWindow editor(support::WindowKind::wayland, "orv-editor", "notes.txt");
-  std::this_thread::sleep_for(std::chrono::seconds(15));
+  const auto store_path = data / "captures" / "personal" / "data.db";
+  const auto seconds_of = [&](const std::string& app_name) -> std::int64_t {
+    if (!std::filesystem::exists(store_path)) return -1;
+    support::SqliteProbe store(store_path);
+    return store.integer("SELECT COALESCE(SUM(duration_s), 0) FROM activity_sample WHERE app_name = '" +
+                         app_name + "'");
+  };
+  ASSERT_TRUE(support::soon([] { return swaymsg("[app_id=orv-other] focus"); }, std::chrono::seconds(30)));
+  bool recording = false;
+  for (int round = 0; round < 30 && !recording; ++round) {
+    ASSERT_TRUE(swaymsg("[app_id=orv-other] focus"));
+    (void)support::soon([&] { return seconds_of("orv-editor") > 0; }, std::chrono::seconds(2));
+    ASSERT_TRUE(swaymsg("[app_id=orv-editor] focus"));
+    recording = support::soon([&] { return seconds_of("orv-other") > 0; }, std::chrono::seconds(2));
+  }
+  ASSERT_TRUE(recording) << app.stderr_text();
+  const auto editor_seconds = std::max<std::int64_t>(seconds_of("orv-editor"), 0);
+  // The seconds to keep: the editor's time in front is what is measured, not a wait for an event.
+  const auto in_front = std::chrono::seconds(3);
+  const auto since = std::chrono::steady_clock::now();
+  std::this_thread::sleep_for(in_front);
   (void)std::system("swaymsg -q exit 2>/dev/null");  // sway ends before it answers
+  const auto most =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - since);
   EXPECT_EQ(app.wait_exit(std::chrono::seconds(20)), 0) << app.stderr_text();
   const auto& log = app.stderr_text();
   EXPECT_NE(log.find("[quit] the display closed with the desktop session: recording stops"),
             std::string::npos)
       << log;
-  support::SqliteProbe store(data / "captures" / "personal" / "data.db");
-  EXPECT_GE(
-      store.integer("SELECT COALESCE(SUM(duration_s), 0) FROM activity_sample WHERE app_name = 'orv-editor'"),
-      5);
+  const auto kept = seconds_of("orv-editor") - editor_seconds;
+  EXPECT_GE(kept, in_front.count() - 1) << "the editor's open interval is lost";
+  EXPECT_LE(kept, most.count() + 2);
 }
 
 TEST(WlrootsDesktop, FrontWindowNamesApplicationTitleAndPid) {
@@ -147,10 +175,6 @@ TEST(WlrootsDesktop, WithoutSwaysIpcTheRowsStoreNoPid) {
 
 TEST(WlrootsDesktop, TakesTheFrontWindowAndSkipsAPrivacyApp) {
   support::screenshot_case(sway(true));
-}
-
-bool swaymsg(const std::string& command) {
-  return std::system(("swaymsg -q '" + command + "'").c_str()) == 0;
 }
 
 // The front window's shot as the screenshot recorder asks for it.
@@ -255,21 +279,149 @@ TEST(WlrootsDesktop, TheWindowShotIsTheFocusedWindowAloneNotItsNeighbour) {
   expect_window_alone(first_window_shot(*probes), "orv-red", /*red=*/true);
 }
 
-// Hyprland's IPC, stood in for by a socket that answers with the place sway gives the window.
-TEST(WlrootsDesktop, HyprlandsPlaceForTheWindowCutsTheShot) {
+// The other window's share of a shot's pixels.
+double share_of_other(const platform::RgbaImage& shot, bool red) {
+  const Colours colours = colours_in(shot);
+  return colours.all ? static_cast<double>(red ? colours.blue : colours.red) / colours.all : 1.0;
+}
+
+struct Tally {
+  int kept = 0, refused = 0;
+  double worst = 0;  // the largest share of the other window in a kept shot
+};
+
+// Red's shots, one after another until `until`.
+Tally red_shots_until(platform::Probes& probes, std::chrono::steady_clock::time_point until) {
+  Tally tally;
+  while (std::chrono::steady_clock::now() < until) {
+    if (const auto shot = window_shot(probes)) {
+      ++tally.kept;
+      tally.worst = std::max(tally.worst, share_of_other(*shot, /*red=*/true));
+    } else {
+      ++tally.refused;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the shots' pace
+  }
+  return tally;
+}
+
+// Red's shots while sway runs `steps` one after another, every 0.8 s, for 15 s: each kept shot
+// holds at most 2 % of blue.
+void expect_no_blue_while(platform::Probes& probes, std::vector<std::string> steps, const std::string& what) {
+  std::jthread mover([steps = std::move(steps)](std::stop_token stop) {
+    for (std::size_t step = 0; !stop.stop_requested(); ++step) {
+      (void)swaymsg(steps[step % steps.size()]);
+      std::this_thread::sleep_for(std::chrono::milliseconds(800));  // the layout's pace, not a wait
+    }
+  });
+  const Tally tally = red_shots_until(probes, std::chrono::steady_clock::now() + std::chrono::seconds(15));
+  mover.request_stop();
+  mover.join();
+  EXPECT_LE(tally.worst, 0.02) << what << ": " << tally.kept << " kept, " << tally.refused << " refused";
+}
+
+// Red in front of blue, red going full screen, tiled, floating and tiled again, at scale 1.5 and 1;
+// then, tiled side by side, the monitor's scale going between 1 and 1.5 (sway 1.7 tells that over
+// Wayland alone): the picture lags the layout sway tells, so a crop taken meanwhile may be half
+// blue. Once the layout rests, shots are kept again.
+TEST(WlrootsDesktop, NoWindowShotHoldsAnotherWindowWhileTheLayoutMoves) {
+  auto probes = sway(true).make_probes();
+  support::TestWindow blue(support::WindowKind::wayland, "orv-blue", "behind", "#0000ff");
+  ASSERT_TRUE(support::soon([&] { return support::front_is(*probes, "orv-blue", "behind"); }));
+  support::TestWindow red(support::WindowKind::wayland, "orv-red", "front", "#ff0000");
+  ASSERT_TRUE(support::soon([&] { return support::front_is(*probes, "orv-red", "front"); }));
+  for (const char* scale : {"1.5", "1"}) {
+    ASSERT_TRUE(swaymsg(std::string("output HEADLESS-1 scale ") + scale));
+    expect_no_blue_while(*probes,
+                         {"[app_id=orv-red] fullscreen enable", "[app_id=orv-red] fullscreen disable",
+                          "[app_id=orv-red] floating enable", "[app_id=orv-red] floating disable"},
+                         std::string("scale ") + scale);
+  }
+  ASSERT_TRUE(swaymsg("[app_id=orv-red] fullscreen disable, floating disable"));
+  expect_no_blue_while(*probes, {"output HEADLESS-1 scale 1.5", "output HEADLESS-1 scale 1"},
+                       "scale changes");
+  ASSERT_TRUE(swaymsg("output HEADLESS-1 scale 1"));
+  expect_window_alone(first_window_shot(*probes), "orv-red", /*red=*/true);
+}
+
+// A window that takes 0.18 s to draw itself at a new size, going full screen just before a shot:
+// the shot waits for the layout to settle and is the red window alone, or there is none.
+TEST(WlrootsDesktop, AShotJustAfterALayoutChangeWaitsForTheWindowToRedraw) {
+  auto probes = sway(true).make_probes();
+  support::TestWindow blue(support::WindowKind::wayland, "orv-blue", "behind", "#0000ff");
+  ASSERT_TRUE(support::soon([&] { return support::front_is(*probes, "orv-blue", "behind"); }));
+  ::setenv("ORV_TEST_WINDOW_REDRAW_MS", "180", 1);
+  support::TestWindow red(support::WindowKind::wayland, "orv-red", "front", "#ff0000");
+  ::unsetenv("ORV_TEST_WINDOW_REDRAW_MS");
+  ASSERT_TRUE(support::soon([&] { return support::front_is(*probes, "orv-red", "front"); }));
+  Tally tally;
+  for (int round = 0; round < 8; ++round) {
+    ASSERT_TRUE(swaymsg("[app_id=orv-red] fullscreen toggle"));
+    const auto shot = window_shot(*probes);
+    if (!shot) {
+      ++tally.refused;
+      continue;
+    }
+    ++tally.kept;
+    tally.worst = std::max(tally.worst, share_of_other(*shot, /*red=*/true));
+  }
+  EXPECT_LE(tally.worst, 0.02) << tally.kept << " kept, " << tally.refused << " refused";
+  EXPECT_GT(tally.kept, 0) << "no shot waited for the layout to settle";
+}
+
+// A floating window over part of the front one: no shot, said once in the log; with the floating
+// window tiled beside it, the front window's shot is taken again.
+TEST(WlrootsDesktop, NoWindowShotWhileAnotherWindowLiesOverIt) {
+  auto probes = sway(true).make_probes();
+  support::TestWindow red(support::WindowKind::wayland, "orv-red", "sheet", "#ff0000");
+  ASSERT_TRUE(support::soon([&] { return support::front_is(*probes, "orv-red", "sheet"); }));
+  support::TestWindow blue(support::WindowKind::wayland, "orv-blue", "chat", "#0000ff");
+  ASSERT_TRUE(support::soon([&] { return support::front_is(*probes, "orv-blue", "chat"); }));
+  ASSERT_TRUE(
+      swaymsg("[app_id=orv-blue] floating enable, resize set 400 300, move absolute position 500 300"));
+  ASSERT_TRUE(swaymsg("[app_id=orv-red] focus"));
+  ASSERT_TRUE(support::soon([&] { return support::front_is(*probes, "orv-red", "sheet"); }));
+  ::testing::internal::CaptureStderr();
+  int covered = 0;
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const auto shot = window_shot(*probes);
+    ASSERT_FALSE(shot) << "a shot with " << share_of_other(*shot, /*red=*/true) * 100 << " % of the chat";
+    covered += shot.error() == "another window lies over the window";
+  }
+  EXPECT_GT(covered, 0);
+
+  ASSERT_TRUE(swaymsg("[app_id=orv-blue] floating disable"));
+  ASSERT_TRUE(swaymsg("[app_id=orv-red] focus"));
+  expect_window_alone(first_window_shot(*probes), "orv-red", /*red=*/true);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  const std::string line = "[screenshot] no window shot: another window lies over the window";
+  EXPECT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_EQ(log.find(line), log.rfind(line)) << "more than one line for one cause:\n" << log;
+}
+
+// Hyprland's IPC, stood in for by sockets that answer with the place sway gives the window, list
+// the clients and send events: the shot is cut when nothing lies over the window and no event came
+// between the looks; a client over it, or an event meanwhile, refuses it.
+TEST(WlrootsDesktop, HyprlandsPlaceForTheWindowCutsTheShotOnlyWhenNothingMoves) {
   ::setenv("HYPRLAND_INSTANCE_SIGNATURE", "orv-test", 1);
+  const std::string socket = platform::wlroots::hyprland_socket_path();
+  support::FakeHyprlandEvents events(platform::wlroots::hyprland_event_socket_path(socket));
   auto probes = sway(false).make_probes();
-  EXPECT_TRUE(probes->window_capture_available());
+  EXPECT_EQ(probes->window_shot_kind(), platform::WindowShotKind::checked_crop);
   support::TestWindow left(support::WindowKind::wayland, "orv-red", "left", "#ff0000");
   ASSERT_TRUE(support::soon([&] { return support::front_is(*probes, "orv-red", "left"); }));
   support::TestWindow right(support::WindowKind::wayland, "orv-blue", "right", "#0000ff");
   ASSERT_TRUE(support::soon([&] { return support::front_is(*probes, "orv-blue", "right"); }));
   const auto box = sway_box("orv-blue");
-  const nlohmann::json window{{"class", "orv-blue"},
+  const nlohmann::json window{{"address", "0xb1"},
+                              {"class", "orv-blue"},
                               {"title", "right"},
                               {"at", {box["x"], box["y"]}},
                               {"size", {box["width"], box["height"]}},
-                              {"monitor", 0}};
+                              {"monitor", 0},
+                              {"workspace", {{"id", 1}}},
+                              {"floating", false},
+                              {"fullscreen", 0}};
   const auto monitors = nlohmann::json::array({{{"id", 0},
                                                 {"name", "HEADLESS-1"},
                                                 {"width", 1280},
@@ -277,9 +429,37 @@ TEST(WlrootsDesktop, HyprlandsPlaceForTheWindowCutsTheShot) {
                                                 {"x", 0},
                                                 {"y", 0},
                                                 {"scale", 1.0},
-                                                {"transform", 0}}});
-  support::FakeHyprland hyprland(platform::wlroots::hyprland_socket_path(),
-                                 {{"j/activewindow", window.dump()}, {"j/monitors", monitors.dump()}});
+                                                {"transform", 0},
+                                                {"activeWorkspace", {{"id", 1}}},
+                                                {"specialWorkspace", {{"id", 0}}}}});
+  const nlohmann::json neighbour{{"address", "0xa1"},       {"class", "orv-red"}, {"at", {0, 0}},
+                                 {"size", {box["x"], 720}}, {"monitor", 0},       {"workspace", {{"id", 1}}},
+                                 {"floating", false},       {"mapped", true},     {"hidden", false}};
+  support::FakeHyprland hyprland(socket, {{"j/activewindow", window.dump()},
+                                          {"j/monitors", monitors.dump()},
+                                          {"j/clients", nlohmann::json::array({window, neighbour}).dump()}});
+  expect_window_alone(first_window_shot(*probes), "orv-blue", /*red=*/false);
+
+  const auto refused_for = [&](const std::string& why) {
+    return support::soon([&] {
+      const auto shot = window_shot(*probes);
+      return !shot && shot.error() == why;
+    });
+  };
+  nlohmann::json chat = neighbour;
+  chat["address"] = "0xc1";
+  chat["floating"] = true;
+  chat["at"] = {box["x"].get<int>() + 50, 50};
+  chat["size"] = {200, 150};
+  hyprland.set_answer("j/clients", nlohmann::json::array({window, neighbour, chat}).dump());
+  EXPECT_TRUE(refused_for("another window lies over the window"));
+  hyprland.set_answer("j/clients", nlohmann::json::array({window, neighbour}).dump());
+
+  hyprland.before_answering([&](const std::string& command) {
+    if (command == "j/monitors") events.send("movewindowv2>>b1,1,1\n");
+  });
+  EXPECT_TRUE(refused_for("the layout changed during the shot"));
+  hyprland.before_answering(nullptr);
   expect_window_alone(first_window_shot(*probes), "orv-blue", /*red=*/false);
   ::unsetenv("HYPRLAND_INSTANCE_SIGNATURE");
 }
