@@ -34,6 +34,10 @@ struct Ending {
   std::function<void(support::IpcProcess&)> end;
 };
 
+// Seconds the window is in front before the end; at most the seconds at either edge go uncounted.
+constexpr auto kInFront = std::chrono::seconds(6);
+constexpr std::int64_t kEdgesS = 2;
+
 std::filesystem::path data_dir(const support::TempDir& root) {
   return root.path() / "data" / "com.halvoric.vemtotracking";
 }
@@ -66,8 +70,7 @@ TEST(QuitFlush, EveryOrderlyEndKeepsTheOpenInterval) {
         support::IpcEnvironment{.root = roots.back()->path(), .extra = {support::own_display()}}));
   }
   for (auto& app : apps) ASSERT_EQ(app->call("set_paused", {{"paused", false}})["ok"], true);
-  constexpr int kInFrontS = 10;
-  std::this_thread::sleep_for(std::chrono::seconds(kInFrontS));
+  std::this_thread::sleep_for(kInFront);
 
   for (std::size_t i = 0; i < endings.size(); ++i) endings[i].end(*apps[i]);
   for (std::size_t i = 0; i < endings.size(); ++i) {
@@ -76,7 +79,7 @@ TEST(QuitFlush, EveryOrderlyEndKeepsTheOpenInterval) {
     support::SqliteProbe store(data_dir(*roots[i]) / "captures" / "personal" / "data.db");
     EXPECT_GE(
         store.integer("SELECT COALESCE(SUM(duration_s), 0) FROM activity_sample WHERE app_name = 'Editor'"),
-        kInFrontS - 2);
+        kInFront.count() - kEdgesS);
   }
 }
 
@@ -135,8 +138,6 @@ std::int64_t editor_seconds(const support::TempDir& root) {
   return store.integer("SELECT COALESCE(SUM(duration_s), 0) FROM activity_sample WHERE app_name = 'Editor'");
 }
 
-constexpr auto kInFront = std::chrono::seconds(4);
-
 // Threads of `pid` that wait in poll(), as one does on a server that does not answer.
 int threads_in_poll(int pid) {
   int count = 0;
@@ -174,7 +175,7 @@ TEST(QuitFlush, LosingTheDisplayEndsTheSessionAndKeepsTheOpenInterval) {
   EXPECT_NE(log.find("[quit] the display closed with the desktop session: recording stops"),
             std::string::npos)
       << log;
-  EXPECT_GE(editor_seconds(on.root), kInFront.count() - 2);
+  EXPECT_GE(editor_seconds(on.root), kInFront.count() - kEdgesS);
 }
 
 // A frozen X server (a session manager's SIGTERM comes while it does not answer): the signal writes
@@ -191,7 +192,7 @@ TEST(QuitFlush, ASignalWhileTheDisplayIsFrozenKeepsTheOpenIntervalAndEndsWithinT
     EXPECT_EQ(on.app->wait_exit(std::chrono::seconds(20)), 0) << on.app->stderr_text();
     EXPECT_NE(on.app->stderr_text().find("[quit] the end did not finish within 5 s"), std::string::npos)
         << on.app->stderr_text();
-    EXPECT_GE(editor_seconds(on.root), kInFront.count() - 2);
+    EXPECT_GE(editor_seconds(on.root), kInFront.count() - kEdgesS);
   }
   {
     SCOPED_TRACE("--ipc-stdio");
@@ -207,6 +208,6 @@ TEST(QuitFlush, ASignalWhileTheDisplayIsFrozenKeepsTheOpenIntervalAndEndsWithinT
     EXPECT_EQ(app.wait_exit(std::chrono::seconds(20)), 0) << app.stderr_text();
     EXPECT_NE(app.stderr_text().find("[quit] the end did not finish within 5 s"), std::string::npos)
         << app.stderr_text();
-    EXPECT_GE(editor_seconds(root), kInFront.count() - 2);
+    EXPECT_GE(editor_seconds(root), kInFront.count() - kEdgesS);
   }
 }
