@@ -70,12 +70,13 @@ TEST(QuitOrder, ABatchOutIsAbandonedAndAStartMeanwhileBecomesTheInstance) {
 
   first->signal(SIGTERM);
   const auto data = dir.path() / "data" / "com.halvoric.vemtotracking";
-  const auto says_quitting = [&] {
-    auto asked = platform::ask_owner_to_show(data);
-    return asked && *asked == platform::OwnerAnswer::quitting;
+  // The second start comes while the first quits (or, on a quick end, once it is gone).
+  const auto quitting_or_gone = [&] {
+    auto asked = platform::ask_owner_to_show(data, {}, 0ms);
+    return (asked && *asked == platform::OwnerAnswer::quitting) || first->wait_exit(0ms) != -1;
   };
-  for (int i = 0; i < 200 && !says_quitting(); ++i) std::this_thread::sleep_for(50ms);
-  ASSERT_TRUE(says_quitting()) << first->stderr_text();
+  for (int i = 0; i < 200 && !quitting_or_gone(); ++i) std::this_thread::sleep_for(50ms);
+  ASSERT_TRUE(quitting_or_gone()) << first->stderr_text();
   support::IpcProcess second(environment);
   EXPECT_EQ(first->wait_exit(10s), 0) << "the quit waited for the held answer:\n" << first->stderr_text();
   const auto first_ended = std::chrono::steady_clock::now();
