@@ -37,6 +37,7 @@ int run_on_display(std::optional<int> test_page_fd, const std::string& activatio
   shell::GtkLoop loop;
   Application application(loop, launched_at_login());
   application.set_activation_token(activation_token);
+  // On the watcher: the end starts even while the main thread waits on a display that does not answer.
   SignalWatch signals([&application] { application.quit(0); });
   if (auto exit_code = application.setup()) return *exit_code;
   shell::SessionBus session_bus;  // before the tray reaches the bus

@@ -66,6 +66,7 @@ SignalWatch::SignalWatch(std::function<void()> on_signal) {
 }
 
 SignalWatch::~SignalWatch() {
+  if (g_write_end.load() < 0) return;  // no pipe: nothing was watched
   restore_signals();
   int fd = g_write_end.exchange(-1);
   if (fd < 0) return;
