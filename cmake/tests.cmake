@@ -26,7 +26,9 @@ file(GLOB_RECURSE ALL_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*
 set(UNIT_TEST_SOURCES ${ALL_TEST_SOURCES})
 list(FILTER UNIT_TEST_SOURCES EXCLUDE REGEX "/tests/(platform/(${ORV_DESKTOP_PATTERN})|integration|shell)/")
 
-add_executable(unit_tests ${UNIT_TEST_SOURCES})
+add_executable(unit_tests ${UNIT_TEST_SOURCES}
+  # The quit bound, the program's own and free of the desktop, is tested here in child processes.
+  ${CMAKE_SOURCE_DIR}/src/app/quit_deadline.cpp ${CMAKE_SOURCE_DIR}/src/app/restart.cpp)
 target_link_libraries(unit_tests PRIVATE test_support test_code_flags GTest::gtest_main)
 # unit_tests builds its own precompiled header (test_support's headers, with the test programs'
 # flags); the other test programs reuse it.

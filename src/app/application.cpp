@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "analytics/queue.h"
+#include "app/quit_deadline.h"
 #include "app/restart.h"
 #include "build_config.h"
 #include "commands/admin_commands.h"
@@ -106,6 +107,7 @@ void Application::create_state() {
   screenshot_thread_.emplace(
       trackers::start_screenshots({state_.auth, state_.captures, state_.control, state_.probes}));
   cleanup_thread_.emplace(trackers::start_cleanup(state_.settings, state_.captures));
+  recording_.store(true);
   state_.browser_link = server::start(state_.captures, state_.control, loaded_settings_.device_id,
                                       util::browser_environment(state_.backend_url));
   state_.sync_status = std::make_shared<syncing::SyncStatus>();
@@ -180,17 +182,27 @@ std::optional<int> Application::take_profile() {
   return 0;
 }
 
+// A signal ends the wait at once; a new owner (another start won the profile) shows its window.
 std::optional<int> Application::wait_for_quitting_owner() {
   obs::log(obs::Level::info, "startup", "the process that owns this profile is quitting: waiting for it");
   const auto give_up = std::chrono::steady_clock::now() + kQuittingOwnerPatience;
   while (std::chrono::steady_clock::now() < give_up) {
     std::this_thread::sleep_for(kLockPoll);
+    if (quitting_.load()) {
+      obs::log(obs::Level::info, "startup", "asked to quit while waiting for the profile");
+      return 0;
+    }
     auto taken = try_take_lock();
     if (!taken) {
       obs::log(obs::Level::error, "startup", taken.error());
       return 1;
     }
     if (*taken) return std::nullopt;
+    auto asked = platform::ask_owner_to_show(state_.app_data_dir, activation_token_, kLockPoll);
+    if (asked && *asked == platform::OwnerAnswer::shows) {
+      obs::log(obs::Level::info, "startup", "another start took this profile meanwhile: it shows its window");
+      return 0;
+    }
   }
   obs::log(obs::Level::error, "startup", "the process that owns this profile is still quitting");
   return 1;
@@ -211,19 +223,26 @@ void Application::listen_for_show_requests() {
 }
 
 void Application::quit(int exit_code) {
-  quitting_.store(true);
+  start_ending(exit_code);
   loop_.quit(exit_code);
 }
 
-void Application::wind_down() {
+trackers::RecorderContext Application::recorder_context() const {
+  return {state_.auth, state_.captures, state_.control, state_.probes};
+}
+
+void Application::start_ending(int exit_code) {
   quitting_.store(true);
-  // Nothing opens again behind the flush: the recorders stop first.
+  // Before anything that can wait: what is open comes from what the process holds, not the desktop.
+  if (recording_.load()) trackers::close_open_records(recorder_context());
+  quit_deadline().arm(kQuitBound, exit_code);
+}
+
+void Application::wind_down(int exit_code) {
+  start_ending(exit_code);
   activity_thread_.reset();
   keyboard_thread_.reset();
   browser_thread_.reset();
-  if (state_.captures) {
-    trackers::close_open_records({state_.auth, state_.captures, state_.control, state_.probes});
-  }
   screenshot_thread_.reset();
   cleanup_thread_.reset();
   sync_worker_.reset();

@@ -31,25 +31,20 @@
 namespace app {
 namespace {
 
-struct Ending {
-  bool restart = false;  // start again once everything is closed (an installed update)
-  std::optional<QuitDeadline> deadline;
-};
-
 // The program on an open display, up to the end of its loop; what it holds goes on return, the
 // profile lock last.
-int run_on_display(std::optional<int> test_page_fd, const std::string& activation_token, Ending& ending) {
+int run_on_display(std::optional<int> test_page_fd, const std::string& activation_token) {
   shell::GtkLoop loop;
   Application application(loop, launched_at_login());
   application.set_activation_token(activation_token);
+  // On the watcher: the end starts even while the main thread waits on a display that does not answer.
   SignalWatch signals([&application] { application.quit(0); });
   if (auto exit_code = application.setup()) return *exit_code;
   shell::SessionBus session_bus;  // before the tray reaches the bus
   // The display going away is the end of the desktop session, not a failure.
-  shell::DisplayLossWatch display_loss([&application, &ending] {
+  shell::DisplayLossWatch display_loss([&application] {
     obs::log(obs::Level::info, "quit", "the display closed with the desktop session: recording stops");
-    ending.deadline.emplace(kQuitBound, 0);
-    application.wind_down();
+    application.wind_down(0);
     ::_exit(0);
   });
 
@@ -63,8 +58,8 @@ int run_on_display(std::optional<int> test_page_fd, const std::string& activatio
   shell::TrayHostWatch tray_host(probes->status_icon(),
                                  [&close_notice](bool visible) { close_notice.set_icon_visible(visible); });
   window.after_present([probes] { probes->activate_own_window(); });
-  shell::GtkPlatform platform(window, [&application, &ending] {
-    ending.restart = true;
+  shell::GtkPlatform platform(window, [&application] {
+    quit_deadline().restart_at_end();
     application.quit(0);
     return util::Status{};
   });
@@ -96,8 +91,7 @@ int run_on_display(std::optional<int> test_page_fd, const std::string& activatio
   application.show_window_unless_hidden();
 
   int exit_code = loop.run();
-  ending.deadline.emplace(kQuitBound, exit_code);
-  application.wind_down();
+  application.wind_down(exit_code);
   application.events().detach(bridge);
   application.tray().attach(nullptr);
   return exit_code;
@@ -105,7 +99,7 @@ int run_on_display(std::optional<int> test_page_fd, const std::string& activatio
 
 }  // namespace
 
-int run_gtk(int argc, char** argv) {
+int run_gtk(int argc, char** argv, const shell::LaunchTokens& launch_tokens) {
   shell::prepare_web_engine();
   std::optional<int> test_page_fd;
 #if ORV_TEST_SEAMS
@@ -117,15 +111,13 @@ int run_gtk(int argc, char** argv) {
   test_page_fd = *from_command_line;
 #endif
   if (launched_at_login()) wait_for_display(kDisplayPatience);
-  const auto launch_tokens = shell::read_launch_tokens();
   if (!shell::open_display_as_the_application(argc, argv)) {
     obs::log(obs::Level::error, "startup",
              "cannot open a display; run it under xvfb-run or with --ipc-stdio");
     return 1;
   }
-  Ending ending;
-  const int exit_code = run_on_display(test_page_fd, shell::launch_token(launch_tokens), ending);
-  if (!ending.restart) return exit_code;
+  const int exit_code = run_on_display(test_page_fd, shell::launch_token(launch_tokens));
+  if (!quit_deadline().restarts_at_end()) return exit_code;
   auto failed = exec_self();
   obs::log(obs::Level::error, "update", failed.error());
   return 1;

@@ -4,27 +4,46 @@
 
 #include <fmt/format.h>
 
-#include "obs/log.h"
+#include "app/restart.h"
 
 namespace app {
+namespace {
 
-QuitDeadline::QuitDeadline(std::chrono::milliseconds bound, int exit_code) {
-  thread_ = std::thread([this, bound, exit_code] {
-    std::unique_lock lock(mutex_);
-    if (done_.wait_for(lock, bound, [this] { return finished_; })) return;
-    obs::log(obs::Level::warning, "quit",
-             fmt::format("work in flight did not end within {} s: ending without it", bound.count() / 1000));
-    ::_exit(exit_code);
+// A plain write: the bound may run out during the exit handlers, when the logger's objects may
+// already be gone.
+void say(const std::string& line) {
+  [[maybe_unused]] auto written = ::write(STDERR_FILENO, line.data(), line.size());
+}
+
+}  // namespace
+
+void QuitDeadline::arm(std::chrono::milliseconds bound, int exit_code) {
+  std::call_once(armed_, [&] {
+    thread_ = std::thread([this, bound, exit_code] {
+      std::this_thread::sleep_for(bound);
+      expire(bound, exit_code);
+    });
   });
 }
 
-QuitDeadline::~QuitDeadline() {
-  {
-    std::lock_guard lock(mutex_);
-    finished_ = true;
+void QuitDeadline::expire(std::chrono::milliseconds bound, int exit_code) {
+  const auto seconds = std::chrono::duration<double>(bound).count();
+  if (!restart_wanted_.load()) {
+    say(fmt::format("[quit] the end did not finish within {} s: the process ends without the rest\n",
+                    seconds));
+    ::_exit(exit_code);
   }
-  done_.notify_one();
-  thread_.join();
+  say(fmt::format("[quit] the end did not finish within {} s: the update starts without the rest\n",
+                  seconds));
+  auto failed = restart_();
+  say(fmt::format("[update] {}\n", failed.error()));
+  ::_exit(1);
+}
+
+QuitDeadline& quit_deadline() {
+  // Never destroyed, on purpose: the bound covers the exit handlers that run after main.
+  static QuitDeadline* const process = new QuitDeadline(exec_self);
+  return *process;
 }
 
 }  // namespace app

@@ -1,12 +1,18 @@
 #pragma once
-// The bound on an orderly end: once armed, a quit that is still waiting after `bound` (a request,
-// an export or a desktop call that does not come back) ends the process there. What the recorders
-// held open is written before it is armed, and a store is as safe as after a kill, so nothing that
-// was written is lost; the profile lock goes with the process.
+// The bound on an orderly end. It is armed once what the recorders held open is written, so it
+// cuts only what comes after: joining threads, commands in flight, closing the store, and the exit
+// handlers after main (a display library's closing call waits on its server for ever when the
+// server is frozen). It is never disarmed: the process ends within the bound or the bound ends it,
+// saying so in the log; an update's restart then starts the new program all the same. A store is
+// as safe as after a kill, and the profile lock goes with the process image.
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
+
+#include "util/result.h"
 
 namespace app {
 
@@ -14,16 +20,29 @@ inline constexpr std::chrono::seconds kQuitBound{5};
 
 class QuitDeadline {
  public:
-  QuitDeadline(std::chrono::milliseconds bound, int exit_code);
-  ~QuitDeadline();  // the quit finished in time: disarms
+  // `restart` replaces the process image with the new program; it returns only when it cannot.
+  explicit QuitDeadline(std::function<util::Status()> restart) : restart_(std::move(restart)) {}
+  // Lives until the process ends: its thread must outlive main's return.
+  ~QuitDeadline() = delete;
   QuitDeadline(const QuitDeadline&) = delete;
   QuitDeadline& operator=(const QuitDeadline&) = delete;
 
+  // From any thread: the process has `bound` from now to end. Only the first call arms it.
+  void arm(std::chrono::milliseconds bound, int exit_code);
+  // The end is an installed update's: the new program starts when the process ends.
+  void restart_at_end() { restart_wanted_.store(true); }
+  bool restarts_at_end() const { return restart_wanted_.load(); }
+
  private:
-  std::mutex mutex_;
-  std::condition_variable done_;
-  bool finished_ = false;
+  [[noreturn]] void expire(std::chrono::milliseconds bound, int exit_code);
+
+  std::function<util::Status()> restart_;
+  std::atomic<bool> restart_wanted_{false};
+  std::once_flag armed_;
   std::thread thread_;
 };
+
+// The process's own, restarting with exec_self.
+QuitDeadline& quit_deadline();
 
 }  // namespace app

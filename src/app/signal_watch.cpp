@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <cerrno>
 
@@ -21,14 +22,27 @@ void on_quit_signal(int number) {
   errno = saved;
 }
 
-void set_handler(void (*handler)(int)) {
+constexpr std::array<int, 3> kQuitSignals = {SIGTERM, SIGINT,
+                                             SIGHUP};  // SIGHUP: the terminal or session went
+
+// Each quit signal's disposition before the watch, restored after it.
+std::array<struct sigaction, kQuitSignals.size()> g_inherited{};
+
+// An inherited "ignore" stays (nohup, or a parent that wants the process to outlive its terminal).
+void watch_signals() {
   struct sigaction action {};
-  action.sa_handler = handler;
+  action.sa_handler = on_quit_signal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
-  ::sigaction(SIGTERM, &action, nullptr);
-  ::sigaction(SIGINT, &action, nullptr);
-  ::sigaction(SIGHUP, &action, nullptr);  // the terminal or the session going away
+  for (std::size_t i = 0; i < kQuitSignals.size(); ++i) {
+    ::sigaction(kQuitSignals[i], nullptr, &g_inherited[i]);
+    if (g_inherited[i].sa_handler != SIG_IGN) ::sigaction(kQuitSignals[i], &action, nullptr);
+  }
+}
+
+void restore_signals() {
+  for (std::size_t i = 0; i < kQuitSignals.size(); ++i)
+    ::sigaction(kQuitSignals[i], &g_inherited[i], nullptr);
 }
 
 }  // namespace
@@ -39,7 +53,7 @@ SignalWatch::SignalWatch(std::function<void()> on_signal) {
   if (::pipe2(fds, O_CLOEXEC) != 0) return;
   read_end_.reset(fds[0]);
   g_write_end = fds[1];
-  set_handler(on_quit_signal);
+  watch_signals();
   thread_ = std::jthread([fd = read_end_.get(), on_signal = std::move(on_signal)] {
     for (;;) {
       char byte = kStop;
@@ -52,7 +66,8 @@ SignalWatch::SignalWatch(std::function<void()> on_signal) {
 }
 
 SignalWatch::~SignalWatch() {
-  set_handler(SIG_DFL);
+  if (g_write_end.load() < 0) return;  // no pipe: nothing was watched
+  restore_signals();
   int fd = g_write_end.exchange(-1);
   if (fd < 0) return;
   [[maybe_unused]] auto n = ::write(fd, &kStop, 1);

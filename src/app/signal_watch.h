@@ -1,7 +1,8 @@
 #pragma once
-// Turns SIGTERM, SIGINT and SIGHUP into an orderly quit. A handler writes the signal to a pipe (safe in
-// any thread, including library threads that were running before main), and a watcher thread
-// reads it and calls back.
+// Turns SIGTERM, SIGINT and SIGHUP into an orderly quit; one that the process inherited as ignored
+// stays ignored (nohup). A handler writes the signal to a pipe (safe in any thread, including
+// library threads that were running before main), and a watcher thread reads it and calls back,
+// without waiting for the main thread, which may be stuck in a call to a frozen display.
 #include <functional>
 #include <thread>
 
@@ -13,7 +14,7 @@ class SignalWatch {
  public:
   // One per process.
   explicit SignalWatch(std::function<void()> on_signal);
-  ~SignalWatch();  // restores the default actions and joins the watcher
+  ~SignalWatch();  // restores the inherited actions and joins the watcher
   SignalWatch(const SignalWatch&) = delete;
   SignalWatch& operator=(const SignalWatch&) = delete;
 

@@ -18,7 +18,7 @@ namespace app {
 namespace {
 
 // Up to the end of the loop; what the application holds goes on return, the profile lock last.
-int run_headless(StdoutChannel& out, bool& restart, std::optional<QuitDeadline>& deadline) {
+int run_headless(StdoutChannel& out) {
   util::QueueLoop loop;
   Application application(loop, launched_at_login());
   ProbeOverrides* probes = nullptr;
@@ -28,12 +28,16 @@ int run_headless(StdoutChannel& out, bool& restart, std::optional<QuitDeadline>&
     return wrapped;
   });
   application.events().attach(out);
-  SignalWatch signals([&application] { application.loop().post([&application] { application.quit(0); }); });
+  // The end starts on the watcher; the loop ends after the requests already in.
+  SignalWatch signals([&application] {
+    application.start_ending(0);
+    application.loop().post([&application] { application.quit(0); });
+  });
   if (auto exit_code = application.setup()) return *exit_code;
   application.show_window_unless_hidden();
 
-  HeadlessPlatform platform([&application, &restart] {
-    restart = true;
+  HeadlessPlatform platform([&application] {
+    quit_deadline().restart_at_end();
     application.loop().post([&application] { application.quit(0); });
     return util::Status{};
   });
@@ -48,8 +52,7 @@ int run_headless(StdoutChannel& out, bool& restart, std::optional<QuitDeadline>&
 
   out.emit("ipc-ready", nlohmann::ordered_json{{"pid", ::getpid()}});
   int exit_code = application.loop().run();
-  deadline.emplace(kQuitBound, exit_code);
-  application.wind_down();
+  application.wind_down(exit_code);
   return exit_code;
 }
 
@@ -57,10 +60,8 @@ int run_headless(StdoutChannel& out, bool& restart, std::optional<QuitDeadline>&
 
 int run_stdio() {
   StdoutChannel out;
-  bool restart = false;
-  std::optional<QuitDeadline> deadline;
-  const int exit_code = run_headless(out, restart, deadline);
-  if (!restart) return exit_code;
+  const int exit_code = run_headless(out);
+  if (!quit_deadline().restarts_at_end()) return exit_code;
   auto failed = exec_self();
   obs::log(obs::Level::error, "update", failed.error());
   return 1;

@@ -10,12 +10,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "obs/log.h"
 #include "platform/profile_lock.h"
 #include "util/unique_fd.h"
 
@@ -36,8 +38,8 @@ constexpr std::size_t kMostPeers = 16;
 // After a failed accept (no file descriptors, say) the listener waits, longer each time in a row.
 constexpr int kFirstBackoffMs = 50;
 constexpr int kLongestBackoffMs = 2000;
-// A first start may hold the lock a moment before it listens.
-constexpr auto kConnectPatience = std::chrono::seconds(1);
+// Names tried for what is set aside from the socket's path.
+constexpr int kMostSetAside = 100;
 
 using Clock = std::chrono::steady_clock;
 
@@ -104,10 +106,26 @@ struct Peer {
   Clock::time_point deadline;
 };
 
-// Whatever is at `path` goes: a socket left by a killed owner, or anything else put there.
+// A socket left by a killed owner, or a link, goes; anything else (a person's folder or file) is
+// set aside under a new name beside it, as this process cannot tell whether it matters.
 void clear_path(const std::filesystem::path& path) {
-  std::error_code ignored;
-  std::filesystem::remove_all(path, ignored);
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return;
+  if (S_ISSOCK(info.st_mode) || S_ISLNK(info.st_mode)) {
+    ::unlink(path.c_str());
+    return;
+  }
+  for (int n = 1; n <= kMostSetAside; ++n) {
+    const auto aside = path.native() + ".set-aside-" + std::to_string(n);
+    if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+      obs::log(obs::Level::warning, "startup",
+               "something else was at the show socket's path: moved to " + aside);
+      return;
+    }
+    if (errno != EEXIST) break;
+  }
+  obs::log(obs::Level::warning, "startup",
+           "something else is at the show socket's path and cannot be moved: " + errno_text());
 }
 
 }  // namespace
@@ -230,13 +248,14 @@ util::Result<std::unique_ptr<ShowRequestListener>> ShowRequestListener::start(
 }
 
 util::Result<OwnerAnswer> ask_owner_to_show(const std::filesystem::path& app_data_dir,
-                                            std::string_view activation_token) {
+                                            std::string_view activation_token,
+                                            std::chrono::milliseconds connect_patience) {
   if (!token_allowed(activation_token)) activation_token = {};
   const std::string request =
       std::string(kRequest) + (activation_token.empty() ? "" : " ") + std::string(activation_token) + "\n";
   auto address = address_of(show_socket_path(app_data_dir));
   if (!address) return std::move(address).take_error();
-  const auto give_up = Clock::now() + kConnectPatience;
+  const auto give_up = Clock::now() + connect_patience;
   for (;;) {
     util::UniqueFd socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (!socket.valid()) return util::err("cannot make a socket: " + errno_text());
@@ -247,9 +266,10 @@ util::Result<OwnerAnswer> ask_owner_to_show(const std::filesystem::path& app_dat
       if (answer == kQuitting) return OwnerAnswer::quitting;
       return util::err("the running process did not answer");
     }
-    if ((errno != ENOENT && errno != ECONNREFUSED) || Clock::now() > give_up)
+    if ((errno != ENOENT && errno != ECONNREFUSED) || Clock::now() >= give_up)
       return util::err("cannot reach the running process: " + errno_text());
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    std::this_thread::sleep_for(
+        std::min<Clock::duration>(std::chrono::milliseconds(50), give_up - Clock::now()));
   }
 }
 

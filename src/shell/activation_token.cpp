@@ -37,13 +37,15 @@ std::uint32_t x_server_time() {
 
 }  // namespace
 
-LaunchTokens read_launch_tokens() {
-  return {.wayland = environment("XDG_ACTIVATION_TOKEN"), .x11 = environment("DESKTOP_STARTUP_ID")};
+LaunchTokens take_launch_tokens() {
+  LaunchTokens tokens{.wayland = environment("XDG_ACTIVATION_TOKEN"),
+                      .x11 = environment("DESKTOP_STARTUP_ID")};
+  ::unsetenv("XDG_ACTIVATION_TOKEN");
+  ::unsetenv("DESKTOP_STARTUP_ID");
+  return tokens;
 }
 
 std::string launch_token(const LaunchTokens& tokens) {
-  ::unsetenv("XDG_ACTIVATION_TOKEN");
-  ::unsetenv("DESKTOP_STARTUP_ID");
   GdkDisplay* display = gdk_display_get_default();
 #ifdef GDK_WINDOWING_WAYLAND
   if (GDK_IS_WAYLAND_DISPLAY(display)) {
@@ -55,7 +57,11 @@ std::string launch_token(const LaunchTokens& tokens) {
 #endif
 #ifdef GDK_WINDOWING_X11
   if (GDK_IS_X11_DISPLAY(display)) {
-    if (!tokens.x11.empty()) return tokens.x11;
+    if (!tokens.x11.empty()) {
+      // GTK no longer finds it in the environment: it ends the launcher's busy cursor with it.
+      gdk_x11_display_set_startup_notification_id(display, tokens.x11.c_str());
+      return tokens.x11;
+    }
     return "_TIME" + std::to_string(x_server_time());
   }
 #endif

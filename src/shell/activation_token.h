@@ -17,12 +17,14 @@ struct LaunchTokens {
   std::string x11;      // DESKTOP_STARTUP_ID
 };
 
-// Read before GTK opens the display, which takes them for the first window of this process.
-LaunchTokens read_launch_tokens();
+// Reads both variables and unsets them, so that the programs this process starts do not take them
+// as their own. Call first in main: unsetenv is unsafe once any other thread may read the
+// environment (GTK, the web engine and the error reporter start such threads).
+LaunchTokens take_launch_tokens();
 
-// Once the display is open: the token this launch passes on, the one of the display's kind. On X11
-// without one, the X server's time now ("_TIME<t>"), as a launcher's click would give. Unsets both
-// variables, so that the programs this process starts do not take them as their own.
+// Once the display is open: the token this launch passes on, the one of the display's kind, handed
+// to the display for this process's first window. On X11 without one, the X server's time now
+// ("_TIME<t>"), as a launcher's click would give.
 std::string launch_token(const LaunchTokens& tokens);
 
 // The X server time of an X11 startup id ("…_TIME<t>"); none when it carries none.

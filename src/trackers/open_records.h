@@ -18,8 +18,10 @@ void flush_window(std::optional<TrackedWindow>& slot, const storage::Capture& ca
                   std::uint64_t generation, std::int64_t now);
 
 // Writes what a pause would close, at once: the open interval cut at now, the current minute's key
-// count and the open browser visit of the current capture. For an orderly end: call it once the
-// recorder threads are stopped, so that nothing opens again behind it. Takes the session lock.
+// count and the open browser visit of the current capture. For an orderly end, from any thread and
+// with the recorders still running (one may be stuck in a desktop call): it ends the control
+// (`ended`), so nothing opens again behind it, and a second call writes nothing. Takes the session
+// lock.
 void close_open_records(const RecorderContext& context);
 
 }  // namespace trackers

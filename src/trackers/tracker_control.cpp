@@ -26,6 +26,7 @@ TrackerControl::TrackerControl(TrackerControlOptions options)
       skip_apps_(settings::default_privacy_apps_flat()) {}
 
 std::optional<ActivityScope> TrackerControl::activity_scope(const storage::Capture& capture) const {
+  if (ended.load()) return std::nullopt;
   auto changed_at = static_cast<std::int64_t>(capture.changed_at);
   if (capture.non_family_workspace) {
     auto gate = timer.lock();

@@ -71,7 +71,7 @@ class TrackerControl {
   KeyCountGate& key_gate() const { return *options_.key_gate; }
 
   // Task-timer mode: the running timer's scope for this capture's epoch. Otherwise (personal or
-  // "family"): none while paused, else (0, changed_at). Takes `timer`.
+  // "family"): none while paused, else (0, changed_at). None once `ended`. Takes `timer`.
   std::optional<ActivityScope> activity_scope(const storage::Capture& capture) const;
   // Confirmed for `epoch` at most 120 s ago (and not in the future).
   bool policy_is_fresh(std::uint64_t epoch) const;
@@ -125,6 +125,9 @@ class TrackerControl {
   std::atomic<bool> count_keystrokes{true};
 
   std::atomic<bool> paused{true};  // read only outside task-timer mode; written by set_paused
+  // Set once by the orderly end's write of what is open: from then on no scope is given, so that
+  // nothing opens again behind that write while a recorder is still in a desktop call.
+  std::atomic<bool> ended{false};
 
   LatestIdle latest_idle;  // written by the activity recorder, read by the tray
 

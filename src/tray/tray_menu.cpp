@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "auth/auth_state.h"
+#include "obs/log.h"
 #include "platform/probes.h"
 #include "platform/window_model.h"
 #include "settings/settings_state.h"
@@ -150,7 +151,9 @@ util::Status TrayMenu::set_paused(bool paused) {
 }
 
 void TrayMenu::set_in_setup(bool in_setup) {
-  in_setup_ = in_setup;
+  if (in_setup_.exchange(in_setup) != in_setup)
+    obs::log(obs::Level::info, "tray",
+             in_setup ? "the window is in setup: recording waits" : "setup is done: recording");
   if (deps_.auth) {
     auto identity = deps_.auth->capture_identity();
     // A moved identity leaves the pause as it is.

@@ -23,6 +23,14 @@ namespace {
 
 using platform::OwnerAnswer;
 
+// What an owner killed while listening leaves: a socket file nobody listens on.
+void leave_dead_socket(const std::filesystem::path& path) {
+  util::UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM, 0));
+  sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
+  path.native().copy(address.sun_path, sizeof(address.sun_path) - 1);
+  EXPECT_EQ(::bind(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+}
+
 struct Listening {
   support::TempDir dir;
   std::filesystem::path app_dir = dir.path() / "share" / "com.halvoric.vemtotracking";
@@ -33,8 +41,7 @@ struct Listening {
   std::unique_ptr<platform::ShowRequestListener> listener;
 
   // `left_over` makes what a killed process or anyone else left at the socket's path.
-  explicit Listening(const std::function<void(const std::filesystem::path&)>& left_over =
-                         [](const std::filesystem::path& path) { std::ofstream(path) << "stale"; }) {
+  explicit Listening(const std::function<void(const std::filesystem::path&)>& left_over = leave_dead_socket) {
     std::filesystem::create_directories(app_dir.parent_path());
     left_over(platform::show_socket_path(app_dir));
     auto started = platform::ShowRequestListener::start(app_dir, [this](std::string token) {
@@ -153,28 +160,47 @@ TEST(ShowRequest, SilentOrFloodingPeersDoNotStallTheNextRequest) {
   EXPECT_EQ(owner.shows, 3);
 }
 
-// The path is in our own folder and only the profile's owner listens there: whatever is in the way
-// goes, but a link is removed without touching what it points to.
-TEST(ShowRequest, WhateverIsAtThePathIsReplaced) {
+// Only the profile's owner listens there: a socket or a link in the way is removed (not what the
+// link points to), anything else is set aside under a new name rather than deleted.
+TEST(ShowRequest, ALeftOverSocketOrLinkGoesAndAnythingElseIsSetAside) {
   support::TempDir outside;
   const auto kept = outside.path() / "kept";
   std::ofstream(kept) << "not ours";
-  const std::vector<std::function<void(const std::filesystem::path&)>> left_overs = {
-      [](const std::filesystem::path& path) {
-        std::filesystem::create_directories(path / "inner");
-        std::ofstream(path / "inner" / "file") << "x";
-      },
-      [&](const std::filesystem::path& path) { std::filesystem::create_symlink(kept, path); },
-      [&](const std::filesystem::path& path) {
-        std::filesystem::create_directory_symlink(outside.path(), path);
-      },
+  struct LeftOver {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+    const char* found_aside;  // what is found under the new name ("" for the thing itself); null: removed
   };
-  for (std::size_t i = 0; i < left_overs.size(); ++i) {
-    SCOPED_TRACE(i);
-    Listening owner(left_overs[i]);
+  const std::vector<LeftOver> left_overs = {
+      {"a folder",
+       [](const std::filesystem::path& path) {
+         std::filesystem::create_directories(path / "inner");
+         std::ofstream(path / "inner" / "file") << "x";
+       },
+       "inner/file"},
+      {"a file", [](const std::filesystem::path& path) { std::ofstream(path) << "stale"; }, ""},
+      {"a link to a file",
+       [&](const std::filesystem::path& path) { std::filesystem::create_symlink(kept, path); }, nullptr},
+      {"a link to a folder",
+       [&](const std::filesystem::path& path) {
+         std::filesystem::create_directory_symlink(outside.path(), path);
+       },
+       nullptr},
+      {"a socket", leave_dead_socket, nullptr},
+  };
+  for (const auto& left_over : left_overs) {
+    SCOPED_TRACE(left_over.name);
+    Listening owner(left_over.make);
     ASSERT_NE(owner.listener, nullptr);
     EXPECT_EQ(owner.exchange("show\n"), "ok\n");
     EXPECT_TRUE(std::filesystem::exists(kept));
+    const std::filesystem::path aside = platform::show_socket_path(owner.app_dir).native() + ".set-aside-1";
+    if (left_over.found_aside) {
+      const std::string_view inside = left_over.found_aside;
+      EXPECT_TRUE(std::filesystem::exists(inside.empty() ? aside : aside / inside));
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(aside)));
+    }
   }
 }
 
@@ -219,6 +245,38 @@ TEST(ShowRequest, AFailingAcceptBacksOffAndRecovers) {
   char buffer[8];
   const ssize_t n = ::recv(waiting.get(), buffer, sizeof(buffer), 0);
   EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0))), "ok\n");
+}
+
+long voluntary_context_switches() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_nvcsw;
+}
+
+// More silent connections than the listener serves at once: each is dropped at its own deadline
+// (the ones beyond the limit at once), the listener sleeps meanwhile, and a second start is heard.
+TEST(ShowRequest, SilentPeersThatFillTheListenerAreDroppedWithoutSpinning) {
+  Listening owner;
+  ASSERT_EQ(owner.exchange("show\n"), "ok\n");
+  const double cpu_before = process_cpu_seconds();
+  const long switches_before = voluntary_context_switches();
+  const auto started = std::chrono::steady_clock::now();
+  std::vector<util::UniqueFd> silent;
+  for (int i = 0; i < 24; ++i) silent.push_back(owner.connect());
+  for (const auto& peer : silent) {
+    ASSERT_TRUE(peer.valid());
+    pollfd closed{.fd = peer.get(), .events = POLLIN, .revents = 0};
+    ASSERT_EQ(::poll(&closed, 1, 20000), 1) << "a silent peer was held past its deadline";
+    char byte;
+    EXPECT_EQ(::recv(peer.get(), &byte, 1, 0), 0);
+  }
+  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  // Far above what the waits cost, far below a loop that polls without sleeping.
+  EXPECT_LT(process_cpu_seconds() - cpu_before, 0.25 * wall) << "the listener spun while peers were held";
+  EXPECT_LT(voluntary_context_switches() - switches_before, 300) << "the listener woke without cause";
+  auto asked = platform::ask_owner_to_show(owner.app_dir);
+  ASSERT_TRUE(asked) << asked.error();
+  EXPECT_EQ(*asked, OwnerAnswer::shows);
 }
 
 // The socket refuses any other user, even when its mode would let them in.

@@ -24,17 +24,19 @@ TEST(ActivationToken, ReadsTheTimeOfAnX11StartupIdOrNone) {
 
 TEST(ActivationToken, OnX11TheLaunchersIdElseTheServersTimeAndNeitherVariableStays) {
   ::setenv("XDG_ACTIVATION_TOKEN", "wayland-token", 1);
-  ::unsetenv("DESKTOP_STARTUP_ID");
-  const auto tokens = shell::read_launch_tokens();
+  ::setenv("DESKTOP_STARTUP_ID", "launcher-9_TIME7", 1);
+  const auto tokens = shell::take_launch_tokens();
   EXPECT_EQ(tokens.wayland, "wayland-token");
-  EXPECT_EQ(tokens.x11, "");
+  EXPECT_EQ(tokens.x11, "launcher-9_TIME7");
+  // Gone before GTK starts its threads, which read the environment; programs we start must not
+  // take them as theirs.
+  EXPECT_EQ(std::getenv("XDG_ACTIVATION_TOKEN"), nullptr);
+  EXPECT_EQ(std::getenv("DESKTOP_STARTUP_ID"), nullptr);
   ASSERT_TRUE(gtk_init_check(nullptr, nullptr)) << "needs an X display (run under xvfb-run)";
 
-  const auto made = shell::launch_token(tokens);
+  const auto made = shell::launch_token({.wayland = tokens.wayland, .x11 = ""});
   ASSERT_TRUE(made.starts_with("_TIME")) << made;
   EXPECT_GT(shell::startup_id_time(made).value_or(0), 0u) << made;
-  EXPECT_EQ(std::getenv("XDG_ACTIVATION_TOKEN"), nullptr) << "programs we start must not take it as theirs";
-  EXPECT_EQ(std::getenv("DESKTOP_STARTUP_ID"), nullptr);
 
   EXPECT_EQ(shell::launch_token({.wayland = "", .x11 = "launcher-1_TIME42"}), "launcher-1_TIME42");
 }

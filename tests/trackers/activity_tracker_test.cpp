@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "trackers/open_records.h"
 #include "trackers/recorder_fixture.h"
 
 namespace trackers_test {
@@ -134,6 +135,22 @@ TEST_F(ActivityTracker, PauseWritesTheOpenIntervalWholeAndRecordsNothingMore) {
   EXPECT_FALSE(*control_->window.lock());
   EXPECT_EQ(rows(capture()), std::vector<ActivitySample>{row(t, 20)});
   EXPECT_EQ(gate_bits(), KeyCountGate::kEnabledBit);
+}
+
+// The orderly end writes what is open while the recorder may still run (stuck in a desktop call,
+// say): what it records after is nothing, and a second end (the signal's and the loop's) writes
+// nothing again.
+TEST_F(ActivityTracker, AnOrderlyEndWritesTheOpenIntervalOnceAndNothingOpensBehindIt) {
+  show("Editor", "notes.txt");
+  const auto t = seconds(20);
+  trackers::close_open_records(context_);
+  // Cut at the last second seen, as a timer switch does.
+  const std::vector<ActivitySample> written{row(t, 19)};
+  EXPECT_EQ(rows(capture()), written);
+  seconds(10);
+  EXPECT_FALSE(*control_->window.lock());
+  trackers::close_open_records(context_);
+  EXPECT_EQ(rows(capture()), written);
 }
 
 TEST_F(ActivityTracker, LeavesItsIdleReadingForTheTrayOnlyWhileItRecords) {

@@ -34,6 +34,10 @@ struct Ending {
   std::function<void(support::IpcProcess&)> end;
 };
 
+// Seconds the window is in front before the end; at most the seconds at either edge go uncounted.
+constexpr auto kInFront = std::chrono::seconds(6);
+constexpr std::int64_t kEdgesS = 2;
+
 std::filesystem::path data_dir(const support::TempDir& root) {
   return root.path() / "data" / "com.halvoric.vemtotracking";
 }
@@ -66,8 +70,7 @@ TEST(QuitFlush, EveryOrderlyEndKeepsTheOpenInterval) {
         support::IpcEnvironment{.root = roots.back()->path(), .extra = {support::own_display()}}));
   }
   for (auto& app : apps) ASSERT_EQ(app->call("set_paused", {{"paused", false}})["ok"], true);
-  constexpr int kInFrontS = 10;
-  std::this_thread::sleep_for(std::chrono::seconds(kInFrontS));
+  std::this_thread::sleep_for(kInFront);
 
   for (std::size_t i = 0; i < endings.size(); ++i) endings[i].end(*apps[i]);
   for (std::size_t i = 0; i < endings.size(); ++i) {
@@ -76,45 +79,135 @@ TEST(QuitFlush, EveryOrderlyEndKeepsTheOpenInterval) {
     support::SqliteProbe store(data_dir(*roots[i]) / "captures" / "personal" / "data.db");
     EXPECT_GE(
         store.integer("SELECT COALESCE(SUM(duration_s), 0) FROM activity_sample WHERE app_name = 'Editor'"),
-        kInFrontS - 2);
+        kInFront.count() - kEdgesS);
   }
+}
+
+// An X server of the test's own with the Editor window active, which the test can freeze (a server
+// that stopped answering) or kill (the end of the session).
+class OwnServer {
+ public:
+  explicit OwnServer(const support::TempDir& root)
+      : name_(support::free_x_display()),
+        server_({"/usr/bin/Xvfb", name_, "-nolisten", "tcp"},
+                support::isolated_environment(root.path(), "http://127.0.0.1:9", {})) {
+    const auto socket = "/tmp/.X11-unix/X" + name_.substr(1);
+    for (int i = 0; i < 200 && !std::filesystem::exists(socket); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string own = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    ::setenv("DISPLAY", name_.c_str(), 1);
+    support::TestDesktop desktop;
+    ::setenv("DISPLAY", own.c_str(), 1);
+    desktop.set_active(desktop.create({.app_class = "Editor", .net_wm_name = "notes.txt", .pid = 1}));
+    // The window outlives this connection, which must be gone before the server stops or goes.
+    XSetCloseDownMode(desktop.display(), RetainPermanent);
+  }
+  ~OwnServer() { server_.signal(SIGCONT); }  // so that it can end
+
+  const std::string& name() const { return name_; }
+  void signal(int number) { server_.signal(number); }
+
+ private:
+  std::string name_;
+  support::ChildProcess server_;
+};
+
+// The window on its own server, in a profile that records once the page has loaded.
+struct WindowOnOwnServer {
+  support::TempDir root;
+  OwnServer server{root};
+  std::optional<support::ChildProcess> app;
+
+  WindowOnOwnServer() {
+    std::filesystem::create_directories(data_dir(root));
+    std::ofstream(data_dir(root) / "settings.json") << kPersonalSettings.dump();
+    app.emplace(
+        std::vector<std::string>{support::orvalune_binary()},
+        support::isolated_environment(root.path(), "http://127.0.0.1:9", {{"DISPLAY", server.name()}}));
+  }
+
+  // The page takes the window out of setup once it has loaded; from then on the seconds count.
+  bool wait_recording() {
+    return app->wait_for_stderr("[tray] setup is done: recording",
+                                std::chrono::steady_clock::now() + std::chrono::seconds(60));
+  }
+};
+
+std::int64_t editor_seconds(const support::TempDir& root) {
+  support::SqliteProbe store(data_dir(root) / "captures" / "personal" / "data.db");
+  return store.integer("SELECT COALESCE(SUM(duration_s), 0) FROM activity_sample WHERE app_name = 'Editor'");
+}
+
+// Threads of `pid` that wait in poll(), as one does on a server that does not answer.
+int threads_in_poll(int pid) {
+  int count = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    std::string where;
+    std::ifstream(task.path() / "wchan") >> where;
+    if (where.starts_with("poll_schedule_timeout")) ++count;
+  }
+  return count;
+}
+
+// Freezes the server once `pid` is between two desktop calls, and returns once one of its threads
+// is stuck in the next (a recorder's); false after 20 s.
+bool freeze_under(OwnServer& server, int pid) {
+  int before = threads_in_poll(pid);
+  for (int i = 0; i < 5; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    before = std::min(before, threads_in_poll(pid));
+  }
+  server.signal(SIGSTOP);
+  for (int i = 0; i < 400 && threads_in_poll(pid) <= before; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  return threads_in_poll(pid) > before;
 }
 
 // The X server going away (the end of the session) is no failure: the window's seconds are written
 // and the process ends with 0, saying why once.
 TEST(QuitFlush, LosingTheDisplayEndsTheSessionAndKeepsTheOpenInterval) {
-  support::TempDir root;
-  const auto display = support::free_x_display();
-  auto server = std::make_unique<support::ChildProcess>(
-      std::vector<std::string>{"/usr/bin/Xvfb", display, "-nolisten", "tcp"},
-      support::isolated_environment(root.path(), "http://127.0.0.1:9", {}));
-  const auto socket = "/tmp/.X11-unix/X" + display.substr(1);
-  for (int i = 0; i < 200 && !std::filesystem::exists(socket); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  const std::string own = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
-  {
-    ::setenv("DISPLAY", display.c_str(), 1);
-    support::TestDesktop desktop;
-    ::setenv("DISPLAY", own.c_str(), 1);
-    desktop.set_active(desktop.create({.app_class = "Editor", .net_wm_name = "notes.txt", .pid = 1}));
-    // The window outlives this connection, which must be gone before its server is.
-    XSetCloseDownMode(desktop.display(), RetainPermanent);
-  }
-
-  std::filesystem::create_directories(data_dir(root));
-  std::ofstream(data_dir(root) / "settings.json") << kPersonalSettings.dump();
-  support::ChildProcess app(
-      {support::orvalune_binary()},
-      support::isolated_environment(root.path(), "http://127.0.0.1:9", {{"DISPLAY", display}}));
-  // The page takes the window out of setup once it has loaded; then the seconds count.
-  std::this_thread::sleep_for(std::chrono::seconds(15));
-  server->signal(SIGKILL);
-  EXPECT_EQ(app.wait_exit(std::chrono::seconds(20)), 0) << app.stderr_text();
-  const auto& log = app.stderr_text();
+  WindowOnOwnServer on;
+  ASSERT_TRUE(on.wait_recording()) << on.app->stderr_text();
+  std::this_thread::sleep_for(kInFront);
+  on.server.signal(SIGKILL);
+  EXPECT_EQ(on.app->wait_exit(std::chrono::seconds(20)), 0) << on.app->stderr_text();
+  const auto& log = on.app->stderr_text();
   EXPECT_NE(log.find("[quit] the display closed with the desktop session: recording stops"),
             std::string::npos)
       << log;
-  support::SqliteProbe store(data_dir(root) / "captures" / "personal" / "data.db");
-  EXPECT_GE(
-      store.integer("SELECT COALESCE(SUM(duration_s), 0) FROM activity_sample WHERE app_name = 'Editor'"), 3);
+  EXPECT_GE(editor_seconds(on.root), kInFront.count() - kEdgesS);
+}
+
+// A frozen X server (a session manager's SIGTERM comes while it does not answer): the signal writes
+// what is open without the main thread, which waits on the server, and the bound ends the process,
+// saying so, through a recorder stuck in a desktop call and the exit handlers that close the display.
+TEST(QuitFlush, ASignalWhileTheDisplayIsFrozenKeepsTheOpenIntervalAndEndsWithinTheBound) {
+  {
+    SCOPED_TRACE("window");
+    WindowOnOwnServer on;
+    ASSERT_TRUE(on.wait_recording()) << on.app->stderr_text();
+    std::this_thread::sleep_for(kInFront);
+    on.server.signal(SIGSTOP);
+    on.app->signal(SIGTERM);
+    EXPECT_EQ(on.app->wait_exit(std::chrono::seconds(20)), 0) << on.app->stderr_text();
+    EXPECT_NE(on.app->stderr_text().find("[quit] the end did not finish within 5 s"), std::string::npos)
+        << on.app->stderr_text();
+    EXPECT_GE(editor_seconds(on.root), kInFront.count() - kEdgesS);
+  }
+  {
+    SCOPED_TRACE("--ipc-stdio");
+    support::TempDir root;
+    OwnServer server(root);
+    std::filesystem::create_directories(data_dir(root));
+    std::ofstream(data_dir(root) / "settings.json") << kPersonalSettings.dump();
+    support::IpcProcess app({.root = root.path(), .extra = {{"DISPLAY", server.name()}}});
+    ASSERT_EQ(app.call("set_paused", {{"paused", false}})["ok"], true) << app.stderr_text();
+    std::this_thread::sleep_for(kInFront);
+    ASSERT_TRUE(freeze_under(server, app.pid()));
+    app.signal(SIGTERM);
+    EXPECT_EQ(app.wait_exit(std::chrono::seconds(20)), 0) << app.stderr_text();
+    EXPECT_NE(app.stderr_text().find("[quit] the end did not finish within 5 s"), std::string::npos)
+        << app.stderr_text();
+    EXPECT_GE(editor_seconds(root), kInFront.count() - kEdgesS);
+  }
 }
