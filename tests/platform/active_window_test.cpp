@@ -42,6 +42,20 @@ TEST(ActiveWindow, TrimsTheTitleAndDropsAnEmptyOne) {
   EXPECT_EQ(active_window(probes)->title, std::nullopt);
 }
 
+// A window chooses its names and title, and they go into every row of its time.
+TEST(ActiveWindow, KeepsNamesAndTitleWithinTheirBoundsWholeCharacters) {
+  FakeProbes probes;
+  std::string huge = "\xC3\xA9";  // é, two bytes
+  while (huge.size() < (1u << 20)) huge += huge;
+  probes.set_front_window(FrontWindow{.app_name = "x" + huge, .title = "  " + huge, .instance = huge});
+  const auto window = active_window(probes);
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->app_name, "x" + huge.substr(0, kMaxWindowNameBytes - 2));
+  EXPECT_EQ(window->instance, huge.substr(0, kMaxWindowNameBytes));
+  EXPECT_EQ(window->title, huge.substr(0, kMaxWindowTitleBytes));
+  for (const std::string& name : window->other_names) EXPECT_LE(name.size(), kMaxWindowNameBytes);
+}
+
 TEST(FakeProbes, KeyCounterWrapsPastZeroAndCapturesAreRecorded) {
   FakeProbes probes;
   EXPECT_EQ(probes.key_down_count(), 1u);
