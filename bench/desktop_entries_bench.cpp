@@ -23,14 +23,15 @@ std::string entry_text(int i, const std::string& name) {
 }
 
 const support::TempDir& folder_of_entries() {
-  static const support::TempDir dir = [] {
-    support::TempDir made;
-    fs::create_directories(made.path() / "applications");
+  static const support::TempDir dir;
+  static const bool written = [] {
+    fs::create_directories(dir.path() / "applications");
     for (int i = 0; i < kEntries; ++i)
-      std::ofstream(made.path() / "applications" / ("org.example.App" + std::to_string(i) + ".desktop"))
+      std::ofstream(dir.path() / "applications" / ("org.example.App" + std::to_string(i) + ".desktop"))
           << entry_text(i, "App " + std::to_string(i));
-    return made;
+    return true;
   }();
+  (void)written;
   return dir;
 }
 
