@@ -50,9 +50,10 @@ TEST(ActiveWindow, KeepsNamesAndTitleWithinTheirBoundsWholeCharacters) {
   probes.set_front_window(FrontWindow{.app_name = "x" + huge, .title = "  " + huge, .instance = huge});
   const auto window = active_window(probes);
   ASSERT_TRUE(window);
-  EXPECT_EQ(window->app_name, "x" + huge.substr(0, kMaxWindowNameBytes - 2));
-  EXPECT_EQ(window->instance, huge.substr(0, kMaxWindowNameBytes));
-  EXPECT_EQ(window->title, huge.substr(0, kMaxWindowTitleBytes));
+  // Compared as truths: a failure would print a megabyte.
+  EXPECT_TRUE(window->app_name == "x" + huge.substr(0, kMaxWindowNameBytes - 2)) << window->app_name.size();
+  EXPECT_TRUE(window->instance == huge.substr(0, kMaxWindowNameBytes)) << window->instance.size();
+  EXPECT_TRUE(window->title == huge.substr(0, kMaxWindowTitleBytes)) << window->title->size();
   for (const std::string& name : window->other_names) EXPECT_LE(name.size(), kMaxWindowNameBytes);
 }
 

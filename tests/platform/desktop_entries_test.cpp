@@ -181,7 +181,8 @@ TEST_F(DesktopEntriesTest, AHugeNameIsKeptBounded) {
               "[Desktop Entry]\nType=Application\nName=" + std::string(1'000'000, 'n') + "\n");
   DesktopEntries found(options());
   ASSERT_TRUE(read(found));
-  EXPECT_EQ(name_of(found, "big"), std::string(kMaxEntryNameBytes, 'n'));
+  const auto name = name_of(found, "big");
+  EXPECT_TRUE(name == std::string(kMaxEntryNameBytes, 'n')) << (name ? name->size() : 0);
 }
 
 // Past the cap an entry is not read into the index, so its StartupWMClass is unknown; its file
@@ -239,7 +240,7 @@ TEST(DesktopEntryFile, ReadsTheNamesOfTheEntryGroupOnly) {
        {false, false, "A\xEF\xBF\xBD\0B"s, "A\xEF\xBF\xBD\0B"s, ""}},
       {"empty", "", {}},
       {"names past the bound, cut before a whole character",
-       "[Desktop Entry]\nName=a" + std::string(600, 'e') + "\nStartupWMClass=" + std::string(4'000'000, 'c') +
+       "[Desktop Entry]\nName=a" + std::string(600, 'e') + "\nStartupWMClass=" + std::string(5000, 'c') +
            "\nName[pt]=" + std::string(255, 'e') + "\xC3\xA9" + "\nType=Application\n",
        {true, false, "a" + std::string(255, 'e'), std::string(255, 'e'), std::string(256, 'c')}},
   };
