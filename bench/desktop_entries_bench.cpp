@@ -3,6 +3,8 @@
 // thread's share).
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <fstream>
 #include <thread>
@@ -82,17 +84,34 @@ void BM_FirstReading(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstReading)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One entry edited in place, until a look-up sees it.
+double process_cpu_ms() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// One entry edited in place, until a look-up sees it; "reading_cpu_ms": the process's CPU for
+// it less the waiting thread's own, i.e. the reading thread's share.
 void BM_EditSeen(benchmark::State& state) {
   platform::DesktopEntries entries(options());
   if (!wait_for(entries, "Class0", "App 0")) return state.SkipWithError("the folder was never read");
   const fs::path file = folder_of_entries().path() / "applications" / "org.example.App5.desktop";
   int edits = 0;
+  double reading_cpu_ms = 0;
   for (auto _ : state) {
     const std::string name = "Edited " + std::to_string(++edits);
+    const double before = process_cpu_ms();
+    timespec own_before{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &own_before);
     std::ofstream(file) << entry_text(5, name);
     if (!wait_for(entries, "Class5", name)) return state.SkipWithError("the edit was never seen");
+    timespec own_after{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &own_after);
+    const double own_ms = static_cast<double>(own_after.tv_sec - own_before.tv_sec) * 1e3 +
+                          static_cast<double>(own_after.tv_nsec - own_before.tv_nsec) / 1e6;
+    reading_cpu_ms += process_cpu_ms() - before - own_ms;
   }
+  state.counters["reading_cpu_ms"] = reading_cpu_ms / static_cast<double>(edits);
   std::ofstream(file) << entry_text(5, "App 5");
 }
 BENCHMARK(BM_EditSeen)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -13,6 +13,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Changes closer together than this are taken into one new table, for at most kMaxSettle.
+constexpr std::chrono::milliseconds kSettle{50};
+constexpr std::chrono::seconds kMaxSettle{1};
+
 class Keeper {
  public:
   explicit Keeper(DesktopEntryIndex& index) : index_(index), watched_(index.folders().size(), false) {}
@@ -65,6 +69,12 @@ class Keeper {
     return changed;
   }
 
+  bool apply_all(const std::vector<FolderChange>& changes) {
+    bool changed = false;
+    for (const FolderChange& change : changes) changed = apply(change) || changed;
+    return changed;
+  }
+
   std::vector<FolderChange> wait(std::chrono::milliseconds timeout, int wake_fd) {
     return watch_.wait(timeout, wake_fd);
   }
@@ -108,9 +118,11 @@ void keep_desktop_entry_index(DesktopEntryIndex& index, std::chrono::millisecond
   while (!stop.stop_requested()) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(next_look - std::chrono::steady_clock::now());
-    bool changed = false;
-    for (const FolderChange& change : keeper.wait(std::max(left, std::chrono::milliseconds(0)), wake_fd))
-      changed = keeper.apply(change) || changed;
+    bool changed = keeper.apply_all(keeper.wait(std::max(left, std::chrono::milliseconds(0)), wake_fd));
+    // An install writes many entries at once: the table is built once they stop coming.
+    const auto settled_by = std::chrono::steady_clock::now() + kMaxSettle;
+    while (changed && !stop.stop_requested() && std::chrono::steady_clock::now() < settled_by)
+      if (!keeper.apply_all(keeper.wait(kSettle, wake_fd))) break;
     if (stop.stop_requested()) break;
     if (std::chrono::steady_clock::now() >= next_look) {
       changed = keeper.look_again() || changed;
