@@ -17,14 +17,21 @@ Error cannot_read(const std::filesystem::path& path, int error_number) {
   return err("cannot read " + path.string() + ": " + std::strerror(error_number));
 }
 
+Error not_regular(const std::filesystem::path& path) {
+  return err("cannot read " + path.string() + ": not a regular file");
+}
+
 // Reads until the end of the file or until `limit` bytes are in.
 Result<std::string> read_up_to(const std::filesystem::path& path, std::size_t limit) {
-  // O_NONBLOCK: opening a FIFO with no writer would wait for one.
+  // Opening a FIFO or a device has effects of its own (a writer let go, a tape rewound): they are
+  // refused before. O_NONBLOCK: one put in the file's place meanwhile does not make the open wait.
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return cannot_read(path, errno);
+  if (!S_ISREG(status.st_mode)) return not_regular(path);
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   if (!fd.valid()) return cannot_read(path, errno);
-  struct stat status {};
   if (::fstat(fd.get(), &status) != 0) return cannot_read(path, errno);
-  if (!S_ISREG(status.st_mode)) return err("cannot read " + path.string() + ": not a regular file");
+  if (!S_ISREG(status.st_mode)) return not_regular(path);
   std::string bytes;
   // Files of /proc tell a size of 0: the size is a hint only.
   bytes.resize(std::clamp<std::size_t>(static_cast<std::size_t>(std::max<off_t>(status.st_size, 0)) + 1,
