@@ -2,15 +2,17 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <string>
 
 #include "platform/path_lookup.h"
+#include "util/read_file.h"
 
 namespace platform {
 namespace {
 
 constexpr std::array<std::string_view, 2> CHROME_LAUNCHERS = {"google-chrome", "google-chrome-stable"};
+// An executable's path is no longer than PATH_MAX.
+constexpr std::size_t kMaxArgv0Bytes = 4096;
 
 bool is_process_dir(const std::filesystem::directory_entry& entry) {
   const std::string name = entry.path().filename().string();
@@ -22,9 +24,10 @@ std::optional<std::filesystem::path> process_executable(const std::filesystem::p
   std::error_code ec;
   std::filesystem::path exe = std::filesystem::read_symlink(process_dir / "exe", ec);
   if (!ec) return exe;
-  std::ifstream cmdline(process_dir / "cmdline", std::ios::binary);
-  std::string argv0;
-  if (!std::getline(cmdline, argv0, '\0') || argv0.empty() || argv0.front() != '/') return std::nullopt;
+  auto cmdline = util::read_file_start(process_dir / "cmdline", kMaxArgv0Bytes + 1);
+  if (!cmdline) return std::nullopt;
+  const std::string argv0 = cmdline->substr(0, cmdline->find('\0'));
+  if (argv0.empty() || argv0.front() != '/' || argv0.size() > kMaxArgv0Bytes) return std::nullopt;
   return std::filesystem::path(argv0);
 }
 

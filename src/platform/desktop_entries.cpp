@@ -1,49 +1,28 @@
 #include "platform/desktop_entries.h"
 
+#include <fmt/format.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <string_view>
-#include <unordered_set>
+#include <exception>
+#include <system_error>
+
+#include "obs/log.h"
+#include "platform/desktop_entry_file.h"
+#include "platform/desktop_entry_keeper.h"
 
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Entries are a few kilobytes; a bigger file is not one, and a folder of more is not read on.
-constexpr std::uintmax_t kMaxEntryBytes = 1 << 20;
-constexpr std::size_t kMaxEntries = 20000;
-constexpr int kMaxDepth = 4;  // folders in folders: "kde4/" and the like, not a maze
 // Distinct window names are few; past this many the answers start over.
 constexpr std::size_t kMaxAnswers = 4096;
 // The prefixes distributions gave entries of programs that name their windows without them.
 constexpr std::string_view kVendorPrefixes[] = {"", "gnome-", "fedora-", "mozilla-", "debian-"};
-
-std::string ascii_lower(std::string_view text) {
-  std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(),
-                 [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
-  return out;
-}
-
-fs::file_time_type modified(const fs::path& dir) {
-  std::error_code error;
-  const auto time = fs::last_write_time(dir, error);
-  return error ? fs::file_time_type::min() : time;
-}
-
-std::optional<std::string> read_small_file(const fs::path& path) {
-  std::error_code error;
-  if (!fs::is_regular_file(path, error) || fs::file_size(path, error) > kMaxEntryBytes || error)
-    return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  std::string text{std::istreambuf_iterator<char>(in), {}};
-  if (!in.good() && !in.eof()) return std::nullopt;
-  if (text.size() > kMaxEntryBytes) return std::nullopt;
-  return text;
-}
 
 // The file names a window's name may have, in the order they are tried.
 std::vector<std::string> id_candidates(std::string_view name) {
@@ -59,81 +38,104 @@ std::vector<std::string> id_candidates(std::string_view name) {
   return out;
 }
 
+// Each folder once: XDG_DATA_DIRS often names one twice, and one watch serves one folder.
+std::vector<fs::path> applications_folders(const std::vector<fs::path>& data_dirs) {
+  std::vector<fs::path> folders;
+  for (const fs::path& data_dir : data_dirs) {
+    const fs::path folder = (data_dir / "applications").lexically_normal();
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+  }
+  return folders;
+}
+
 }  // namespace
 
+DesktopEntries::DesktopEntries(DesktopEntriesOptions options)
+    : options_(std::move(options)),
+      folders_(applications_folders(options_.data_dirs)),
+      wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+  try {
+    thread_ = std::jthread([this](std::stop_token stop) { keep_index(std::move(stop)); });
+  } catch (const std::system_error& error) {
+    obs::log(obs::Level::warning, "tracker",
+             fmt::format("desktop entries are looked up by file name only: {}", error.what()));
+  }
+}
+
+DesktopEntries::~DesktopEntries() {
+  thread_.request_stop();
+  const std::uint64_t one = 1;
+  if (wake_.valid()) (void)::write(wake_.get(), &one, sizeof one);
+}
+
 std::optional<DesktopEntry> DesktopEntries::find(std::string_view app_id, std::string_view instance) {
-  std::lock_guard lock(mutex_);
-  refresh_if_changed();
   auto key = std::pair{std::string(app_id), std::string(instance)};
-  if (auto known = answers_.find(key); known != answers_.end()) return known->second;
+  std::shared_ptr<const EntryLookup> lookup;
+  {
+    std::lock_guard lock(mutex_);
+    if (auto known = answers_.find(key); known != answers_.end()) return known->second;
+    lookup = lookup_;
+  }
   std::optional<DesktopEntry> entry;
-  if (!instance.empty()) entry = match(instance);
-  if (!entry && !app_id.empty()) entry = match(app_id);
-  if (answers_.size() >= kMaxAnswers) answers_.clear();
-  answers_.emplace(std::move(key), entry);
+  if (!instance.empty()) entry = match(lookup.get(), instance);
+  if (!entry && !app_id.empty()) entry = match(lookup.get(), app_id);
+  std::lock_guard lock(mutex_);
+  if (lookup_ == lookup) {
+    if (answers_.size() >= kMaxAnswers) answers_.clear();
+    answers_.emplace(std::move(key), entry);
+  }
   return entry;
 }
 
-std::optional<DesktopEntry> DesktopEntries::match(std::string_view name) const {
-  if (auto by_class = index_.id_by_wm_class.find(ascii_lower(name)); by_class != index_.id_by_wm_class.end())
-    return index_.by_id.at(by_class->second);
-  for (const std::string& id : id_candidates(name))
-    if (auto found = index_.by_id.find(id); found != index_.by_id.end()) return found->second;
+std::optional<DesktopEntry> DesktopEntries::match(const EntryLookup* lookup, std::string_view name) const {
+  const auto candidates = id_candidates(name);
+  if (lookup) {
+    if (auto by_class = lookup->id_by_wm_class.find(ascii_lower(name));
+        by_class != lookup->id_by_wm_class.end())
+      return lookup->by_id.at(by_class->second);
+    for (const std::string& id : candidates)
+      if (auto found = lookup->by_id.find(id); found != lookup->by_id.end()) return found->second;
+    if (lookup->complete) return std::nullopt;
+  }
+  for (const std::string& id : candidates)
+    if (auto found = read_by_file_name(id)) return found;
   return std::nullopt;
 }
 
-void DesktopEntries::refresh_if_changed() {
-  const auto now = std::chrono::steady_clock::now();
-  if (checked_at_ && now - *checked_at_ < options_.recheck) return;
-  const bool first = !checked_at_;
-  checked_at_ = now;
-  if (!first && std::all_of(stamps_.begin(), stamps_.end(),
-                            [](const auto& stamp) { return modified(stamp.first) == stamp.second; }))
-    return;
-  stamps_.clear();
-  index_ = scan();
-  answers_.clear();
+// The first folder that has the file decides, as in the index; subfolders are not looked into.
+std::optional<DesktopEntry> DesktopEntries::read_by_file_name(const std::string& id) const {
+  if (id.find_first_of(std::string_view("/\0", 2)) != std::string::npos) return std::nullopt;
+  for (const fs::path& folder : folders_) {
+    const fs::path path = folder / id;
+    std::error_code error;
+    if (fs::symlink_status(path, error).type() == fs::file_type::not_found) continue;
+    auto fields = read_desktop_entry(path, options_.languages);
+    if (!fields || !fields->names_an_application()) return std::nullopt;
+    return DesktopEntry{id, std::move(fields->name), std::move(fields->local_name)};
+  }
+  return std::nullopt;
 }
 
-// Each folder's time is taken before it is read, so that a change during the scan shows next time.
-DesktopEntries::Index DesktopEntries::scan() {
-  Index index;
-  std::unordered_set<std::string> seen;  // ids of more important folders, hidden ones too
-  std::size_t read = 0;
-  for (const fs::path& data_dir : options_.data_dirs) {
-    const fs::path applications = data_dir / "applications";
-    stamps_.emplace_back(applications, modified(applications));
-    std::vector<std::pair<std::string, fs::path>> files;
-    std::error_code error;
-    for (fs::recursive_directory_iterator
-             it(applications, fs::directory_options::skip_permission_denied, error),
-         end;
-         !error && it != end; it.increment(error)) {
-      std::error_code kind;
-      if (it->is_directory(kind)) {
-        if (it.depth() >= kMaxDepth) it.disable_recursion_pending();
-        stamps_.emplace_back(it->path(), modified(it->path()));
-      } else if (it->path().extension() == ".desktop") {
-        std::string id = it->path().lexically_relative(applications).generic_string();
-        std::replace(id.begin(), id.end(), '/', '-');
-        files.emplace_back(std::move(id), it->path());
-      }
-    }
-    std::sort(files.begin(), files.end());
-    for (const auto& [id, path] : files) {
-      if (seen.contains(id) || read >= kMaxEntries) continue;
-      seen.insert(id);
-      ++read;
-      const auto text = read_small_file(path);
-      if (!text) continue;
-      auto fields = parse_desktop_entry(*text, options_.languages);
-      if (!fields.application || fields.hidden || fields.name.empty()) continue;
-      if (!fields.startup_wm_class.empty())
-        index.id_by_wm_class.try_emplace(ascii_lower(fields.startup_wm_class), id);
-      index.by_id.emplace(id, DesktopEntry{id, std::move(fields.name), std::move(fields.local_name)});
-    }
+void DesktopEntries::publish(std::shared_ptr<const EntryLookup> lookup) {
+  decltype(answers_) old_answers;
+  {
+    std::lock_guard lock(mutex_);
+    lookup_.swap(lookup);
+    answers_.swap(old_answers);
   }
-  return index;
+  // The old lookup and answers are freed here, outside the lock.
+}
+
+void DesktopEntries::keep_index(std::stop_token stop) {
+  try {
+    DesktopEntryIndex index(folders_, options_.languages, options_.max_files);
+    keep_desktop_entry_index(
+        index, options_.recheck, wake_.get(), stop,
+        [this](std::shared_ptr<const EntryLookup> lookup) { publish(std::move(lookup)); });
+  } catch (const std::exception& error) {
+    obs::log(obs::Level::error, "tracker",
+             fmt::format("desktop entries are no longer read again: {}", error.what()));
+  }
 }
 
 DesktopEntries& session_desktop_entries() {

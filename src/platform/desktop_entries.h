@@ -1,60 +1,62 @@
 #pragma once
 // The desktop entries of installed applications, and which of them a window belongs to, matched
 // as desktop shells match them: the X11 instance, then the application id or X11 class, each
-// first against the entries' StartupWMClass, then against their file names. Thread-safe; answers
-// are cached per window name, and the folders are looked at again when they change.
+// first against the entries' StartupWMClass, then against their file names.
+//
+// The folders are read once on a thread of their own, then only what changed in them (a file
+// monitor), so that a look-up costs the caller a table search. Thread-safe; answers are cached
+// per window name until the entries change. Until the first reading ends, and for entries past
+// the cap of files read, a window is looked up by its file name on disk.
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <thread>
 #include <utility>
 #include <vector>
 
-#include "platform/desktop_entry_file.h"
+#include "platform/desktop_entry_index.h"
+#include "util/unique_fd.h"
 
 namespace platform {
-
-struct DesktopEntry {
-  std::string id;          // the file name, e.g. "org.telegram.desktop.desktop"
-  std::string name;        // untranslated
-  std::string local_name;  // in the person's language
-};
 
 struct DesktopEntriesOptions {
   std::vector<std::filesystem::path> data_dirs;  // most important first; "applications" inside each
   std::vector<std::string> languages;            // as locale_variants gives them
-  // How long a look at the folders holds: within it nothing on disk is read.
-  std::chrono::steady_clock::duration recheck = std::chrono::seconds(10);
+  // How often folders that did not exist are looked for (and, without a file monitor, every
+  // folder read again).
+  std::chrono::milliseconds recheck = std::chrono::seconds(10);
+  std::size_t max_files = 20000;  // files read in all; the others are looked up by file name
 };
 
 class DesktopEntries {
  public:
-  explicit DesktopEntries(DesktopEntriesOptions options) : options_(std::move(options)) {}
+  explicit DesktopEntries(DesktopEntriesOptions options);
+  ~DesktopEntries();  // stops the reading thread
+  DesktopEntries(const DesktopEntries&) = delete;
+  DesktopEntries& operator=(const DesktopEntries&) = delete;
 
   // `app_id` is a Wayland application id or an X11 class; `instance` the X11 instance or empty.
   std::optional<DesktopEntry> find(std::string_view app_id, std::string_view instance);
 
  private:
-  struct Index {
-    std::unordered_map<std::string, DesktopEntry> by_id;
-    std::unordered_map<std::string, std::string> id_by_wm_class;  // lower-cased class
-  };
-  using Stamps = std::vector<std::pair<std::filesystem::path, std::filesystem::file_time_type>>;
-
-  void refresh_if_changed();
-  Index scan();  // also takes the folders' stamps
-  std::optional<DesktopEntry> match(std::string_view name) const;
+  std::optional<DesktopEntry> match(const EntryLookup* lookup, std::string_view name) const;
+  std::optional<DesktopEntry> read_by_file_name(const std::string& id) const;
+  void publish(std::shared_ptr<const EntryLookup> lookup);
+  void keep_index(std::stop_token stop);
 
   const DesktopEntriesOptions options_;
+  const std::vector<std::filesystem::path> folders_;  // the "applications" folders
+  util::UniqueFd wake_;                               // an eventfd: the thread is asked to stop
   std::mutex mutex_;
-  std::optional<std::chrono::steady_clock::time_point> checked_at_;
-  Stamps stamps_;
-  Index index_;
+  std::shared_ptr<const EntryLookup> lookup_;  // none until the first reading ends
   std::map<std::pair<std::string, std::string>, std::optional<DesktopEntry>> answers_;
+  std::jthread thread_;  // last: started once the rest is set
 };
 
 // The entries of this session: XDG_DATA_HOME (else ~/.local/share), then XDG_DATA_DIRS (else

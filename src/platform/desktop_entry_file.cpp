@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "util/read_file.h"
 #include "util/trim_blanks.h"
 #include "util/utf8.h"
 
@@ -42,6 +43,12 @@ std::string unescape(std::string_view value) {
   return util::utf8_lossy(out);
 }
 
+std::string entry_name(std::string_view value) {
+  // An escape is two bytes for one: four times the bound still fills it, a cut character past it.
+  return std::string(
+      util::utf8_prefix(unescape(value.substr(0, 4 * kMaxEntryNameBytes)), kMaxEntryNameBytes));
+}
+
 }  // namespace
 
 DesktopEntryFields parse_desktop_entry(std::string_view text, const std::vector<std::string>& languages) {
@@ -70,20 +77,27 @@ DesktopEntryFields parse_desktop_entry(std::string_view text, const std::vector<
     } else if (key == "Hidden") {
       fields.hidden = value == "true";
     } else if (key == "Name") {
-      fields.name = unescape(value);
+      fields.name = entry_name(value);
     } else if (key == "StartupWMClass") {
-      fields.startup_wm_class = unescape(value);
+      fields.startup_wm_class = entry_name(value);
     } else if (key.starts_with("Name[") && key.ends_with(']')) {
       const std::string_view language = key.substr(5, key.size() - 6);
       const auto found = std::find(languages.begin(), languages.begin() + best_language, language);
       if (found != languages.begin() + best_language) {
         best_language = static_cast<std::size_t>(found - languages.begin());
-        fields.local_name = unescape(value);
+        fields.local_name = entry_name(value);
       }
     }
   }
   if (fields.local_name.empty()) fields.local_name = fields.name;
   return fields;
+}
+
+util::Result<DesktopEntryFields> read_desktop_entry(const std::filesystem::path& file,
+                                                    const std::vector<std::string>& languages) {
+  auto text = util::read_small_file(file, kMaxEntryFileBytes);
+  if (!text) return std::move(text).take_error();
+  return parse_desktop_entry(*text, languages);
 }
 
 std::vector<std::string> locale_variants(const std::vector<std::string>& locales) {

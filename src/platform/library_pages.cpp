@@ -6,13 +6,16 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
+
+#include "util/read_file.h"
 
 namespace platform {
 namespace {
+
+// A process with tens of thousands of mappings still has a smaps of a few megabytes.
+constexpr std::size_t kMaxSmapsBytes = 64u << 20;
 
 struct Mapping {
   MappedRange range;
@@ -102,12 +105,10 @@ std::vector<MappedRange> clean_library_ranges(std::string_view smaps,
 }
 
 util::Result<std::size_t> drop_clean_library_pages(std::span<const std::string_view> path_parts) {
-  std::ifstream file("/proc/self/smaps");
-  if (!file) return util::err("cannot read /proc/self/smaps");
-  std::ostringstream text;
-  text << file.rdbuf();
+  auto text = util::read_small_file("/proc/self/smaps", kMaxSmapsBytes);
+  if (!text) return std::move(text).take_error();
   std::size_t dropped = 0;
-  for (const auto& range : clean_library_ranges(text.str(), path_parts)) {
+  for (const auto& range : clean_library_ranges(*text, path_parts)) {
     if (madvise(reinterpret_cast<void*>(range.start), range.end - range.start, MADV_DONTNEED) != 0) {
       return util::err(std::string("madvise: ") + std::strerror(errno));
     }

@@ -1,13 +1,11 @@
 #include "storage/salvage_record.h"
 
-#include <array>
 #include <charconv>
-#include <cstring>
-#include <fstream>
 #include <random>
 #include <system_error>
 
 #include "storage/sidecar.h"
+#include "util/read_file.h"
 
 namespace storage {
 
@@ -50,13 +48,11 @@ bool carries_mark(const std::filesystem::path& file, std::uint32_t mark) {
   std::error_code error;
   if (std::filesystem::symlink_status(file, error).type() != std::filesystem::file_type::regular)
     return false;
-  std::ifstream in(file, std::ios::binary);
-  std::array<char, kHeaderSize> header{};
-  if (!in.read(header.data(), header.size())) return false;
-  if (std::string_view(header.data(), kMagic.size()) != kMagic) return false;
+  const auto header = util::read_file_start(file, kHeaderSize);
+  if (!header || header->size() < kHeaderSize || !header->starts_with(kMagic)) return false;
   std::uint32_t stored = 0;
   for (std::size_t i = 0; i < 4; ++i)
-    stored = (stored << 8) | static_cast<unsigned char>(header[kApplicationIdOffset + i]);
+    stored = (stored << 8) | static_cast<unsigned char>((*header)[kApplicationIdOffset + i]);
   return stored == mark;
 }
 

@@ -7,8 +7,8 @@
 #include <fmt/format.h>
 #include <cerrno>
 #include <cstring>
-#include <fstream>
 
+#include "util/read_file.h"
 #include "util/unique_fd.h"
 #include "util/uuid.h"
 
@@ -33,10 +33,9 @@ std::optional<WriteError> write_all(int fd, std::string_view bytes) {
 
 // Whether the file starts with "RIFF", then "WEBPVP" at offset 8.
 bool header_valid(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  char head[kHeaderBytes] = {};
-  if (!in.read(head, sizeof head)) return false;
-  return std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WEBPVP", 6) == 0;
+  const auto head = util::read_file_start(path, kHeaderBytes);
+  return head && head->size() == kHeaderBytes && head->starts_with("RIFF") &&
+         std::string_view(*head).substr(8).starts_with("WEBPVP");
 }
 
 }  // namespace

@@ -16,4 +16,7 @@ bool is_valid_utf8(std::string_view text);
 // cut short or `text` is empty.
 std::size_t utf8_sequence_length(std::string_view text);
 
+// The longest start of well-formed `text` that fits in `max_bytes` without cutting a character.
+std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes);
+
 }  // namespace util

@@ -42,6 +42,21 @@ TEST(ActiveWindow, TrimsTheTitleAndDropsAnEmptyOne) {
   EXPECT_EQ(active_window(probes)->title, std::nullopt);
 }
 
+// A window chooses its names and title, and they go into every row of its time.
+TEST(ActiveWindow, KeepsNamesAndTitleWithinTheirBoundsWholeCharacters) {
+  FakeProbes probes;
+  std::string huge = "\xC3\xA9";  // é, two bytes
+  while (huge.size() < (1u << 20)) huge += huge;
+  probes.set_front_window(FrontWindow{.app_name = "x" + huge, .title = "  " + huge, .instance = huge});
+  const auto window = active_window(probes);
+  ASSERT_TRUE(window);
+  // Compared as truths: a failure would print a megabyte.
+  EXPECT_TRUE(window->app_name == "x" + huge.substr(0, kMaxWindowNameBytes - 2)) << window->app_name.size();
+  EXPECT_TRUE(window->instance == huge.substr(0, kMaxWindowNameBytes)) << window->instance.size();
+  EXPECT_TRUE(window->title == huge.substr(0, kMaxWindowTitleBytes)) << window->title->size();
+  for (const std::string& name : window->other_names) EXPECT_LE(name.size(), kMaxWindowNameBytes);
+}
+
 TEST(FakeProbes, KeyCounterWrapsPastZeroAndCapturesAreRecorded) {
   FakeProbes probes;
   EXPECT_EQ(probes.key_down_count(), 1u);

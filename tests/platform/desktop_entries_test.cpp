@@ -1,9 +1,13 @@
 #include "platform/desktop_entries.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
+#include <thread>
 
 #include "platform/active_window.h"
 #include "platform/desktop_entry_file.h"
@@ -18,6 +22,20 @@ using namespace std::string_literals;
 void write_entry(const fs::path& file, const std::string& text) {
   fs::create_directories(file.parent_path());
   std::ofstream(file, std::ios::binary) << text;
+}
+
+bool eventually(const std::function<bool()>& condition) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+std::optional<std::string> name_of(DesktopEntries& entries, std::string_view app_id) {
+  auto entry = entries.find(app_id, "");
+  return entry ? std::optional(entry->name) : std::nullopt;
 }
 
 // A folder most important first, another after it, and entries as distributions install them.
@@ -45,10 +63,14 @@ class DesktopEntriesTest : public ::testing::Test {
 
   fs::path home() const { return dir_.path() / "home" / "applications"; }
   fs::path system() const { return dir_.path() / "system" / "applications"; }
-  DesktopEntries entries(std::chrono::seconds recheck = std::chrono::seconds(10)) const {
-    return DesktopEntries({.data_dirs = {dir_.path() / "home", dir_.path() / "none", dir_.path() / "system"},
-                           .languages = {"de_DE", "de"},
-                           .recheck = recheck});
+  DesktopEntriesOptions options(std::chrono::milliseconds recheck = std::chrono::hours(1)) const {
+    return {.data_dirs = {dir_.path() / "home", dir_.path() / "none", dir_.path() / "system"},
+            .languages = {"de_DE", "de"},
+            .recheck = recheck};
+  }
+  // Telegram is known by its StartupWMClass alone, which only the folders' reading tells.
+  static bool read(DesktopEntries& entries) {
+    return eventually([&] { return name_of(entries, "TelegramDesktop") == "Telegram Desktop"; });
   }
 
   support::TempDir dir_;
@@ -79,7 +101,8 @@ TEST_F(DesktopEntriesTest, FindsTheEntryOfAWindowAsShellsDo) {
       {"", "", std::nullopt},
       {"../system/applications/site", "", std::nullopt},
   };
-  auto found = entries();
+  DesktopEntries found(options());
+  ASSERT_TRUE(read(found));
   for (const Case& c : cases) {
     auto entry = found.find(c.app_id, c.instance);
     EXPECT_EQ(entry ? std::optional(entry->name) : std::nullopt, c.name) << c.app_id << " " << c.instance;
@@ -93,21 +116,101 @@ TEST_F(DesktopEntriesTest, FindsTheEntryOfAWindowAsShellsDo) {
   EXPECT_EQ(keepass->local_name, "KeePass2") << "untranslated: the name itself";
 }
 
-TEST_F(DesktopEntriesTest, SeesEntriesInstalledAndRemovedLater) {
-  auto found = entries(std::chrono::seconds(0));
+// No look at the folders is due for an hour: each change is told by the file monitor.
+TEST_F(DesktopEntriesTest, SeesEntriesInstalledEditedAndRemovedAtOnce) {
+  DesktopEntries found(options());
+  ASSERT_TRUE(read(found));
   EXPECT_FALSE(found.find("Signal", "signal"));
+  const auto signal_named = [&](std::optional<std::string> name) {
+    return eventually([&] { return name_of(found, "Signal") == name; });
+  };
   write_entry(system() / "signal-desktop.desktop",
               "[Desktop Entry]\nName=Signal\nStartupWMClass=Signal\nType=Application\n");
-  EXPECT_TRUE(found.find("Signal", "signal")) << "a new entry is seen at the next look";
+  EXPECT_TRUE(signal_named("Signal")) << "a new entry";
+  write_entry(system() / "signal-desktop.desktop",
+              "[Desktop Entry]\nName=Signal Beta\nStartupWMClass=Signal\nType=Application\n");
+  EXPECT_TRUE(signal_named("Signal Beta")) << "an entry edited in place";
+  write_entry(home() / "signal-desktop.desktop",
+              "[Desktop Entry]\nName=Mine\nStartupWMClass=Signal\nType=Application\n");
+  EXPECT_TRUE(signal_named("Mine")) << "the more important folder's entry";
+  fs::remove(home() / "signal-desktop.desktop");
   fs::remove(system() / "signal-desktop.desktop");
-  EXPECT_FALSE(found.find("Signal", "signal")) << "so is a removed one";
+  EXPECT_TRUE(signal_named(std::nullopt)) << "removed";
 
-  // Within the recheck time the folders are not read again.
-  auto cached = entries(std::chrono::hours(1));
-  EXPECT_FALSE(cached.find("Signal", "signal"));
-  write_entry(system() / "signal-desktop.desktop",
-              "[Desktop Entry]\nName=Signal\nStartupWMClass=Signal\nType=Application\n");
-  EXPECT_FALSE(cached.find("Signal", "signal"));
+  write_entry(system() / "flatpak" / "chat.desktop", "[Desktop Entry]\nName=Chat\nType=Application\n");
+  EXPECT_TRUE(eventually([&] { return name_of(found, "flatpak-chat") == "Chat"; })) << "a new subfolder";
+  fs::rename(system() / "flatpak", dir_.path() / "moved");
+  EXPECT_TRUE(eventually([&] { return !found.find("flatpak-chat", ""); })) << "a subfolder moved away";
+}
+
+TEST_F(DesktopEntriesTest, AFolderMadeLaterIsReadAtTheNextLook) {
+  DesktopEntries found(options(std::chrono::milliseconds(50)));
+  ASSERT_TRUE(read(found));
+  write_entry(dir_.path() / "none" / "applications" / "late.desktop",
+              "[Desktop Entry]\nName=Late\nStartupWMClass=LateClass\nType=Application\n");
+  EXPECT_TRUE(eventually([&] { return name_of(found, "LateClass") == "Late"; }));
+}
+
+// A file whose read() fails made the reading throw, at every start; a FIFO would make it wait.
+TEST_F(DesktopEntriesTest, AnEntryThatCannotBeReadIsSkippedWithOneLogLine) {
+  fs::create_symlink("/proc/self/pagemap", home() / "pagemap.desktop");
+  ASSERT_EQ(::mkfifo((home() / "fifo.desktop").c_str(), 0600), 0);
+  testing::internal::CaptureStderr();
+  {
+    DesktopEntries found(options());
+    ASSERT_TRUE(read(found));
+    EXPECT_EQ(name_of(found, "KeePass2"), "KeePass2");
+    EXPECT_EQ(found.find("pagemap", ""), std::nullopt);
+    EXPECT_EQ(found.find("fifo", ""), std::nullopt);
+
+    FrontWindow window{.app_name = "pagemap"};
+    name_by_desktop_entry(window, found);
+    EXPECT_EQ(window.app_name, "pagemap") << "the window keeps its own name";
+  }
+  const std::string log = testing::internal::GetCapturedStderr();
+  for (const char* file : {"pagemap.desktop", "fifo.desktop"}) {
+    std::size_t lines = 0;
+    for (auto at = log.find(file); at != std::string::npos; at = log.find(file, at + 1)) ++lines;
+    EXPECT_EQ(lines, 1u) << file << " in:\n" << log;
+  }
+  EXPECT_NE(log.find("desktop entry skipped: cannot read"), std::string::npos) << log;
+}
+
+TEST_F(DesktopEntriesTest, AHugeNameIsKeptBounded) {
+  write_entry(home() / "big.desktop",
+              "[Desktop Entry]\nType=Application\nName=" + std::string(1'000'000, 'n') + "\n");
+  DesktopEntries found(options());
+  ASSERT_TRUE(read(found));
+  const auto name = name_of(found, "big");
+  EXPECT_TRUE(name == std::string(kMaxEntryNameBytes, 'n')) << (name ? name->size() : 0);
+}
+
+// Past the cap an entry is not read into the index, so its StartupWMClass is unknown; its file
+// name still finds it, as a window's own id does.
+TEST(DesktopEntriesCap, EntriesPastTheCapAreFoundByFileName) {
+  support::TempDir dir;
+  constexpr int kEntries = 12;
+  for (int i = 0; i < kEntries; ++i)
+    write_entry(dir.path() / "applications" / ("app" + std::to_string(i) + ".desktop"),
+                "[Desktop Entry]\nType=Application\nName=App " + std::to_string(i) +
+                    "\nStartupWMClass=Class" + std::to_string(i) + "\n");
+  testing::internal::CaptureStderr();
+  {
+    DesktopEntries found({.data_dirs = {dir.path()}, .max_files = 3});
+    const auto classes_known = [&] {
+      int known = 0;
+      for (int i = 0; i < kEntries; ++i) known += found.find("Class" + std::to_string(i), "").has_value();
+      return known;
+    };
+    ASSERT_TRUE(eventually([&] { return classes_known() > 0; })) << "the folder was read";
+    EXPECT_EQ(classes_known(), 3);
+    for (int i = 0; i < kEntries; ++i)
+      EXPECT_EQ(name_of(found, "app" + std::to_string(i)), "App " + std::to_string(i)) << i;
+    EXPECT_EQ(found.find("app99", ""), std::nullopt);
+  }
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("more than 3 desktop entries: the others are looked up by file name"), std::string::npos)
+      << log;
 }
 
 TEST(DesktopEntryFile, ReadsTheNamesOfTheEntryGroupOnly) {
@@ -136,6 +239,10 @@ TEST(DesktopEntryFile, ReadsTheNamesOfTheEntryGroupOnly) {
        "[Desktop Entry]\nName=A\xFF\0B\n"s,
        {false, false, "A\xEF\xBF\xBD\0B"s, "A\xEF\xBF\xBD\0B"s, ""}},
       {"empty", "", {}},
+      {"names past the bound, cut before a whole character",
+       "[Desktop Entry]\nName=a" + std::string(600, 'e') + "\nStartupWMClass=" + std::string(5000, 'c') +
+           "\nName[pt]=" + std::string(255, 'e') + "\xC3\xA9" + "\nType=Application\n",
+       {true, false, "a" + std::string(255, 'e'), std::string(255, 'e'), std::string(256, 'c')}},
   };
   for (const Case& c : cases) {
     const auto fields = parse_desktop_entry(c.text, languages);
@@ -150,7 +257,8 @@ TEST(DesktopEntryFile, ReadsTheNamesOfTheEntryGroupOnly) {
 }
 
 TEST_F(DesktopEntriesTest, AWindowIsNamedByItsEntryAndKeepsItsOtherNames) {
-  auto found = entries();
+  DesktopEntries found(options());
+  ASSERT_TRUE(read(found));
   FrontWindow telegram{.app_name = "TelegramDesktop", .instance = "telegram-desktop"};
   name_by_desktop_entry(telegram, found);
   EXPECT_EQ(telegram.app_name, "Telegram Desktop");

@@ -43,3 +43,12 @@ TEST(Utf8SequenceLength, CountsOnlyWholeWellFormedSequences) {
   };
   for (const auto& c : cases) EXPECT_EQ(util::utf8_sequence_length(c.text), c.length) << c.text;
 }
+
+TEST(Utf8Prefix, CutsBeforeACharacterThatDoesNotFit) {
+  const std::string text = "a\xC3\xA9\xE2\x82\xAC";  // a é €: bytes 1, 2, 3
+  const struct {
+    std::size_t max_bytes;
+    std::string out;
+  } cases[] = {{0, ""}, {1, "a"}, {2, "a"}, {3, "a\xC3\xA9"}, {5, "a\xC3\xA9"}, {6, text}, {100, text}};
+  for (const auto& c : cases) EXPECT_EQ(util::utf8_prefix(text, c.max_bytes), c.out) << c.max_bytes;
+}

@@ -1,6 +1,7 @@
 // Privacy apps by the names Linux gives their windows: the real binary on a real X display, with
 // the apps' desktop entries installed as Debian installs them.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -28,6 +29,15 @@ void install_entries(const fs::path& applications) {
   std::ofstream(applications / "keepass2.desktop")
       << "[Desktop Entry]\nName=KeePass2\nGenericName=Password manager\nExec=keepass2 %f\nIcon=keepass2\n"
          "Terminal=false\nType=Application\nCategories=Utility;\nMimeType=application/x-keepass2;\n";
+  // Entries that cannot be read: a read() that fails, and a FIFO that would make a read wait.
+  std::filesystem::create_symlink("/proc/self/pagemap", applications / "pagemap.desktop");
+  ::mkfifo((applications / "fifo.desktop").c_str(), 0600);
+}
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
 }
 
 json personal_settings() {
@@ -67,6 +77,9 @@ TEST(AppNames, PrivacyAppsAreKnownByTheirDesktopEntriesAndRowsNameTheEntry) {
   support::IpcProcess app({.root = root.path(), .extra = {support::own_display()}});
   ASSERT_TRUE(app.wait_event("ipc-ready"));
   ASSERT_TRUE(app.call("set_paused", {{"paused", false}})["ok"]);
+  ASSERT_TRUE(support::eventually([&] {
+    return app.stderr_text().find("desktop entries read") != std::string::npos;
+  })) << app.stderr_text();
 
   struct Case {
     const char* app_class;
@@ -105,4 +118,7 @@ TEST(AppNames, PrivacyAppsAreKnownByTheirDesktopEntriesAndRowsNameTheEntry) {
   }
   EXPECT_EQ(app.close_and_wait(), 0) << app.stderr_text();
   EXPECT_EQ(support::SqliteProbe(store).integer("SELECT COUNT(*) FROM screenshot"), 4);
+  for (const char* file : {"pagemap.desktop", "fifo.desktop"})
+    EXPECT_EQ(occurrences(app.stderr_text(), file), 1u) << file << ": skipped, said once\n"
+                                                        << app.stderr_text();
 }
