@@ -326,6 +326,10 @@ TEST(GnomeExtension, ProgramsHoldingOurNamesAreSeenAndNotTrusted) {
   stranger.release("com.halvoric.VemtoTracking.Shell");
   support::SqliteProbe store(app_data() / "captures" / "personal" / "data.db");
   EXPECT_EQ(store.integer("SELECT COUNT(*) FROM activity_sample"), 0) << "the spoofed window was recorded";
+
+  // Our extension is not on yet: no window's own picture, and no other privacy-mode shot.
+  platform::GnomeProbes probes;
+  EXPECT_EQ(probes.window_shot_kind(), platform::WindowShotKind::none);
 }
 
 TEST(GnomeExtension, EnabledOnRequestThenActiveAfterANewLogin) {
@@ -664,6 +668,7 @@ TEST(GnomeScreenshots, AWindowShotIsOfTheWindowAsItWasJudged) {
       return front && front->app_name == app_id && front->title == title;
     });
   };
+  EXPECT_TRUE(eventually([&] { return probes.window_shot_kind() == platform::WindowShotKind::own_picture; }));
   const auto plain = probes.capture_window(judged("org.orvalune.Notes", "work").id);
   ASSERT_TRUE(plain) << plain.error();
   EXPECT_GT(share_of(plain->pixels, kWhite), 0.6);
