@@ -133,18 +133,22 @@ class FocusReporter {
                 throw new Error('the window has nothing to paint');
             area = frameInTexture(window, texture);
         } catch (error) {
-            stream?.close(null);
+            closeStream(stream);
             refuse(error.message);
             return;
         }
         Shell.Screenshot.composite_to_stream(texture, area.x, area.y, area.width, area.height, 1,
             null, 0, 0, 1, stream, (_source, result) => {
                 let pixbuf = null;
+                let failure = null;
                 try {
                     pixbuf = Shell.Screenshot.composite_to_stream_finish(result);
-                    stream.close(null);
                 } catch (error) {
-                    refuse(error.message);
+                    failure = error.message;
+                }
+                failure ??= closeStream(stream);
+                if (failure) {
+                    refuse(failure);
                     return;
                 }
                 const window = this._windowById(id);
@@ -210,6 +214,16 @@ class FocusReporter {
 
     _send() {
         this._emit('FocusChanged', new GLib.Variant('(a{sv})', [this._describe()]));
+    }
+}
+
+// Closes the picture's stream; why it failed, else null (a picture not written whole is refused).
+function closeStream(stream) {
+    try {
+        stream?.close(null);
+        return null;
+    } catch (error) {
+        return error.message;
     }
 }
 
