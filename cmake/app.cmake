@@ -67,7 +67,8 @@ if(EXISTS ${GNOME_TEST_SOURCES})
   target_include_directories(gnome_remote_keys PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(gnome_remote_keys PRIVATE PkgConfig::WAYLAND_DEPS)
   add_executable(gnome_tests ${GNOME_TEST_SOURCES})
-  target_link_libraries(gnome_tests PRIVATE test_support test_code_flags PkgConfig::WAYLAND_DEPS GTest::gtest_main)
+  target_link_libraries(gnome_tests PRIVATE test_support test_code_flags orvalune_gnome PkgConfig::WAYLAND_DEPS
+    PkgConfig::CORE_DEPS GTest::gtest_main)
   set_target_properties(gnome_tests PROPERTIES UNITY_BUILD OFF)
   add_dependencies(gnome_tests orvalune gnome_test_window)
   add_test(NAME wayland.gnome_session

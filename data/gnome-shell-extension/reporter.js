@@ -1,7 +1,8 @@
 // Tells the tracker, and only the tracker, which window has the focus: its application id, title,
 // process id and frame. The tracker owns CLIENT_NAME on the session bus; focus changes go to that
 // owner alone as unicast signals, and questions from any other sender are refused. Nothing is kept.
-// For the same owner alone it draws our top-bar icon and brings the tracker's own window forward.
+// For the same owner alone it draws our top-bar icon, brings the tracker's own window forward and
+// hands over a window's own picture.
 const CLIENT_NAME = 'com.halvoric.VemtoTracking';
 const SHELL_NAME = 'com.halvoric.VemtoTracking.Shell';
 const OBJECT_PATH = '/com/halvoric/VemtoTracking/Shell';
@@ -15,6 +16,11 @@ const INTERFACE_XML = `<node>
     <signal name="StatusIconShown"><arg name="shown" type="b"/></signal>
     <signal name="ItemActivated"><arg name="id" type="s"/></signal>
     <method name="ActivateOwnWindow"><arg name="found" type="b" direction="out"/></method>
+    <method name="WindowPicture">
+      <arg name="id" type="t" direction="in"/>
+      <arg name="picture" type="h" direction="in"/>
+      <arg name="window" type="a{sv}" direction="out"/>
+    </method>
   </interface>
 </node>`;
 
@@ -106,6 +112,66 @@ class FocusReporter {
             });
     }
 
+    // The window's own picture, painted alone (nothing that lies over it on the screen is in it),
+    // cut to its frame and written as PNG into the file the tracker handed over. The answer says
+    // what the window was when it was painted; a window whose title, class or process changed
+    // while the picture was made, or that went away, is refused.
+    WindowPictureAsync([id, fdIndex], invocation) {
+        if (this._refused(invocation))
+            return;
+        const refuse = text => invocation.return_dbus_error(`${INTERFACE_NAME}.Error.NoPicture`, text);
+        let stream, texture, area, before;
+        try {
+            const fd = invocation.get_message().get_unix_fd_list().get(fdIndex);
+            stream = Gio.UnixOutputStream.new(fd, true);
+            const window = this._windowById(id);
+            if (!window)
+                throw new Error('no such window');
+            before = this._identity(window);
+            texture = window.get_compositor_private().paint_to_content(null)?.get_texture();
+            if (!texture)
+                throw new Error('the window has nothing to paint');
+            area = frameInTexture(window, texture);
+        } catch (error) {
+            closeStream(stream);
+            refuse(error.message);
+            return;
+        }
+        Shell.Screenshot.composite_to_stream(texture, area.x, area.y, area.width, area.height, 1,
+            null, 0, 0, 1, stream, (_source, result) => {
+                let pixbuf = null;
+                let failure = null;
+                try {
+                    pixbuf = Shell.Screenshot.composite_to_stream_finish(result);
+                } catch (error) {
+                    failure = error.message;
+                }
+                failure ??= closeStream(stream);
+                if (failure) {
+                    refuse(failure);
+                    return;
+                }
+                const window = this._windowById(id);
+                if (!window || this._identity(window) !== before) {
+                    refuse('the window changed while it was painted');
+                    return;
+                }
+                const described = this._describe(window);
+                described.picture_width = new GLib.Variant('i', pixbuf.get_width());
+                described.picture_height = new GLib.Variant('i', pixbuf.get_height());
+                invocation.return_value(new GLib.Variant('(a{sv})', [described]));
+            });
+    }
+
+    _windowById(id) {
+        return global.get_window_actors().map(actor => actor.meta_window)
+            .find(window => window.get_id() === id) ?? null;
+    }
+
+    _identity(window) {
+        return JSON.stringify([window.get_wm_class(), window.get_title(), window.get_pid()]);
+    }
+
     _emit(signal, parameters) {
         if (this._client)
             Gio.DBus.session.emit_signal(this._client, OBJECT_PATH, INTERFACE_NAME, signal, parameters);
@@ -130,17 +196,12 @@ class FocusReporter {
         this._window = null;
     }
 
-    _describe() {
-        const window = this._window;
+    _describe(window = this._window) {
         if (!window)
             return {};
         const frame = window.get_frame_rect();
-        // The frame is in stage coordinates, the screenshot in the monitors' pixels: the stage's
-        // size and the monitors' scales let the tracker map one onto the other.
-        const scales = [];
-        for (let i = 0; i < global.display.get_n_monitors(); i++)
-            scales.push(global.display.get_monitor_scale(i));
         return {
+            id: new GLib.Variant('t', window.get_id()),
             app_id: new GLib.Variant('s', window.get_wm_class() ?? ''),
             title: new GLib.Variant('s', window.get_title() ?? ''),
             pid: new GLib.Variant('u', Math.max(0, window.get_pid())),
@@ -148,13 +209,38 @@ class FocusReporter {
             y: new GLib.Variant('i', frame.y),
             width: new GLib.Variant('i', frame.width),
             height: new GLib.Variant('i', frame.height),
-            stage_width: new GLib.Variant('i', global.stage.width),
-            stage_height: new GLib.Variant('i', global.stage.height),
-            scales: new GLib.Variant('ad', scales),
         };
     }
 
     _send() {
         this._emit('FocusChanged', new GLib.Variant('(a{sv})', [this._describe()]));
     }
+}
+
+// Closes the picture's stream; why it failed, else null (a picture not written whole is refused).
+function closeStream(stream) {
+    try {
+        stream?.close(null);
+        return null;
+    } catch (error) {
+        return error.message;
+    }
+}
+
+// The window's frame in the pixels of its painted texture, which covers the window's buffer
+// (client-side shadows included) at the texture's own scale; kept inside the texture.
+function frameInTexture(window, texture) {
+    const buffer = window.get_buffer_rect();
+    const frame = window.get_frame_rect();
+    const width = texture.get_width();
+    const height = texture.get_height();
+    const scale = width / Math.max(1, buffer.width);
+    const clamp = (value, limit) => Math.min(limit, Math.max(0, Math.round(value)));
+    const left = clamp((frame.x - buffer.x) * scale, width);
+    const top = clamp((frame.y - buffer.y) * scale, height);
+    const right = clamp((frame.x - buffer.x + frame.width) * scale, width);
+    const bottom = clamp((frame.y - buffer.y + frame.height) * scale, height);
+    if (right <= left || bottom <= top)
+        throw new Error('the window has no visible frame');
+    return {x: left, y: top, width: right - left, height: bottom - top};
 }

@@ -11,6 +11,12 @@
 namespace trackers {
 namespace {
 
+// The window picked, for the privacy rule once more: it may be another window of the front
+// program than the one judged, under an application name of its own.
+platform::FrontWindow shot_window(const platform::WindowInfo& window) {
+  return {.app_name = window.app_name, .title = window.title, .pid = window.pid.value_or(0)};
+}
+
 class ShotSession {
  public:
   ShotSession(const storage::Capture& capture, auth::AuthState& auth, TrackerControl& control,
@@ -56,7 +62,8 @@ class ShotSession {
     auto windows = probes_.windows();
     if (!windows) return 0;
     auto chosen = pick_shot_window(*front, *windows);
-    if (!chosen || !still_current()) return 0;
+    if (!chosen || !still_current() || is_privacy_window(shot_window(*chosen), control_.skip_apps()))
+      return 0;
     auto image = probes_.capture_window(chosen->id);
     if (!image) return 0;
     return encode_and_save(*image, "window", std::nullopt) ? 1 : 0;

@@ -118,6 +118,16 @@ TEST_F(ScreenshotCaptureTest, PrivacyAppsAreNeverCapturedInWindowMode) {
   EXPECT_TRUE(files().empty());
 }
 
+// The front changed between the rule and the window list: the window picked, of the same program
+// but named for a privacy app, is judged too.
+TEST_F(ScreenshotCaptureTest, TheWindowPickedIsJudgedByThePrivacyRuleToo) {
+  auto chat = window(2, 42, "notes.txt", false, 9);
+  chat.info.app_name = "Signal";
+  world_.probes->set_windows({chat});
+  EXPECT_EQ(capture(), 0u);
+  EXPECT_TRUE(world_.probes->captured_windows().empty());
+}
+
 TEST_F(ScreenshotCaptureTest, EveryMonitorIsTakenAndAFailedOneSkipped) {
   world_.control->all_monitors = true;
   world_.probes->set_front_window(FrontWindow{"Signal", "chat", 42});  // not consulted in this mode

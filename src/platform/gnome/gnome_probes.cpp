@@ -9,10 +9,10 @@
 #include "platform/gnome/extension_files.h"
 #include "platform/gnome/extension_link.h"
 #include "platform/gnome/focus_tracker.h"
-#include "platform/gnome/frame_mapping.h"
 #include "platform/gnome/idle_monitor.h"
 #include "platform/gnome/portal_screenshot.h"
 #include "platform/gnome/shell_extensions.h"
+#include "platform/gnome/window_picture.h"
 #include "platform/wayland/glib_loop.h"
 
 namespace platform {
@@ -25,19 +25,6 @@ constexpr int kFirstSupportedShell = 43;
 constexpr auto kShotWait = 20s;      // a recorder's shot
 constexpr auto kRequestWait = 120s;  // the person answers the portal's question
 constexpr auto kPermissionCacheFor = 5s;
-constexpr std::uint64_t kFrontWindowId = 1;
-
-RgbaImage crop(const RgbaImage& image, const PictureRect& area) {
-  RgbaImage out{.width = area.width, .height = area.height, .stride = area.width * 4};
-  out.pixels.resize(static_cast<std::size_t>(out.stride) * out.height);
-  for (int row = 0; row < out.height; ++row) {
-    const auto* from =
-        image.pixels.data() + static_cast<std::ptrdiff_t>(area.y + row) * image.stride + area.x * 4;
-    std::copy_n(from, out.stride, out.pixels.data() + static_cast<std::ptrdiff_t>(row) * out.stride);
-  }
-  return out;
-}
-
 }  // namespace
 
 // Everything on the session bus, with the loop its signals arrive on.
@@ -122,6 +109,18 @@ class GnomeSession {
     return answer;
   }
 
+  // The window windows() listed last under its id: what the recorder judged before it asks for
+  // the window's picture.
+  void list(const FocusedWindow& window) {
+    std::lock_guard lock(listed_mutex_);
+    listed_ = window;
+  }
+  std::optional<FocusedWindow> listed(std::uint64_t id) {
+    std::lock_guard lock(listed_mutex_);
+    if (!listed_ || listed_->id != id) return std::nullopt;
+    return listed_;
+  }
+
   void forget_permission() {
     std::lock_guard lock(answer_mutex_);
     allowed_checked_.reset();
@@ -166,6 +165,8 @@ class GnomeSession {
   StoredAnswer answer_ = StoredAnswer::none;
   std::uint64_t forgotten_ = 0;
   std::atomic<bool> asking_ = false;
+  std::mutex listed_mutex_;
+  std::optional<FocusedWindow> listed_;
 };
 
 }  // namespace gnome
@@ -234,8 +235,16 @@ util::Result<RgbaImage> GnomeProbes::capture_display(const DisplayInfo&) {
 util::Result<std::vector<WindowInfo>> GnomeProbes::windows() {
   std::vector<WindowInfo> windows;
   // Only the front window is known; it is the one window shots take.
-  if (auto focused = session_->focus().focused()) {
-    windows.push_back(WindowInfo{.id = gnome::kFrontWindowId,
+  auto focused = session_->focus().focused();
+  if (focused && focused->id == 0) {
+    obs::log(
+        obs::Level::warning, "screenshot",
+        "window shot not taken: GNOME Shell runs an older version of our extension until the next login");
+    return windows;
+  }
+  if (focused) {
+    session_->list(*focused);
+    windows.push_back(WindowInfo{.id = focused->id,
                                  .app_name = focused->front.app_name,
                                  .title = focused->front.title,
                                  .pid = focused->front.pid,
@@ -249,22 +258,32 @@ util::Result<std::vector<WindowInfo>> GnomeProbes::windows() {
   return windows;
 }
 
+// The window's own picture from our extension, never a part of the desktop's picture: whatever lies
+// over the window stays out. Kept only when the window painted is the one listed, by the shell's id,
+// application, process and title, so that what the privacy rule judged is what was shot.
 util::Result<RgbaImage> GnomeProbes::capture_window(std::uint64_t window_id) {
-  const auto asked_for = session_->focus().focused();
-  if (window_id != gnome::kFrontWindowId || !asked_for) return util::err("window not found");
-  auto shot = session_->shot(gnome::kShotWait);
-  if (!shot) return shot;
-  // Where the window is now, after the shot: it may have moved since the extension last reported.
-  const auto focused = gnome::ask_extension(session_->bus());
-  if (!focused || focused->front.app_name != asked_for->front.app_name ||
-      focused->front.pid != asked_for->front.pid)
-    return util::err("the front window changed during the shot");
-  auto area = gnome::frame_in_picture(*focused, shot->width, shot->height);
-  if (!area) {
-    obs::log(obs::Level::warning, "screenshot", area.error());
-    return std::move(area).take_error();
+  const auto judged = session_->listed(window_id);
+  if (!judged || !session_->bus()) return util::err("window not found");
+  auto picture = gnome::take_window_picture(session_->bus(), window_id, gnome::kShotWait);
+  if (!picture) {
+    obs::log(obs::Level::warning, "screenshot", "window shot not taken: " + picture.error());
+    return std::move(picture).take_error();
   }
-  return gnome::crop(*shot, *area);
+  const auto& shot = picture->window.front;
+  if (shot.app_name != judged->front.app_name || shot.pid != judged->front.pid ||
+      shot.title != judged->front.title) {
+    obs::log(obs::Level::warning, "screenshot",
+             "window shot not kept: the window changed between the privacy check and the shot");
+    return util::err("the window changed during the shot");
+  }
+  return std::move(picture->image);
+}
+
+// The window's own picture needs our extension in this shell, in a version that names windows.
+WindowShotKind GnomeProbes::window_shot_kind() {
+  if (!session_->bus() || !session_->focus().extension_active()) return WindowShotKind::none;
+  const auto focused = session_->focus().focused();
+  return focused && focused->id == 0 ? WindowShotKind::none : WindowShotKind::own_picture;
 }
 
 std::vector<CapabilityRow> GnomeProbes::session_rows() {

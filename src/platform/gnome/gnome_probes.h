@@ -1,6 +1,7 @@
 #pragma once
 // The probes on a GNOME Shell Wayland session: the front window from our own shell extension over
-// the session bus, idle time from Mutter's idle monitor, screenshots through the desktop portal;
+// the session bus, idle time from Mutter's idle monitor, screenshots of the desktop through the
+// desktop portal and the front window's own picture through the extension;
 // our icon in the top bar and our window brought forward through the same extension.
 // Key presses cannot be counted there. No GLib header is included here.
 #include <memory>
@@ -31,6 +32,7 @@ class GnomeProbes final : public Probes {
   util::Result<RgbaImage> capture_display(const DisplayInfo& display) override;
   util::Result<std::vector<WindowInfo>> windows() override;
   util::Result<RgbaImage> capture_window(std::uint64_t window_id) override;
+  WindowShotKind window_shot_kind() override;
   util::Status open_settings_pane(SettingsPane pane) override;
   BrowserAutomationState browser_automation_status(bool ask) override;
   std::optional<NativeBrowserTab> sample_native_browser() override { return std::nullopt; }

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <webp/decode.h>
 
 #include <chrono>
 #include <cstdio>
@@ -15,14 +18,17 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <thread>
 
+#include "platform/gnome/gnome_probes.h"
 #include "platform/gnome/remote_keyboard.h"
 #include "support/child_process.h"
 #include "support/ipc_process.h"
 #include "support/sqlite_probe.h"
 #include "support/temp_dir.h"
+#include "util/unique_fd.h"
 
 extern char** environ;
 
@@ -115,12 +121,13 @@ bool eventually(Predicate done, std::chrono::milliseconds wait = 10s) {
   return true;
 }
 
-// A window of ours; `x11` puts it on XWayland.
+// A window of ours; `x11` puts it on XWayland. With a colour the window is that colour alone;
+// `above` keeps it over every window, maximised, never taking the focus (XWayland only).
 class TestWindow {
  public:
-  TestWindow(const std::string& app_id, const std::string& title, bool x11)
-      : child_({fs::path(support::orvalune_binary()).parent_path() / "gnome_test_window", app_id, title},
-               environment(x11)) {}
+  TestWindow(const std::string& app_id, const std::string& title, bool x11, const std::string& colour = "",
+             bool above = false)
+      : child_(arguments(app_id, title, colour, above), environment(x11)) {}
 
   bool wait_for(const std::string& word, std::chrono::seconds wait = 10s) {
     const auto deadline = std::chrono::steady_clock::now() + wait;
@@ -136,11 +143,21 @@ class TestWindow {
     const auto away = out.rfind("unfocused\n");
     return in != std::string::npos && (away == std::string::npos || in > away + 2);
   }
+  // A new title, or one of the window's commands ("app NAME", "window COLOUR TITLE").
+  void send(const std::string& line) { child_.write_stdin(line + "\n"); }
   void close() { child_.close_stdin(), child_.wait_exit(5s); }
   pid_t pid() const { return child_.pid(); }
   const std::string& errors() { return child_.stderr_text(); }
 
  private:
+  static std::vector<std::string> arguments(const std::string& app_id, const std::string& title,
+                                            const std::string& colour, bool above) {
+    std::vector<std::string> argv{fs::path(support::orvalune_binary()).parent_path() / "gnome_test_window",
+                                  app_id, title};
+    if (!colour.empty()) argv.push_back(colour);
+    if (above) argv.push_back("above");
+    return argv;
+  }
   static std::vector<std::string> environment(bool x11) {
     std::vector<std::string> vars;
     for (char** entry = environ; *entry; ++entry) vars.emplace_back(*entry);
@@ -197,6 +214,24 @@ class Stranger {
         g_dbus_connection_call_sync(bus_, "com.halvoric.VemtoTracking.Shell",
                                     "/com/halvoric/VemtoTracking/Shell", "com.halvoric.VemtoTracking.Shell1",
                                     method, args, nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, &error);
+    if (answer) g_variant_unref(answer);
+    if (!error) return "";
+    char* name = g_dbus_error_get_remote_error(error);
+    std::string out = name ? name : error->message;
+    g_free(name);
+    g_error_free(error);
+    return out;
+  }
+  // Asks our extension for window `id`'s picture, handing over a file as the tracker does; the
+  // remote error's name, empty when it answered.
+  std::string ask_picture(std::uint64_t id, int file) {
+    GUnixFDList* files = g_unix_fd_list_new_from_array(&file, 1);  // takes `file`
+    GError* error = nullptr;
+    GVariant* answer = g_dbus_connection_call_with_unix_fd_list_sync(
+        bus_, "com.halvoric.VemtoTracking.Shell", "/com/halvoric/VemtoTracking/Shell",
+        "com.halvoric.VemtoTracking.Shell1", "WindowPicture", g_variant_new("(th)", id, 0), nullptr,
+        G_DBUS_CALL_FLAGS_NONE, 5000, files, nullptr, nullptr, &error);
+    g_object_unref(files);
     if (answer) g_variant_unref(answer);
     if (!error) return "";
     char* name = g_dbus_error_get_remote_error(error);
@@ -286,11 +321,15 @@ TEST(GnomeExtension, ProgramsHoldingOurNamesAreSeenAndNotTrusted) {
     std::this_thread::sleep_for(150ms);
   }
   stranger.report_focus(tracker, "");  // no window: would close, and so write, a spoofed row
-  std::this_thread::sleep_for(2s);
+  // Closing writes the open interval too: a spoofed window taken at any moment above is written.
   EXPECT_EQ(app->close_and_wait(), 0);
   stranger.release("com.halvoric.VemtoTracking.Shell");
   support::SqliteProbe store(app_data() / "captures" / "personal" / "data.db");
   EXPECT_EQ(store.integer("SELECT COUNT(*) FROM activity_sample"), 0) << "the spoofed window was recorded";
+
+  // Our extension is not on yet: no window's own picture, and no other privacy-mode shot.
+  platform::GnomeProbes probes;
+  EXPECT_EQ(probes.window_shot_kind(), platform::WindowShotKind::none);
 }
 
 TEST(GnomeExtension, EnabledOnRequestThenActiveAfterANewLogin) {
@@ -408,19 +447,23 @@ TEST(GnomeRecording, RowsNameWaylandAndXWaylandWindowsWithoutIdleTime) {
   TestWindow vault("org.orvalune.Vault", "vault", true);  // on XWayland, a privacy app
   ASSERT_TRUE(vault.wait_for("mapped")) << vault.errors();
   ASSERT_TRUE(eventually([&] { return vault.has_focus(); })) << "the new window takes the focus";
-  keyboard.key(30);
-  std::this_thread::sleep_for(2s);
+  for (int i = 0; i < 8; ++i) {  // two seconds of typing in the vault
+    keyboard.key(30);
+    std::this_thread::sleep_for(250ms);
+  }
+  support::SqliteProbe store(app_data() / "captures" / "personal" / "data.db");
+  ASSERT_TRUE(eventually([&] { return store.integer("SELECT COUNT(*) FROM activity_sample") >= 1; }, 30s))
+      << "the switch to the vault writes the notes' row";
   EXPECT_EQ(app->call("capture_now")["value"], 0) << "no shot while the privacy app is in front";
 
   vault.close();
   ASSERT_TRUE(eventually([&] { return notes.has_focus(); }));
   keyboard.key(30);
-  std::this_thread::sleep_for(2s);
-  auto shot = app->call("capture_now");
-  EXPECT_EQ(shot["value"], 1) << shot << app->stderr_text();
+  json shot;
+  EXPECT_TRUE(eventually([&] { return (shot = app->call("capture_now"))["value"] == 1; }, 30s))
+      << shot << app->stderr_text();
   EXPECT_EQ(app->close_and_wait(), 0) << app->stderr_text();
 
-  support::SqliteProbe store(app_data() / "captures" / "personal" / "data.db");
   const auto rows = store.texts(
       "SELECT app_name || '|' || IFNULL(window_title, '') || '|' || IFNULL(pid, 0) || '|' || duration_s "
       "FROM activity_sample ORDER BY ts");
@@ -501,33 +544,165 @@ int newest_shot_width(support::SqliteProbe& store) {
   return static_cast<int>(store.integer("SELECT width FROM screenshot ORDER BY id DESC LIMIT 1"));
 }
 
-// The front window's shot is that window at every scale: at 1.5 (the nearest Mutter offers for
-// 1280 x 720) the picture is 1.5 times the window's logical frame, not its corner and the desktop beside it.
-TEST(GnomeScreenshots, TheFrontWindowsShotFollowsTheMonitorsScale) {
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+Picture newest_shot(support::SqliteProbe& store) {
+  const auto path = store.texts("SELECT file_path FROM screenshot ORDER BY id DESC LIMIT 1");
+  if (path.empty()) return {};
+  std::ifstream in(path.front(), std::ios::binary);
+  const std::string webp((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  Picture picture;
+  std::uint8_t* pixels = WebPDecodeRGBA(reinterpret_cast<const std::uint8_t*>(webp.data()), webp.size(),
+                                        &picture.width, &picture.height);
+  if (pixels) picture.rgba.assign(pixels, pixels + std::size_t(picture.width) * picture.height * 4);
+  WebPFree(pixels);
+  return picture;
+}
+
+// The share of the RGBA pixels near the colour 0xRRGGBB (shots are lossy WebP).
+double share_of(std::span<const std::uint8_t> rgba, std::uint32_t colour) {
+  if (rgba.empty()) return 0;
+  std::size_t near = 0;
+  for (std::size_t i = 0; i + 3 < rgba.size(); i += 4) {
+    bool close = true;
+    for (int c = 0; c < 3; ++c)
+      close = close && std::abs(int(rgba[i + c]) - int((colour >> (16 - 8 * c)) & 0xff)) < 48;
+    near += close;
+  }
+  return double(near) / double(rgba.size() / 4);
+}
+
+constexpr std::uint32_t kWhite = 0xffffff;
+constexpr std::uint32_t kRed = 0xff0000;
+
+// The front window's shot is that window whole at every scale: at 1.5 (the nearest Mutter offers
+// for 1280 x 720) the window draws itself at twice its logical size, and the shot is that picture
+// whole, not a part of it nor the desktop beside it.
+TEST(GnomeScreenshots, TheFrontWindowsShotIsTheWholeWindowAtAFractionalScale) {
   ASSERT_TRUE(extension_enabled) << "needs the first cases";
   support::TempDir root;
   auto app = start_app(root, personal_settings());
   ASSERT_TRUE(app->call("set_paused", {{"paused", false}})["ok"]);
   support::RemoteKeyboard keyboard;
-  TestWindow notes("org.orvalune.Notes", "notes.txt", false);
+  TestWindow notes("org.orvalune.Notes", "notes.txt", false, "#ffffff");
   ASSERT_TRUE(notes.wait_for("mapped"));
   bring_to_front(notes, keyboard);
-  std::this_thread::sleep_for(1s);
-  auto shot = app->call("capture_now");
-  ASSERT_EQ(shot["value"], 1) << shot << row(*app, "screen_recording") << row(*app, "gnome_extension")
-                              << app->stderr_text();
+  json shot;
+  ASSERT_TRUE(eventually([&] { return (shot = app->call("capture_now"))["value"] == 1; }, 30s))
+      << shot << row(*app, "screen_recording") << row(*app, "gnome_extension") << app->stderr_text();
   support::SqliteProbe store(app_data() / "captures" / "personal" / "data.db");
-  const int at_one = newest_shot_width(store);
+  const auto at_one = newest_shot(store);
 
-  const double scale = 1.5094339847564697;  // 1280 / 848: what Mutter lists for this mode
-  scale_monitor(scale);
-  std::this_thread::sleep_for(2s);
-  shot = app->call("capture_now");
-  ASSERT_EQ(shot["value"], 1) << shot << app->stderr_text();
-  const int scaled = newest_shot_width(store);
-  EXPECT_NEAR(static_cast<double>(scaled) / at_one, scale, 0.03) << at_one << " then " << scaled;
+  scale_monitor(1.5094339847564697);  // 1280 / 848: what Mutter lists for this mode
+  // Once the window is drawn at the new scale, its shot is no longer the size it was.
+  ASSERT_TRUE(eventually(
+      [&] { return app->call("capture_now")["value"] == 1 && newest_shot_width(store) != at_one.width; },
+      30s))
+      << app->stderr_text();
+  const auto scaled = newest_shot(store);
+  EXPECT_NEAR(double(scaled.width) / at_one.width, 2.0, 0.03) << at_one.width << " then " << scaled.width;
+  EXPECT_NEAR(double(scaled.height) / at_one.height, 2.0, 0.03) << at_one.height << " then " << scaled.height;
+  EXPECT_GT(share_of(scaled.rgba, kWhite), 0.6) << "the window alone";
   scale_monitor(1.0);
   EXPECT_EQ(app->close_and_wait(), 0);
+}
+
+// (here one that covers the screen) is in no kept shot, and each shot is the front window whole.
+TEST(GnomeScreenshots, PrivacyModeShotsHoldTheFrontWindowAloneUnderAnother) {
+  ASSERT_TRUE(extension_enabled) << "needs the first cases";
+  support::TempDir root;
+  auto app = start_app(root, personal_settings());
+  ASSERT_TRUE(app->call("set_paused", {{"paused", false}})["ok"]);
+  support::RemoteKeyboard keyboard;
+  TestWindow front("org.orvalune.Notes", "notes.txt", false, "#ffffff");
+  ASSERT_TRUE(front.wait_for("mapped"));
+  bring_to_front(front, keyboard);
+  support::SqliteProbe store(app_data() / "captures" / "personal" / "data.db");
+  ASSERT_TRUE(eventually([&] { return app->call("capture_now")["value"] == 1; }, 30s)) << app->stderr_text();
+  const auto plain = newest_shot(store);
+  ASSERT_GT(share_of(plain.rgba, kWhite), 0.6)
+      << "the front window alone: " << plain.width << "x" << plain.height;
+
+  TestWindow cover("org.orvalune.Cover", "cover", true, "#ff0000", true);
+  ASSERT_TRUE(cover.wait_for("mapped")) << cover.errors();
+  ASSERT_TRUE(front.has_focus()) << "the cover takes no focus";
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(app->call("capture_now")["value"], 1) << app->stderr_text();
+    const auto covered = newest_shot(store);
+    EXPECT_EQ(share_of(covered.rgba, kRed), 0) << "shot " << i << " holds the window over the front one";
+    EXPECT_EQ(covered.width, plain.width) << "the front window whole";
+    EXPECT_EQ(covered.height, plain.height);
+  }
+  EXPECT_EQ(app->close_and_wait(), 0);
+}
+
+// The shot names one window, by the shell's id: when that window's title or application changed
+// after the recorder judged it, the shot is not kept; when another window of the same program
+// comes forward, the shot is still of the window judged, never of the one in front. Our process is
+// the tracker here, asking as the screenshot recorder does.
+TEST(GnomeScreenshots, AWindowShotIsOfTheWindowAsItWasJudged) {
+  ASSERT_TRUE(extension_enabled) << "needs the first cases";
+  platform::GnomeProbes probes;
+  support::RemoteKeyboard keyboard;
+  TestWindow work("org.orvalune.Notes", "work", false, "#ffffff");
+  ASSERT_TRUE(work.wait_for("mapped"));
+  bring_to_front(work, keyboard);
+  auto judged = [&](const std::string& app_id, const std::string& title) {
+    std::optional<platform::WindowInfo> listed;
+    EXPECT_TRUE(eventually([&] {
+      auto windows = probes.windows();
+      if (windows && windows->size() == 1 && (*windows)[0].app_name == app_id && (*windows)[0].title == title)
+        listed = (*windows)[0];
+      return listed.has_value();
+    })) << app_id
+        << " " << title;
+    return listed.value_or(platform::WindowInfo{});
+  };
+  auto shown = [&](const std::string& app_id, const std::string& title) {
+    return eventually([&] {
+      const auto front = probes.front_window();
+      return front && front->app_name == app_id && front->title == title;
+    });
+  };
+  EXPECT_TRUE(eventually([&] { return probes.window_shot_kind() == platform::WindowShotKind::own_picture; }));
+  const auto plain = probes.capture_window(judged("org.orvalune.Notes", "work").id);
+  ASSERT_TRUE(plain) << plain.error();
+  EXPECT_GT(share_of(plain->pixels, kWhite), 0.6);
+
+  struct Change {
+    const char* name;
+    const char* line;
+    const char* app_id;  // before and after
+    const char* title;   // after
+  };
+  const Change changes[] = {
+      {"a new title", "private chat", "org.orvalune.Notes", "private chat"},
+      {"an application on the privacy list", "app org.orvalune.Vault", "org.orvalune.Vault", "private chat"},
+  };
+  std::string title = "work";
+  std::string app_id = "org.orvalune.Notes";
+  for (const auto& change : changes) {
+    const auto before = judged(app_id, title);
+    work.send(change.line);
+    ASSERT_TRUE(shown(change.app_id, change.title)) << change.name;
+    EXPECT_FALSE(probes.capture_window(before.id)) << change.name << ": a shot of the window as it is now";
+    app_id = change.app_id;
+    title = change.title;
+  }
+
+  const auto before = judged(app_id, title);
+  work.send("window #ff0000 private");
+  ASSERT_TRUE(work.wait_for("other-mapped"));
+  ASSERT_TRUE(shown("org.orvalune.Notes", "private")) << "the second window is in front";
+  const auto shot = probes.capture_window(before.id);
+  if (shot) {
+    EXPECT_EQ(share_of(shot->pixels, kRed), 0) << "a shot of the window in front, not of the one judged";
+    EXPECT_GT(share_of(shot->pixels, kWhite), 0.6);
+  }
 }
 
 // Our icon in the top bar as our extension tells our process, or why it cannot say.
@@ -604,8 +779,12 @@ TEST(GnomeTopBar, WithoutATrayOurIconShowsTheTrayAndItsClicksReachUs) {
 
   click_in(input, box[0], box[1], box[2], box[3], kSecondary);
   ASSERT_TRUE(eventually([&] { return (icon = status_icon(*app))["menu_open"] == true; })) << icon;
-  std::this_thread::sleep_for(1s);  // where the menu ends up once it has slid open
-  const auto stop = item_of(status_icon(*app), "stop");
+  // Where the menu ends up once it has slid open: the item stays put between two looks.
+  json stop;
+  ASSERT_TRUE(eventually([&] {
+    const auto before = std::exchange(stop, item_of(status_icon(*app), "stop"));
+    return stop.is_array() && stop == before;
+  })) << status_icon(*app);
   ASSERT_TRUE(stop.is_array()) << icon;
   // Straight from the icon to the item: passing over other buttons of the top bar would close it.
   input.move_by(stop[3].get<int>() + stop[5].get<int>() / 2 - (box[0].get<int>() + box[2].get<int>() / 2),
@@ -633,6 +812,13 @@ TEST(GnomeTopBar, OtherProgramsNeitherFeedReadNorClickIt) {
   };
   for (const auto& [method, args] : calls)
     EXPECT_EQ(stranger.call_extension(method, args), "org.freedesktop.DBus.Error.AccessDenied") << method;
+  // A window's picture goes to our process alone: the file handed over stays empty.
+  util::UniqueFd picture(memfd_create("picture", MFD_CLOEXEC));
+  struct stat written {};
+  for (std::uint64_t id = 0; id < 8; ++id)
+    EXPECT_EQ(stranger.ask_picture(id, dup(picture.get())), "org.freedesktop.DBus.Error.AccessDenied") << id;
+  ASSERT_EQ(fstat(picture.get(), &written), 0);
+  EXPECT_EQ(written.st_size, 0);
   EXPECT_NE(status_icon(*app)["icon"], "paused");
 
   const auto tracker = stranger.owner("com.halvoric.VemtoTracking");

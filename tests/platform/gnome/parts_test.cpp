@@ -1,6 +1,7 @@
 // The GNOME backend's pieces that need no shell: the extension's files, the portal's answer file,
-// the extension's window description and where its frame lies in the portal's picture.
+// the extension's window description and the window pictures it hands over.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,10 +11,11 @@
 
 #include "platform/gnome/extension_files.h"
 #include "platform/gnome/focus_tracker.h"
-#include "platform/gnome/frame_mapping.h"
 #include "platform/gnome/portal_screenshot.h"
+#include "platform/gnome/window_picture.h"
 #include "support/temp_dir.h"
 #include "util/atomic_file.h"
+#include "util/unique_fd.h"
 
 namespace platform::gnome {
 namespace {
@@ -142,69 +144,54 @@ TEST(PortalShot, NeverTouchesAnotherUsersFile) {
   EXPECT_TRUE(fs::exists(theirs));
 }
 
-FocusedWindow window_on_stage(int stage_width, int stage_height, std::vector<double> scales) {
-  FocusedWindow window;
-  window.x = 101;
-  window.y = 51;
-  window.width = 400;
-  window.height = 300;
-  window.stage_width = stage_width;
-  window.stage_height = stage_height;
-  window.scales = std::move(scales);
-  return window;
+// A memory file holding `bytes`, as the extension leaves it.
+util::UniqueFd memory_file(const std::string& bytes) {
+  util::UniqueFd file(memfd_create("picture", MFD_CLOEXEC));
+  EXPECT_EQ(write(file.get(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  return file;
 }
 
-// The frame is in stage (logical) pixels, the portal's picture in the monitors' pixels.
-TEST(FrameInPicture, ScalesTheFrameOntoThePicture) {
+std::string png_of(int width, int height) {
+  GdkPixbuf* picture = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, width, height);
+  gdk_pixbuf_fill(picture, 0x2080c0ff);
+  gchar* buffer = nullptr;
+  gsize size = 0;
+  EXPECT_TRUE(gdk_pixbuf_save_to_buffer(picture, &buffer, &size, "png", nullptr, nullptr));
+  std::string bytes(buffer, size);
+  g_free(buffer);
+  g_object_unref(picture);
+  return bytes;
+}
+
+TEST(WindowPictureFile, IsReadWhenWholeAndOfTheNamedSize) {
+  const auto file = memory_file(png_of(30, 20));
+  auto image = read_window_picture(file.get(), 30, 20);
+  ASSERT_TRUE(image) << image.error();
+  EXPECT_EQ(image->width, 30);
+  EXPECT_EQ(image->stride, 120);
+  EXPECT_EQ(std::vector<std::uint8_t>(image->pixels.begin(), image->pixels.begin() + 4),
+            (std::vector<std::uint8_t>{0x20, 0x80, 0xc0, 0xff}));
+}
+
+TEST(WindowPictureFile, RefusesWhatIsNotTheNamedPicture) {
+  const auto whole = png_of(30, 20);
   struct Case {
     const char* name;
-    FocusedWindow window;
-    int picture_width, picture_height;
-    PictureRect expected;
+    std::string bytes;
+    int width, height;
   };
   const Case cases[] = {
-      {"scale 1", window_on_stage(1280, 720, {1.0}), 1280, 720, {101, 51, 400, 300}},
-      // Fractional scaling: the picture is 1.5 times the stage; edges round inwards (151.5 → 152,
-      // 751.5 → 751), so no pixel beside the window is taken.
-      {"scale 1.5, logical layout", window_on_stage(1280, 720, {1.5}), 1920, 1080, {152, 77, 599, 449}},
-      {"scale 2, logical layout", window_on_stage(1280, 720, {2.0}), 2560, 1440, {202, 102, 800, 600}},
-      // Integer scaling in the physical layout: stage and picture are both in pixels.
-      {"scale 2, physical layout", window_on_stage(2560, 1440, {2.0}), 2560, 1440, {101, 51, 400, 300}},
-      {"a size rounded by one pixel", window_on_stage(1707, 960, {1.5}), 2560, 1440, {152, 77, 599, 449}},
+      {"empty", "", 30, 20},
+      {"not a PNG", "GIF89a not a picture at all", 30, 20},
+      {"cut short", whole.substr(0, whole.size() / 2), 30, 20},
+      {"another size", whole, 30, 21},
+      {"a size out of range", whole, 0, 20},
+      {"a size larger than any screen", whole, 30, 1 << 20},
   };
   for (const auto& c : cases) {
-    auto area = frame_in_picture(c.window, c.picture_width, c.picture_height);
-    ASSERT_TRUE(area) << c.name << ": " << area.error();
-    EXPECT_EQ(*area, c.expected) << c.name << ": " << area->x << "," << area->y << " " << area->width << "x"
-                                 << area->height;
+    const auto file = memory_file(c.bytes);
+    EXPECT_FALSE(read_window_picture(file.get(), c.width, c.height)) << c.name;
   }
-  auto edge = window_on_stage(1280, 720, {1.5});
-  edge.x = 1000;  // partly off the right edge: cut at the picture's
-  auto cut = frame_in_picture(edge, 1920, 1080);
-  ASSERT_TRUE(cut) << cut.error();
-  EXPECT_EQ(cut->x + cut->width, 1920);
-}
-
-TEST(FrameInPicture, TakesNoShotWhereTheSizesDoNotAgree) {
-  struct Case {
-    const char* name;
-    FocusedWindow window;
-    int picture_width, picture_height;
-  };
-  const Case cases[] = {
-      {"no scale explains it", window_on_stage(1280, 720, {1.25}), 1920, 1080},
-      {"the sides disagree", window_on_stage(1280, 720, {1.5}), 1920, 720},
-      {"an extension too old to tell the stage", window_on_stage(0, 0, {}), 1920, 1080},
-      {"off the picture",
-       [] {
-         auto w = window_on_stage(1280, 720, {1.0});
-         w.x = 2000;
-         return w;
-       }(),
-       1280, 720},
-  };
-  for (const auto& c : cases)
-    EXPECT_FALSE(frame_in_picture(c.window, c.picture_width, c.picture_height)) << c.name;
 }
 
 TEST(FocusedWindowDescription, NeedsAnApplicationAndKeepsTheRest) {
@@ -215,10 +202,7 @@ TEST(FocusedWindowDescription, NeedsAnApplicationAndKeepsTheRest) {
   g_variant_builder_add(&builder, "{sv}", "pid", g_variant_new_uint32(4242));
   g_variant_builder_add(&builder, "{sv}", "width", g_variant_new_int32(800));
   g_variant_builder_add(&builder, "{sv}", "x", g_variant_new_string("not a number"));
-  g_variant_builder_add(&builder, "{sv}", "stage_width", g_variant_new_int32(1280));
-  const double scales[] = {1.0, 1.5};
-  g_variant_builder_add(&builder, "{sv}", "scales",
-                        g_variant_new_fixed_array(G_VARIANT_TYPE_DOUBLE, scales, 2, sizeof(double)));
+  g_variant_builder_add(&builder, "{sv}", "id", g_variant_new_uint64(0x100000007ULL));
   GVariant* window = g_variant_ref_sink(g_variant_builder_end(&builder));
   const auto parsed = parse_focused_window(window);
   g_variant_unref(window);
@@ -228,8 +212,7 @@ TEST(FocusedWindowDescription, NeedsAnApplicationAndKeepsTheRest) {
   EXPECT_EQ(parsed->front.pid, 4242u);
   EXPECT_EQ(parsed->width, 800);
   EXPECT_EQ(parsed->x, 0) << "a wrongly typed member counts as absent";
-  EXPECT_EQ(parsed->stage_width, 1280);
-  EXPECT_EQ(parsed->scales, (std::vector<double>{1.0, 1.5}));
+  EXPECT_EQ(parsed->id, 0x100000007ULL);
 
   GVariant* empty = g_variant_ref_sink(g_variant_new("a{sv}", nullptr));
   EXPECT_FALSE(parse_focused_window(empty)) << "no focused window";
