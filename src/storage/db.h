@@ -6,7 +6,8 @@
 // runs on a reader of its own and sees one snapshot (WAL), so reads and the writer never wait for
 // each other, and a read sees every write that returned before it began. Row operations open no
 // transaction: each statement commits on its own, except the marking of uploaded rows and the
-// batch of browser visits, which each take one. The schema upgrade at opening is one transaction.
+// batch of browser visits, which each take one, and the recorders' writes (`record`), which take one
+// per batch of rows. The schema upgrade at opening is one transaction.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
