@@ -76,12 +76,18 @@ if(XVFB_EXECUTABLE)
       COST ${ORV_COST_BROWSER})
   endforeach()
 
-  # Browser tests whose binary records a real desktop: each file under an Xvfb of its own.
+  # Browser tests whose binary records a real desktop: each file under an Xvfb of its own. A
+  # "full_disk_" file mounts a small file system over its profile, in a mount namespace of its own.
   file(GLOB E2E_DESKTOP_TEST_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/desktop/*.test.mjs)
   foreach(file ${E2E_DESKTOP_TEST_FILES})
     get_filename_component(name ${file} NAME_WE)
+    set(own_mounts "")
+    if(name MATCHES "^full_disk_")
+      set(own_mounts unshare --mount --propagation private)
+    endif()
     add_test(NAME e2e.desktop.${name}
-             COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-xvfb ${NODE_EXECUTABLE} --test --test-reporter=spec ${file}
+             COMMAND ${own_mounts} ${CMAKE_SOURCE_DIR}/scripts/with-xvfb ${NODE_EXECUTABLE} --test --test-reporter=spec
+                     ${file}
              WORKING_DIRECTORY ${CMAKE_SOURCE_DIR})
     set_tests_properties(e2e.desktop.${name} PROPERTIES LABELS "e2e;desktop" ENVIRONMENT "${E2E_ENVIRONMENT}"
       TIMEOUT 600 COST ${ORV_COST_BROWSER})

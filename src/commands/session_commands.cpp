@@ -136,12 +136,16 @@ Answer refresh_capture_workspaces(const AppState& state) {
 }
 
 // False while the current capture can be recorded; else true, or {"room_needed": bytes} when its
-// file system is too full for it.
+// file system is too full for it, with "held": true when its store is open and what is recorded
+// is held in memory until there is room.
 Answer capture_storage_unavailable(const AppState& state) {
-  if (state.captures->try_current().ok()) return ordered_json(false);
-  if (auto problem = state.captures->problem(); problem && problem->no_room)
-    return ordered_json{{"room_needed", problem->room_needed}};
-  return ordered_json(true);
+  const bool opened = state.captures->try_current().ok();
+  const auto problem = state.captures->problem();
+  if (!problem) return ordered_json(!opened);
+  if (!problem->no_room) return ordered_json(true);
+  ordered_json answer{{"room_needed", problem->room_needed}};
+  if (problem->held) answer["held"] = true;
+  return answer;
 }
 
 // Without an expected epoch: a refresh right after a confirmation sends nothing.

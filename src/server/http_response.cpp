@@ -54,6 +54,7 @@ std::string serialize(const HttpResponse& response, bool head_only, bool closing
   bytes += "\r\n";
   if (!response.content_type.empty()) bytes += "Content-Type: " + response.content_type + "\r\n";
   if (response.allow) bytes += "Allow: " + *response.allow + "\r\n";
+  if (response.status == 503) bytes += "Retry-After: " + std::to_string(kRetryAfterSeconds) + "\r\n";
   // Also on a 204: some clients otherwise read a kept connection until it closes.
   bytes += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
   if (closing) bytes += "Connection: close\r\n";

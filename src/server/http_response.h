@@ -12,7 +12,12 @@ struct HttpResponse {
   std::optional<std::string> allow;  // the Allow header of a 405
 };
 
-// Status line, headers and (unless `head_only`) the body. "Connection: close" when `closing`.
+// Every 503 of the server is a passing state (the store cannot be written now): it says when to
+// try again, so that a client keeps what it sent and sends it later.
+inline constexpr int kRetryAfterSeconds = 30;
+
+// Status line, headers and (unless `head_only`) the body. "Connection: close" when `closing`; a
+// 503 carries "Retry-After".
 std::string serialize(const HttpResponse& response, bool head_only, bool closing);
 
 // The interim answer to "Expect: 100-continue".

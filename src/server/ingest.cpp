@@ -53,15 +53,18 @@ void write_visits(const AppState& state, const storage::Capture& capture,
     // The application samples the browser itself: the extension's visits would be counted twice.
     // Where nothing can sample it, the switch records nothing and the extension's visits stay.
     if (control.native_browser_tracking.load() && state.tab_sampler) return;
-    std::vector<storage::BrowserVisit> rows;
+    std::vector<storage::RecordedRow> rows;
     std::vector<std::size_t> row_owners;
     for (auto owner : owners) {
       if (auto row = row_for(control, capture, requests[owner].visit)) {
-        rows.push_back(std::move(*row));
+        rows.emplace_back(std::move(*row));
         row_owners.push_back(owner);
       }
     }
-    const int outcome = capture.db->insert_browser_visits(rows) ? 200 : 500;
+    if (rows.empty()) return;
+    // The extension keeps what it was not told is written: on a full disk it sends it again later.
+    auto recorded = capture.db->record(std::move(rows), storage::Db::OnFull::refuse);
+    const int outcome = recorded ? 200 : storage::is_full_disk(recorded.error()) ? 503 : 500;
     for (auto owner : row_owners) statuses[owner] = outcome;
   });
 }

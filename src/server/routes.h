@@ -26,8 +26,9 @@ struct IngestRequest {
 };
 
 // POST "/ingest" for every request waiting, answered in order: 401/403 request check, 503
-// capture store unavailable, 204 not written (also when the identity moved meanwhile), 500 the
-// store's write failed, 200 written. The visits to write go into the store in one transaction,
+// capture store unavailable or its disk full (with rows held before them, or for these), 204 not
+// written (also when the identity moved meanwhile), 500 the store's write failed otherwise, 200
+// written. The visits to write go into the store in one transaction,
 // under the session lock and the tracker control's lock.
 std::vector<int> ingest(const AppState& state, const std::vector<IngestRequest>& requests);
 

@@ -19,6 +19,13 @@ StorageProblem room_problem(std::uint64_t wanted, std::optional<std::uint64_t> f
   return {.no_room = true, .room_needed = free && *free < wanted ? wanted - *free : wanted};
 }
 
+// What writing `held` bytes of rows may take: each row's pages in the write-ahead log and in its
+// indexes, with room for the next writes of the recorders.
+std::uint64_t room_to_write(std::size_t held) {
+  constexpr std::uint64_t kNextWrites = 4u << 20;
+  return kNextWrites + 4 * static_cast<std::uint64_t>(held);
+}
+
 }  // namespace
 
 CaptureStore::CaptureStore(const std::filesystem::path& app_data_dir, std::shared_ptr<auth::AuthState> auth,
@@ -61,7 +68,7 @@ util::Result<Db::Handle> CaptureStore::open_locked(std::unique_lock<std::mutex>&
   const Failure* last = nullptr;
   if (auto found = open_dbs_.find(dir); found != open_dbs_.end()) {
     if (auto* db = std::get_if<Db::Handle>(&found->second)) {
-      set_problem(std::nullopt);
+      set_problem(std::nullopt, *db, dir);
       return *db;
     }
     last = &std::get<Failure>(found->second);
@@ -87,7 +94,7 @@ util::Result<Db::Handle> CaptureStore::open_fresh(const std::filesystem::path& d
     auto opened = options_.open_db ? options_.open_db(path) : Db::open_or_recover(path);
     if (opened) {
       open_dbs_.insert_or_assign(dir, *opened);
-      set_problem(std::nullopt);
+      set_problem(std::nullopt, *opened, dir);
       return *opened;
     }
     failure_text = opened.error().text();
@@ -115,14 +122,23 @@ bool CaptureStore::may_retry(const Failure& failure, std::optional<std::uint64_t
   return failure.room_wanted && !failure.had_room && free && *free >= *failure.room_wanted;
 }
 
-void CaptureStore::set_problem(std::optional<StorageProblem> problem) {
+void CaptureStore::set_problem(std::optional<StorageProblem> problem, const Db::Handle& current,
+                               const std::filesystem::path& dir) {
   std::lock_guard lock(problem_mutex_);
   problem_ = problem;
+  current_db_ = current;
+  current_dir_ = dir;
 }
 
 std::optional<StorageProblem> CaptureStore::problem() const {
   std::lock_guard lock(problem_mutex_);
-  return problem_;
+  if (problem_) return problem_;
+  const auto db = current_db_.lock();
+  const auto held = db ? db->held() : Db::HeldCount{};
+  if (held.rows == 0) return std::nullopt;
+  auto problem = room_problem(room_to_write(held.bytes), free_bytes(current_dir_));
+  problem.held = true;
+  return problem;
 }
 
 Db::Handle CaptureStore::cached_locked(const std::filesystem::path& dir) const {

@@ -50,6 +50,9 @@ struct CaptureStoreOptions {
 struct StorageProblem {
   bool no_room = false;           // its file system is too full to open (or salvage) the store
   std::uint64_t room_needed = 0;  // with no_room: the bytes to free before recording resumes
+  // With no_room: the store is open, but its writes fail for lack of room; what is recorded
+  // meanwhile is held in memory (Db::held) until there is room.
+  bool held = false;
 
   friend bool operator==(const StorageProblem&, const StorageProblem&) = default;
 };
@@ -78,8 +81,9 @@ class CaptureStore {
   // Never call it while holding the session lock.
   util::Result<std::optional<Capture>> try_current();
 
-  // What kept the last opening of the current capture from recording; none once one worked, or
-  // when there is nothing to record. Any thread, even while a store is being opened.
+  // What kept the last opening of the current capture from recording, or else whether its open
+  // store holds rows for lack of room; none when neither, or when there is nothing to record. Any
+  // thread, even while a store is being opened.
   std::optional<StorageProblem> problem() const;
 
   // Writes "retention-days" of the capture's directory unless it already holds `days`.
@@ -104,7 +108,9 @@ class CaptureStore {
   util::Result<Db::Handle> open_fresh(const std::filesystem::path& dir, const Failure* last);
   // Whether the pause after `failure` is over, or the room it lacked is there now (`free`).
   bool may_retry(const Failure& failure, std::optional<std::uint64_t> free) const;
-  void set_problem(std::optional<StorageProblem> problem);
+  // `current`: the store opened for the current capture (in `dir`), none when it could not be.
+  void set_problem(std::optional<StorageProblem> problem, const Db::Handle& current = nullptr,
+                   const std::filesystem::path& dir = {});
   // Under open_dbs_: whether the retention pass may open `dir`'s store, which is not open: it is
   // there, not marked damaged and has no salvage to finish.
   static bool may_open_for_retention(const std::filesystem::path& dir);
@@ -124,6 +130,8 @@ class CaptureStore {
   std::mutex retention_lock_;
   mutable std::mutex problem_mutex_;
   std::optional<StorageProblem> problem_;  // guarded by problem_mutex_
+  std::weak_ptr<Db> current_db_;           // guarded by problem_mutex_
+  std::filesystem::path current_dir_;      // guarded by problem_mutex_
 };
 
 }  // namespace storage

@@ -32,4 +32,9 @@ bool is_reportable(const DbError& error) {
   }
 }
 
+bool is_full_disk(const DbError& error) {
+  return error.is_sqlite(SQLITE_FULL) ||
+         (error.kind() == DbError::Kind::sqlite && error.code() == SQLITE_IOERR_SHMSIZE);
+}
+
 }  // namespace storage

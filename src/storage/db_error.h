@@ -37,4 +37,8 @@ class DbError {
 // faults of ours: they are logged but not sent as error reports. Everything else is reported.
 bool is_reportable(const DbError& error);
 
+// The file system of the store has no room for the write: SQLite's "database or disk is full"
+// (its answer to ENOSPC), or the write-ahead log's index could not grow.
+bool is_full_disk(const DbError& error);
+
 }  // namespace storage

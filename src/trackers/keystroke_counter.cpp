@@ -38,7 +38,7 @@ void keystroke_tick(const RecorderContext& context) {
 
 void persist_keys(storage::Db& db, std::uint64_t count, std::int64_t now) {
   if (count == 0) return;
-  auto added = db.add_keystrokes(minute_of(now), static_cast<std::int64_t>(count));
+  auto added = db.record({storage::KeystrokeBucket{minute_of(now), static_cast<std::int64_t>(count)}});
   if (!added) {
     obs::log(obs::Level::warning, "keyboard",
              fmt::format("failed to write keystroke_bucket: {}", added.error().text()));

@@ -97,8 +97,12 @@ class ShotSession {
                                                .width = shot.width,
                                                .height = shot.height});
     if (!row) {
-      obs::log(obs::Level::warning, "screenshot", "db insert failed: " + row.error().text());
-      tools_.report("screenshot.db", {{"error", row.error().text()}}, "screenshot saved but not recorded");
+      // Screenshots are files: on a full disk they are skipped, not held like the recorders' rows.
+      const bool full = storage::is_full_disk(row.error());
+      obs::log(obs::Level::warning, "screenshot",
+               (full ? "screenshot skipped, the disk is full: " : "db insert failed: ") + row.error().text());
+      if (!full)
+        tools_.report("screenshot.db", {{"error", row.error().text()}}, "screenshot saved but not recorded");
       std::error_code ignored;
       std::filesystem::remove(path, ignored);
       return false;

@@ -65,7 +65,7 @@ std::optional<Interval> WindowTracker::close() {
 
 void persist_activity(storage::Db& db, const Interval& sample) {
   if (sample.duration_s <= 0) return;
-  auto written = db.insert_activity_sample(sample);
+  auto written = db.record({sample});
   if (written) return;
   const auto& error = written.error();
   obs::log(obs::Level::warning, "tracker", fmt::format("failed to write activity_sample: {}", error.text()));

@@ -36,8 +36,9 @@ struct TrackedWindow {
   storage::Db::Handle db;  // the capture's store outside task-timer mode; null in task-timer mode
 };
 
-// Writes one activity row; a row of no time is dropped. A failure is logged on "tracker" (and
-// reported unless the machine is at fault); the row is lost either way.
+// Writes one activity row; a row of no time is dropped. On a full disk the store holds it until
+// there is room; another failure is logged on "tracker" (and reported unless the machine is at
+// fault), and the row is lost.
 void persist_activity(storage::Db& db, const Interval& sample);
 
 // Empties the slot. The closed interval is written to the window's own store when it has one

@@ -52,6 +52,20 @@ std::string timer_text(std::int64_t elapsed_ms) {
   return fmt::format("{:02}:{:02}:{:02}", elapsed_ms / 3'600'000, seconds % 3600 / 60, seconds % 60);
 }
 
+std::string with_size(std::string text, std::uint64_t bytes) {
+  constexpr std::string_view kSlot = "%size%";
+  const auto at = text.find(kSlot);
+  if (at == std::string::npos) return text;
+  std::string size;
+  if (bytes < 1024)
+    size = fmt::format("{} B", bytes);
+  else if (bytes < 1024 * 1024)
+    size = fmt::format("{:.0f} KB", static_cast<double>(bytes) / 1024);
+  else
+    size = fmt::format("{:.1f} MB", static_cast<double>(bytes) / (1024 * 1024));
+  return text.replace(at, kSlot.size(), size);
+}
+
 std::string tooltip_text(std::string_view tip, const std::optional<std::string>& timer,
                          const std::optional<std::string>& task_title) {
   if (!timer) return fmt::format("{} — {}", kProduct, tip);

@@ -25,6 +25,9 @@ std::int64_t elapsed_ms(std::int64_t now_ms, std::int64_t started_at_ms);
 // "HH:MM:SS" of an elapsed time; hours are not wrapped.
 std::string timer_text(std::int64_t elapsed_ms);
 
+// `text` with "%size%" replaced by `bytes` as the interface writes sizes ("3.0 MB").
+std::string with_size(std::string text, std::uint64_t bytes);
+
 // "VemtoTracking — {tip}", with the timer text (and the shortened task title) in front when a
 // timer runs.
 std::string tooltip_text(std::string_view tip, const std::optional<std::string>& timer,

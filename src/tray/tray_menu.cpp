@@ -60,7 +60,7 @@ platform::StatusView status_view(const TrayView& view) {
 TrayMenu::TrayMenu(TrayDeps deps)
     : deps_(std::move(deps)), status_icon_(deps_.probes ? deps_.probes->status_icon() : nullptr) {
   shown_scope_ = scope();
-  view_.icon = icon_for(decide(shown_scope_).first);
+  view_.icon = icon_for(decide(shown_scope_).state);
   view_.menu = build_menu(shown_scope_, std::nullopt, locale(), deps_.version);
   if (status_icon_) {
     status_icon_->on_activated([this](const std::string& id) {
@@ -86,7 +86,7 @@ void TrayMenu::attach(TrayBackend* backend) {
 
 void TrayMenu::render() {
   auto now_scope = scope();
-  auto [state, tip_key] = decide(now_scope);
+  const auto [state, tip_key, room_needed] = decide(now_scope);
   auto index = static_cast<std::uint8_t>(state);
   if (last_state_.exchange(index) != index) emit("tracking-state", std::string(to_text(state)));
 
@@ -97,7 +97,7 @@ void TrayMenu::render() {
     tasks = scoped_;
   }
   auto language = locale();
-  auto tip = tr(language, tip_key);
+  auto tip = with_size(tr(language, tip_key), room_needed);
   std::optional<std::string> timer;
   std::optional<std::string> task_title;
   if (now_scope.timer) {
@@ -135,7 +135,7 @@ TrayView TrayMenu::view() const {
 }
 
 std::string_view TrayMenu::tracking_state() const {
-  return to_text(decide(scope()).first);
+  return to_text(decide(scope()).state);
 }
 
 util::Status TrayMenu::set_paused(bool paused) {
@@ -210,11 +210,13 @@ void TrayMenu::emit_task_action(std::string_view id) {
   }
 }
 
-std::pair<TrackingState, std::string_view> TrayMenu::decide(const TrayScope& scope) const {
+TrayMenu::Decision TrayMenu::decide(const TrayScope& scope) const {
   const auto state = decide_state(scope, deps_.control.get(), deps_.probes.get());
   const bool recording = state == TrackingState::tracking || state == TrackingState::idle;
-  if (auto problem = deps_.captures && recording ? deps_.captures->problem() : std::nullopt)
+  if (auto problem = deps_.captures && recording ? deps_.captures->problem() : std::nullopt) {
+    if (problem->held) return {TrackingState::stopped, "tip_held", problem->room_needed};
     return {TrackingState::stopped, problem->no_room ? "tip_no_room" : "tip_no_storage"};
+  }
   return {state, tooltip_key(state, scope.task_mode)};
 }
 

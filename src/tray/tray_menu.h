@@ -108,8 +108,12 @@ class TrayMenu {
 
  private:
   TrayScope scope() const { return TrayScope::current(deps_.auth.get(), deps_.control.get()); }
-  // The state, and the tooltip's text key when it is not the state's own.
-  std::pair<TrackingState, std::string_view> decide(const TrayScope& scope) const;
+  struct Decision {
+    TrackingState state;
+    std::string_view tip_key;       // the tooltip's text key when it is not the state's own
+    std::uint64_t room_needed = 0;  // the bytes its text asks to free, for "%size%"
+  };
+  Decision decide(const TrayScope& scope) const;
   std::string locale() const;
   void emit(std::string_view name, const std::string& payload) const;
   // Under `mutex_`: the parts of the view, each pushed to the backend only when it changed.

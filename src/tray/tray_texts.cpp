@@ -20,7 +20,7 @@ struct Entry {
 
 // UTF-8, byte for byte: the Uzbek o‘ is U+2018 and its suffix quote U+2019, the Chinese and
 // Japanese idle texts use full-width parentheses, accented letters are precomposed.
-constexpr std::array<Entry, 14> kTexts = {{
+constexpr std::array<Entry, 15> kTexts = {{
     {"open",
      {"Open main UI", "打开主界面", "メイン画面を開く", "Mở giao diện chính", "Buka antarmuka utama",
       "Ouvrir l'interface", "Abrir la interfaz", "Asosiy oynani ochish", "Открыть главное окно"}},
@@ -60,6 +60,14 @@ constexpr std::array<Entry, 14> kTexts = {{
       "đã dừng ghi: ổ đĩa đầy", "perekaman berhenti: disk penuh", "enregistrement arrêté : disque plein",
       "registro detenido: el disco está lleno", "yozish to‘xtatildi: disk to‘lgan",
       "запись остановлена: диск заполнен"}},
+    {"tip_held",
+     {"recording held: the disk is full, free up %size%", "记录已暂存：磁盘已满，请释放 %size%",
+      "記録を保留中：ディスクがいっぱいです。%size% を空けてください",
+      "đang giữ bản ghi: ổ đĩa đầy, hãy giải phóng %size%", "perekaman ditahan: disk penuh, kosongkan %size%",
+      "enregistrement en attente : disque plein, libérez %size%",
+      "registro en espera: el disco está lleno, libera %size%",
+      "yozuv kutishda: disk to‘lgan, %size% joy bo‘shating",
+      "запись удерживается: диск заполнен, освободите %size%"}},
     {"tip_no_storage",
      {"recording stopped: local storage unavailable", "记录已停止：本地存储不可用",
       "記録停止中：ローカル保存領域を利用できません", "đã dừng ghi: bộ nhớ trên máy không dùng được",

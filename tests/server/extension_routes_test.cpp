@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "server_fixture.h"
+#include "support/small_disk.h"
 #include "support/sqlite_probe.h"
 
 namespace {
@@ -148,6 +149,52 @@ TEST_F(IngestTest, AVisitTheStoreRefusesIsNeverAcknowledged) {
   const auto rows = stored_visits();
   ASSERT_EQ(rows.size(), 2u);
   EXPECT_EQ(rows[1].url, "https://d.example/");
+}
+
+// The store on a small tmpfs that fills up: the extension is told to send again later, and what
+// it sends then is written once.
+class IngestFullDiskTest : public IngestTest {
+ protected:
+  void SetUp() override {
+    if (!disk_.mounted()) GTEST_SKIP() << disk_.why_not();
+    start(server_test::free_ports(), {.open_db = [this](const std::filesystem::path&) {
+            return storage::Db::open(disk_.path() / "data.db");
+          }});
+    use_personal_mode();
+    control_->paused = false;
+  }
+
+  // The answer as the extension gets it: the status and its Retry-After header.
+  std::pair<int, std::string> post_visit(int n, const std::string& title) {
+    const auto body = R"({"url":"https://a.example/)" + std::to_string(n) + R"(","page_title":")" + title +
+                      R"(","ts":)" + std::to_string(kAfterChange + n) +
+                      R"(,"browser":"Firefox","duration_s":7})";
+    auto result = client().Post("/ingest", {{"x-korvane-token", link_.token}}, body, "application/json");
+    if (!result) return {-1, ""};
+    return {result->status, result->get_header_value("Retry-After")};
+  }
+
+  support::SmallDisk disk_{"4m"};  // before the fixture starts any thread
+};
+
+TEST_F(IngestFullDiskTest, AFullDiskAsksTheExtensionToSendAgainLaterAndTakesItThen) {
+  const std::string title(3000, 't');
+  ASSERT_EQ(post_visit(0, title).first, 200);  // the store is open before the disk fills
+  std::pair<int, std::string> answer{200, ""};
+  int n = 1;
+  disk_.fill();
+  testing::internal::CaptureStderr();
+  for (; n < 3000 && answer.first == 200; ++n) answer = post_visit(n, title);
+  EXPECT_EQ(answer, (std::pair<int, std::string>{503, "30"}));
+  const int refused = n - 1;
+  EXPECT_TRUE(reported().empty()) << "a full disk is the machine's, not ours";
+
+  disk_.make_room();
+  EXPECT_EQ(post_visit(refused, title).first, 200);  // sent again
+  testing::internal::GetCapturedStderr();
+  const auto rows = stored_visits();
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(refused + 1));
+  for (int i = 0; i <= refused; ++i) EXPECT_EQ(rows[i].url, "https://a.example/" + std::to_string(i));
 }
 
 class ReportErrorTest : public ServerTest {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/small_disk.h"
 #include "trackers/open_records.h"
 #include "trackers/recorder_fixture.h"
 
@@ -216,6 +217,31 @@ TEST_F(ActivityTracker, IdentityChangeWritesAPersonalIntervalToItsOwnStore) {
   seconds(3);
   EXPECT_EQ(rows(personal), std::vector<ActivitySample>{row(t, 20)});
   EXPECT_EQ(rows(capture()), std::vector<ActivitySample>{});  // the timer's run is still open
+}
+
+// The windows worked in while the disk was full are held, and the activity thread writes them
+// within a second of there being room, though no row of its own is due: all, in order, once.
+TEST_F(ActivityTracker, WindowsOfAFullDiskAreWrittenOnceThereIsRoom) {
+  std::filesystem::create_directories(dir_.path() / "captures");
+  support::SmallDisk disk("4m", dir_.path() / "captures");
+  if (!disk.mounted()) GTEST_SKIP() << disk.why_not();
+  const auto db = capture().db;
+  disk.fill();
+  testing::internal::CaptureStderr();
+  std::vector<ActivitySample> expected;
+  const std::string title(2000, 't');
+  for (int i = 0; i < 3000 && db->held().rows < 5; ++i) {
+    show("Editor", title + std::to_string(i));
+    const auto t = seconds(1);
+    if (i > 0) expected.push_back(row(t - 1, 1, "Editor", title + std::to_string(i - 1)));
+  }
+  ASSERT_EQ(db->held().rows, 5u) << "the full disk never refused a row";
+
+  disk.make_room();
+  seconds(1);  // the same window: no row due
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(db->held().rows, 0u);
+  EXPECT_EQ(rows(capture()), expected);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "platform/window_model.h"
 #include "settings/settings_state.h"
 #include "storage/capture_store.h"
+#include "support/small_disk.h"
 #include "support/temp_dir.h"
 #include "trackers/tracker_control.h"
 #include "util/event_sink.h"
@@ -202,6 +203,44 @@ TEST_F(TrayMenuTest, AStoreThatCannotBeOpenedStopsRecordingAndSaysWhy) {
     tray.render();
     EXPECT_EQ(tray.tracking_state(), "tracking");
   }
+}
+
+// A store that is open but whose disk is full holds what is recorded: the tooltip says so and how
+// much room is needed, until the rows held are written.
+TEST_F(TrayMenuTest, RowsHeldForAFullDiskAreToldWithTheRoomToFree) {
+  support::SmallDisk disk("4m");
+  if (!disk.mounted()) GTEST_SKIP() << disk.why_not();
+  auto personal = auth::AuthState::load(disk.path() / "session.json", true, kBackend,
+                                        {.clock = &clock_, .hosted_backend = [] { return false; }});
+  auto captures = std::make_shared<storage::CaptureStore>(disk.path(), personal,
+                                                          storage::CaptureStoreOptions{.clock = &clock_});
+  tray::TrayMenu tray(tray::TrayDeps{.auth = auth_,
+                                     .control = control_,
+                                     .probes = probes_,
+                                     .captures = captures,
+                                     .events = &events_,
+                                     .clock = &clock_});
+  tray.set_in_setup(false);
+  auto capture = captures->try_current();
+  ASSERT_TRUE(capture && *capture);
+  auto& db = *(**capture).db;
+  disk.fill();
+  testing::internal::CaptureStderr();
+  const std::string title(2000, 't');
+  for (std::int64_t ts = 1; ts < 3000 && db.held().rows == 0; ++ts)
+    ASSERT_TRUE(db.record({storage::ActivitySample{.ts = ts, .app_name = "Editor", .window_title = title}}));
+  ASSERT_GT(db.held().rows, 0u);
+  tray.render();
+  EXPECT_EQ(tray.tracking_state(), "stopped");
+  EXPECT_THAT(
+      tray.view().tooltip,
+      testing::MatchesRegex("VemtoTracking — recording held: the disk is full, free up [0-9]+\\.[0-9] MB"));
+
+  disk.make_room();
+  ASSERT_TRUE(db.write_held());
+  testing::internal::GetCapturedStderr();
+  tray.render();
+  EXPECT_EQ(tray.tracking_state(), "tracking");
 }
 
 TEST_F(TrayMenuTest, SetUpFlagAndPauseSwitchDriveThePauseAndTheItems) {

@@ -50,8 +50,8 @@ bool may_keep(const TrackerControl& control, const storage::Capture& capture,
 
 storage::DbStatus write(const storage::Capture& capture, const std::optional<storage::BrowserVisit>& visit) {
   if (!visit) return {};
-  auto inserted = capture.db->insert_browser_visit(*visit);
-  if (!inserted) return inserted.error();
+  auto recorded = capture.db->record({*visit});
+  if (!recorded) return recorded.error();
   return {};
 }
 

@@ -93,7 +93,7 @@ export type Commands = {
   browser_visits: Call<TimeRange, BrowserVisit[]>;
   capture_now: Call<NoArgs, number>;
   capture_policy: Call<NoArgs, CaptureManaged>;
-  capture_storage_unavailable: Call<NoArgs, boolean | { room_needed: number }>;
+  capture_storage_unavailable: Call<NoArgs, boolean | { room_needed: number; held?: boolean }>;
   check_timer_start_permissions: Call<ExpectedIds, TimerStartPermissions>;
   consent_notice: Call<NoArgs, ConsentNotice | null>;
   current_session: Call<NoArgs, SessionView | null>;

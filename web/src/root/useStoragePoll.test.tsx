@@ -36,7 +36,7 @@ it('polls every 5 s with one call at a time, and not while the page is hidden', 
   await act(async () => vi.advanceTimersByTime(3 * STORAGE_POLL_MS));
   expect(fake.count('capture_storage_unavailable')).toBe(1);
   await act(async () => answer(true));
-  expect(shown).toEqual({ roomNeeded: null });
+  expect(shown).toEqual({ roomNeeded: null, held: false });
   await act(async () => vi.advanceTimersByTime(STORAGE_POLL_MS));
   expect(fake.count('capture_storage_unavailable')).toBe(2);
   await act(async () => answer(false));
@@ -67,10 +67,14 @@ function Notices() {
 }
 
 it('the notice says a full disk with the room to free, and any other failure in general words', async () => {
-  const cases: { answer: boolean | { room_needed: number }; text: string | null }[] = [
+  const cases: { answer: boolean | { room_needed: number; held?: boolean }; text: string | null }[] = [
     { answer: false, text: null },
     { answer: true, text: 'Local activity storage is unavailable.' },
     { answer: { room_needed: 3 * 1048576 }, text: 'the disk that holds your activity is full. Free up at least 3.0 MB;' },
+    {
+      answer: { room_needed: 5 * 1048576, held: true },
+      text: 'what you record now is held in memory, not yet saved. Free up at least 5.0 MB;',
+    },
   ];
   for (const c of cases) {
     installFakeBridge({ capture_storage_unavailable: () => Promise.resolve(c.answer) });

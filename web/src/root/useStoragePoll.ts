@@ -4,12 +4,15 @@ import { invokeCommand } from '../bridge/invoke';
 export const STORAGE_POLL_MS = 5_000;
 
 // Why the capture store cannot be saved to: its disk is full (with the bytes to free), or another
-// reason.
-export type StorageProblem = { roomNeeded: number | null };
+// reason. `held`: the store is open but full, and what is recorded waits in memory for room.
+export type StorageProblem = { roomNeeded: number | null; held: boolean };
 
-function problemOf(answer: boolean | { room_needed: number }): StorageProblem | null {
-  if (answer === true) return { roomNeeded: null };
-  if (answer && typeof answer.room_needed === 'number') return { roomNeeded: answer.room_needed };
+type Answer = boolean | { room_needed: number; held?: boolean };
+
+function problemOf(answer: Answer): StorageProblem | null {
+  if (answer === true) return { roomNeeded: null, held: false };
+  if (answer && typeof answer.room_needed === 'number')
+    return { roomNeeded: answer.room_needed, held: answer.held === true };
   return null;
 }
 

@@ -1,3 +1,4 @@
+import type { TFunction } from 'i18next';
 import { useTranslation } from 'react-i18next';
 import type { CapabilityRow } from '../bridge/records';
 import { ArrowRightIcon } from '../components/icons';
@@ -16,6 +17,12 @@ type Props = {
   onDismissPermissions: () => void;
 };
 
+function storageText(problem: StorageProblem, t: TFunction) {
+  if (problem.roomNeeded === null) return t('welcome:status.storageUnavailable');
+  const size = formatBytes(problem.roomNeeded);
+  return t(problem.held ? 'welcome:status.storageHeld' : 'welcome:status.storageNoRoom', { size });
+}
+
 // The notices above the current screen, in their fixed order.
 export function ContentNotices(p: Props) {
   const { t } = useTranslation(['welcome', 'permissions', 'common']);
@@ -29,9 +36,7 @@ export function ContentNotices(p: Props) {
       ) : null}
       {p.storageUnavailable ? (
         <div className="shell-notice" role="alert">
-          {p.storageUnavailable.roomNeeded === null
-            ? t('welcome:status.storageUnavailable')
-            : t('welcome:status.storageNoRoom', { size: formatBytes(p.storageUnavailable.roomNeeded) })}
+          {storageText(p.storageUnavailable, t)}
         </div>
       ) : null}
       {p.consentNotice ? (

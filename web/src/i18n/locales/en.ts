@@ -272,6 +272,7 @@ const en: LanguageTable = {
       signOutError: 'Sign-out could not be saved. Tracking is paused. Try signing out again.',
       storageUnavailable: 'Local activity storage is unavailable. Recording will resume automatically when it can be saved.',
       storageNoRoom: 'Recording is stopped: the disk that holds your activity is full. Free up at least {{size}}; recording resumes on its own once there is room.',
+      storageHeld: 'The disk that holds your activity is full: what you record now is held in memory, not yet saved. Free up at least {{size}}; it is saved on its own once there is room.',
     },
   },
   settings: {

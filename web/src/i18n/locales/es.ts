@@ -272,6 +272,7 @@ const es: LanguageTable = {
       signOutError: 'No se pudo guardar el cierre de sesión. El registro está en pausa. Vuelve a intentar cerrar sesión.',
       storageUnavailable: 'El almacenamiento local de actividad no está disponible. El registro se reanudará solo cuando se pueda guardar.',
       storageNoRoom: 'El registro está detenido: el disco donde se guarda tu actividad está lleno. Libera al menos {{size}}; el registro se reanudará solo cuando haya espacio.',
+      storageHeld: 'El disco donde se guarda tu actividad está lleno: lo que registras ahora se retiene en memoria, aún sin guardar. Libera al menos {{size}}; se guardará solo cuando haya espacio.',
     },
   },
   settings: {

@@ -272,6 +272,7 @@ const fr: LanguageTable = {
       signOutError: 'La déconnexion n’a pas pu être enregistrée. Le suivi est en pause. Réessayez de vous déconnecter.',
       storageUnavailable: 'Le stockage local de l’activité est indisponible. L’enregistrement reprendra automatiquement dès que possible.',
       storageNoRoom: 'L’enregistrement est arrêté : le disque qui contient votre activité est plein. Libérez au moins {{size}} ; l’enregistrement reprendra automatiquement dès qu’il y aura de la place.',
+      storageHeld: 'Le disque qui contient votre activité est plein : ce que vous enregistrez maintenant est retenu en mémoire, pas encore sauvegardé. Libérez au moins {{size}} ; il sera sauvegardé automatiquement dès qu’il y aura de la place.',
     },
   },
   settings: {

@@ -271,6 +271,7 @@ const id: LanguageTable = {
       signOutError: 'Keluar tidak dapat disimpan. Pelacakan dijeda. Coba keluar lagi.',
       storageUnavailable: 'Penyimpanan aktivitas lokal tidak tersedia. Perekaman akan berlanjut otomatis setelah bisa disimpan.',
       storageNoRoom: 'Perekaman dihentikan: disk penyimpan aktivitas sudah penuh. Kosongkan setidaknya {{size}}; perekaman akan berlanjut otomatis setelah ada ruang.',
+      storageHeld: 'Disk penyimpan aktivitas sudah penuh: rekaman saat ini ditahan di memori, belum tersimpan. Kosongkan setidaknya {{size}}; rekaman akan tersimpan otomatis setelah ada ruang.',
     },
   },
   settings: {

@@ -272,6 +272,7 @@ const uz: LanguageTable = {
       signOutError: 'Chiqishni saqlab bo‘lmadi. Kuzatish pauzada. Qayta chiqib ko‘ring.',
       storageUnavailable: 'Mahalliy faollik ombori mavjud emas. Saqlash imkoni bo‘lganda yozish o‘zi davom etadi.',
       storageNoRoom: 'Yozish to‘xtatildi: faollik saqlanadigan disk to‘lgan. Kamida {{size}} joy bo‘shating; joy bo‘lganda yozish o‘zi davom etadi.',
+      storageHeld: 'Faollik saqlanadigan disk to‘lgan: hozir yozilayotgan ma’lumot xotirada ushlab turilibdi, hali saqlanmagan. Kamida {{size}} joy bo‘shating; joy bo‘lganda o‘zi saqlanadi.',
     },
   },
   settings: {

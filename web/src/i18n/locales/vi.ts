@@ -271,6 +271,7 @@ const vi: LanguageTable = {
       signOutError: 'Không lưu được việc đăng xuất. Ghi nhận đang tạm dừng. Hãy thử đăng xuất lại.',
       storageUnavailable: 'Bộ nhớ hoạt động trên máy hiện không dùng được. Ghi nhận sẽ tự tiếp tục khi lưu được.',
       storageNoRoom: 'Đã dừng ghi nhận: ổ đĩa lưu hoạt động đã đầy. Hãy giải phóng ít nhất {{size}}; ghi nhận sẽ tự tiếp tục khi đủ chỗ.',
+      storageHeld: 'Ổ đĩa lưu hoạt động đã đầy: những gì đang ghi nhận được giữ trong bộ nhớ, chưa được lưu. Hãy giải phóng ít nhất {{size}}; dữ liệu sẽ tự được lưu khi đủ chỗ.',
     },
   },
   settings: {

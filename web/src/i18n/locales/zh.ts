@@ -271,6 +271,7 @@ const zh: LanguageTable = {
       signOutError: '无法保存退出登录。记录已暂停。请再次尝试退出登录。',
       storageUnavailable: '本地活动存储不可用。可以保存时将自动恢复记录。',
       storageNoRoom: '记录已停止：保存活动的磁盘已满。请至少释放 {{size}}，有足够空间后将自动恢复记录。',
+      storageHeld: '保存活动的磁盘已满：当前记录暂存在内存中，尚未保存。请至少释放 {{size}}，有足够空间后将自动保存。',
     },
   },
   settings: {
