@@ -161,7 +161,7 @@ TEST_F(LocalDataIpc, PermissionAndAutomationRowsFromDetection) {
             R"({"key":"window_shots","label":"Window screenshots",)"
             R"("description":"Privacy mode captures only the window in front, never what lies over it.",)"
             R"("state":"granted","required":false,"can_request":false,"can_open_settings":false,)"
-            R"("reason":"own_picture"}])");
+            R"("reason":"checked_crop"}])");
   EXPECT_EQ(app.call("open_permission_settings", {{"which", "camera"}})["error"],
             "unknown permission: camera");
   EXPECT_EQ(app.call("request_browser_automation", {{"browser", "Chrome"}})["error"], "unsupported browser");
