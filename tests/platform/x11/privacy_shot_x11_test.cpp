@@ -121,6 +121,30 @@ TEST_F(PrivacyShotX11Test, WithACompositingManagerTheShotIsTheFrontWindowWhole) 
   EXPECT_EQ(foreign_pixels(shot), 0u);
 }
 
+// A reparenting window manager puts the client in a frame of its own, with a border: the shot is
+// cut from the frame's picture at the client's place, none of the frame's colour in it.
+TEST_F(PrivacyShotX11Test, InAWindowManagersFrameTheShotIsTheClientAlone) {
+  CompositingManager compositor(desktop_);
+  ASSERT_TRUE(compositor.running());
+  Display* d = desktop_.display();
+  const Window frame = XCreateSimpleWindow(d, desktop_.root(), 100, 80, 340, 240, 3, 0x2211CC, 0x2211CC);
+  XMapWindow(d, frame);
+  open_windows(100, 80);
+  XReparentWindow(d, front_, frame, 10, 30);
+  XRaiseWindow(d, cover_);
+  XSync(d, False);
+  ASSERT_TRUE(support::eventually([&] {
+    auto image = probes_->capture_window(front_);
+    return image && image->width == 320 && image->pixels[0] == 0xCC;
+  }));
+
+  ASSERT_EQ(capture(), 1u);
+  const auto shot = only_shot();
+  EXPECT_EQ(shot.width, 320);
+  EXPECT_EQ(shot.height, 200);
+  EXPECT_EQ(foreign_pixels(shot), 0u);
+}
+
 // Without one the server holds only what the screen shows: a covered window is not taken, and the
 // log says why once, not at every shot; once nothing lies over it the shot is taken.
 TEST_F(PrivacyShotX11Test, WithoutOneACoveredWindowIsSkippedAndAClearOneTaken) {
