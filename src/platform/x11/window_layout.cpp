@@ -86,4 +86,18 @@ std::optional<WindowLayout> read_layout(const XConnection& x, Window window) {
   return layout;
 }
 
+std::optional<Window> top_level_of(const XConnection& x, Window window) {
+  for (Window current = window;;) {
+    const auto tree = query_tree(x.display(), current);
+    if (!tree || tree->parent == None) return std::nullopt;
+    if (tree->parent == x.root()) return current;
+    current = tree->parent;
+  }
+}
+
+Box screen_box(const XConnection& x) {
+  const int screen = DefaultScreen(x.display());
+  return {0, 0, DisplayWidth(x.display(), screen), DisplayHeight(x.display(), screen)};
+}
+
 }  // namespace platform

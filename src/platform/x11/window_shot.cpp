@@ -11,6 +11,7 @@
 namespace platform {
 namespace {
 
+// The pixmap Composite keeps for a redirected window, named for one read and freed after it.
 class NamedPixmap {
  public:
   NamedPixmap(Display* display, Window window)
@@ -24,26 +25,6 @@ class NamedPixmap {
   Display* display_;
   Pixmap pixmap_;
 };
-
-// The ancestor of `window` that is a child of the root: what a compositing manager redirects.
-std::optional<Window> top_level_of(const XConnection& x, Window window) {
-  for (Window current = window;;) {
-    Window root = None;
-    Window parent = None;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(x.display(), current, &root, &parent, &children, &count)) return std::nullopt;
-    if (children) XFree(children);
-    if (parent == None) return std::nullopt;
-    if (parent == x.root()) return current;
-    current = parent;
-  }
-}
-
-Box screen_of(const XConnection& x) {
-  const int screen = DefaultScreen(x.display());
-  return {0, 0, DisplayWidth(x.display(), screen), DisplayHeight(x.display(), screen)};
-}
 
 }  // namespace
 
@@ -93,7 +74,7 @@ util::Result<RgbaImage> checked_crop(const XConnection& x, Window window) {
   if (attributes.map_state != IsViewable) return util::err("window is not viewable");
   if (before->covered()) return util::err(std::string(kCoveredRefusal));
   // The server only hands out the part of a window that lies on the screen.
-  const Box area = intersect(before->box, screen_of(x));
+  const Box area = intersect(before->box, screen_box(x));
   if (area.empty()) return util::err("window is off screen");
   auto image = capture_rectangle(x.display(), window, area.x - before->box.x, area.y - before->box.y,
                                  area.width, area.height);

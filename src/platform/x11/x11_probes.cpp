@@ -20,11 +20,6 @@
 namespace platform {
 namespace {
 
-Box screen_of(const XConnection& x) {
-  const int screen = DefaultScreen(x.display());
-  return {0, 0, DisplayWidth(x.display(), screen), DisplayHeight(x.display(), screen)};
-}
-
 std::string atom_name(Display* display, Atom atom) {
   char* name = atom == None ? nullptr : XGetAtomName(display, atom);
   if (!name) return {};
@@ -197,7 +192,7 @@ util::Result<std::vector<DisplayInfo>> X11Probes::displays() {
   std::vector<DisplayInfo> displays;
   if (has_monitors_) displays = randr_monitors(*x);
   if (displays.empty()) {
-    const Box screen = screen_of(*x);
+    const Box screen = screen_box(*x);
     displays.push_back(DisplayInfo{.name = "screen",
                                    .width = static_cast<std::uint32_t>(screen.width),
                                    .height = static_cast<std::uint32_t>(screen.height),
@@ -211,7 +206,7 @@ util::Result<RgbaImage> X11Probes::capture_display(const DisplayInfo& display) {
   XConnection* x = usable();
   if (!x) return util::err("no X display");
   const Box wanted{display.x, display.y, static_cast<int>(display.width), static_cast<int>(display.height)};
-  const Box area = intersect(wanted, screen_of(*x));
+  const Box area = intersect(wanted, screen_box(*x));
   if (area.empty()) return util::err("display " + display.name + " is off screen");
   return capture_rectangle(x->display(), x->root(), area.x, area.y, area.width, area.height);
 }
