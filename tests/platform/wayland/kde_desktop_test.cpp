@@ -142,6 +142,33 @@ TEST(KdeDesktop, AWindowOverTheFrontWindowIsNotInItsShot) {
   EXPECT_GT(red, shot.rgba.size() / 4 * 8 / 10);
 }
 
+// The window named for the shot must still be the one in front when the shot is taken: after
+// another window came in front, no shot is taken of the first, and the log says why once.
+TEST(KdeDesktop, NoShotOfAWindowThatIsNoLongerInFront) {
+  install_desktop_entry();
+  platform::KdeProbes probes;
+  support::TestWindow editor(support::WindowKind::wayland, "orv-editor", "notes.txt", "#cc2211");
+  ASSERT_TRUE(support::soon([&] { return support::front_is(probes, "orv-editor", "notes.txt"); }));
+  ASSERT_TRUE(support::soon([&] { return probes.screen_capture_allowed(); }));
+  const auto windows = probes.windows();
+  ASSERT_TRUE(windows && windows->size() == 1u);
+  const auto judged = windows->front().id;
+  ASSERT_TRUE(probes.capture_window(judged)) << "the window in front is taken";
+
+  support::TestWindow chat(support::WindowKind::wayland, "orv-chat", "chat", "#11cc22");
+  ASSERT_TRUE(support::soon([&] { return support::front_is(probes, "orv-chat", "chat"); }));
+  ::testing::internal::CaptureStderr();
+  const auto first = probes.capture_window(judged);
+  const auto second = probes.capture_window(judged);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  ASSERT_FALSE(first);
+  EXPECT_EQ(first.error(), "another window came in front during the shot");
+  EXPECT_FALSE(second);
+  const std::string line = "privacy mode took no window shot: another window came in front";
+  ASSERT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_EQ(log.find(line), log.rfind(line)) << "said at every shot:\n" << log;
+}
+
 // Another client of the session bus tells every connection on it that a "Spoof" window is in
 // front: ours must refuse, and the front window stay what KWin said.
 TEST(KdeDesktop, RefusesWindowReportsFromAnyoneButKWin) {
