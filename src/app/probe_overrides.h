@@ -41,6 +41,7 @@ class ProbeOverrides final : public platform::Probes {
   util::Result<platform::RgbaImage> capture_window(std::uint64_t window_id) override {
     return inner_->capture_window(window_id);
   }
+  platform::WindowShotKind window_shot_kind() override { return inner_->window_shot_kind(); }
   util::Status open_settings_pane(platform::SettingsPane pane) override {
     return inner_->open_settings_pane(pane);
   }

@@ -16,8 +16,9 @@ struct CapabilityRow {
   bool required = true;
   bool can_request = true;
   bool can_open_settings = true;
-  // Why the row is not granted, as a word the interface translates ("not_installed",
-  // "disabled", "needs_login", ...); empty when the description says it all.
+  // Why the row is not granted, or how a granted one works here, as a word the interface
+  // translates ("not_installed", "needs_login", "checked_crop", ...); empty when the description
+  // says it all.
   std::string reason;
   // A command the person can run to undo a refusal that the desktop keeps for good (shown as
   // written, never run by us); empty when there is none.

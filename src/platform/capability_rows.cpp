@@ -15,6 +15,30 @@ std::string_view state_name(CapabilityState state) {
   return "denied";
 }
 
+// How privacy mode's shot of the front window is had on this desktop; nothing to request.
+CapabilityRow window_shots_row(WindowShotKind kind) {
+  CapabilityRow row{.key = "window_shots",
+                    .label = "Window screenshots",
+                    .description = "Privacy mode captures only the window in front, never what lies over it.",
+                    .state = CapabilityState::granted,
+                    .required = false,  // nothing the person can do: no start-up notice
+                    .can_request = false,
+                    .can_open_settings = false};
+  switch (kind) {
+    case WindowShotKind::own_picture:
+      row.reason = "own_picture";
+      break;
+    case WindowShotKind::checked_crop:
+      row.reason = "checked_crop";
+      break;
+    case WindowShotKind::none:
+      row.state = CapabilityState::unavailable;
+      row.reason = "none";
+      break;
+  }
+  return row;
+}
+
 }  // namespace
 
 nlohmann::ordered_json to_json(const CapabilityRow& row) {
@@ -46,18 +70,7 @@ std::vector<CapabilityRow> capability_rows(const CaptureWanted& wanted, Probes& 
                                  .reason = status.reason,
                                  .command = status.command});
   }
-  if (wanted.screenshots && wanted.window_shots && !probes.window_capture_available()) {
-    rows.push_back(CapabilityRow{.key = "window_shots",
-                                 .label = "Window screenshots",
-                                 .description =
-                                     "Privacy mode captures only the window in front, and this desktop "
-                                     "does not tell where that window is: no screenshots are taken in "
-                                     "Privacy mode here. Normal mode captures every screen.",
-                                 .state = CapabilityState::unavailable,
-                                 .required = false,  // nothing the person can do: no start-up notice
-                                 .can_request = false,
-                                 .can_open_settings = false});
-  }
+  if (wanted.screenshots && wanted.window_shots) rows.push_back(window_shots_row(probes.window_shot_kind()));
   if (wanted.key_counts && !probes.key_counting_available()) {
     rows.push_back(CapabilityRow{.key = "keystrokes",
                                  .label = "Activity & keystroke counts",

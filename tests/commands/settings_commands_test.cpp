@@ -277,6 +277,8 @@ TEST_F(SettingsCommandHandlers, PermissionRowFollowsTheScreenshotChoice) {
     auto guard = state_.settings->settings.lock();
     change(*guard);
   };
+  // Privacy mode's window-shots row comes with the screenshots row (capability_rows_test).
+  set([](Settings& s) { s.screenshot_mode = "full_screen"; });
   const json row = {{"key", "screen_recording"},
                     {"label", "Screen Recording"},
                     {"description", "Lets the app capture periodic screenshots."},

@@ -35,7 +35,7 @@ test('Setup.FirstStartJustMeWalksOnboardingIntoTheShell', () =>
 
     await h.page.locator('.capture-next').click();
     // On X11 the screen-recording row is granted whenever screenshots are wanted.
-    await h.page.locator('.perm-row .perm-granted').waitFor();
+    await h.page.locator('.perm-row', { hasText: 'Screen recording' }).locator('.perm-granted').waitFor();
     await h.screenshot('setup-onboarding-permissions');
     await h.page.locator('.capture-next').click();
 

@@ -106,7 +106,7 @@ test('Setup.ManagedFamilyWithoutOverrideSkipsTheCaptureStep', () =>
     async (h) => {
       await h.page.getByText('Step 1 of 2', { exact: false }).waitFor();
       await h.page.locator('.capture-next').click();
-      await h.page.locator('.perm-row').waitFor();
+      await h.page.locator('.perm-row').first().waitFor();
       assert.equal(await text(h, '.capture-next'), 'Finish');
     },
   ));

@@ -27,28 +27,38 @@ TEST(CapabilityRows, AnUnsupportedDesktopShowsItsOneRowAlone) {
   EXPECT_FALSE(rows[0].can_request);
 }
 
-// A desktop that does not tell where the front window is can cut no window shot: privacy mode takes
-// none there, and Permissions says so while privacy mode is chosen, and only then.
-TEST(CapabilityRows, WindowShotsAreUnavailableInPrivacyModeWhereNoWindowBoxIsKnown) {
+// Privacy mode's window shot holds the front window's pixels alone: Permissions says, while privacy
+// mode is chosen and only then, how this desktop takes it (the window's own picture, a crop kept
+// only when nothing lies over the window) or that it takes none. Nothing there can be requested.
+TEST(CapabilityRows, WindowShotsSayHowThisDesktopTakesThemInPrivacyMode) {
   FakeProbes probes;
-  probes.set_window_shot_kind(WindowShotKind::none);
   const struct {
     CaptureWanted wanted;
     std::vector<std::string> keys;
-  } cases[] = {
+  } choices[] = {
       {{.screenshots = true, .window_shots = true}, {"screen_recording", "window_shots"}},
       {{.screenshots = true, .window_shots = false}, {"screen_recording"}},  // normal, full screen
       {{.screenshots = false, .window_shots = true}, {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(keys(capability_rows(c.wanted, probes)), c.keys);
-  const auto rows = capability_rows({.screenshots = true, .window_shots = true}, probes);
-  ASSERT_EQ(rows.size(), 2u);
-  EXPECT_EQ(rows[1].state, CapabilityState::unavailable);
-  EXPECT_FALSE(rows[1].required || rows[1].can_request || rows[1].can_open_settings);
+  for (const auto& c : choices) EXPECT_EQ(keys(capability_rows(c.wanted, probes)), c.keys);
 
-  probes.set_window_shot_kind(WindowShotKind::own_picture);
-  EXPECT_EQ(keys(capability_rows({.screenshots = true, .window_shots = true}, probes)),
-            std::vector<std::string>{"screen_recording"});
+  const struct {
+    WindowShotKind kind;
+    CapabilityState state;
+    std::string reason;
+  } kinds[] = {
+      {WindowShotKind::own_picture, CapabilityState::granted, "own_picture"},
+      {WindowShotKind::checked_crop, CapabilityState::granted, "checked_crop"},
+      {WindowShotKind::none, CapabilityState::unavailable, "none"},
+  };
+  for (const auto& c : kinds) {
+    probes.set_window_shot_kind(c.kind);
+    const auto rows = capability_rows({.screenshots = true, .window_shots = true}, probes);
+    ASSERT_EQ(rows.size(), 2u) << c.reason;
+    EXPECT_EQ(rows[1].state, c.state) << c.reason;
+    EXPECT_EQ(rows[1].reason, c.reason);
+    EXPECT_FALSE(rows[1].required || rows[1].can_request || rows[1].can_open_settings) << c.reason;
+  }
 }
 
 }  // namespace

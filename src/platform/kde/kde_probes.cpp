@@ -136,6 +136,8 @@ util::Result<std::vector<WindowInfo>> KdeProbes::windows() {
   return windows;
 }
 
+// KWin draws the window alone: its own picture. Kept only while that window stays the active one,
+// before the shot and after it, so the shot is of the window the privacy list was asked about.
 util::Result<RgbaImage> KdeProbes::capture_window(std::uint64_t window_id) {
   std::string handle;
   {
@@ -144,7 +146,20 @@ util::Result<RgbaImage> KdeProbes::capture_window(std::uint64_t window_id) {
     if (found == handles_.end()) return util::err("window not found");
     handle = found->second;
   }
-  return noted([&] { return kde::capture_window(bus_->connection(), handle); });
+  const auto still_active = [&] {
+    const auto active = window_watch_ ? window_watch_->active() : std::nullopt;
+    return active && active->handle == handle;
+  };
+  const auto refused = [&] {
+    const std::string cause = "another window came in front during the shot";
+    refusals_.refused("kde", cause);
+    return util::Result<RgbaImage>(util::err(cause));
+  };
+  if (!still_active()) return refused();
+  auto image = noted([&] { return kde::capture_window(bus_->connection(), handle); });
+  if (image && !still_active()) return refused();
+  if (image) refusals_.kept();
+  return image;
 }
 
 util::Status KdeProbes::open_settings_pane(SettingsPane pane) {

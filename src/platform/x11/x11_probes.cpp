@@ -12,28 +12,13 @@
 
 #include "platform/x11/image_conversion.h"
 #include "platform/x11/key_counter.h"
+#include "platform/x11/window_layout.h"
 #include "platform/x11/window_properties.h"
+#include "platform/x11/window_shot.h"
 #include "platform/x11/x_connection.h"
 
 namespace platform {
 namespace {
-
-struct Rectangle {
-  int x, y, width, height;
-};
-
-Rectangle intersect(const Rectangle& a, const Rectangle& b) {
-  const int left = std::max(a.x, b.x);
-  const int top = std::max(a.y, b.y);
-  const int right = std::min(a.x + a.width, b.x + b.width);
-  const int bottom = std::min(a.y + a.height, b.y + b.height);
-  return {left, top, std::max(0, right - left), std::max(0, bottom - top)};
-}
-
-Rectangle screen_of(const XConnection& x) {
-  const int screen = DefaultScreen(x.display());
-  return {0, 0, DisplayWidth(x.display(), screen), DisplayHeight(x.display(), screen)};
-}
 
 std::string atom_name(Display* display, Atom atom) {
   char* name = atom == None ? nullptr : XGetAtomName(display, atom);
@@ -133,6 +118,7 @@ X11Probes::X11Probes() {
                "the X server has no screen saver extension: idle time unknown");
     }
     has_monitors_ = query_monitors_support(connection_->display());
+    has_composite_ = composite_supported(connection_->display());
   }
   key_counter_ = std::make_unique<KeyCounter>();
 }
@@ -206,7 +192,7 @@ util::Result<std::vector<DisplayInfo>> X11Probes::displays() {
   std::vector<DisplayInfo> displays;
   if (has_monitors_) displays = randr_monitors(*x);
   if (displays.empty()) {
-    const Rectangle screen = screen_of(*x);
+    const Box screen = screen_box(*x);
     displays.push_back(DisplayInfo{.name = "screen",
                                    .width = static_cast<std::uint32_t>(screen.width),
                                    .height = static_cast<std::uint32_t>(screen.height),
@@ -219,10 +205,9 @@ util::Result<RgbaImage> X11Probes::capture_display(const DisplayInfo& display) {
   std::lock_guard lock(mutex_);
   XConnection* x = usable();
   if (!x) return util::err("no X display");
-  const Rectangle wanted{display.x, display.y, static_cast<int>(display.width),
-                         static_cast<int>(display.height)};
-  const Rectangle area = intersect(wanted, screen_of(*x));
-  if (area.width == 0 || area.height == 0) return util::err("display " + display.name + " is off screen");
+  const Box wanted{display.x, display.y, static_cast<int>(display.width), static_cast<int>(display.height)};
+  const Box area = intersect(wanted, screen_box(*x));
+  if (area.empty()) return util::err("display " + display.name + " is off screen");
   return capture_rectangle(x->display(), x->root(), area.x, area.y, area.width, area.height);
 }
 
@@ -244,19 +229,29 @@ util::Result<RgbaImage> X11Probes::capture_window(std::uint64_t window_id) {
   XConnection* x = usable();
   if (!x) return util::err("no X display");
   const Window window = static_cast<Window>(window_id);
-  XWindowAttributes attributes{};
-  int root_x = 0;
-  int root_y = 0;
-  Window child = None;
-  if (!XGetWindowAttributes(x->display(), window, &attributes) ||
-      !XTranslateCoordinates(x->display(), window, x->root(), 0, 0, &root_x, &root_y, &child)) {
-    return util::err("window not found");
+  if (has_composite_ && compositing_manager_runs(*x)) {
+    auto picture = own_picture(*x, window);
+    if (picture) return kept(std::move(picture));
+    // Not redirected (a compositing manager may leave a full-screen window alone): checked below.
   }
-  if (attributes.map_state != IsViewable) return util::err("window is not viewable");
-  // The server only hands out the part of a window that lies on the screen.
-  const Rectangle area = intersect({root_x, root_y, attributes.width, attributes.height}, screen_of(*x));
-  if (area.width == 0 || area.height == 0) return util::err("window is off screen");
-  return capture_rectangle(x->display(), window, area.x - root_x, area.y - root_y, area.width, area.height);
+  auto crop = checked_crop(*x, window);
+  if (!crop && (crop.error() == kCoveredRefusal || crop.error() == kMovedRefusal)) {
+    refusals_.refused("screenshot",
+                      crop.error() + ", and no compositing manager keeps the window's own picture");
+  }
+  return kept(std::move(crop));
+}
+
+util::Result<RgbaImage> X11Probes::kept(util::Result<RgbaImage> image) {
+  if (image) refusals_.kept();
+  return image;
+}
+
+WindowShotKind X11Probes::window_shot_kind() {
+  std::lock_guard lock(mutex_);
+  XConnection* x = usable();
+  const bool composited = x && has_composite_ && compositing_manager_runs(*x);
+  return composited ? WindowShotKind::own_picture : WindowShotKind::checked_crop;
 }
 
 util::Result<void> X11Probes::open_settings_pane(SettingsPane pane) {

@@ -10,6 +10,8 @@
 #include "fake_keyboard.h"
 #include "platform/kde/kde_probes.h"
 #include "platform/make_probes.h"
+#include "platform/wayland/bus_call.h"
+#include "support/saved_shot.h"
 
 namespace {
 
@@ -75,6 +77,96 @@ TEST(KdeDesktop, ScreenshotsNeedOurDesktopEntry) {
 TEST(KdeDesktop, TakesTheFrontWindowAndSkipsAPrivacyApp) {
   install_desktop_entry();
   support::screenshot_case(kwin());
+}
+
+// Runs a KWin script of the test's, as KWin's own scripts run, and leaves it loaded.
+void run_kwin_script(const std::string& text) {
+  const auto file = std::filesystem::path(g_get_user_runtime_dir()) / "orv-test-layout.js";
+  std::ofstream(file) << text;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+  ASSERT_NE(bus, nullptr);
+  const platform::wayland::BusAddress scripting{"org.kde.KWin", "/Scripting", "org.kde.kwin.Scripting"};
+  auto loaded = platform::wayland::call(bus, scripting, "loadScript",
+                                        g_variant_new("(ss)", file.c_str(), "orv_test_layout"), "(i)", 5000);
+  ASSERT_TRUE(loaded) << loaded.error();
+  auto started = platform::wayland::call(bus, scripting, "start", nullptr, "()", 5000);
+  ASSERT_TRUE(started) << started.error();
+  g_object_unref(bus);
+}
+
+// The chat window stays above the front window, maximised, over part of it: KWin's shot of the
+// front window is its own picture, none of the chat's colour in it.
+TEST(KdeDesktop, AWindowOverTheFrontWindowIsNotInItsShot) {
+  install_desktop_entry();
+  support::CaptureWorld world;
+  platform::KdeProbes probes;
+  support::TestWindow front(support::WindowKind::wayland, "orv-editor", "notes.txt", "#cc2211");
+  ASSERT_TRUE(support::soon([&] { return support::front_is(probes, "orv-editor", "notes.txt"); }));
+  support::TestWindow chat(support::WindowKind::wayland, "orv-chat", "chat", "#11cc22");
+  ASSERT_TRUE(support::soon([&] { return support::front_is(probes, "orv-chat", "chat"); }));
+  run_kwin_script(R"JS(
+    const windows = workspace.windowList ? workspace.windowList() : workspace.clientList();
+    for (const w of windows) {
+      if (String(w.caption) === "chat") w.keepAbove = true;
+      if (String(w.caption) !== "notes.txt") continue;
+      w.setMaximize(true, true);
+      if (workspace.windowList) workspace.activeWindow = w; else workspace.activeClient = w;
+    }
+  )JS");
+  ASSERT_TRUE(support::soon([&] { return support::front_is(probes, "orv-editor", "notes.txt"); }))
+      << support::describe_front(probes);
+  ASSERT_TRUE(support::soon([&] { return probes.screen_capture_allowed(); }));
+  // Maximised: the editor's shot has the screen's size, the chat window lying over its middle.
+  ASSERT_TRUE(support::soon([&] {
+    auto windows = probes.windows();
+    auto shot = windows && !windows->empty() ? probes.capture_window(windows->front().id)
+                                             : util::Result<platform::RgbaImage>(util::err("none"));
+    return shot && shot->width >= 1200;
+  }));
+
+  auto taken = trackers::capture_now(*world.auth, *world.captures, *world.control, probes);
+  ASSERT_TRUE(taken) << taken.error();
+  ASSERT_EQ(*taken, 1u);
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(world.capture().screenshots_dir))
+    files.push_back(entry.path());
+  ASSERT_EQ(files.size(), 1u);
+  const auto shot = support::decode(support::read_all(files[0]));
+  std::size_t red = 0, green = 0;
+  for (std::size_t i = 0; i + 3 < shot.rgba.size(); i += 4) {
+    const int r = shot.rgba[i], g = shot.rgba[i + 1], b = shot.rgba[i + 2];
+    if (std::abs(r - 0xCC) < 24 && std::abs(g - 0x22) < 24 && std::abs(b - 0x11) < 24) ++red;
+    if (std::abs(r - 0x11) < 24 && std::abs(g - 0xCC) < 24 && std::abs(b - 0x22) < 24) ++green;
+  }
+  EXPECT_EQ(green, 0u) << "the chat window's pixels";
+  EXPECT_GT(red, shot.rgba.size() / 4 * 8 / 10);
+}
+
+// The window named for the shot must still be the one in front when the shot is taken: after
+// another window came in front, no shot is taken of the first, and the log says why once.
+TEST(KdeDesktop, NoShotOfAWindowThatIsNoLongerInFront) {
+  install_desktop_entry();
+  platform::KdeProbes probes;
+  support::TestWindow editor(support::WindowKind::wayland, "orv-editor", "notes.txt", "#cc2211");
+  ASSERT_TRUE(support::soon([&] { return support::front_is(probes, "orv-editor", "notes.txt"); }));
+  ASSERT_TRUE(support::soon([&] { return probes.screen_capture_allowed(); }));
+  const auto windows = probes.windows();
+  ASSERT_TRUE(windows && windows->size() == 1u);
+  const auto judged = windows->front().id;
+  ASSERT_TRUE(probes.capture_window(judged)) << "the window in front is taken";
+
+  support::TestWindow chat(support::WindowKind::wayland, "orv-chat", "chat", "#11cc22");
+  ASSERT_TRUE(support::soon([&] { return support::front_is(probes, "orv-chat", "chat"); }));
+  ::testing::internal::CaptureStderr();
+  const auto first = probes.capture_window(judged);
+  const auto second = probes.capture_window(judged);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  ASSERT_FALSE(first);
+  EXPECT_EQ(first.error(), "another window came in front during the shot");
+  EXPECT_FALSE(second);
+  const std::string line = "privacy mode took no window shot: another window came in front";
+  ASSERT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_EQ(log.find(line), log.rfind(line)) << "said at every shot:\n" << log;
 }
 
 // Another client of the session bus tells every connection on it that a "Spoof" window is in

@@ -2,13 +2,12 @@
 // window, the image is fitted into WebP, saved in the capture's "screenshots" folder and listed.
 #include <gtest/gtest.h>
 #include <unistd.h>
-#include <webp/decode.h>
 
-#include <fstream>
 #include <regex>
 
 #include "platform/make_probes.h"
 #include "support/capture_world.h"
+#include "support/saved_shot.h"
 #include "trackers/capture_now.h"
 #include "trackers/webp_ladder.h"
 
@@ -19,25 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string read_all(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
-struct Decoded {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint8_t> rgba;
-};
-
-Decoded decode(const std::string& webp) {
-  Decoded out;
-  std::uint8_t* pixels = WebPDecodeRGBA(reinterpret_cast<const std::uint8_t*>(webp.data()), webp.size(),
-                                        &out.width, &out.height);
-  if (pixels) out.rgba.assign(pixels, pixels + std::size_t(out.width) * out.height * 4);
-  WebPFree(pixels);
-  return out;
-}
+using support::decode;
+using support::Decoded;
+using support::read_all;
 
 class ScreenshotX11Test : public ::testing::Test {
  protected:

@@ -56,7 +56,9 @@ class TestDesktop {
   }
 
   void set_active(Window w) { set_longs(root(), "_NET_ACTIVE_WINDOW", XA_WINDOW, {w}); }
+  // The window manager's list, and the server's stack to match (what the screen shows).
   void set_stacking(const std::vector<unsigned long>& bottom_to_top) {
+    for (const unsigned long w : bottom_to_top) XRaiseWindow(display(), w);
     set_longs(root(), "_NET_CLIENT_LIST_STACKING", XA_WINDOW, bottom_to_top);
   }
   void set_hidden(Window w) { set_longs(w, "_NET_WM_STATE", XA_ATOM, {atom("_NET_WM_STATE_HIDDEN")}); }

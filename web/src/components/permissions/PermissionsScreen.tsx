@@ -24,9 +24,9 @@ export default function PermissionsScreen({ compact = false, workspaceTracking =
 
   const title = (row: CapabilityRow) => t(`caps.${row.key}.label`, { defaultValue: row.label });
   const description = (row: CapabilityRow) => t(`caps.${row.key}.description`, { defaultValue: row.description });
-  // What the session says about a row it adds (our shell extension off, a new login needed, ...).
-  const reason = (row: CapabilityRow) =>
-    row.reason && row.state !== 'granted' ? t(`caps.${row.key}.${row.reason}`, { defaultValue: '' }) : '';
+  // What the session says about a row: why it is off (our shell extension off, a new login needed,
+  // ...), or how a granted one works on this desktop (privacy mode's window shots).
+  const reason = (row: CapabilityRow) => (row.reason ? t(`caps.${row.key}.${row.reason}`, { defaultValue: '' }) : '');
   const showsSettingsLink = (row: CapabilityRow) =>
     row.can_open_settings && ((row.key === SCREEN_RECORDING && askedOnce) || !row.can_request);
   const label = (row: CapabilityRow) =>

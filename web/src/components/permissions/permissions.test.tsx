@@ -155,6 +155,23 @@ describe('PermissionsScreen', () => {
     expect(badge!.classList.contains('vemto-badge--negative')).toBe(false);
   });
 
+  // Privacy mode's window shots: granted or not, the row says how this desktop takes them.
+  it.each([
+    ['own_picture', 'granted', "This desktop gives the window's own picture", 'Granted'],
+    ['checked_crop', 'granted', 'Taken only when no other window lies over the window in front', 'Granted'],
+    ['none', 'unavailable', 'no screenshots are taken in Privacy mode here', 'Not available'],
+  ] as const)('says how window shots are taken here: %s', async (reason, state, sentence, badge) => {
+    fake.handlers.permissions_status = () => [
+      row({ key: 'window_shots', state, required: false, can_request: false, can_open_settings: false, reason }),
+    ];
+    await render(<PermissionsScreen />);
+    const text = host.querySelector('.vm-perm')!.textContent;
+    expect(text).toContain('Window screenshots');
+    expect(text).toContain(sentence);
+    expect(host.querySelector('.vm-perm .vemto-badge')!.textContent).toContain(badge);
+    expect(host.querySelector('.vm-perm button')).toBeNull();
+  });
+
   it('shows a kept refusal with the command that undoes it, and no button', async () => {
     const command = "gdbus call --session … DeletePermission screenshot screenshot ''";
     fake.handlers.permissions_status = () => [

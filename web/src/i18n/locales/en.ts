@@ -394,7 +394,10 @@ const en: LanguageTable = {
       },
       window_shots: {
         label: 'Window screenshots',
-        description: 'Privacy mode captures only the window in front, and this desktop does not tell where that window is: no screenshots are taken in Privacy mode here. Normal mode captures every screen.',
+        description: 'Privacy mode captures only the window in front, never what lies over it.',
+        own_picture: 'This desktop gives the window\'s own picture: other windows never show in the shot.',
+        checked_crop: 'Taken only when no other window lies over the window in front; otherwise that shot is skipped.',
+        none: 'This desktop does not tell where that window is: no screenshots are taken in Privacy mode here. Normal mode captures every screen.',
       },
       screenshots: {
         label: 'Screenshots',

@@ -394,7 +394,10 @@ const es: LanguageTable = {
       },
       window_shots: {
         label: 'Capturas de ventana',
-        description: 'El modo Privacidad captura solo la ventana en primer plano, y este escritorio no indica dónde está esa ventana: aquí no se hacen capturas en modo Privacidad. El modo Normal captura cada pantalla.',
+        description: 'El modo Privacidad captura solo la ventana en primer plano, nunca lo que haya encima.',
+        own_picture: 'Este escritorio da la imagen propia de la ventana: las demás ventanas nunca salen en la captura.',
+        checked_crop: 'Se toma solo cuando ninguna otra ventana está encima de la ventana en primer plano; si no, esa captura se omite.',
+        none: 'Este escritorio no indica dónde está esa ventana: aquí no se hacen capturas en modo Privacidad. El modo Normal captura cada pantalla.',
       },
       screenshots: {
         label: 'Capturas de pantalla',

@@ -394,7 +394,10 @@ const fr: LanguageTable = {
       },
       window_shots: {
         label: 'Captures de fenêtre',
-        description: 'Le mode Confidentialité ne capture que la fenêtre au premier plan, et ce bureau n’indique pas où se trouve cette fenêtre : aucune capture n’est prise ici en mode Confidentialité. Le mode Normal capture chaque écran.',
+        description: 'Le mode Confidentialité ne capture que la fenêtre au premier plan, jamais ce qui la recouvre.',
+        own_picture: 'Ce bureau fournit l’image propre de la fenêtre : les autres fenêtres n’apparaissent jamais sur la capture.',
+        checked_crop: 'Prise seulement quand aucune autre fenêtre ne recouvre la fenêtre au premier plan ; sinon, cette capture est sautée.',
+        none: 'Ce bureau n’indique pas où se trouve cette fenêtre : aucune capture n’est prise ici en mode Confidentialité. Le mode Normal capture chaque écran.',
       },
       screenshots: {
         label: 'Captures d’écran',

@@ -393,7 +393,10 @@ const id: LanguageTable = {
       },
       window_shots: {
         label: 'Tangkapan jendela',
-        description: 'Mode Privasi hanya mengambil jendela di depan, dan desktop ini tidak memberi tahu letak jendela itu: di sini tidak ada tangkapan layar dalam mode Privasi. Mode Normal mengambil setiap layar.',
+        description: 'Mode Privasi hanya mengambil jendela di depan, tidak pernah apa yang menutupinya.',
+        own_picture: 'Desktop ini memberikan gambar jendela itu sendiri: jendela lain tidak pernah tampak di tangkapan.',
+        checked_crop: 'Diambil hanya bila tidak ada jendela lain yang menutupi jendela di depan; jika ada, tangkapan itu dilewati.',
+        none: 'Desktop ini tidak memberi tahu letak jendela itu: di sini tidak ada tangkapan layar dalam mode Privasi. Mode Normal mengambil setiap layar.',
       },
       screenshots: {
         label: 'Tangkapan layar',

@@ -394,7 +394,10 @@ const uz: LanguageTable = {
       },
       window_shots: {
         label: 'Oyna skrinshotlari',
-        description: 'Maxfiylik rejimi faqat oldindagi oynani oladi, bu ish stoli esa o‘sha oyna qayerdaligini aytmaydi: bu yerda Maxfiylik rejimida skrinshot olinmaydi. Oddiy rejim har bir ekranni oladi.',
+        description: 'Maxfiylik rejimi faqat oldindagi oynani oladi, uning ustidagi narsani hech qachon olmaydi.',
+        own_picture: 'Bu ish stoli oynaning o‘z tasvirini beradi: boshqa oynalar skrinshotda hech qachon ko‘rinmaydi.',
+        checked_crop: 'Faqat oldindagi oyna ustida boshqa oyna bo‘lmaganda olinadi; aks holda o‘sha skrinshot o‘tkazib yuboriladi.',
+        none: 'Bu ish stoli o‘sha oyna qayerdaligini aytmaydi: bu yerda Maxfiylik rejimida skrinshot olinmaydi. Oddiy rejim har bir ekranni oladi.',
       },
       screenshots: {
         label: 'Skrinshotlar',

@@ -393,7 +393,10 @@ const vi: LanguageTable = {
       },
       window_shots: {
         label: 'Ảnh chụp cửa sổ',
-        description: 'Chế độ Riêng tư chỉ chụp cửa sổ ở trên cùng, nhưng màn hình nền này không cho biết cửa sổ đó nằm ở đâu: ở đây không chụp ảnh màn hình trong chế độ Riêng tư. Chế độ Thường chụp toàn bộ từng màn hình.',
+        description: 'Chế độ Riêng tư chỉ chụp cửa sổ ở trên cùng, không bao giờ chụp thứ nằm đè lên nó.',
+        own_picture: 'Màn hình nền này cung cấp hình ảnh riêng của cửa sổ: các cửa sổ khác không bao giờ xuất hiện trong ảnh chụp.',
+        checked_crop: 'Chỉ chụp khi không có cửa sổ nào khác nằm đè lên cửa sổ ở trên cùng; nếu có, lần chụp đó bị bỏ qua.',
+        none: 'Màn hình nền này không cho biết cửa sổ đó nằm ở đâu: ở đây không chụp ảnh màn hình trong chế độ Riêng tư. Chế độ Thường chụp toàn bộ từng màn hình.',
       },
       screenshots: {
         label: 'Ảnh chụp màn hình',
