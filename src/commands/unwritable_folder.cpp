@@ -14,7 +14,8 @@ bool refuses_new_files(const std::filesystem::path& folder) {
   if (!folder.is_absolute()) return false;
   const auto probe = folder / ("." + util::Uuid::v4().str() + ".probe");
   util::UniqueFd fd(::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-  if (!fd.valid()) return errno == EROFS || errno == EACCES || errno == EPERM || errno == ENOENT || errno == ENOTDIR;
+  if (!fd.valid())
+    return errno == EROFS || errno == EACCES || errno == EPERM || errno == ENOENT || errno == ENOTDIR;
   ::unlink(probe.c_str());
   return false;
 }

@@ -31,8 +31,9 @@ gboolean answer(WebKitWebView*, WebKitScriptDialog* dialog, gpointer) {
   if (type == WEBKIT_SCRIPT_DIALOG_CONFIRM) webkit_script_dialog_confirm_set_confirmed(dialog, FALSE);
   if (type == WEBKIT_SCRIPT_DIALOG_BEFORE_UNLOAD_CONFIRM)
     webkit_script_dialog_confirm_set_confirmed(dialog, TRUE);
-  obs::log(obs::Level::warning, "shell",
-           std::string("the page asked a script ") + kind_name(type) + " dialog; answered without showing it");
+  obs::log(
+      obs::Level::warning, "shell",
+      std::string("the page asked a script ") + kind_name(type) + " dialog; answered without showing it");
   return TRUE;
 }
 

@@ -5,7 +5,7 @@ import { entry, type Mounted, mount, settle, type } from '../testing/render';
 import { task } from '../work/fakeWork';
 import { NewTaskDialog } from '../work/tasks/NewTaskDialog';
 import { TimeEntryDialog } from '../work/tasks/TimeEntryDialog';
-import { installFocusRule } from './focusRule';
+import { installFocusRule } from '../components/focusRule';
 
 const TIMEOUT = 'backend returned 500 Internal Server Error: {"error": "upstream timeout"}';
 const LOCKED = 'backend returned 500 Internal Server Error: {"error":"database is locked"}';

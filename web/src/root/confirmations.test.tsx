@@ -1,12 +1,12 @@
 import { act, type ReactNode } from 'react';
 import { afterEach, beforeEach, describe, expect, it } from 'vitest';
-import { EditMemberDialog } from '../../admin/shared/EditMemberDialog';
-import TeamsScreen from '../../admin/teams/TeamsScreen';
-import { BillingTaskDialog } from '../../billing/tasks/BillingTaskDialog';
-import { buttonByText, click, entry, type Mounted, mount, settle } from '../../testing/render';
-import { InvoiceView } from '../../work/invoices/InvoiceView';
-import type { InvoicesApi } from '../../work/invoices/invoicesApi';
-import { TimeEntryDialog } from '../../work/tasks/TimeEntryDialog';
+import { EditMemberDialog } from '../admin/shared/EditMemberDialog';
+import TeamsScreen from '../admin/teams/TeamsScreen';
+import { BillingTaskDialog } from '../billing/tasks/BillingTaskDialog';
+import { buttonByText, click, entry, type Mounted, mount, settle } from '../testing/render';
+import { InvoiceView } from '../work/invoices/InvoiceView';
+import type { InvoicesApi } from '../work/invoices/invoicesApi';
+import { TimeEntryDialog } from '../work/tasks/TimeEntryDialog';
 
 let m: Mounted;
 let invoiceCalls: string[];
@@ -161,7 +161,7 @@ describe('the confirmation before a destructive step', () => {
 
   it('speaks the person\'s language', async () => {
     await act(async () => {
-      await (await import('../../i18n')).default.changeLanguage('ru');
+      await (await import('../i18n')).default.changeLanguage('ru');
     });
     await m.render(USES[0].screen);
     await press(buttonByText(m.host, 'Удалить'));

@@ -2,10 +2,10 @@ import { act } from 'react';
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import { type FakeBridge, installFakeBridge } from '../bridge/fakeBridge';
 import { LiveRegion } from '../components/LiveRegion';
-import { useSettingsStore } from '../root/useSettingsStore';
+import { useSettingsStore } from './useSettingsStore';
 import { settingsFixture } from '../testing/fixtures';
 import { type Mounted, mountRoot, unmountRoot } from '../testing/mount';
-import SettingsScreen from './SettingsScreen';
+import SettingsScreen from '../settings/SettingsScreen';
 
 const READ_ONLY_DATA = '[data-folder-not-writable] create /home/a/.local/share/v/settings.1.tmp: Read-only file system';
 const READ_ONLY_EXPORT = '[folder-not-writable] create /media/ro/.activity_sample.csv.10917-1.tmp: Read-only file system';
