@@ -14,6 +14,13 @@ export default tseslint.config(
     rules: {
       'react-hooks/rules-of-hooks': 'error',
       'react-hooks/exhaustive-deps': 'error',
+      // The web view's own prompts show the page's address in a bare system box: ask with
+      // components/confirm instead.
+      'no-alert': 'error',
+      'no-restricted-globals': [
+        'error',
+        ...['alert', 'confirm', 'prompt'].map((name) => ({ name, message: 'Use the confirmation dialog of components/confirm.' })),
+      ],
     },
   },
 );

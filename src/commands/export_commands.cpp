@@ -3,6 +3,7 @@
 #include "commands/current_capture.h"
 #include "commands/export_files.h"
 #include "commands/export_journal.h"
+#include "commands/unwritable_folder.h"
 
 namespace commands {
 namespace {
@@ -10,7 +11,7 @@ namespace {
 using Write = util::Result<WrittenExport> (*)(storage::Db&, const std::string&, std::int64_t, std::int64_t,
                                               const ExportOptions&);
 
-Answer run_export(const AppState& state, const Args& args, Write write) {
+Answer write_export(const AppState& state, const Args& args, Write write) {
   auto dir = args.required<std::string>("dir");
   if (!dir) return std::move(dir).take_error();
   auto from = args.required<std::int64_t>("fromTs");
@@ -35,6 +36,14 @@ Answer run_export(const AppState& state, const Args& args, Write write) {
   if (!summary) return std::move(summary).take_error();
   if (!*summary) return std::move(*summary).take_error();
   return to_json(summary->value());
+}
+
+Answer run_export(const AppState& state, const Args& args, Write write) {
+  auto answer = write_export(state, args, write);
+  if (answer) return answer;
+  auto dir = args.required<std::string>("dir");
+  if (!dir) return answer;
+  return tag_if_unwritable(kFolderNotWritable, *dir, std::move(answer).take_error());
 }
 
 }  // namespace

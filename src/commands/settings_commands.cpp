@@ -1,6 +1,7 @@
 #include "commands/settings_commands.h"
 
 #include "commands/settings_merge.h"
+#include "commands/unwritable_folder.h"
 #include "obs/log.h"
 #include "platform/autostart.h"
 #include "platform/capability_rows.h"
@@ -51,7 +52,8 @@ Answer set_settings(const AppState& state, const Args& args) {
     // language would write the older record back over the user's change.
     auto stored = state.settings->settings.lock();
     if (auto saved = settings::save(state.settings->path(), merged); !saved)
-      return std::move(saved).take_error();
+      return tag_if_unwritable(kDataFolderNotWritable, state.settings->path().parent_path(),
+                               std::move(saved).take_error());
     *stored = merged;
   }
 

@@ -8,6 +8,7 @@
 
 #include "platform/library_pages.h"
 #include "shell/app_scheme.h"
+#include "shell/script_dialogs.h"
 
 namespace shell {
 namespace {
@@ -93,6 +94,7 @@ WebKitWebView* make_web_view(const std::filesystem::path& data_dir) {
   // Dropped files would navigate the view away from the app.
   gtk_drag_dest_unset(GTK_WIDGET(view));
   g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
+  answer_script_dialogs(view);
   return view;
 }
 

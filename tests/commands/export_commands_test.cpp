@@ -143,7 +143,9 @@ TEST_F(ExportCommands, AFolderThatCannotTakeTheFilesEndsTheExport) {
   auto missing = args();
   missing["dir"] = (out_ / "missing").string();
   for (const char* name : {"export_csv", "export_json"}) {
-    EXPECT_NE(error(name, missing).find("No such file or directory"), std::string::npos) << name;
+    const auto failure = error(name, missing);
+    EXPECT_TRUE(failure.starts_with("[folder-not-writable] ")) << failure;
+    EXPECT_NE(failure.find("No such file or directory"), std::string::npos) << name;
   }
   EXPECT_FALSE(fs::exists(out_ / "missing"));
 
@@ -152,7 +154,11 @@ TEST_F(ExportCommands, AFolderThatCannotTakeTheFilesEndsTheExport) {
   // temporary file is left behind.
   fs::create_directory(out_ / "screenshot.csv");
   ASSERT_TRUE(util::write_file_atomic(out_ / "activity_sample.csv", "the person's own"));
-  EXPECT_NE(error("export_csv", args()).find("screenshot.csv"), std::string::npos);
+  // The folder takes new files: the failure is not named as the folder's, and the probe that
+  // found so is gone.
+  const auto in_the_way = error("export_csv", args());
+  EXPECT_NE(in_the_way.find("screenshot.csv"), std::string::npos);
+  EXPECT_FALSE(in_the_way.starts_with("[")) << in_the_way;
   EXPECT_EQ(listing(), (std::vector<std::string>{"activity_sample.csv", "screenshot.csv"}));
   EXPECT_EQ(read("activity_sample.csv"), "the person's own");
   EXPECT_TRUE(fs::is_empty(out_ / "screenshot.csv"));
@@ -198,7 +204,9 @@ TEST_F(ExportCommands, AReadOnlyFolderGetsNothing) {
   fill();
   ::chmod(out_.c_str(), 0555);
   for (const char* name : {"export_csv", "export_json"}) {
-    EXPECT_NE(error(name, args()).find("Permission denied"), std::string::npos) << name;
+    const auto failure = error(name, args());
+    EXPECT_TRUE(failure.starts_with("[folder-not-writable] ")) << failure;
+    EXPECT_NE(failure.find("Permission denied"), std::string::npos) << name;
   }
   ::chmod(out_.c_str(), 0755);
   EXPECT_TRUE(listing().empty());

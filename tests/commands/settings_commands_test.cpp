@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "command_fixture.h"
 #include "commands/settings_merge.h"
 #include "settings/settings_file.h"
 #include "storage/capture.h"
+#include "support/unprivileged_rerun.h"
 #include "trackers/apply_settings.h"
 #include "util/atomic_file.h"
 
@@ -217,6 +220,35 @@ TEST_F(SettingsCommandHandlers, IdentityChangeAfterTheSaveKeepsMemoryEqualToTheF
   EXPECT_EQ(saved().theme, "dark");
   EXPECT_EQ(saved().idle_threshold_s, 120u);
   EXPECT_EQ(saved().locale, "de");
+}
+
+// The page says a read-only data folder in the person's words: the failure is named as the
+// folder's only when the folder refuses new files.
+TEST_F(SettingsCommandHandlers, ASaveIntoAReadOnlyDataFolderIsNamedSo) {
+  if (::geteuid() == 0) {
+    const auto rerun = support::rerun_current_test_unprivileged();
+    EXPECT_EQ(rerun.exit_status, 0) << rerun.output;
+    EXPECT_NE(rerun.output.find("[  PASSED  ] 1 test"), std::string::npos) << rerun.output;
+    return;
+  }
+  start(/*personal=*/true);
+  auto s = state_.settings->local();
+  const auto before = s;
+  s.theme = s.theme == "dark" ? "light" : "dark";
+
+  fs::remove(dir_.path() / "settings.json");
+  fs::create_directory(dir_.path() / "settings.json");
+  const auto in_the_way = error("set_settings", send(s));
+  EXPECT_FALSE(in_the_way.empty());
+  EXPECT_FALSE(in_the_way.starts_with("[")) << in_the_way;
+  fs::remove(dir_.path() / "settings.json");
+
+  ::chmod(dir_.path().c_str(), 0555);
+  const auto refused = error("set_settings", send(s));
+  ::chmod(dir_.path().c_str(), 0755);
+  EXPECT_TRUE(refused.starts_with("[data-folder-not-writable] ")) << refused;
+  EXPECT_NE(refused.find("Permission denied"), std::string::npos) << refused;
+  EXPECT_EQ(state_.settings->local(), before);
 }
 
 TEST_F(SettingsCommandHandlers, LocaleIsStoredAsGivenAndRelabelsTheTray) {

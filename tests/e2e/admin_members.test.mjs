@@ -46,7 +46,7 @@ test('AdminMembers.AddAMemberAndHandOverTheCredentials', OPTIONS, () =>
     await dialog.locator('input[name="member_login"]').fill('ann');
     await dialog.getByRole('button', { name: 'Create' }).click();
     await dialog.getByRole('alert').waitFor();
-    assert.match(await dialog.getByRole('alert').innerText(), /^rejected: backend returned 409 Conflict/);
+    assert.equal(await dialog.getByRole('alert').innerText(), 'That username or email is already taken.');
     assert.equal(await dialog.locator('input[name="member_name"]').inputValue(), '  Jane Doe ');
 
     await dialog.locator('input[name="member_login"]').fill('Jane_Doe');

@@ -87,17 +87,15 @@ test('AdminOverview.EditAndRemoveAMember', OPTIONS, () =>
     // Remove: refused first, then confirmed.
     const bob = rows(h).filter({ hasText: 'Bob Stone' });
     await bob.getByRole('button', { name: 'Edit' }).click();
-    h.page.once('dialog', (d) => d.dismiss());
+    const ask = h.page.getByRole('dialog', { name: 'Remove Bob Stone?' });
     await dialog.getByRole('button', { name: 'Remove' }).click();
+    assert.match(await ask.locator('p').innerText(), /^Their account/);
+    await ask.getByRole('button', { name: 'Cancel' }).click();
+    await ask.waitFor({ state: 'detached' });
     assert.equal(model.requestsTo('DELETE', /\/employees\//).length, 0);
-    let asked = '';
-    h.page.once('dialog', (d) => {
-      asked = d.message();
-      void d.accept();
-    });
     await dialog.getByRole('button', { name: 'Remove' }).click();
-    await dialog.waitFor({ state: 'detached' });
-    assert.match(asked, /^Remove Bob Stone\? Their account/);
+    await ask.getByRole('button', { name: 'Remove' }).click();
+    await dialog.first().waitFor({ state: 'detached' });
     await bob.waitFor({ state: 'detached' });
     assert.equal(model.requestsTo('DELETE', /\/employees\//).length, 1);
 

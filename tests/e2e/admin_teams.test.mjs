@@ -95,17 +95,14 @@ test('AdminTeams.SearchOverNineCandidatesAndDeleteAfterConfirmation', OPTIONS, (
     await dialog.getByText('1 selected').waitFor();
     await dialog.getByRole('button', { name: 'Cancel' }).last().click();
 
-    h.page.once('dialog', (d) => d.dismiss());
+    const ask = h.page.getByRole('dialog', { name: 'Delete beta?' });
     await h.page.getByRole('button', { name: 'Delete · beta' }).click();
+    await ask.getByRole('button', { name: 'Cancel' }).click();
+    await ask.waitFor({ state: 'detached' });
     assert.equal(model.requestsTo('DELETE', /\/teams\//).length, 0);
-    let asked = '';
-    h.page.once('dialog', (d) => {
-      asked = d.message();
-      void d.accept();
-    });
     await h.page.getByRole('button', { name: 'Delete · beta' }).click();
+    await ask.getByRole('button', { name: 'Delete' }).click();
     await h.page.getByRole('status').filter({ hasText: 'Team deleted.' }).waitFor();
-    assert.equal(asked, 'Delete beta and its member assignments?');
     assert.deepEqual(await names(h), ['Alpha', 'zeta']);
   }));
 

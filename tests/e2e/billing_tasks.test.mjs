@@ -126,19 +126,29 @@ test('BillingTasks.EditingKeepsTheSavedAssigneeAndDeletesOnlyWithoutLoggedTime',
       assignee_id: null,
     });
 
+    // Delete asks in the app's own dialog: its consequence, Cancel first, Escape cancels and the
+    // focus goes back to Delete; only its own Delete deletes.
     await edit('Pen test').click();
-    dlg = dialog(h);
-    const declined = new Promise((resolve) =>
-      h.page.once('dialog', (d) => {
-        resolve(d.message());
-        d.dismiss();
-      }),
-    );
-    await dlg.getByRole('button', { name: 'Delete' }).click();
-    assert.equal(await declined, 'Delete this task?');
+    dlg = h.page.getByRole('dialog', { name: 'Edit task' });
+    const deleteTask = dlg.getByRole('button', { name: 'Delete' });
+    const ask = h.page.getByRole('dialog', { name: 'Delete this task?' });
+    await deleteTask.focus();
+    await h.page.keyboard.press('Enter');
+    await ask.waitFor();
+    assert.equal(await ask.getAttribute('aria-modal'), 'true');
+    assert.equal(await ask.locator('p').innerText(), 'The task is deleted from the workspace for everyone. This cannot be undone.');
+    assert.deepEqual(await ask.getByRole('button').allInnerTexts(), ['Cancel', 'Delete']);
+    assert.equal(await ask.getByRole('button', { name: 'Cancel' }).evaluate((el) => el === document.activeElement), true);
+    await h.screenshot('billing-task-confirm-delete');
+    await h.page.setViewportSize({ width: 880, height: 600 });
+    await h.screenshot('billing-task-confirm-delete-880x600');
+    await h.page.keyboard.press('Escape');
+    await ask.waitFor({ state: 'detached' });
+    assert.equal(await deleteTask.evaluate((el) => el === document.activeElement), true, 'the focus is back on Delete');
+    assert.equal(await dlg.count(), 1, 'Escape closed only the question');
     assert.equal(model.requestsOf('DELETE', 'tasks/t3').length, 0);
-    h.page.once('dialog', (d) => d.accept());
-    await dlg.getByRole('button', { name: 'Delete' }).click();
+    await h.page.keyboard.press('Enter');
+    await ask.getByRole('button', { name: 'Delete' }).click();
     await dlg.waitFor({ state: 'detached' });
     assert.equal(model.requestsOf('DELETE', 'tasks/t3').length, 1);
     await h.page.getByRole('cell', { name: 'Pen test', exact: true }).waitFor({ state: 'detached' });

@@ -233,13 +233,51 @@ test('Settings.ExportsWriteRealFilesAndShowFailures', TIMEOUT, () => {
       await h.page.getByText('Exported 1 file(s)', { exact: false }).waitFor();
       assert.ok(JSON.parse(readFileSync(join(out, 'orvalune_export.json'), 'utf8')));
 
-      // A file where the folder should be: the process's error text is shown.
+      // A file where the folder should be: said in our words, the process's text as the detail.
       const notAFolder = join(out, 'plain-file');
       writeFileSync(notAFolder, 'x');
       h.bridge.script('plugin:dialog|open', notAFolder);
       await h.page.getByRole('button', { name: 'Export as JSON' }).click();
-      await h.page.getByText('Export failed: ', { exact: false }).waitFor();
+      const failure = h.page.getByRole('alert');
+      await failure.filter({ hasText: 'Nothing was exported: cannot write to this folder. Choose another folder.' }).waitFor();
+      assert.match(await failure.locator('.failure-notice__detail').innerText(), /^Details: .*plain-file/);
       assert.equal(await h.page.getByRole('button', { name: 'Export as CSV' }).isEnabled(), true);
     },
   ).finally(() => rmSync(out, { recursive: true, force: true }));
 });
+
+// A folder that refuses new files even to root (the kernel's own): the export says so in the
+// person's language, the system's words only as the detail, and the focus is on the message.
+const READ_ONLY_FOLDER = '/sys';
+const NOT_WRITTEN = [
+  ['en-US', 'Settings', 'Export as CSV', 'Nothing was exported: cannot write to this folder. Choose another folder.'],
+  ['ru-RU', 'Настройки', 'Экспорт в CSV', 'Ничего не экспортировано: в эту папку нельзя записывать. Выберите другую папку.'],
+  ['fr-FR', 'Réglages', 'Exporter en CSV', 'Rien n’a été exporté : impossible d’écrire dans ce dossier. Choisissez un autre dossier.'],
+  ['ja-JP', '設定', 'CSV でエクスポート', '何もエクスポートされませんでした：このフォルダーに書き込めません。別のフォルダーを選んでください。'],
+  ['uz-UZ', 'Sozlamalar', 'CSV sifatida eksport', 'Hech narsa eksport qilinmadi: bu jildga yozib bo‘lmaydi. Boshqa jildni tanlang.'],
+];
+
+for (const [locale, settingsName, exportName, sentence] of NOT_WRITTEN) {
+  test(`Settings.AnExportIntoAReadOnlyFolderSaysSoIn_${locale}`, TIMEOUT, () =>
+    withApp({ settings: personal, locale }, async (h) => {
+      await h.page.locator('.app .nav-item').first().waitFor();
+      await h.page.getByRole('button', { name: settingsName, exact: true }).click();
+      await h.page.locator('.vm-set').waitFor();
+      h.bridge.script('plugin:dialog|open', READ_ONLY_FOLDER);
+      const button = h.page.getByRole('button', { name: exportName });
+      await button.click();
+      const failure = h.page.getByRole('alert').filter({ hasText: sentence });
+      await failure.waitFor();
+      assert.match(await failure.locator('.failure-notice__detail').innerText(), /\/sys\/\.activity_sample\.csv\..*\.tmp/);
+      assert.equal(await failure.evaluate((el) => el === document.activeElement), true, 'the focus is on the message');
+      assert.equal(await button.isEnabled(), true);
+      if (locale === 'en-US' || locale === 'ja-JP') {
+        await failure.scrollIntoViewIfNeeded();
+        await h.screenshot(`settings-export-read-only-${locale}`);
+        await h.page.setViewportSize({ width: 880, height: 600 });
+        await failure.scrollIntoViewIfNeeded();
+        await h.screenshot(`settings-export-read-only-${locale}-880x600`);
+      }
+    }),
+  );
+}

@@ -82,9 +82,9 @@ test('Work.TasksCreateLogEditDeleteAndDone', { timeout }, () =>
       await dialog(h).waitFor({ state: 'detached' });
       await h.page.getByText('Today 45m · This week 45m').waitFor();
 
-      h.page.once('dialog', (d) => d.accept());
       await row.getByRole('button', { name: 'Edit' }).click();
       await dialog(h).getByRole('button', { name: 'Delete' }).click();
+      await h.page.getByRole('dialog', { name: 'Delete this time entry?' }).getByRole('button', { name: 'Delete' }).click();
       await dialog(h).waitFor({ state: 'detached' });
       await h.page.getByText('No time logged this week yet.').waitFor();
       assert.deepEqual(model.entries, []);
@@ -131,8 +131,8 @@ test('Work.InvoicesTilesAStalePreviewACreatedDraftViewedAndSent', { timeout }, (
       assert.match(await h.page.locator('.vm-invoice__addr').last().innerText(), /Acme\nAcme Ltd\nTax no\. 123/);
       await h.screenshot('work-invoice-view');
 
-      h.page.once('dialog', (d) => d.accept());
       await h.page.getByRole('button', { name: 'Send to the owner' }).click();
+      await h.page.getByRole('dialog', { name: 'Submit this invoice?' }).getByRole('button', { name: 'Submit' }).click();
       await h.page.getByText('Still a draft.').waitFor({ state: 'detached' });
       assert.equal(model.invoices.at(-1).status, 'sent');
       const back = h.page.getByRole('button', { name: 'Back to invoices' });

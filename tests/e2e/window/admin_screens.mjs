@@ -79,4 +79,21 @@ export const ADMIN_SMOKE_SCREENS = [
       assert.equal(stdout, `jane_doe / ${password}`);
     },
   },
+  {
+    // Removing a member asks in the app's own dialog, not in WebKit's box: Cancel has the focus.
+    name: 'admin-remove-member-confirm',
+    settings: done,
+    session,
+    prepare: (service) => model().install(service),
+    ready: '.nav-group--admin',
+    steps: [
+      { run: clickText('.nav-group--admin .nav-item', 'Team overview'), until: '.vm-adminboard__table tbody tr' },
+      { run: clickText('.vm-adminboard__table tbody tr button', 'Edit'), until: '.vemto-dlg' },
+      { run: clickText('.vemto-dlg button', 'Remove'), until: '.vm-confirm' },
+    ],
+    check: async (app) => {
+      assert.equal(await app.evaluate("return document.querySelector('.vm-confirm h2').textContent;"), 'Remove Ann Lee?');
+      assert.equal(await app.evaluate('return document.activeElement.textContent;'), 'Cancel');
+    },
+  },
 ];

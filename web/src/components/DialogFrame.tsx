@@ -1,4 +1,6 @@
 import { type FormEvent, type ReactNode, useId } from 'react';
+import type { ShownFailure } from '../bridge/failureMessage';
+import { FailureNotice } from './FailureNotice';
 import { CloseIcon } from './icons';
 import { useModal } from './useModal';
 import { useOverlayDismiss } from './useOverlayDismiss';
@@ -8,7 +10,7 @@ type Props = {
   title: ReactNode;
   closeLabel: string;
   busy: boolean;
-  error?: string;
+  error?: string | ShownFailure;
   onClose: () => void;
   onSubmit?: () => void;
   footer: ReactNode;
@@ -39,11 +41,7 @@ export function DialogFrame(p: Props) {
             </button>
           </div>
           <div className="vemto-dlg__body">
-            {p.error ? (
-              <div className="auth-err" role="alert">
-                {p.error}
-              </div>
-            ) : null}
+            {p.error ? <FailureNotice failure={p.error} /> : null}
             {p.children}
           </div>
           <div className="vemto-dlg__foot">{p.footer}</div>

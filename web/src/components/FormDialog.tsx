@@ -1,5 +1,6 @@
 import type { ReactNode } from 'react';
 import { useTranslation } from 'react-i18next';
+import type { ShownFailure } from '../bridge/failureMessage';
 import { DialogFrame } from './DialogFrame';
 
 type Props = {
@@ -7,7 +8,7 @@ type Props = {
   title: ReactNode;
   onClose: () => void;
   onSubmit: () => void;
-  error?: string;
+  error?: string | ShownFailure;
   busy?: boolean;
   submitLabel: ReactNode;
   submitDisabled?: boolean;

@@ -54,7 +54,8 @@ describe('LanguageSwitcher', () => {
     await act(async () => options[8].click());
     expect($('.lang-menu')).toBeNull();
     // The switch waits for the Russian table to load.
-    await act(() => vi.waitFor(() => expect($('.lang-label')?.textContent).toBe('RU')));
+    // Its first import is transformed on the spot: a loaded machine takes seconds.
+    await act(() => vi.waitFor(() => expect($('.lang-label')?.textContent).toBe('RU'), { timeout: 15_000 }));
     expect(fake.calls.find((c) => c.cmd === 'set_locale')?.args).toEqual({ locale: 'ru' });
   });
 

@@ -31,7 +31,7 @@ describe('English table', () => {
     ['common:feedback.mine.badge', { count: 2 }, '2 new replies'],
     ['tasks:admin.projects.summary', { count: 1, projects: 1 }, '1 active project'],
     ['tasks:admin.detail.keystrokes', { count: 1, n: 1 }, '1 keystroke'],
-    ['screens:teams.confirmDelete', { team: '<R&D>' }, 'Delete <R&D> and its member assignments?'],
+    ['common:confirm.deleteTeam.title', { team: '<R&D>' }, 'Delete <R&D>?'],
     ['media:browser.waitingPort', { port: 8765 }, ' (listening on port 8765)'],
   ])('%s %j', (key, values, text) => {
     expect(i18n.t(key, values)).toBe(text);

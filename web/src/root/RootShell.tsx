@@ -23,7 +23,7 @@ export type RootShellProps = {
   memoryOwner: string;
   session: SessionView | null;
   settings: Settings;
-  updateSettings: (patch: Partial<Settings>) => Promise<boolean>;
+  updateSettings: (patch: Partial<Settings>, onFailure?: (failure: unknown) => void) => Promise<boolean>;
   policy: CaptureManaged | null;
   version: string;
   d: Derived;

@@ -13,7 +13,7 @@ export type ScreenInputs = {
   signedInForFeedback: boolean;
   adminBusiness: OwnerBusiness | undefined;
   selectedEmployee: RosterEntry | null;
-  updateSettings: (patch: Partial<Settings>) => Promise<boolean>;
+  updateSettings: (patch: Partial<Settings>, onFailure?: (failure: unknown) => void) => Promise<boolean>;
   go: (id: NavId) => void;
   viewEmployee: (employee: RosterEntry | null) => void;
   repliesSeen: () => void;

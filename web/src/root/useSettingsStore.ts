@@ -4,7 +4,8 @@ import type { Settings } from '../bridge/records';
 import { isConfirmedPatch } from './derive';
 
 // The settings the root holds (from `initial`, when they are already known), and the one way to
-// change them: the whole record goes to `set_settings`; a failed save takes the process's view back.
+// change them: the whole record goes to `set_settings`; a failed save takes the process's view back
+// and hands the failure to `onFailure`, for the screen to say.
 export function useSettingsStore(initial: Settings | null = null) {
   const [settings, setState] = useState<Settings | null>(initial);
   const held = useRef<Settings | null>(initial);
@@ -23,7 +24,7 @@ export function useSettingsStore(initial: Settings | null = null) {
   }, [setSettings]);
 
   const updateSettings = useCallback(
-    async (patch: Partial<Settings>): Promise<boolean> => {
+    async (patch: Partial<Settings>, onFailure?: (failure: unknown) => void): Promise<boolean> => {
       const current = held.current;
       if (!current) return false;
       const merged: Settings = { ...current, ...patch };
@@ -32,8 +33,9 @@ export function useSettingsStore(initial: Settings | null = null) {
         await invokeCommand('set_settings', { value: merged });
         if (isConfirmedPatch(patch)) setSettings({ ...(held.current ?? merged), ...patch });
         return true;
-      } catch {
+      } catch (failure) {
         await reload();
+        onFailure?.(failure);
         return false;
       }
     },

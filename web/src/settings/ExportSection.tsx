@@ -1,23 +1,23 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
+import { type ShownFailure, failureMessage } from '../bridge/failureMessage';
 import { invokeCommand, invokeShell } from '../bridge/invoke';
+import { FailureNotice } from '../components/FailureNotice';
 import { SettingsRow, SettingsSection } from './controls';
 import { BracesIcon, SheetIcon } from '../components/icons';
 
 type Kind = 'csv' | 'json';
-
-function errText(err: unknown): string {
-  return err instanceof Error ? err.message : String(err);
-}
 
 // Exports the whole local record into a folder the user picks.
 export function ExportSection() {
   const { t } = useTranslation('settings');
   const [busy, setBusy] = useState(false);
   const [status, setStatus] = useState('');
+  const [failure, setFailure] = useState<ShownFailure | null>(null);
 
   const run = async (kind: Kind) => {
     setStatus('');
+    setFailure(null);
     let dir: unknown;
     try {
       dir = await invokeShell('plugin:dialog|open', {
@@ -36,7 +36,7 @@ export function ExportSection() {
       const rows = summary.files.reduce((sum, f) => sum + f.rows, 0);
       setStatus(t('exportSuccess', { files: summary.files.length, rows, dir: summary.dir }));
     } catch (err) {
-      setStatus(t('exportFailed', { error: errText(err) }));
+      setFailure(failureMessage(t, 'export', err));
     } finally {
       setBusy(false);
     }
@@ -61,6 +61,7 @@ export function ExportSection() {
           {status}
         </p>
       ) : null}
+      {failure ? <FailureNotice failure={failure} className="vm-set__status" /> : null}
     </div>
   );
 }

@@ -1,9 +1,11 @@
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
+import { type ShownFailure, failureMessage } from '../bridge/failureMessage';
 import { isBoolean, useRemembered } from '../bridge/pageMemory';
 import type { CaptureManaged, Settings } from '../bridge/records';
 import { appVersion } from '../bridge/window';
 import { ArrowRightIcon, KeyIcon } from '../components/icons';
+import { FailureNotice } from '../components/FailureNotice';
 import { announce } from '../components/LiveRegion';
 import { LANGUAGES, SHELL_TEXT_KEYS, pickLanguage, selectedLanguage } from '../i18n';
 import { CaptureSections } from './CaptureSections';
@@ -18,7 +20,7 @@ type Props = {
   settings: Settings | null | undefined;
   captureManaged: CaptureManaged | null | undefined;
   workspaceTracking: boolean;
-  onChange: (patch: Partial<Settings>) => Promise<boolean>;
+  onChange: (patch: Partial<Settings>, onFailure?: (failure: unknown) => void) => Promise<boolean>;
   onOpenPermissions: () => void;
 };
 
@@ -29,6 +31,7 @@ export default function SettingsScreen({ settings, captureManaged, workspaceTrac
   // An open list outlives a page built again, with what was typed in it.
   const [skipListOpen, setSkipListOpen] = useRemembered('settings.skip-list-open', () => false, isBoolean);
   const { link, categories } = useLinkInfo(workspaceTracking);
+  const [saveFailure, setSaveFailure] = useState<ShownFailure | null>(null);
 
   useEffect(() => {
     let current = true;
@@ -39,8 +42,18 @@ export default function SettingsScreen({ settings, captureManaged, workspaceTrac
   }, []);
 
   if (!settings) return <p className="muted">{t('loading')}</p>;
+  // The switch keeps the focus: a failure is said through the live region and stays in sight below.
+  const sayFailure = (failure: unknown) => {
+    const shown = failureMessage(t, 'settings', failure);
+    setSaveFailure(shown);
+    announce(shown.sentence);
+  };
   const change = (patch: Partial<Settings>) =>
-    void onChange(patch).then((saved) => saved && announce(t('common:announce.saved')));
+    void onChange(patch, sayFailure).then((saved) => {
+      if (!saved) return;
+      setSaveFailure(null);
+      announce(t('common:announce.saved'));
+    });
 
   return (
     <div className="vm-set">
@@ -116,6 +129,7 @@ export default function SettingsScreen({ settings, captureManaged, workspaceTrac
         </SettingsSection>
       ) : null}
       <ExportSection />
+      {saveFailure ? <FailureNotice failure={saveFailure} keepFocus className="vm-set__failure" /> : null}
       {skipListOpen ? (
         <SkipListDialog
           list={settings.screenshot_skip_apps}

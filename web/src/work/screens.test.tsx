@@ -114,7 +114,7 @@ describe('TasksScreen', () => {
     work.fail.set('POST entries', ['network error: refused']);
     await click(button('Save'));
     expect(host.querySelector('.vemto-dlg .auth-err')!.textContent).toBe(
-      "Can't reach the server. Check your connection and try again.",
+      'The time entry was not saved: the service could not be reached. Check your connection and try again.',
     );
     expect(host.querySelectorAll<HTMLInputElement>('.vemto-dlg input')[1].value).toBe('2h');
     await click(button('Save'));
@@ -239,7 +239,6 @@ describe('InvoicesScreen', () => {
       }
       return inner(args);
     };
-    vi.spyOn(window, 'confirm').mockReturnValue(true);
     await render(<Invoices />);
     await click(button('New invoice'));
     expect(previews.map((p) => p.body.tax_bp)).toEqual([0]);
@@ -262,6 +261,7 @@ describe('InvoicesScreen', () => {
     expect(texts('.vm-invoice__addr')).toEqual(['Ana\nStreet 1\nCity', 'Acme\nTax 1\nBank 2']);
     expect(host.textContent).toContain('Tax (7.5%)');
     await click(button('Send to the owner'));
+    await click([...document.querySelectorAll<HTMLButtonElement>('.vm-confirm button')].find((b) => b.textContent === 'Submit')!);
     expect(button('Send to the owner')).toBeUndefined();
   });
 });

@@ -1,5 +1,6 @@
 import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
+import { type ShownFailure, failureMessage } from '../../bridge/failureMessage';
 import { invokeCommand } from '../../bridge/invoke';
 import { CheckIcon, CopyIcon, UserPlusIcon } from '../../components/icons';
 import { FormField } from '../../components/FormDialog';
@@ -21,7 +22,7 @@ export function AddMemberDialog({ businessId, onClose }: Props) {
   const [login, setLogin] = useState('');
   const [password, setPassword] = useState(generateMemberPassword);
   const [busy, setBusy] = useState(false);
-  const [error, setError] = useState('');
+  const [error, setError] = useState<string | ShownFailure>('');
   const [created, setCreated] = useState<{ login: string; password: string } | null>(null);
   const [copied, setCopied] = useState(false);
   const copiedTimer = useRef<ReturnType<typeof setTimeout>>(undefined);
@@ -50,7 +51,8 @@ export function AddMemberDialog({ businessId, onClose }: Props) {
       });
       setCreated({ login: trimmedLogin, password });
     } catch (failure) {
-      setError(String(failure));
+      const taken = String(failure).includes('409');
+      setError(taken ? t('admin.memberLoginTaken') : failureMessage(t, 'memberSave', failure));
     } finally {
       setBusy(false);
     }

@@ -64,7 +64,7 @@ describe('MembersScreen', () => {
     m.fake.handlers.admin_create_employee = () => Promise.reject('rejected: backend returned 409 Conflict: taken');
     await click(buttonByText(dialog()!, 'Create'));
     expect(m.fake.calls.at(-1)!.args).toMatchObject({ email: 'Bo@Example.com', username: null });
-    expect(dialog()!.querySelector('[role="alert"]')!.textContent).toBe('rejected: backend returned 409 Conflict: taken');
+    expect(dialog()!.querySelector('[role="alert"]')!.textContent).toBe('That username or email is already taken.');
     expect(input('member_name').value).toBe('Bo');
     await click(buttonByText(dialog()!, 'Cancel'));
     await settle();

@@ -148,13 +148,18 @@ describe('TeamOverviewScreen', () => {
     expect(m.host.querySelector('[role="dialog"]')).toBeNull();
 
     await click(buttonByText(rows()[0]!, 'Edit'));
-    const confirm = vi.spyOn(window, 'confirm').mockReturnValueOnce(false).mockReturnValueOnce(true);
+    const confirmation = () => document.querySelector('.vm-confirm')!;
     await click(buttonByText(dialog(), 'Remove'));
+    await click(buttonByText(confirmation(), 'Cancel'));
     expect(m.fake.count('admin_remove_employee')).toBe(0);
     await click(buttonByText(dialog(), 'Remove'));
-    expect(confirm.mock.calls[1]![0]).toContain('Remove Ann Lee?');
-    expect(dialog().querySelector('[role="alert"]')!.textContent).toBe('rejected: backend returned 409 Conflict');
-    confirm.mockRestore();
+    expect(confirmation().querySelector('h2')!.textContent).toBe('Remove Ann Lee?');
+    await click(buttonByText(confirmation(), 'Remove'));
+    await settle();
+    expect(dialog().querySelector('[role="alert"]')!.textContent).toBe(
+      'The member was not removed: the service refused it. Check what you entered and try again.' +
+        'Details: rejected: backend returned 409 Conflict',
+    );
   });
 
   it('shows only the name and Remove when the account may not be managed', async () => {

@@ -1,7 +1,9 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
+import { type ShownFailure, failureMessage } from '../../bridge/failureMessage';
 import { invokeCommand } from '../../bridge/invoke';
 import type { RosterEntry } from '../../bridge/records';
+import { useConfirm } from '../../components/confirm/useConfirm';
 import { FormField } from '../../components/FormDialog';
 import { generateMemberPassword } from './memberPassword';
 import { MemberDialogFrame, PasswordRow } from './MemberDialogFrame';
@@ -32,7 +34,8 @@ export function EditMemberDialog({ businessId, employee, onClose, onDone }: Prop
   const [login, setLogin] = useState(initialLogin);
   const [password, setPassword] = useState('');
   const [busy, setBusy] = useState(false);
-  const [error, setError] = useState('');
+  const [error, setError] = useState<string | ShownFailure>('');
+  const [confirmation, confirm] = useConfirm();
   const canEdit = employee.can_manage_account !== false;
   const canRemove = employee.can_remove_membership !== false;
 
@@ -52,8 +55,8 @@ export function EditMemberDialog({ businessId, employee, onClose, onDone }: Prop
       });
       onDone();
     } catch (failure) {
-      const text = String(failure);
-      setError(text.includes('409') ? t('admin.memberLoginTaken') : text);
+      const taken = String(failure).includes('409');
+      setError(taken ? t('admin.memberLoginTaken') : failureMessage(t, 'memberSave', failure));
     } finally {
       setBusy(false);
     }
@@ -61,14 +64,19 @@ export function EditMemberDialog({ businessId, employee, onClose, onDone }: Prop
 
   const remove = async () => {
     if (busy) return;
-    if (!window.confirm(t('admin.memberRemoveConfirm', { name: employee.display_name }))) return;
+    const confirmed = await confirm({
+      title: t('common:confirm.removeMember.title', { name: employee.display_name }),
+      sentence: t('common:confirm.removeMember.sentence'),
+      action: t('common:confirm.removeMember.action'),
+    });
+    if (!confirmed) return;
     setBusy(true);
     setError('');
     try {
       await invokeCommand('admin_remove_employee', { businessId, employeeId: employee.id });
       onDone();
     } catch (failure) {
-      setError(String(failure));
+      setError(failureMessage(t, 'memberRemove', failure));
     } finally {
       setBusy(false);
     }
@@ -133,6 +141,7 @@ export function EditMemberDialog({ businessId, employee, onClose, onDone }: Prop
       ) : (
         <p className="vm-adminboard__name">{employee.display_name}</p>
       )}
+      {confirmation}
     </MemberDialogFrame>
   );
 }

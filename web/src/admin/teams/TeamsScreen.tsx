@@ -3,6 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { invokeCommand } from '../../bridge/invoke';
 import type { WorkspaceTeam, WorkspaceTeamMember } from '../../bridge/records';
 import { currentLanguage } from '../../i18n';
+import { useConfirm } from '../../components/confirm/useConfirm';
 import { PlusIcon } from '../../components/icons';
 import { loadTeamMembers } from './loadTeamMembers';
 import { TeamEditorDialog } from './TeamEditorDialog';
@@ -27,6 +28,7 @@ function TeamsOfBusiness({ businessId, businessName }: Props) {
   const [deleting, setDeleting] = useState(false);
   const [notice, setNotice] = useState('');
   const [error, setError] = useState('');
+  const [confirmation, confirm] = useConfirm();
 
   useEffect(() => {
     if (!businessId) return;
@@ -60,7 +62,12 @@ function TeamsOfBusiness({ businessId, businessName }: Props) {
 
   const remove = async (team: WorkspaceTeam) => {
     if (deleting) return;
-    if (!window.confirm(t('teams.confirmDelete', { team: team.name }))) return;
+    const confirmed = await confirm({
+      title: t('common:confirm.deleteTeam.title', { team: team.name }),
+      sentence: t('common:confirm.deleteTeam.sentence'),
+      action: t('common:confirm.deleteTeam.action'),
+    });
+    if (!confirmed) return;
     setNotice('');
     setError('');
     setDeleting(true);
@@ -194,6 +201,7 @@ function TeamsOfBusiness({ businessId, businessName }: Props) {
           }}
         />
       ) : null}
+      {confirmation}
     </div>
   );
 }

@@ -1,5 +1,5 @@
 import { act } from 'react';
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
+import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import type { WorkspaceTeamMember } from '../../bridge/records';
 import { buttonByText, click, type Mounted, mount, settle, type } from '../../testing/render';
 import TeamsScreen from './TeamsScreen';
@@ -120,14 +120,15 @@ describe('TeamsScreen', () => {
   it('deletes only after confirmation', async () => {
     m.fake.handlers.admin_delete_team = () => null;
     await render();
-    const confirm = vi.spyOn(window, 'confirm').mockReturnValueOnce(false).mockReturnValueOnce(true);
+    const confirmation = () => document.querySelector('.vm-confirm')!;
     await click(m.host.querySelector('[aria-label="Delete · beta"]'));
+    expect(confirmation().querySelector('h2')!.textContent).toBe('Delete beta?');
+    await click(buttonByText(confirmation(), 'Cancel'));
     expect(m.fake.count('admin_delete_team')).toBe(0);
     await click(m.host.querySelector('[aria-label="Delete · beta"]'));
+    await click(buttonByText(confirmation(), 'Delete'));
     await settle();
-    expect(confirm.mock.calls[0]![0]).toBe('Delete beta and its member assignments?');
     expect(names()).toEqual(['Alpha', 'zeta']);
     expect(m.host.querySelector('[role="status"]')!.textContent).toBe('Team deleted.');
-    confirm.mockRestore();
   });
 });

@@ -1,9 +1,10 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
+import { type ShownFailure, failureMessage } from '../../bridge/failureMessage';
+import { useConfirm } from '../../components/confirm/useConfirm';
 import { ListCheckIcon } from '../../components/icons';
 import { FormDialog, FormField } from '../../components/FormDialog';
 import { type BillingMember, type BillingTask, type Project, type SavedTask, billingApi } from '../billingApi';
-import { dialogFailure } from '../failureText';
 import { assigneeAfterProjectChange, assigneeChoices, offeredProjects, ownerOf } from './eligibility';
 
 type Props = {
@@ -24,7 +25,8 @@ export function BillingTaskDialog({ businessId, task, projects, members, onClose
   const [assigneeId, setAssigneeId] = useState(() => (task ? task.assignee_id || '' : (ownerOf(members)?.id ?? '')));
   const [status, setStatus] = useState(task?.status ?? 'open');
   const [busy, setBusy] = useState(false);
-  const [error, setError] = useState('');
+  const [error, setError] = useState<string | ShownFailure>('');
+  const [confirmation, confirm] = useConfirm();
   const project = projectId ? projects.find((p) => p.id === projectId) : undefined;
 
   const pickProject = (id: string) => {
@@ -33,13 +35,13 @@ export function BillingTaskDialog({ businessId, task, projects, members, onClose
     setAssigneeId((held) => assigneeAfterProjectChange(held, members, next, task));
   };
 
-  const run = (call: () => Promise<unknown>) => {
+  const run = (call: () => Promise<unknown>, failed: 'taskSave' | 'taskDelete') => {
     setBusy(true);
     setError('');
     call()
       .then(onSaved)
       .catch((failure: unknown) => {
-        setError(dialogFailure(failure, t));
+        setError(failureMessage(t, failed, failure));
         setBusy(false);
       });
   };
@@ -54,12 +56,17 @@ export function BillingTaskDialog({ businessId, task, projects, members, onClose
       status,
       assignee_id: assigneeId || null,
     };
-    run(() => billingApi(businessId).saveTask(body));
+    run(() => billingApi(businessId).saveTask(body), 'taskSave');
   };
 
-  const remove = () => {
-    if (busy || !task || !window.confirm(t('admin.tasks.confirmDelete'))) return;
-    run(() => billingApi(businessId).deleteTask(task.id));
+  const remove = async () => {
+    if (busy || !task) return;
+    const confirmed = await confirm({
+      title: t('common:confirm.deleteTask.title'),
+      sentence: t('common:confirm.deleteTask.sentence'),
+      action: t('common:confirm.deleteTask.action'),
+    });
+    if (confirmed) run(() => billingApi(businessId).deleteTask(task.id), 'taskDelete');
   };
 
   return (
@@ -73,7 +80,7 @@ export function BillingTaskDialog({ businessId, task, projects, members, onClose
       submitLabel={t('save')}
       footerExtra={
         task && task.logged_s === 0 ? (
-          <button type="button" className="vemto-btn vemto-btn--ghost vm-members__remove" disabled={busy} onClick={remove}>
+          <button type="button" className="vemto-btn vemto-btn--ghost vm-members__remove" disabled={busy} onClick={() => void remove()}>
             {t('delete')}
           </button>
         ) : null
@@ -117,6 +124,7 @@ export function BillingTaskDialog({ businessId, task, projects, members, onClose
           </select>
         </FormField>
       ) : null}
+      {confirmation}
     </FormDialog>
   );
 }

@@ -1,6 +1,9 @@
 import { useCallback, useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { errorText } from '../../bridge/errorText';
+import { type ShownFailure, failureMessage } from '../../bridge/failureMessage';
+import { useConfirm } from '../../components/confirm/useConfirm';
+import { FailureNotice } from '../../components/FailureNotice';
 import { localDay } from '../dates';
 import { InvoiceStatusPill } from './InvoiceStatusPill';
 import { type BillTo, type InvoiceDocument, type InvoicesApi, isOverdue } from './invoicesApi';
@@ -17,7 +20,9 @@ export function InvoiceView({ api, id, onBack }: { api: InvoicesApi; id: string;
   const language = useLanguage();
   const [doc, setDoc] = useState<{ invoice: InvoiceDocument; to: BillTo } | null>(null);
   const [error, setError] = useState<string | null>(null);
+  const [actionFailure, setActionFailure] = useState<ShownFailure | null>(null);
   const [busy, setBusy] = useState(false);
+  const [confirmation, confirm] = useConfirm();
   const shown = useRef(id);
   shown.current = id;
 
@@ -43,24 +48,36 @@ export function InvoiceView({ api, id, onBack }: { api: InvoicesApi; id: string;
   const currency = invoice?.currency || DEFAULT_CURRENCY;
   const money = (cents: number) => formatMoney(cents, currency);
   const submit = async () => {
-    if (!window.confirm(t('invoice.confirmSubmit'))) return;
+    const confirmed = await confirm({
+      title: t('common:confirm.submitInvoice.title'),
+      sentence: t('common:confirm.submitInvoice.sentence'),
+      action: t('common:confirm.submitInvoice.action'),
+    });
+    if (!confirmed) return;
     setBusy(true);
+    setActionFailure(null);
     try {
       await api.submit(id);
       await load();
     } catch (failure) {
-      setError(errorText(failure, ''));
+      setActionFailure(failureMessage(t, 'invoiceSubmit', failure));
     } finally {
       setBusy(false);
     }
   };
   const remove = async () => {
-    if (!window.confirm(t('invoice.confirmDelete'))) return;
+    const confirmed = await confirm({
+      title: t('common:confirm.deleteDraft.title'),
+      sentence: t('common:confirm.deleteDraft.sentence'),
+      action: t('common:confirm.deleteDraft.action'),
+    });
+    if (!confirmed) return;
+    setActionFailure(null);
     try {
       await api.remove(id);
       onBack();
     } catch (failure) {
-      setError(errorText(failure, ''));
+      setActionFailure(failureMessage(t, 'invoiceDelete', failure));
     }
   };
   const lines = (values: (string | undefined)[]) => values.filter((v) => v).join('\n');
@@ -96,6 +113,7 @@ export function InvoiceView({ api, id, onBack }: { api: InvoicesApi; id: string;
           {error || t('offline')}
         </div>
       ) : null}
+      {actionFailure ? <FailureNotice failure={actionFailure} /> : null}
       {invoice?.status === 'draft' ? <div className="vm-task-notice">{t('invoice.draftNote')}</div> : null}
       {invoice?.status === 'void' ? <div className="vm-task-notice">{t('invoice.voidNote')}</div> : null}
       {invoice && doc ? (
@@ -171,6 +189,7 @@ export function InvoiceView({ api, id, onBack }: { api: InvoicesApi; id: string;
           ) : null}
         </div>
       ) : null}
+      {confirmation}
     </div>
   );
 }

@@ -1,6 +1,6 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { errorText } from '../../bridge/errorText';
+import { type ShownFailure, failureMessage } from '../../bridge/failureMessage';
 import { ListCheckIcon } from '../../components/icons';
 import { FormDialog, FormField } from '../../components/FormDialog';
 import type { WorkProject } from '../records';
@@ -18,7 +18,7 @@ export function NewTaskDialog({ businessId, projects, onClose, onSaved }: Props)
   const [project, setProject] = useState(projects[0]?.id ?? '');
   const [title, setTitle] = useState('');
   const [busy, setBusy] = useState(false);
-  const [error, setError] = useState('');
+  const [error, setError] = useState<string | ShownFailure>('');
 
   const submit = async () => {
     if (busy) return;
@@ -31,7 +31,7 @@ export function NewTaskDialog({ businessId, projects, onClose, onSaved }: Props)
     try {
       onSaved(await workApi<{ id?: unknown }>(businessId, 'POST', 'tasks', { body: { project_id: project, title } }));
     } catch (failure) {
-      setError(errorText(failure, t('offline')));
+      setError(failureMessage(t, 'taskSave', failure));
       setBusy(false);
     }
   };

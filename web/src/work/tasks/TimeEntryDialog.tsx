@@ -1,6 +1,7 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
-import { errorText } from '../../bridge/errorText';
+import { type ShownFailure, failureMessage } from '../../bridge/failureMessage';
+import { useConfirm } from '../../components/confirm/useConfirm';
 import { FormDialog, FormField } from '../../components/FormDialog';
 import { localDay } from '../dates';
 import type { TimeEntry, WorkTask } from '../records';
@@ -28,7 +29,8 @@ export function TimeEntryDialog({ businessId, openTasks, entry, onClose, onSaved
   const [duration, setDuration] = useState(entry ? durationInputText(entry.duration_s) : '');
   const [note, setNote] = useState(entry?.note ?? '');
   const [busy, setBusy] = useState(false);
-  const [error, setError] = useState('');
+  const [error, setError] = useState<string | ShownFailure>('');
+  const [confirmation, confirm] = useConfirm();
 
   const submit = async () => {
     if (busy) return;
@@ -45,18 +47,24 @@ export function TimeEntryDialog({ businessId, openTasks, entry, onClose, onSaved
       else await workApi(businessId, 'POST', 'entries', { body });
       onSaved();
     } catch (failure) {
-      setError(errorText(failure, t('offline')));
+      setError(failureMessage(t, 'entrySave', failure));
       setBusy(false);
     }
   };
 
   const remove = async () => {
-    if (!entry || !window.confirm(t('confirmDelete'))) return;
+    if (!entry) return;
+    const confirmed = await confirm({
+      title: t('common:confirm.deleteEntry.title'),
+      sentence: t('common:confirm.deleteEntry.sentence'),
+      action: t('common:confirm.deleteEntry.action'),
+    });
+    if (!confirmed) return;
     try {
       await workApi(businessId, 'DELETE', `entries/${entry.id}`);
       onSaved();
     } catch (failure) {
-      setError(errorText(failure, t('offline')));
+      setError(failureMessage(t, 'entryDelete', failure));
     }
   };
 
@@ -97,6 +105,7 @@ export function TimeEntryDialog({ businessId, openTasks, entry, onClose, onSaved
       <FormField label={t('note')}>
         <input value={note ?? ''} placeholder={t('notePlaceholder')} onChange={(e) => setNote(e.target.value)} />
       </FormField>
+      {confirmation}
     </FormDialog>
   );
 }
