@@ -155,3 +155,7 @@ export type WindowState = { layout: string; maximized: boolean };
 
 // An update the shell's updater found; `handle` names it in the download and install calls.
 export type Update = { handle: number | string; version: string };
+
+// Why the capture store cannot be saved to: its disk is full (with the bytes to free), or another
+// reason.
+export type StorageProblem = { roomNeeded: number | null };

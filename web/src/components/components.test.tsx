@@ -5,6 +5,7 @@ import { mountRoot, unmountRoot } from '../testing/mount';
 import { type FakeBridge, installFakeBridge } from '../bridge/fakeBridge';
 import { FormDialog, FormField } from './FormDialog';
 import { LanguageSwitcher } from './LanguageSwitcher';
+import { usePopupList } from './usePopupList';
 import { SegmentedControl } from './SegmentedControl';
 import { StatTile } from './StatTile';
 import { WindowControls } from './WindowControls';
@@ -85,6 +86,44 @@ describe('LanguageSwitcher', () => {
     expect($('.lang-menu')).toBeNull();
     expect(document.activeElement).toBe($('.lang-trigger'));
     await act(() => vi.waitFor(() => expect(fake.calls.filter((c) => c.cmd === 'set_locale')).toHaveLength(1)));
+  });
+});
+
+describe('usePopupList', () => {
+  const press = (key: string) =>
+    act(async () => void document.activeElement!.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true })));
+
+  function Choice({ options, onPick }: { options: string[]; onPick: (option: string) => void }) {
+    const menu = usePopupList({ count: options.length, selected: 0, onPick: (index) => onPick(options[index]!) });
+    return (
+      <div ref={menu.box}>
+        <button {...menu.triggerProps} type="button">
+          Choose
+        </button>
+        {menu.open ? (
+          <div {...menu.listProps} role="listbox" aria-label="Choices">
+            {options.map((option, index) => (
+              <div key={option} {...menu.optionProps(index)} role="option" aria-selected={index === 0}>
+                {option}
+              </div>
+            ))}
+          </div>
+        ) : null}
+      </div>
+    );
+  }
+
+  it('keeps its focused option among the options left when the list shrinks while open', async () => {
+    const onPick = vi.fn();
+    await render(<Choice options={['a', 'b', 'c']} onPick={onPick} />);
+    $('button')!.focus();
+    await press('ArrowDown');
+    await press('End');
+    await render(<Choice options={['a', 'b']} onPick={onPick} />);
+    const named = $('[role=listbox]')!.getAttribute('aria-activedescendant')!;
+    expect(document.getElementById(named)?.textContent).toBe('b');
+    await press('Enter');
+    expect(onPick).toHaveBeenCalledWith('b');
   });
 });
 

@@ -1,11 +1,10 @@
 import { useEffect, useState } from 'react';
 import { invokeCommand } from '../bridge/invoke';
+import type { StorageProblem } from '../bridge/records';
 
 export const STORAGE_POLL_MS = 5_000;
 
-// Why the capture store cannot be saved to: its disk is full (with the bytes to free), or another
-// reason.
-export type StorageProblem = { roomNeeded: number | null };
+export type { StorageProblem };
 
 function problemOf(answer: boolean | { room_needed: number }): StorageProblem | null {
   if (answer === true) return { roomNeeded: null };
