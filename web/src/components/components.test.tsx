@@ -273,6 +273,23 @@ describe('WindowControls', () => {
     expect([maximize.getAttribute('aria-label'), maximize.getAttribute('aria-pressed')]).toEqual(['Maximize', 'false']);
   });
 
+  it('keeps the focus inside the close line, and takes Escape as its OK', async () => {
+    await titleBar(':close');
+    await act(async () => fake.emit('close-notice', { shown: true }));
+    const key = (k: string, shiftKey = false) =>
+      act(async () => void document.activeElement!.dispatchEvent(new KeyboardEvent('keydown', { key: k, shiftKey, bubbles: true, cancelable: true })));
+    expect($('.close-notice')!.getAttribute('aria-modal')).toBe('true');
+    expect(document.activeElement?.textContent).toBe('OK');
+    expect($('.window-controls')!.closest('[inert]')).not.toBeNull();
+    await key('Tab');
+    expect(document.activeElement).toBe($('.close-notice input'));
+    await key('Tab', true);
+    expect(document.activeElement?.textContent).toBe('OK');
+    await key('Escape');
+    expect($('.close-notice')).toBeNull();
+    expect(fake.count('plugin:window|close')).toBe(1);
+  });
+
   it('shows the close line when the shell asks, and closes at OK, for good when asked to', async () => {
     await titleBar(':close');
     await act(async () => fake.emit('close-notice', { shown: true }));
