@@ -25,7 +25,7 @@ export function SidebarNav({ compact, conditions, current, unread, onPick }: Pro
 
   if (layout.kind === 'compact') {
     return (
-      <nav className="nav">
+      <nav className="nav" aria-label={t('landmarks.sections')}>
         <div className="nav-group">
           {layout.primary.map(item)}
           <details
@@ -47,7 +47,7 @@ export function SidebarNav({ compact, conditions, current, unread, onPick }: Pro
     );
   }
   return (
-    <nav className="nav">
+    <nav className="nav" aria-label={t('landmarks.sections')}>
       {layout.groups.map((group) => (
         <div key={group.key} className={`nav-group nav-group--${group.key}`}>
           {group.label ? <div className="nav-group__label">{t(group.label)}</div> : null}

@@ -124,6 +124,12 @@ const en: LanguageTable = {
         badge_other: '{{count}} new replies',
       },
     },
+    // Names heard by a screen reader only: page parts and table columns without visible words.
+    landmarks: {
+      actionsColumn: 'Actions',
+      sections: 'Sections',
+      youAreHere: 'You are here',
+    },
   },
   auth: {
     login: {

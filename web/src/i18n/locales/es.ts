@@ -124,6 +124,12 @@ const es: LanguageTable = {
         badge_other: '{{count}} respuestas nuevas',
       },
     },
+    // Names heard by a screen reader only: page parts and table columns without visible words.
+    landmarks: {
+      actionsColumn: 'Acciones',
+      sections: 'Secciones',
+      youAreHere: 'Está aquí',
+    },
   },
   auth: {
     login: {

@@ -124,6 +124,12 @@ const fr: LanguageTable = {
         badge_other: '{{count}} nouvelles réponses',
       },
     },
+    // Names heard by a screen reader only: page parts and table columns without visible words.
+    landmarks: {
+      actionsColumn: 'Actions',
+      sections: 'Rubriques',
+      youAreHere: 'Vous êtes ici',
+    },
   },
   auth: {
     login: {

@@ -123,6 +123,12 @@ const id: LanguageTable = {
         badge_other: '{{count}} balasan baru',
       },
     },
+    // Names heard by a screen reader only: page parts and table columns without visible words.
+    landmarks: {
+      actionsColumn: 'Tindakan',
+      sections: 'Bagian',
+      youAreHere: 'Anda di sini',
+    },
   },
   auth: {
     login: {

@@ -123,6 +123,12 @@ const ja: LanguageTable = {
         badge_other: '新しい返信 {{count}} 件',
       },
     },
+    // Names heard by a screen reader only: page parts and table columns without visible words.
+    landmarks: {
+      actionsColumn: '操作',
+      sections: 'セクション',
+      youAreHere: '現在地',
+    },
   },
   auth: {
     login: {

@@ -126,6 +126,12 @@ const ru: LanguageTable = {
         badge_other: '{{count}} нового ответа',
       },
     },
+    // Names heard by a screen reader only: page parts and table columns without visible words.
+    landmarks: {
+      actionsColumn: 'Действия',
+      sections: 'Разделы',
+      youAreHere: 'Вы здесь',
+    },
   },
   auth: {
     login: {

@@ -124,6 +124,12 @@ const uz: LanguageTable = {
         badge_other: '{{count}} ta yangi javob',
       },
     },
+    // Names heard by a screen reader only: page parts and table columns without visible words.
+    landmarks: {
+      actionsColumn: 'Amallar',
+      sections: 'Bo‘limlar',
+      youAreHere: 'Siz shu yerdasiz',
+    },
   },
   auth: {
     login: {

@@ -123,6 +123,12 @@ const vi: LanguageTable = {
         badge_other: '{{count}} phản hồi mới',
       },
     },
+    // Names heard by a screen reader only: page parts and table columns without visible words.
+    landmarks: {
+      actionsColumn: 'Thao tác',
+      sections: 'Mục',
+      youAreHere: 'Bạn đang ở đây',
+    },
   },
   auth: {
     login: {

@@ -123,6 +123,12 @@ const zh: LanguageTable = {
         badge_other: '{{count}} 条新回复',
       },
     },
+    // Names heard by a screen reader only: page parts and table columns without visible words.
+    landmarks: {
+      actionsColumn: '操作',
+      sections: '栏目',
+      youAreHere: '当前位置',
+    },
   },
   auth: {
     login: {

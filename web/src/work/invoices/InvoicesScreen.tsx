@@ -13,6 +13,7 @@ import { DEFAULT_CURRENCY } from './money';
 import { MyDetailsDialog } from './MyDetailsDialog';
 import { NewInvoiceDialog } from './NewInvoiceDialog';
 import { UserText } from '../../components/UserText';
+import { ActionsHeader } from '../../components/ActionsHeader';
 
 type Dialog = 'none' | 'new' | 'details';
 
@@ -135,7 +136,7 @@ export default function InvoicesScreen({ tt, compact = false }: { tt: TaskTimer;
                 <th>{t('invoice.col.due')}</th>
                 <th style={{ textAlign: 'right' }}>{t('invoice.col.total')}</th>
                 <th>{t('invoice.col.status')}</th>
-                <th />
+                <ActionsHeader />
               </tr>
             </thead>
             <tbody>

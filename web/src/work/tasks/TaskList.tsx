@@ -3,6 +3,7 @@ import type { WorkTask } from '../records';
 import { formatDuration } from './durations';
 import { PlayIcon } from '../../components/icons';
 import { UserText } from '../../components/UserText';
+import { ActionsHeader } from '../../components/ActionsHeader';
 
 type Props = {
   userId: string;
@@ -35,7 +36,7 @@ export function TaskList(p: Props) {
               <th>{t('col.task')}</th>
               <th>{t('col.project')}</th>
               <th style={{ textAlign: 'right' }}>{t('col.logged')}</th>
-              <th />
+              <ActionsHeader />
             </tr>
           </thead>
           <tbody>
