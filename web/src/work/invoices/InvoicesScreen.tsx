@@ -122,7 +122,7 @@ export default function InvoicesScreen({ tt, compact = false }: { tt: TaskTimer;
         <StatTile icon={<ReceiptIcon />} label={t('invoice.statDrafts')} value={String(drafts.length)} sub={summary(drafts)} />
       </div>
       <div className="card">
-        <h3 className="vm-panel__title">{t('invoice.mine')}</h3>
+        <h2 className="vm-panel__title">{t('invoice.mine')}</h2>
         {loading ? (
           <p className="muted">{t('loading')}</p>
         ) : invoices.length === 0 ? (

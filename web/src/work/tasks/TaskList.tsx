@@ -21,7 +21,7 @@ export function TaskList(p: Props) {
   return (
     <div className="card">
       <div className="vm-task-head">
-        <h3 className="vm-panel__title" style={{ flex: 1 }}>{p.showTeam ? t('allOpen') : t('myTasks')}</h3>
+        <h2 className="vm-panel__title" style={{ flex: 1 }}>{p.showTeam ? t('allOpen') : t('myTasks')}</h2>
         <label className="vm-task-check">
           <input type="checkbox" checked={p.showTeam} onChange={(e) => p.onShowTeam(e.target.checked)} />
           {t('showTeam')}

@@ -10,7 +10,7 @@ export function WeekCard({ entries, onEdit }: { entries: TimeEntry[]; onEdit: (e
   const { t } = useTranslation('tasks');
   return (
     <div className="card">
-      <h3 className="vm-panel__title">{t('thisWeek')}</h3>
+      <h2 className="vm-panel__title">{t('thisWeek')}</h2>
       {entries.length === 0 ? (
         <p className="muted">{t('noTime')}</p>
       ) : (
