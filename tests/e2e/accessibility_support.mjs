@@ -12,9 +12,10 @@ const RULES = [
   'aria-hidden-focus', 'aria-input-field-name', 'aria-meter-name', 'aria-progressbar-name',
   'aria-prohibited-attr', 'aria-required-attr', 'aria-required-children', 'aria-required-parent',
   'aria-roles', 'aria-toggle-field-name', 'aria-tooltip-name', 'aria-valid-attr', 'aria-valid-attr-value',
-  'button-name', 'empty-heading', 'heading-order', 'image-alt', 'input-button-name', 'label',
-  'label-content-name-mismatch', 'landmark-one-main', 'landmark-unique', 'link-name', 'list', 'listitem', 'nested-interactive',
-  'presentation-role-conflict', 'region', 'role-img-alt', 'scrollable-region-focusable', 'select-name', 'svg-img-alt',
+  'button-name', 'empty-heading', 'empty-table-header', 'heading-order', 'image-alt', 'input-button-name',
+  'label', 'label-content-name-mismatch', 'landmark-one-main', 'landmark-unique', 'link-name', 'list',
+  'listitem', 'nested-interactive', 'presentation-role-conflict', 'region', 'role-img-alt',
+  'scrollable-region-focusable', 'select-name', 'svg-img-alt',
 ];
 
 // Opens the page (withApp's `goto: false`) with axe-core in it, an init script as the bridge's.
