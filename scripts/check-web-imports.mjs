@@ -3,7 +3,7 @@
 // imports only itself and the shared folders (never another feature, never the root or the shell),
 // and a shared folder imports only shared folders; and when modules import each other in a circle
 // (type-only imports too: a circle of types is a module that should exist on its own). The root and the shell put the features together
-// and may import anything. The folder table for web/ in docs/architecture.md lists the same folders.
+// and may import anything else; the root uses the shell, so the shell never imports the root. The folder table for web/ in docs/architecture.md lists the same folders.
 // Usage: scripts/check-web-imports.mjs [WEB_SRC_DIR]   (default: the web/src beside this script)
 import { readFileSync, readdirSync, statSync } from 'node:fs';
 import { dirname, join, normalize, relative, sep } from 'node:path';
@@ -25,6 +25,7 @@ export function importsIn(text) {
 
 // The problem with one import of a file in folder `from` of folder `to`, or null.
 export function ruleBroken(from, to) {
+  if (from === 'shell' && to === 'root') return 'the shell imports the root, which uses it';
   if (from === to || FRAME.includes(from)) return null;
   if (SHARED.includes(from) && !SHARED.includes(to)) return `a shared folder imports ${to}/`;
   if (FEATURES.includes(from) && !SHARED.includes(to)) {

@@ -4,7 +4,7 @@
 // heading of the step that follows.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { acmeWith, withAdmin } from './admin_support.mjs';
+import { acmeWith, pageSettled, waitUntil, withAdmin } from './admin_support.mjs';
 import { assertAccessible, focusIsLost, openWithAxe, reloadWithAxe, walkScreens } from './accessibility_support.mjs';
 import { activity, at, personalAt, shot } from './personal_support.mjs';
 import { member, project, withBilling } from './support/billing_app.mjs';
@@ -53,6 +53,13 @@ test('Accessibility.OwnerAdministrationScreens', { timeout }, () =>
       await openWithAxe(h);
       await h.page.locator('.app').waitFor();
       await walkScreens(h, 'owner', ['Team overview', 'Members', 'Teams']);
+      // A member's reports: the sidebar's and the path's navigations each have a name of their own.
+      await h.page.getByRole('button', { name: 'Team overview', exact: true }).click();
+      await h.page.locator('.vm-adminboard__table tbody tr').first().getByRole('button', { name: 'View' }).click();
+      await h.page.locator('.vm-empdetail').waitFor();
+      await waitUntil(() => h.bridge.calls.every((c) => c.done), 'the answers of the reports');
+      await pageSettled(h);
+      await assertAccessible(h, 'owner, a member\'s reports');
     },
   ));
 

@@ -1,5 +1,6 @@
 // The accessibility pass of the screen tests: axe-core (web/'s dev dependency) in the page, limited
-// to names, roles and ARIA validity (colour contrast is the design's), and the walks that use it.
+// to names (the visible words part of them), roles, ARIA validity, landmarks, heading order and
+// scrolling regions a keyboard can reach (colour contrast is the design's), and the walks that use it.
 import assert from 'node:assert/strict';
 import { pageSettled, waitUntil } from './admin_support.mjs';
 import { requireWeb } from './support/paths.mjs';
@@ -11,8 +12,10 @@ const RULES = [
   'aria-hidden-focus', 'aria-input-field-name', 'aria-meter-name', 'aria-progressbar-name',
   'aria-prohibited-attr', 'aria-required-attr', 'aria-required-children', 'aria-required-parent',
   'aria-roles', 'aria-toggle-field-name', 'aria-tooltip-name', 'aria-valid-attr', 'aria-valid-attr-value',
-  'button-name', 'empty-heading', 'image-alt', 'input-button-name', 'label', 'link-name', 'list', 'listitem',
-  'nested-interactive', 'presentation-role-conflict', 'role-img-alt', 'select-name', 'svg-img-alt',
+  'button-name', 'empty-heading', 'empty-table-header', 'heading-order', 'image-alt', 'input-button-name',
+  'label', 'label-content-name-mismatch', 'landmark-one-main', 'landmark-unique', 'link-name', 'list',
+  'listitem', 'nested-interactive', 'presentation-role-conflict', 'region', 'role-img-alt',
+  'scrollable-region-focusable', 'select-name', 'svg-img-alt',
 ];
 
 // Opens the page (withApp's `goto: false`) with axe-core in it, an init script as the bridge's.

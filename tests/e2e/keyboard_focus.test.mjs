@@ -1,9 +1,13 @@
 // Where the focus goes after an action, and the groups that are one Tab stop, by keys alone against
 // the real binary: Start gives it to Stop and Stop back to the task's Start (the live region says
 // what happened), "View →" and Back to the new screen's heading, a rebuilt page to its heading,
-// a survey's Submit to the thanks; the report tabs, the survey's scales, the half-hour chips and
-// the screenshot modes move with the arrows, Home and End.
+// a survey's Submit to the thanks, a busy Export back to itself, and no heading draws a frame; the
+// report tabs, the survey's scales, the half-hour chips and the screenshot modes move with the
+// arrows, Home and End.
 import assert from 'node:assert/strict';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 import { test } from 'node:test';
 import { acmeWith, openScreen, withAdmin } from './admin_support.mjs';
 import { focusComesTo, hasFocus } from './keyboard_support.mjs';
@@ -208,3 +212,29 @@ test('KeyboardFocus.HalfHourChipsScreenshotModesAndThumbnailsAndARebuiltPage', {
       await focusComesTo(heading(h), 'a rebuilt page: the heading');
     },
   ));
+
+// A heading the focus is put on draws no frame, even after keys; an export by keys, whose button
+// is disabled while it runs, leaves the focus on that button at the foot of Settings.
+test('KeyboardFocus.HeadingsDrawNoFrameAndAnExportKeepsTheFocusOnItsButton', { timeout }, () => {
+  const out = mkdtempSync(join(tmpdir(), 'orv-export-'));
+  return withApp(personalAt(10, 30), async (h) => {
+    await focusComesTo(heading(h), 'the first screen');
+    const frame = () => heading(h).evaluate((el) => getComputedStyle(el).outlineStyle);
+    assert.equal(await frame(), 'none', 'the first screen heading');
+    const settings = h.page.locator('.nav-item[data-nav="Settings"]');
+    await settings.focus();
+    await h.page.keyboard.press('Enter');
+    await h.page.locator('.vm-set').waitFor();
+    // As the focus rule does after an action by keys.
+    await heading(h).evaluate((el) => el.focus());
+    assert.equal(await heading(h).evaluate((el) => el.matches(':focus-visible')), true);
+    assert.equal(await frame(), 'none', 'the Settings heading after keys');
+
+    h.bridge.script('plugin:dialog|open', out);
+    const exportCsv = h.page.getByRole('button', { name: 'Export as CSV' });
+    await exportCsv.focus();
+    await h.page.keyboard.press('Enter');
+    await h.page.getByText(`rows to ${out}`, { exact: false }).waitFor();
+    await focusComesTo(exportCsv, 'the focus is back on Export as CSV');
+  }).finally(() => rmSync(out, { recursive: true, force: true }));
+});

@@ -25,7 +25,8 @@ test('KeyboardMenus.SettingsSelectsStatusMenuAndLanguageMenu', { timeout }, () =
     const page = h.page;
     await page.getByRole('button', { name: 'Settings', exact: true }).click();
     await page.locator('.vm-set').waitFor();
-    const select = (title) => page.getByRole('button', { name: title, exact: true });
+    // Named by its row and what it shows: "Idle threshold: 5 min".
+    const select = (title) => page.getByRole('button', { name: new RegExp(`^${title}: `) });
     const selects = [
       ['Display language', null],
       ['Screenshot interval', { pick: '10 min', saved: (s) => s.screenshot_interval_s === 600 }],

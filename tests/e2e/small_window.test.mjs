@@ -9,6 +9,7 @@ import { withApp } from './support/harness.mjs';
 import { USER_ID } from './support/profile.mjs';
 import { WorkModel } from './support/work_model.mjs';
 import { activity, at, personalAt, shot } from './personal_support.mjs';
+import { pickAndStart } from './work_timer_support.mjs';
 
 const timeout = 600_000;
 const BIZ = '7d1e2f30-4a5b-4c6d-8e9f-0a1b2c3d4e5f';
@@ -35,6 +36,37 @@ function layoutProblems() {
   for (const pill of document.querySelectorAll('.header .vm-trackpill')) {
     if (pill.scrollWidth > pill.clientWidth + 1) problems.push(`status pill cut: ${pill.innerText}`);
   }
+  // The window title gives way before anything else of the title bar (the running task).
+  const windowTitle = document.querySelector('.app-titlebar-title');
+  if (windowTitle) {
+    const t = windowTitle.getBoundingClientRect();
+    for (const item of document.querySelectorAll('.app-titlebar > :not(.app-titlebar-title)')) {
+      const r = item.getBoundingClientRect();
+      if (r.width > 0 && r.left < t.right && r.right > t.left) problems.push(`title under ${text(item)}: ${windowTitle.innerText}`);
+    }
+  }
+  // The current screen's item is in view in the sidebar, with its group's label, clear of the shades.
+  const nav = document.querySelector('.sidebar .nav');
+  const current = nav?.querySelector('[aria-current="page"]');
+  if (current) {
+    const box = nav.getBoundingClientRect();
+    const shadeTop = nav.scrollTop > 0 ? 32 : 0;
+    const shadeBottom = nav.scrollTop + nav.clientHeight < nav.scrollHeight - 1 ? 32 : 0;
+    const label = current.closest('.nav-group')?.querySelector('.nav-group__label');
+    for (const el of [current, label].filter(Boolean)) {
+      const r = el.getBoundingClientRect();
+      if (r.top < box.top + shadeTop - 1 || r.bottom > box.bottom - shadeBottom + 1) problems.push(`sidebar hides ${el.innerText}`);
+    }
+  }
+  // A box that scrolls sideways can be scrolled by keys: it or something in it takes the focus.
+  for (const el of document.querySelectorAll('.content *')) {
+    const s = getComputedStyle(el);
+    if (!['auto', 'scroll'].includes(s.overflowX) || el.scrollWidth <= el.clientWidth + 1) continue;
+    if (!el.matches('[tabindex="0"]') && !el.querySelector('a[href], button, input, select, textarea, [tabindex="0"]')) {
+      problems.push(`scrolls sideways out of the keys' reach: ${text(el)}`);
+    }
+  }
+
   // The account box is whole at the foot of the sidebar, however long the navigation is.
   const [sidebar, account] = ['.sidebar', '.account-box'].map((s) => document.querySelector(s)?.getBoundingClientRect());
   if (account && (account.bottom > sidebar.bottom + 1 || account.top < sidebar.top)) problems.push('account box cut');
@@ -97,7 +129,10 @@ function layoutProblems() {
           range.selectNodeContents(node);
           inner.push(...(drawn ? [drawn.getBoundingClientRect()] : [...range.getClientRects()]).filter((r) => r.width > 0));
         }
-        if (!th.innerText.trim() || inner.length === 0) return;
+        // A heading heard only (the actions column) has nothing to line up with.
+        const shown = th.cloneNode(true);
+        for (const heard of shown.querySelectorAll('.visually-hidden')) heard.remove();
+        if (!shown.textContent.trim() || inner.length === 0) return;
         const box = td.getBoundingClientRect();
         const pad = getComputedStyle(td);
         const [start, end] = [box.left + parseFloat(pad.paddingLeft), box.right - parseFloat(pad.paddingRight)];
@@ -264,6 +299,10 @@ test('SmallWindow.WorkAndAdminScreensFitInEveryLanguage', { timeout }, () => {
     },
     async (h) => {
       await h.page.setViewportSize({ width: 880, height: 600 });
+      // A running task shows in the title bar of every screen but Tasks.
+      await h.page.locator('.nav-item[data-nav="Tasks"]').click();
+      await pickAndStart(h, 'Homepage redesign');
+      await h.page.locator('.vm-timer.is-running').waitFor();
       const ready = {
         Tasks: '.vm-timer',
         Invoices: 'tr[data-invoice]',
@@ -324,3 +363,38 @@ test('SmallWindow.WorkAndAdminScreensFitInEveryLanguage', { timeout }, () => {
     },
   );
 });
+
+// A stat's value breaks between words only; a word wider than its tile ends with an ellipsis.
+test('SmallWindow.TheTopAppTileBreaksBetweenWords', { timeout }, () =>
+  withApp(
+    personalAt(17, 20, {
+      seed: {
+        capture: null,
+        activity: [activity(at(9, 0), 'VemtoTracking', 3600), activity(at(10, 0), 'Visual Studio Code Insiders', 600)],
+      },
+    }),
+    async (h) => {
+      await h.page.setViewportSize({ width: 880, height: 600 });
+      const tile = h.page.locator('.vemto-stat', { hasText: 'Top app' }).locator('.vemto-stat__value');
+      await h.page.locator('.vm-byapp').first().waitFor();
+      await tile.filter({ hasText: 'VemtoTracking' }).waitFor();
+      const split = () =>
+        tile.evaluate((el) => {
+          const broken = [];
+          const walker = document.createTreeWalker(el, NodeFilter.SHOW_TEXT);
+          for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+            for (const match of node.textContent.matchAll(/\S+/g)) {
+              const range = document.createRange();
+              range.setStart(node, match.index);
+              range.setEnd(node, match.index + match[0].length);
+              const tops = new Set([...range.getClientRects()].filter((r) => r.width > 0).map((r) => Math.round(r.top)));
+              if (tops.size > 1) broken.push(match[0]);
+            }
+          }
+          return broken;
+        });
+      assert.deepEqual(await split(), []);
+      await h.screenshot('small-top-app');
+    },
+  ),
+);

@@ -132,6 +132,12 @@ test('DesktopWindow.NamedControlledAndBroughtBackByASecondStart', { timeout: 180
     await app.waitFor('.close-notice');
     assert.equal(await wmState(id), 'Normal');
     await app.screenshot('desktop-window-close-notice');
+    // A modal line: the focus is on its OK, and the page behind is out of Tab's reach.
+    const held = await app.evaluate(
+      `const notice = document.querySelector('.close-notice');
+      return [notice.getAttribute('aria-modal'), document.activeElement.textContent, document.querySelector('.sidebar').closest('[inert]') !== null];`,
+    );
+    assert.deepEqual(held, ['true', 'OK', true]);
     await app.evaluate(`document.querySelector('.close-notice button').click();`);
     await soon(async () => !(await visible()), 'hidden at the line\'s OK');
     // Another window took the focus by a click since: the second start brings ours forward over it.

@@ -1,3 +1,4 @@
+import assert from 'node:assert/strict';
 import { WorkModel } from '../support/work_model.mjs';
 
 // One line per screen group for the smoke test of the real window: how its profile is prepared
@@ -38,6 +39,31 @@ const tasksLine = {
     { run: click('.tray-trigger'), until: '.tray-item:nth-child(4)' },
     { run: click('.tray-item:nth-child(4)'), until: '.tray-trigger[aria-label="Status: Timer stopped"]' },
   ],
+};
+// A member of two workspaces, the current one with a name longer than the sidebar: the web view
+// draws a select's text without an ellipsis, so the page draws the name over it, cut with one.
+const LONG_NAME = 'Northwind Renewable Energy Cooperative';
+const workspaceNameLine = {
+  name: 'workspace-name',
+  settings: tasksLine.settings,
+  session: {
+    business_id: TEAM,
+    workspaces: [
+      { id: TEAM, name: LONG_NAME, kind: 'team', role: 'employee' },
+      { id: '3c9b1f0e-8a7d-4e6c-9b5a-1d2e3f4a5b72', name: 'Acme', kind: 'team', role: 'employee' },
+    ],
+  },
+  prepare: tasksLine.prepare,
+  ready: '.account-workspace select',
+  check: async (app) => {
+    const drawn = await app.evaluate(`
+      const shown = document.querySelector('.account-workspace .vemto-input__shown');
+      const select = document.querySelector('.account-workspace select');
+      if (!shown) return 'no name drawn over the select';
+      return [shown.textContent, getComputedStyle(shown).textOverflow, shown.scrollWidth > shown.clientWidth,
+        getComputedStyle(select).color, shown.getBoundingClientRect().right < select.getBoundingClientRect().right - 16];`);
+    assert.deepEqual(drawn, [LONG_NAME, 'ellipsis', true, 'rgba(0, 0, 0, 0)', true]);
+  },
 };
 const openNav = (label) =>
   `[...document.querySelectorAll('.nav-item')].find((b) => b.textContent === ${JSON.stringify(label)}).click();`;
@@ -88,6 +114,7 @@ export const SMOKE_SCREENS = [
     ],
   },
   tasksLine,
+  workspaceNameLine,
 ];
 
 // What the benchmarks open: the first screen a user who finished setting up sees.

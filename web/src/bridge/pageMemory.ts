@@ -1,4 +1,4 @@
-import { createContext, useContext, useEffect, useState } from 'react';
+import { type SetStateAction, createContext, useCallback, useContext, useEffect, useState } from 'react';
 import { invokeCommand } from './invoke';
 
 // What the person did that must outlive this page: the closed window lets its page go after a
@@ -49,16 +49,26 @@ export function remember(name: string, value: unknown): void {
 export const PageMemoryOwner = createContext('');
 
 // A screen's state that a page built again starts from, until the screen is left: kept while
-// mounted and forgotten on unmount (the page's own end unmounts nothing).
+// mounted and forgotten on unmount (the page's own end unmounts nothing). A change of owner while
+// mounted (another workspace) starts the state again from what was kept for the new owner.
 export function useRemembered<T>(name: string, initial: () => T, valid: (value: unknown) => value is T) {
   const owner = useContext(PageMemoryOwner);
-  const [value, setValue] = useState<T>(() => {
+  const startFor = (who: string): T => {
     const found = recall(name) as { owner?: unknown; value?: unknown } | undefined;
-    return found?.owner === owner && valid(found.value) ? found.value : initial();
-  });
-  useEffect(() => remember(name, { owner, value }), [name, owner, value]);
+    return found?.owner === who && valid(found.value) ? found.value : initial();
+  };
+  const [held, setHeld] = useState(() => ({ owner, value: startFor(owner) }));
+  // Set during the render, so that no effect ever sees the old owner's value with the new owner.
+  const current = held.owner === owner ? held : { owner, value: startFor(owner) };
+  if (current !== held) setHeld(current);
+  const setValue = useCallback(
+    (next: SetStateAction<T>) =>
+      setHeld((was) => ({ owner: was.owner, value: typeof next === 'function' ? (next as (was: T) => T)(was.value) : next })),
+    [],
+  );
+  useEffect(() => remember(name, { owner: current.owner, value: current.value }), [name, current.owner, current.value]);
   useEffect(() => () => remember(name, null), [name]);
-  return [value, setValue] as const;
+  return [current.value, setValue] as const;
 }
 
 export const isBoolean = (value: unknown): value is boolean => typeof value === 'boolean';

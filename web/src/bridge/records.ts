@@ -155,3 +155,7 @@ export type WindowState = { layout: string; maximized: boolean };
 
 // An update the shell's updater found; `handle` names it in the download and install calls.
 export type Update = { handle: number | string; version: string };
+
+// Why the capture store cannot be saved to: its disk is full (with the bytes to free), or another
+// reason. `held`: the store is open but full, and what is recorded waits in memory for room.
+export type StorageProblem = { roomNeeded: number | null; held: boolean };

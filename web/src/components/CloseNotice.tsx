@@ -1,7 +1,8 @@
-import { useEffect, useRef, useState } from 'react';
+import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { useProcessEvent } from '../bridge/useProcessEvent';
 import { windowControl } from '../bridge/window';
+import { useModal } from './useModal';
 
 // Kept across restarts in the web view's storage.
 const STORAGE_KEY = 'closeNoticeOff';
@@ -26,10 +27,7 @@ function turnNoticeOff() {
 // asks for this line ("close-notice" { shown }): recording goes on, and starting the program again
 // brings the window back. OK (or a second close) lets the window hide.
 export function CloseNotice({ closeAtStart }: { closeAtStart: boolean }) {
-  const { t } = useTranslation();
   const [shown, setShown] = useState(false);
-  const [dontShowAgain, setDontShowAgain] = useState(false);
-  const ok = useRef<HTMLButtonElement>(null);
 
   useProcessEvent<{ shown?: boolean }>('close-notice', (payload) => {
     const wanted = payload?.shown === true;
@@ -39,20 +37,32 @@ export function CloseNotice({ closeAtStart }: { closeAtStart: boolean }) {
     }
     setShown(wanted);
   });
-  useEffect(() => {
-    if (shown) ok.current?.focus();
-  }, [shown]);
 
   if (!shown) return null;
-  const close = () => {
-    if (dontShowAgain) turnNoticeOff();
-    setShown(false);
-    windowControl('close');
-  };
+  return (
+    <NoticeCard
+      closeAtStart={closeAtStart}
+      onClose={(dontShowAgain) => {
+        if (dontShowAgain) turnNoticeOff();
+        setShown(false);
+        windowControl('close');
+      }}
+    />
+  );
+}
+
+// A modal line: the focus starts on OK and stays inside, Escape is OK.
+function NoticeCard({ closeAtStart, onClose }: { closeAtStart: boolean; onClose: (dontShowAgain: boolean) => void }) {
+  const { t } = useTranslation();
+  const [dontShowAgain, setDontShowAgain] = useState(false);
+  const close = () => onClose(dontShowAgain);
+  const ref = useModal<HTMLDivElement>({ onCancel: close });
   return (
     <div
+      ref={ref}
       className={closeAtStart ? 'close-notice close-notice--start' : 'close-notice'}
       role="alertdialog"
+      aria-modal="true"
       aria-labelledby="close-notice-text"
       onMouseDown={(event) => event.stopPropagation()}
     >
@@ -62,7 +72,7 @@ export function CloseNotice({ closeAtStart }: { closeAtStart: boolean }) {
           <input type="checkbox" checked={dontShowAgain} onChange={(event) => setDontShowAgain(event.target.checked)} />
           {t('closeNotice.dontShowAgain')}
         </label>
-        <button ref={ok} type="button" className="vemto-btn vemto-btn--primary vemto-btn--sm" onClick={close}>
+        <button type="button" className="vemto-btn vemto-btn--primary vemto-btn--sm" data-autofocus onClick={close}>
           {t('closeNotice.ok')}
         </button>
       </div>

@@ -13,6 +13,8 @@ type Props = {
 export function LanguageSwitcher({ className, align = 'right', drop = 'down', compact = false }: Props) {
   const { t } = useTranslation();
   const current = LANGUAGES.find((l) => l.code === selectedLanguage()) ?? LANGUAGES[0];
+  // The name holds what the button shows: "Language: EN".
+  const shown = compact ? current.code.toUpperCase() : current.label;
   const menu = usePopupList({
     count: LANGUAGES.length,
     selected: LANGUAGES.indexOf(current),
@@ -26,18 +28,20 @@ export function LanguageSwitcher({ className, align = 'right', drop = 'down', co
         type="button"
         className="lang-trigger"
         aria-haspopup="listbox"
-        aria-label={t('language')}
+        aria-label={`${t('language')}: ${shown}`}
         title={t('language')}
       >
         {compact ? (
           <>
             <GlobeIcon className="lang-globe" />
-            <span className="lang-label">{current.code.toUpperCase()}</span>
+            <span className="lang-label">{shown}</span>
           </>
         ) : (
           <>
-            <span className="lang-flag">{current.flag}</span>
-            <span>{current.label}</span>
+            <span className="lang-flag" aria-hidden="true">
+              {current.flag}
+            </span>
+            <span>{shown}</span>
           </>
         )}
         <ChevronDownIcon className="lang-caret" />

@@ -18,6 +18,8 @@ export function WorkspacePicker({ workspaces, current, onSelect, compact = false
   const [error, setError] = useState('');
   const [busy, setBusy] = useState(false);
   const differs = chosen !== (current ?? '');
+  const chosenWorkspace = workspaces.find((w) => w.id === chosen);
+  const shownName = chosenWorkspace ? shownText(chosenWorkspace.name) : t('workspace.placeholder');
 
   const submit = async (e: FormEvent) => {
     e.preventDefault();
@@ -37,7 +39,7 @@ export function WorkspacePicker({ workspaces, current, onSelect, compact = false
     <form className={compact ? 'account-workspace' : 'auth-form'} onSubmit={submit}>
       <label className="vemto-field">
         <span className="vemto-field__lbl">{t('workspace.label')}</span>
-        <span className="vemto-input">
+        <span className={compact ? 'vemto-input vemto-input--cut' : 'vemto-input'}>
           <select
             name="workspace"
             required
@@ -54,6 +56,12 @@ export function WorkspacePicker({ workspaces, current, onSelect, compact = false
               </option>
             ))}
           </select>
+          {compact ? (
+            // The web view draws a select's text without an ellipsis: the choice is drawn over it.
+            <span className="vemto-input__shown" aria-hidden="true">
+              {shownName}
+            </span>
+          ) : null}
         </span>
       </label>
       {error ? (

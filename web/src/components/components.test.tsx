@@ -5,6 +5,7 @@ import { mountRoot, unmountRoot } from '../testing/mount';
 import { type FakeBridge, installFakeBridge } from '../bridge/fakeBridge';
 import { FormDialog, FormField } from './FormDialog';
 import { LanguageSwitcher } from './LanguageSwitcher';
+import { usePopupList } from './usePopupList';
 import { SegmentedControl } from './SegmentedControl';
 import { StatTile } from './StatTile';
 import { WindowControls } from './WindowControls';
@@ -86,6 +87,44 @@ describe('LanguageSwitcher', () => {
     expect($('.lang-menu')).toBeNull();
     expect(document.activeElement).toBe($('.lang-trigger'));
     await act(() => vi.waitFor(() => expect(fake.calls.filter((c) => c.cmd === 'set_locale')).toHaveLength(1)));
+  });
+});
+
+describe('usePopupList', () => {
+  const press = (key: string) =>
+    act(async () => void document.activeElement!.dispatchEvent(new KeyboardEvent('keydown', { key, bubbles: true })));
+
+  function Choice({ options, onPick }: { options: string[]; onPick: (option: string) => void }) {
+    const menu = usePopupList({ count: options.length, selected: 0, onPick: (index) => onPick(options[index]!) });
+    return (
+      <div ref={menu.box}>
+        <button {...menu.triggerProps} type="button">
+          Choose
+        </button>
+        {menu.open ? (
+          <div {...menu.listProps} role="listbox" aria-label="Choices">
+            {options.map((option, index) => (
+              <div key={option} {...menu.optionProps(index)} role="option" aria-selected={index === 0}>
+                {option}
+              </div>
+            ))}
+          </div>
+        ) : null}
+      </div>
+    );
+  }
+
+  it('keeps its focused option among the options left when the list shrinks while open', async () => {
+    const onPick = vi.fn();
+    await render(<Choice options={['a', 'b', 'c']} onPick={onPick} />);
+    $('button')!.focus();
+    await press('ArrowDown');
+    await press('End');
+    await render(<Choice options={['a', 'b']} onPick={onPick} />);
+    const named = $('[role=listbox]')!.getAttribute('aria-activedescendant')!;
+    expect(document.getElementById(named)?.textContent).toBe('b');
+    await press('Enter');
+    expect(onPick).toHaveBeenCalledWith('b');
   });
 });
 
@@ -233,6 +272,23 @@ describe('WindowControls', () => {
     expect([maximize.getAttribute('aria-label'), maximize.getAttribute('aria-pressed')]).toEqual(['Restore', 'true']);
     await act(async () => fake.emit('window-state', { layout: ':minimize,maximize,close', maximized: false }));
     expect([maximize.getAttribute('aria-label'), maximize.getAttribute('aria-pressed')]).toEqual(['Maximize', 'false']);
+  });
+
+  it('keeps the focus inside the close line, and takes Escape as its OK', async () => {
+    await titleBar(':close');
+    await act(async () => fake.emit('close-notice', { shown: true }));
+    const key = (k: string, shiftKey = false) =>
+      act(async () => void document.activeElement!.dispatchEvent(new KeyboardEvent('keydown', { key: k, shiftKey, bubbles: true, cancelable: true })));
+    expect($('.close-notice')!.getAttribute('aria-modal')).toBe('true');
+    expect(document.activeElement?.textContent).toBe('OK');
+    expect($('.window-controls')!.closest('[inert]')).not.toBeNull();
+    await key('Tab');
+    expect(document.activeElement).toBe($('.close-notice input'));
+    await key('Tab', true);
+    expect(document.activeElement?.textContent).toBe('OK');
+    await key('Escape');
+    expect($('.close-notice')).toBeNull();
+    expect(fake.count('plugin:window|close')).toBe(1);
   });
 
   it('shows the close line when the shell asks, and closes at OK, for good when asked to', async () => {

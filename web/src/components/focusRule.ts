@@ -3,7 +3,8 @@
 // `data-focus-replaces` lists the lost control's `data-focus-key`), else to the heading of what is
 // now shown: the open dialog's, or the screen's (`data-screen-heading`, else its first h1). A
 // replacement that appears later (Stop once the timer has started) still takes the focus from the
-// heading, as long as the person has not moved it. When the screen around the focused control
+// heading, as long as the person has not moved it; so does the control itself when it was only
+// disabled while its work ran (Export) and is enabled again. When the screen around the focused control
 // changes (its `data-screen` key: a set-up step, another member's reports) while the control
 // stays, the focus goes to the new screen's heading too. A page that starts without a focus (also
 // one built again) puts it on the first screen's heading.
@@ -15,7 +16,7 @@ function usable(el: Element | null): boolean {
 }
 
 function openDialog(): HTMLElement | null {
-  const dialogs = [...document.querySelectorAll<HTMLElement>('dialog[open], [role="dialog"][aria-modal="true"]')];
+  const dialogs = [...document.querySelectorAll<HTMLElement>('dialog[open], :is([role="dialog"], [role="alertdialog"])[aria-modal="true"]')];
   return dialogs.filter((d) => !d.closest('[inert]')).at(-1) ?? null;
 }
 
@@ -49,8 +50,10 @@ const screenKey = () => [...document.querySelectorAll<HTMLElement>('[data-screen
 // Installs the rule on the document; returns the function that removes it.
 export function installFocusRule(): () => void {
   let last = null as HTMLElement | null;
-  // A focus waiting for its place: the lost control's key, and the heading it rests on meanwhile.
-  let waiting: { key: string | null; heading: HTMLElement | null } | null = { key: null, heading: null };
+  // A focus waiting for its place: the lost control (while it stays on the page) and its key, and
+  // the heading the focus rests on meanwhile.
+  type Waiting = { control: HTMLElement | null; key: string | null; heading: HTMLElement | null };
+  let waiting: Waiting | null = { control: null, key: null, heading: null };
   let moving = false;
   let screen = screenKey();
 
@@ -60,12 +63,12 @@ export function installFocusRule(): () => void {
     moving = false;
   };
 
-  const toHeading = (key: string | null) => {
+  const toHeading = (control: HTMLElement | null, key: string | null) => {
     const heading = shownHeading();
     if (!heading) return;
     if (!heading.hasAttribute('tabindex')) heading.tabIndex = -1;
     moveTo(heading);
-    waiting = { key, heading };
+    waiting = { control, key, heading };
   };
 
   const settle = () => {
@@ -73,22 +76,23 @@ export function installFocusRule(): () => void {
     const nowShown = screenKey();
     if (nowShown !== screen) {
       screen = nowShown;
-      if (active instanceof HTMLElement && active.closest('[data-screen]') && !openDialog()) return toHeading(null);
+      if (active instanceof HTMLElement && active.closest('[data-screen]') && !openDialog()) return toHeading(null, null);
     }
     const resting = active === null || active === document.body || (waiting !== null && active === waiting.heading);
     if (last && !usable(last) && (active === last || resting)) {
-      waiting = { key: last.dataset.focusKey ?? null, heading: null };
+      waiting = { control: last.isConnected ? last : null, key: last.dataset.focusKey ?? null, heading: null };
       last = null;
     }
     if (!waiting || !resting) return;
-    const replacement = waiting.key ? replacementOf(waiting.key) : null;
+    const back = waiting.control && usable(waiting.control) ? waiting.control : null;
+    const replacement = back ?? (waiting.key ? replacementOf(waiting.key) : null);
     if (replacement) {
       moveTo(replacement);
       waiting = null;
       return;
     }
     if (waiting.heading && active === waiting.heading) return;
-    toHeading(waiting.key);
+    toHeading(waiting.control?.isConnected ? waiting.control : null, waiting.key);
   };
 
   const onFocusIn = (e: FocusEvent) => {

@@ -25,6 +25,8 @@ export function usePopupList({ count, selected, disabled = NONE_DISABLED, onPick
   const list = useRef<HTMLDivElement>(null);
   const listId = useId();
   const optionId = (index: number) => `${listId}-${index}`;
+  // Options may go while the list is open (a workspace less): the focus stays on the last one left.
+  const current = Math.min(focused, count - 1);
 
   useLayoutEffect(() => {
     const menu = list.current;
@@ -59,7 +61,7 @@ export function usePopupList({ count, selected, disabled = NONE_DISABLED, onPick
     trigger.current?.focus();
   };
   const pick = (index: number) => {
-    if (disabled(index)) return;
+    if (index < 0 || index >= count || disabled(index)) return;
     close();
     onPick(index);
   };
@@ -69,9 +71,9 @@ export function usePopupList({ count, selected, disabled = NONE_DISABLED, onPick
     show(e.key === 'ArrowUp');
   };
   const onListKey = (e: KeyboardEvent) => {
-    const moved = movedIndex(e.key, focused, count, disabled);
+    const moved = movedIndex(e.key, current, count, disabled);
     if (moved !== null) setFocused(moved);
-    else if (e.key === 'Enter' || e.key === ' ') pick(focused);
+    else if (e.key === 'Enter' || e.key === ' ') pick(current);
     else if (e.key === 'Escape') close();
     else if (e.key === 'Tab') setOpen(false);
     else return;
@@ -80,7 +82,7 @@ export function usePopupList({ count, selected, disabled = NONE_DISABLED, onPick
 
   return {
     open,
-    focused,
+    focused: current,
     box,
     triggerProps: {
       ref: trigger,
@@ -93,7 +95,7 @@ export function usePopupList({ count, selected, disabled = NONE_DISABLED, onPick
       ref: list,
       id: listId,
       tabIndex: -1,
-      'aria-activedescendant': count > 0 ? optionId(focused) : undefined,
+      'aria-activedescendant': count > 0 ? optionId(current) : undefined,
       onKeyDown: onListKey,
     },
     optionProps: (index: number) => ({

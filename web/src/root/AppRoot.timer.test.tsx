@@ -84,6 +84,18 @@ describe('the task timer in the root', () => {
     expect(order.slice(-2)).toEqual(['stop_task_capture', 'logout']);
   });
 
+  it('says a stopped timer once', async () => {
+    const { fake } = serve(sessionFixture([workspace('b1', 'team', 'employee')]), settingsFixture());
+    await mount();
+    await act(async () => fake.emit('tray-task', { action: 'start', task_id: 't-1' }));
+    await settle();
+    await act(async () => fake.emit('tray-task', { action: 'stop', task_id: 't-1' }));
+    await settle();
+    const saying = [...host.querySelectorAll('[role="status"], [role="alert"], [aria-live]:not([aria-live="off"])')]
+      .filter((region) => region.textContent?.includes('Timer stopped'));
+    expect(saying).toHaveLength(1);
+  });
+
   it('blockers bring up the gate, whose consent saves the settings', async () => {
     const { fake } = serve(sessionFixture([workspace('b1', 'team', 'employee')]), settingsFixture());
     fake.handlers.check_timer_start_permissions = () => ({ blockers: ['screen_capture_consent'], started_at_ms: null });

@@ -1,11 +1,10 @@
 import { useEffect, useState } from 'react';
 import { invokeCommand } from '../bridge/invoke';
+import type { StorageProblem } from '../bridge/records';
 
 export const STORAGE_POLL_MS = 5_000;
 
-// Why the capture store cannot be saved to: its disk is full (with the bytes to free), or another
-// reason. `held`: the store is open but full, and what is recorded waits in memory for room.
-export type StorageProblem = { roomNeeded: number | null; held: boolean };
+export type { StorageProblem };
 
 type Answer = boolean | { room_needed: number; held?: boolean };
 

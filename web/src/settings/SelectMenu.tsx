@@ -16,6 +16,8 @@ type Props<T> = {
 // a stored value that no option equals shows an empty button.
 export function SelectMenu<T extends string | number>({ value, options, onChange, disabled, width, label }: Props<T>) {
   const selected = options.findIndex((o) => o.value === value);
+  // Named by its row and what it shows: "Idle threshold: 5 min".
+  const shown = options[selected]?.label ?? '';
   const menu = usePopupList({ count: options.length, selected, onPick: (index) => onChange(options[index]!.value) });
 
   return (
@@ -24,11 +26,11 @@ export function SelectMenu<T extends string | number>({ value, options, onChange
         {...menu.triggerProps}
         type="button"
         className="vemto-select__btn"
-        aria-label={label}
+        aria-label={shown ? `${label}: ${shown}` : label}
         aria-haspopup="listbox"
         disabled={disabled}
       >
-        <span className="vemto-select__val">{options[selected]?.label ?? ''}</span>
+        <span className="vemto-select__val">{shown}</span>
         <ChevronDownIcon className="vemto-select__chev" />
       </button>
       {menu.open ? (

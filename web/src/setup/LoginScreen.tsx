@@ -1,4 +1,4 @@
-import { type FormEvent, useRef, useState } from 'react';
+import { type FormEvent, useId, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { invokeCommand } from '../bridge/invoke';
 import type { SessionView } from '../bridge/records';
@@ -19,6 +19,9 @@ export function LoginScreen({ onLoggedIn, onBack }: Props) {
   const [error, setError] = useState<string | null>(null);
   const [submitting, setSubmitting] = useState(false);
   const running = useRef(false);
+  const errorId = useId();
+  // A refusal of the credentials marks the password field and ties it to the message.
+  const refused = error !== null && error === t('login.wrongCredentials');
 
   const submit = async (e: FormEvent) => {
     e.preventDefault();
@@ -53,7 +56,7 @@ export function LoginScreen({ onLoggedIn, onBack }: Props) {
           {error !== null ? (
             <div className="auth-err" role="alert">
               <AlertIcon />
-              <span>{error}</span>
+              <span id={errorId}>{error}</span>
             </div>
           ) : null}
           <label className="auth-field">
@@ -80,6 +83,8 @@ export function LoginScreen({ onLoggedIn, onBack }: Props) {
                 name="password"
                 autoComplete="current-password"
                 placeholder="••••••••"
+                aria-invalid={refused || undefined}
+                aria-describedby={refused ? errorId : undefined}
                 value={password}
                 onChange={(e) => setPassword(e.target.value)}
               />

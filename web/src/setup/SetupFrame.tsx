@@ -19,7 +19,8 @@ type Props = {
 export function SetupFrame({ children, className, brand = true, onBack, backDisabled = false, screen }: Props) {
   const { t } = useTranslation('auth');
   return (
-    <div className={className ? `login welcome ${className}` : 'login welcome'} data-screen={screen}>
+    // The whole step is the page's main part: a setup step has no other.
+    <main className={className ? `login welcome ${className}` : 'login welcome'} data-screen={screen}>
       <WelcomeTitleBar />
       {onBack ? (
         <button type="button" className="welcome-back" onClick={onBack} disabled={backDisabled}>
@@ -32,6 +33,6 @@ export function SetupFrame({ children, className, brand = true, onBack, backDisa
       </div>
       {brand ? <BrandMark /> : null}
       {children}
-    </div>
+    </main>
   );
 }

@@ -94,6 +94,20 @@ describe('LoginScreen', () => {
     await act(async () => $('.welcome-back')!.click());
     expect(onBack).toHaveBeenCalledTimes(1);
   });
+
+  it.each([
+    ['refused credentials', 'rejected: backend returned 401 Unauthorized', true],
+    ['an unreachable service', 'network error: connection refused', false],
+  ])('after %s the password field is marked invalid and tied to the message: %s', async (_case, failure, marked) => {
+    fake.handlers.login = () => Promise.reject(failure);
+    await render(<LoginScreen onLoggedIn={vi.fn()} />);
+    await type($<HTMLInputElement>('input[name="password"]')!, 'secret');
+    await act(async () => $<HTMLFormElement>('form')!.requestSubmit());
+    const password = $<HTMLInputElement>('input[name="password"]')!;
+    expect(password.getAttribute('aria-invalid')).toBe(marked ? 'true' : null);
+    const described = password.getAttribute('aria-describedby');
+    expect(described ? document.getElementById(described)?.textContent : null).toBe(marked ? $('.auth-err')!.textContent : null);
+  });
 });
 
 describe('loginFailureText', () => {

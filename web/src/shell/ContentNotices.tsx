@@ -1,9 +1,8 @@
 import type { TFunction } from 'i18next';
 import { useTranslation } from 'react-i18next';
-import type { CapabilityRow } from '../bridge/records';
+import type { CapabilityRow, StorageProblem } from '../bridge/records';
 import { ArrowRightIcon } from '../components/icons';
 import { formatBytes } from '../format/reportFormat';
-import type { StorageProblem } from '../root/useStoragePoll';
 
 type Props = {
   signOutFailed: boolean;

@@ -13,6 +13,7 @@ import { SidebarNav } from './SidebarNav';
 import { StatusPill, type StatusShown } from './StatusPill';
 import { ThemeControl } from './ThemeControl';
 import { useKeptScroll } from './useKeptScroll';
+import { useTitleRoom } from './useTitleRoom';
 
 export type ShellProps = {
   session: SessionView | null;
@@ -48,12 +49,15 @@ export function Shell(p: ShellProps) {
   const { t } = useTranslation();
   const contentKey = `${p.session?.user_id ?? 'personal'}|${p.session?.business_id ?? ''}`;
   const content = useRef<HTMLDivElement>(null);
+  const titleBar = useRef<HTMLElement>(null);
+  const windowTitle = useRef<HTMLDivElement>(null);
   useKeptScroll(content, p.current);
+  useTitleRoom(titleBar, windowTitle);
   return (
     <div className="app">
-      <header className="app-titlebar" onMouseDown={startWindowDrag}>
+      <header className="app-titlebar" ref={titleBar} onMouseDown={startWindowDrag}>
         <WindowControls side="start" />
-        <div className="app-titlebar-title">
+        <div className="app-titlebar-title" ref={windowTitle}>
           {t('appName')} — {p.title}
         </div>
         {p.titleBarEnd}

@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react';
+import { useEffect, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { ChevronRightIcon, MoreIcon } from '../components/icons';
 import { COMPACT_MORE, type NavConditions, type NavId, navLayout } from './nav';
@@ -17,6 +17,13 @@ export function SidebarNav({ compact, conditions, current, unread, onPick }: Pro
   const layout = navLayout(compact, conditions);
   const [moreOpen, setMoreOpen] = useState(false);
   const inMore = compact && COMPACT_MORE.includes(current);
+  const nav = useRef<HTMLElement>(null);
+  const shownItems = layout.kind === 'compact' ? [...layout.primary, ...layout.more, layout.last] : layout.groups.flatMap((g) => g.items);
+  const listed = shownItems.join(' ');
+  // The current item is in view (in a short window the list scrolls), with its group's label.
+  useEffect(() => {
+    if (nav.current) bringIntoView(nav.current);
+  }, [current, listed, moreOpen]);
   useEffect(() => {
     if (inMore) setMoreOpen(true);
   }, [inMore]);
@@ -25,7 +32,7 @@ export function SidebarNav({ compact, conditions, current, unread, onPick }: Pro
 
   if (layout.kind === 'compact') {
     return (
-      <nav className="nav">
+      <nav className="nav" ref={nav} aria-label={t('landmarks.sections')}>
         <div className="nav-group">
           {layout.primary.map(item)}
           <details
@@ -47,7 +54,7 @@ export function SidebarNav({ compact, conditions, current, unread, onPick }: Pro
     );
   }
   return (
-    <nav className="nav">
+    <nav className="nav" ref={nav} aria-label={t('landmarks.sections')}>
       {layout.groups.map((group) => (
         <div key={group.key} className={`nav-group nav-group--${group.key}`}>
           {group.label ? <div className="nav-group__label">{t(group.label)}</div> : null}
@@ -56,4 +63,18 @@ export function SidebarNav({ compact, conditions, current, unread, onPick }: Pro
       ))}
     </nav>
   );
+}
+
+// The list's shades (32 px at a hidden end) must not cover what is brought into view.
+const SHADE_PX = 32;
+
+function bringIntoView(list: HTMLElement) {
+  const item = list.querySelector<HTMLElement>('[aria-current="page"]');
+  if (!item) return;
+  const group = item.closest<HTMLElement>('.nav-group');
+  const box = list.getBoundingClientRect();
+  const room = box.height - 2 * SHADE_PX;
+  const shown = (group && group.getBoundingClientRect().height <= room ? group : item).getBoundingClientRect();
+  if (shown.top < box.top + SHADE_PX) list.scrollTop -= box.top + SHADE_PX - shown.top;
+  else if (shown.bottom > box.bottom - SHADE_PX) list.scrollTop += shown.bottom - (box.bottom - SHADE_PX);
 }

@@ -15,12 +15,13 @@ type Props = {
   onToggle: () => void;
 };
 
-// In task mode a plain status display; otherwise the pause switch with its tooltip.
+// In task mode a plain status display (the page's live region says its changes, once); otherwise
+// the pause switch with its tooltip.
 export function StatusPill({ taskMode, shownStatus, trackingState, statusClass, tooltip, onToggle }: Props) {
   const { t } = useTranslation();
   if (taskMode) {
     return (
-      <span className={`vm-trackpill ${statusClass}`} role="status">
+      <span className={`vm-trackpill ${statusClass}`}>
         <span className="vm-trackpill__dot" />
         {t(`status.${shownStatus}`)}
       </span>

@@ -203,7 +203,7 @@ describe('InvoicesScreen', () => {
   it('leaves its title to the header in the compact navigation', async () => {
     serveInvoices([invoice('a', {})]);
     await render(<Invoices compact />);
-    expect(host.querySelector('h2')).toBeNull();
+    expect(host.querySelector('.vm-adminboard__title')).toBeNull();
     expect(texts('.vemto-stat__sub')).toContain('1 invoice');
   });
 

@@ -27,7 +27,7 @@ export function ActivityReport({ activity }: { activity: EmployeeActivity }) {
   return (
     <div className="vm-empact">
       <div className="card">
-        <h3>{t('detail.activity.timeline')}</h3>
+        <h2>{t('detail.activity.timeline')}</h2>
         {timeline ? (
           <div className="vm-empact-tlbox">
             <TimelineBar
@@ -52,7 +52,7 @@ export function ActivityReport({ activity }: { activity: EmployeeActivity }) {
         )}
       </div>
       <div className="card">
-        <h3>{t('detail.activity.breakdown')}</h3>
+        <h2>{t('detail.activity.breakdown')}</h2>
         <div className="vm-empact-donutwrap">
           <div className="vm-empact-donut">
             <svg width="130" height="130" viewBox="0 0 130 130" style={{ position: 'absolute', inset: 0 }} aria-hidden="true">

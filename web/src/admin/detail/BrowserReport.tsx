@@ -10,7 +10,7 @@ export function BrowserReport({ visits }: { visits: BrowserVisitRow[] }) {
   const ordered = [...visits].sort((a, b) => b.duration_s - a.duration_s);
   return (
     <div className="card vm-empbrowser">
-      <h3 className="vm-panel__title">{t('detail.browser.title')}</h3>
+      <h2 className="vm-panel__title">{t('detail.browser.title')}</h2>
       <table className="vm-tbl">
         <thead>
           <tr>

@@ -57,7 +57,7 @@ export function EmployeeDetailView({ businessId, employee, currentUserId, onBack
           <ArrowLeftIcon width={16} height={16} /> {t('detail.back')}
         </button>
       ) : null}
-      <nav className="vm-empdetail__crumb muted">
+      <nav className="vm-empdetail__crumb muted" aria-label={t('common:landmarks.youAreHere')}>
         {t('common:nav.TeamOverview')} <ChevronRightIcon width={12} height={12} /> {t('common:nav.Members')}{' '}
         <ChevronRightIcon width={12} height={12} />{' '}
         <span className="here" aria-current="page">

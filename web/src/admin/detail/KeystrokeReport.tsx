@@ -34,7 +34,7 @@ export function KeystrokeReport({ buckets }: { buckets: KeystrokeBucketRow[] }) 
 
   return (
     <div className="card vm-empks">
-      <h3 className="vm-panel__title">{t('detail.keystrokes.title')}</h3>
+      <h2 className="vm-panel__title">{t('detail.keystrokes.title')}</h2>
       <div className="vm-empks-total">
         <span className="vm-empks-num">{grouped(running)}</span>
         <span className="vm-empks-lbl">{t('detail.keystrokes.keypresses')}</span>

@@ -11,6 +11,7 @@ import { useRoster } from '../shared/useRoster';
 import { WindowedBody } from '../shared/WindowedBody';
 import { AddMemberDialog } from './AddMemberDialog';
 import { MembersRow } from './MembersRow';
+import { ActionsHeader } from '../../components/ActionsHeader';
 
 type Props = {
   businessId: string;
@@ -64,7 +65,7 @@ export default function MembersScreen({ businessId, businessName, currentUserId,
                 <th>{t('admin.employees')}</th>
                 <th className="vm-adminboard__login">{t('admin.login')}</th>
                 <th>{t('admin.role')}</th>
-                <th />
+                <ActionsHeader />
               </tr>
             </thead>
             <WindowedBody

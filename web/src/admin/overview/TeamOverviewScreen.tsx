@@ -12,6 +12,7 @@ import { useRoster } from '../shared/useRoster';
 import { WindowedBody } from '../shared/WindowedBody';
 import { OverviewRow } from './OverviewRow';
 import { rosterTotals } from './rosterTotals';
+import { ActionsHeader } from '../../components/ActionsHeader';
 
 type Props = {
   businessId: string;
@@ -84,7 +85,7 @@ export default function TeamOverviewScreen({ businessId, businessName, currentUs
                 <th>{t('admin.lastSeen')}</th>
                 <th style={{ textAlign: 'center' }}>{t('admin.colActive')}</th>
                 <th style={{ textAlign: 'right' }}>{t('admin.focus')}</th>
-                <th />
+                <ActionsHeader />
               </tr>
             </thead>
             <WindowedBody

@@ -8,6 +8,7 @@ import { useBillingLoad } from '../useBillingLoad';
 import { useBusinessScoped } from '../useBusinessScoped';
 import { ProjectDialog } from './ProjectDialog';
 import { UserText } from '../../components/UserText';
+import { ActionsHeader } from '../../components/ActionsHeader';
 
 type Props = { businessId: string; businessName: string };
 type Lists = { projects: Project[]; currency: string; members: BillingMember[] };
@@ -79,7 +80,7 @@ function ProjectTable(p: { projects: Project[]; currency: string; onEdit: (proje
           <th className="r">{t('admin.projects.col.rate')}</th>
           <th>{t('admin.projects.col.access')}</th>
           <th>{t('admin.projects.col.status')}</th>
-          <th />
+          <ActionsHeader />
         </tr>
       </thead>
       <tbody>

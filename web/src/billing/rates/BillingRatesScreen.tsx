@@ -9,6 +9,7 @@ import { useBusinessScoped } from '../useBusinessScoped';
 import { currentRate, ratesNewestFirst } from './currentRate';
 import { RateDialog } from './RateDialog';
 import { UserText } from '../../components/UserText';
+import { ActionsHeader } from '../../components/ActionsHeader';
 
 type Props = { businessId: string; businessName: string };
 type Lists = { members: BillingMember[]; rates: RateRecord[]; currency: string };
@@ -81,7 +82,7 @@ function RateTable(p: {
           <th>{t('admin.rates.col.role')}</th>
           <th className="r">{t('admin.rates.col.current')}</th>
           <th className="r">{t('admin.rates.col.since')}</th>
-          <th />
+          <ActionsHeader />
         </tr>
       </thead>
       <tbody>

@@ -10,6 +10,7 @@ import { BillingTaskDialog } from './BillingTaskDialog';
 import { INITIAL_FILTERS, type TaskFilters, idChoice, taskShown } from './filters';
 import { formatLogged } from './format';
 import { UserText } from '../../components/UserText';
+import { ActionsHeader } from '../../components/ActionsHeader';
 
 type Props = { businessId: string; businessName: string };
 type Lists = { tasks: BillingTask[]; projects: Project[]; members: BillingMember[] };
@@ -158,7 +159,7 @@ function TaskTable(p: { tasks: BillingTask[]; onView: (t: BillingTask) => void; 
           <th>{t('admin.tasks.assignee')}</th>
           <th className="r">{t('col.logged')}</th>
           <th>{t('admin.tasks.status')}</th>
-          <th />
+          <ActionsHeader />
         </tr>
       </thead>
       <tbody>

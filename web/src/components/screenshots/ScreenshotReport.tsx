@@ -18,7 +18,7 @@ export function ScreenshotReport({ screenshots, hasMore, loadingMore, onLoadMore
   if (screenshots.length === 0) return <p className="muted">{t('detail.screenshots.empty')}</p>;
   return (
     <div className="card vm-empshots">
-      <h3 className="vm-panel__title">{t('detail.screenshots.title')}</h3>
+      <h2 className="vm-panel__title">{t('detail.screenshots.title')}</h2>
       <div className="vm-shots-grid">
         {screenshots.map((shot, index) => (
           <ScreenshotTile key={shot.client_uuid} shot={shot} onOpen={() => setOpen(index)} />

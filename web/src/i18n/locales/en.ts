@@ -168,6 +168,12 @@ const en: LanguageTable = {
         unknown: 'Try again.',
       },
     },
+    // Names heard by a screen reader only: page parts and table columns without visible words.
+    landmarks: {
+      actionsColumn: 'Actions',
+      sections: 'Sections',
+      youAreHere: 'You are here',
+    },
   },
   auth: {
     login: {

@@ -168,6 +168,12 @@ const es: LanguageTable = {
         unknown: 'Inténtalo de nuevo.',
       },
     },
+    // Names heard by a screen reader only: page parts and table columns without visible words.
+    landmarks: {
+      actionsColumn: 'Acciones',
+      sections: 'Secciones',
+      youAreHere: 'Está aquí',
+    },
   },
   auth: {
     login: {

@@ -168,6 +168,12 @@ const fr: LanguageTable = {
         unknown: 'Réessayez.',
       },
     },
+    // Names heard by a screen reader only: page parts and table columns without visible words.
+    landmarks: {
+      actionsColumn: 'Actions',
+      sections: 'Rubriques',
+      youAreHere: 'Vous êtes ici',
+    },
   },
   auth: {
     login: {

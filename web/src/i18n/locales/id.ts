@@ -167,6 +167,12 @@ const id: LanguageTable = {
         unknown: 'Coba lagi.',
       },
     },
+    // Names heard by a screen reader only: page parts and table columns without visible words.
+    landmarks: {
+      actionsColumn: 'Tindakan',
+      sections: 'Bagian',
+      youAreHere: 'Anda di sini',
+    },
   },
   auth: {
     login: {

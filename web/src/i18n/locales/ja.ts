@@ -167,6 +167,12 @@ const ja: LanguageTable = {
         unknown: 'もう一度お試しください。',
       },
     },
+    // Names heard by a screen reader only: page parts and table columns without visible words.
+    landmarks: {
+      actionsColumn: '操作',
+      sections: 'セクション',
+      youAreHere: '現在地',
+    },
   },
   auth: {
     login: {

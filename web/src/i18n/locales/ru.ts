@@ -170,6 +170,12 @@ const ru: LanguageTable = {
         unknown: 'Повторите попытку.',
       },
     },
+    // Names heard by a screen reader only: page parts and table columns without visible words.
+    landmarks: {
+      actionsColumn: 'Действия',
+      sections: 'Разделы',
+      youAreHere: 'Вы здесь',
+    },
   },
   auth: {
     login: {

@@ -168,6 +168,12 @@ const uz: LanguageTable = {
         unknown: 'Qaytadan urinib ko‘ring.',
       },
     },
+    // Names heard by a screen reader only: page parts and table columns without visible words.
+    landmarks: {
+      actionsColumn: 'Amallar',
+      sections: 'Bo‘limlar',
+      youAreHere: 'Siz shu yerdasiz',
+    },
   },
   auth: {
     login: {

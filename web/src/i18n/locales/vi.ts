@@ -167,6 +167,12 @@ const vi: LanguageTable = {
         unknown: 'Hãy thử lại.',
       },
     },
+    // Names heard by a screen reader only: page parts and table columns without visible words.
+    landmarks: {
+      actionsColumn: 'Thao tác',
+      sections: 'Mục',
+      youAreHere: 'Bạn đang ở đây',
+    },
   },
   auth: {
     login: {

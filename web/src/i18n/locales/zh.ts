@@ -167,6 +167,12 @@ const zh: LanguageTable = {
         unknown: '请重试。',
       },
     },
+    // Names heard by a screen reader only: page parts and table columns without visible words.
+    landmarks: {
+      actionsColumn: '操作',
+      sections: '栏目',
+      youAreHere: '当前位置',
+    },
   },
   auth: {
     login: {

@@ -46,7 +46,8 @@ export function KeyChart({ values, dayStart, derived, onChoose }: Props) {
   });
   return (
     <>
-      <div className="vm-act-chart" ref={scroller}>
+      {/* Wider than a small window: a stop of its own, so the keys can scroll it. */}
+      <div className="vm-act-chart" ref={scroller} tabIndex={0} role="region" aria-label={t('activity.chartTitle')}>
         <svg
           width={width}
           height={CHART_H}

@@ -13,6 +13,7 @@ import { DEFAULT_CURRENCY } from './money';
 import { MyDetailsDialog } from './MyDetailsDialog';
 import { NewInvoiceDialog } from './NewInvoiceDialog';
 import { UserText } from '../../components/UserText';
+import { ActionsHeader } from '../../components/ActionsHeader';
 
 type Dialog = 'none' | 'new' | 'details';
 
@@ -121,7 +122,7 @@ export default function InvoicesScreen({ tt, compact = false }: { tt: TaskTimer;
         <StatTile icon={<ReceiptIcon />} label={t('invoice.statDrafts')} value={String(drafts.length)} sub={summary(drafts)} />
       </div>
       <div className="card">
-        <h3 className="vm-panel__title">{t('invoice.mine')}</h3>
+        <h2 className="vm-panel__title">{t('invoice.mine')}</h2>
         {loading ? (
           <p className="muted">{t('loading')}</p>
         ) : invoices.length === 0 ? (
@@ -135,7 +136,7 @@ export default function InvoicesScreen({ tt, compact = false }: { tt: TaskTimer;
                 <th>{t('invoice.col.due')}</th>
                 <th style={{ textAlign: 'right' }}>{t('invoice.col.total')}</th>
                 <th>{t('invoice.col.status')}</th>
-                <th />
+                <ActionsHeader />
               </tr>
             </thead>
             <tbody>

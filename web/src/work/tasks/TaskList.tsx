@@ -3,6 +3,7 @@ import type { WorkTask } from '../records';
 import { formatDuration } from './durations';
 import { PlayIcon } from '../../components/icons';
 import { UserText } from '../../components/UserText';
+import { ActionsHeader } from '../../components/ActionsHeader';
 
 type Props = {
   userId: string;
@@ -20,7 +21,7 @@ export function TaskList(p: Props) {
   return (
     <div className="card">
       <div className="vm-task-head">
-        <h3 className="vm-panel__title" style={{ flex: 1 }}>{p.showTeam ? t('allOpen') : t('myTasks')}</h3>
+        <h2 className="vm-panel__title" style={{ flex: 1 }}>{p.showTeam ? t('allOpen') : t('myTasks')}</h2>
         <label className="vm-task-check">
           <input type="checkbox" checked={p.showTeam} onChange={(e) => p.onShowTeam(e.target.checked)} />
           {t('showTeam')}
@@ -35,7 +36,7 @@ export function TaskList(p: Props) {
               <th>{t('col.task')}</th>
               <th>{t('col.project')}</th>
               <th style={{ textAlign: 'right' }}>{t('col.logged')}</th>
-              <th />
+              <ActionsHeader />
             </tr>
           </thead>
           <tbody>

@@ -3,13 +3,14 @@ import type { TimeEntry } from '../records';
 import { formatDuration } from './durations';
 import { isolateText } from '../../format/isolate';
 import { UserText } from '../../components/UserText';
+import { ActionsHeader } from '../../components/ActionsHeader';
 
 // This week's entries; billed ones cannot be edited here.
 export function WeekCard({ entries, onEdit }: { entries: TimeEntry[]; onEdit: (entry: TimeEntry) => void }) {
   const { t } = useTranslation('tasks');
   return (
     <div className="card">
-      <h3 className="vm-panel__title">{t('thisWeek')}</h3>
+      <h2 className="vm-panel__title">{t('thisWeek')}</h2>
       {entries.length === 0 ? (
         <p className="muted">{t('noTime')}</p>
       ) : (
@@ -19,7 +20,7 @@ export function WeekCard({ entries, onEdit }: { entries: TimeEntry[]; onEdit: (e
               <th>{t('col.day')}</th>
               <th>{t('col.task')}</th>
               <th style={{ textAlign: 'right' }}>{t('col.duration')}</th>
-              <th />
+              <ActionsHeader />
             </tr>
           </thead>
           <tbody>

@@ -1,0 +1,36 @@
+import { type RefObject, useLayoutEffect } from 'react';
+
+const GAP_PX = 12;
+
+// The title is centred on the whole window, so it may be as wide as twice the room between the
+// centre and the nearest item of the bar (the running task, the status menu, the window buttons):
+// set as --title-room, it gives way with an ellipsis before it would run under any of them.
+export function useTitleRoom(bar: RefObject<HTMLElement | null>, title: RefObject<HTMLElement | null>) {
+  useLayoutEffect(() => {
+    const barEl = bar.current;
+    if (!barEl) return;
+    const fit = () => {
+      const box = barEl.getBoundingClientRect();
+      const centre = box.left + box.width / 2;
+      let room = box.width / 2;
+      for (const item of barEl.children) {
+        if (item === title.current) continue;
+        const r = item.getBoundingClientRect();
+        if (r.width === 0) continue;
+        room = Math.min(room, r.left >= centre ? r.left - centre : r.right <= centre ? centre - r.right : 0);
+      }
+      const width = `${Math.max(0, Math.floor(2 * (room - GAP_PX)))}px`;
+      if (barEl.style.getPropertyValue('--title-room') !== width) barEl.style.setProperty('--title-room', width);
+    };
+    // The items change with what they show (the running task's clock, another language) and with
+    // the window's width.
+    const changes = new MutationObserver(fit);
+    changes.observe(barEl, { childList: true, subtree: true, characterData: true, attributeFilter: ['class', 'hidden'] });
+    window.addEventListener('resize', fit);
+    fit();
+    return () => {
+      changes.disconnect();
+      window.removeEventListener('resize', fit);
+    };
+  }, [bar, title]);
+}
