@@ -229,7 +229,7 @@ TEST_F(ActivityTracker, WindowsOfAFullDiskAreWrittenOnceThereIsRoom) {
   disk.fill();
   testing::internal::CaptureStderr();
   std::vector<ActivitySample> expected;
-  const std::string title(2000, 't');
+  const std::string title(1000, 't');  // long rows fill the disk sooner; within the title bound
   for (int i = 0; i < 3000 && db->held().rows < 5; ++i) {
     show("Editor", title + std::to_string(i));
     const auto t = seconds(1);
