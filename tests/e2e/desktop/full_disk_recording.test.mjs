@@ -40,7 +40,7 @@ async function walkSetupAsJustMe(h) {
   await h.page.locator('.capture-next').click();
   await h.page.getByText('STEP 2 OF 3').waitFor();
   await h.page.locator('.capture-next').click();
-  await h.page.locator('.perm-row .perm-granted').waitFor();
+  await h.page.locator('.perm-row', { hasText: 'Screen recording' }).locator('.perm-granted').waitFor();
   await h.page.locator('.capture-next').click();
   await h.page.locator('.app').waitFor();
 }
