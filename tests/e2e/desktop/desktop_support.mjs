@@ -39,3 +39,15 @@ export async function whileWorking(h, what, probe, timeoutMs = 150_000) {
   }
   assert.fail(`${what} within ${timeoutMs / 1000} s`);
 }
+
+// A new user's set-up as "Just me", with the screen-recording permission granted, up to the app.
+export async function walkSetupAsJustMe(h) {
+  await h.page.locator('.persona-card.focal').click();
+  await h.page.getByText('STEP 1 OF 3').waitFor();
+  await h.page.locator('.capture-next').click();
+  await h.page.getByText('STEP 2 OF 3').waitFor();
+  await h.page.locator('.capture-next').click();
+  await h.page.locator('.perm-row', { hasText: 'Screen recording' }).locator('.perm-granted').waitFor();
+  await h.page.locator('.capture-next').click();
+  await h.page.locator('.app').waitFor();
+}

@@ -4,20 +4,9 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { withApp } from '../support/harness.mjs';
 import { settingsOf } from '../setup_support.mjs';
-import { storeRows, whileWorking } from './desktop_support.mjs';
+import { storeRows, walkSetupAsJustMe, whileWorking } from './desktop_support.mjs';
 
 const EDITOR_ROWS = "SELECT ts, app_name, window_title, pid, duration_s FROM activity_sample WHERE app_name = 'Editor'";
-
-async function walkSetupAsJustMe(h) {
-  await h.page.locator('.persona-card.focal').click();
-  await h.page.getByText('STEP 1 OF 3').waitFor();
-  await h.page.locator('.capture-next').click();
-  await h.page.getByText('STEP 2 OF 3').waitFor();
-  await h.page.locator('.capture-next').click();
-  await h.page.locator('.perm-row', { hasText: 'Screen recording' }).locator('.perm-granted').waitFor();
-  await h.page.locator('.capture-next').click();
-  await h.page.locator('.app').waitFor();
-}
 
 test('FirstStart.RecordsTheWindowInFrontOnceSetUp', { timeout: 240_000 }, () =>
   withApp({ display: true }, async (h) => {

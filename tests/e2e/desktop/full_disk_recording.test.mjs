@@ -7,7 +7,7 @@ import { execFileSync } from 'node:child_process';
 import { closeSync, openSync, rmSync, writeSync } from 'node:fs';
 import { test } from 'node:test';
 import { withApp } from '../support/harness.mjs';
-import { storeRows, whileWorking } from './desktop_support.mjs';
+import { storeRows, walkSetupAsJustMe, whileWorking } from './desktop_support.mjs';
 
 const ROWS = "SELECT id, ts, app_name FROM activity_sample WHERE app_name IN ('Editor', 'Viewer') ORDER BY id";
 
@@ -32,17 +32,6 @@ function fillDisk(h) {
   } finally {
     closeSync(fd);
   }
-}
-
-async function walkSetupAsJustMe(h) {
-  await h.page.locator('.persona-card.focal').click();
-  await h.page.getByText('STEP 1 OF 3').waitFor();
-  await h.page.locator('.capture-next').click();
-  await h.page.getByText('STEP 2 OF 3').waitFor();
-  await h.page.locator('.capture-next').click();
-  await h.page.locator('.perm-row', { hasText: 'Screen recording' }).locator('.perm-granted').waitFor();
-  await h.page.locator('.capture-next').click();
-  await h.page.locator('.app').waitFor();
 }
 
 test('FullDisk.RecordingIsHeldAndSavedInOrderOnceThereIsRoom', { timeout: 300_000 }, () =>

@@ -611,6 +611,7 @@ TEST(GnomeScreenshots, TheFrontWindowsShotIsTheWholeWindowAtAFractionalScale) {
   EXPECT_EQ(app->close_and_wait(), 0);
 }
 
+// Privacy mode's shot is the front window's own picture: another window kept above it
 // (here one that covers the screen) is in no kept shot, and each shot is the front window whole.
 TEST(GnomeScreenshots, PrivacyModeShotsHoldTheFrontWindowAloneUnderAnother) {
   ASSERT_TRUE(extension_enabled) << "needs the first cases";

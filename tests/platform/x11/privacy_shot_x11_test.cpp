@@ -84,6 +84,19 @@ class PrivacyShotX11Test : public ::testing::Test {
     return files.empty() ? support::Decoded{} : support::decode(support::read_all(files.back()));
   }
 
+  // Once the server draws the front window, one shot is kept: that window whole and nothing else.
+  void expect_the_front_window_whole() {
+    ASSERT_TRUE(support::eventually([&] {
+      auto image = probes_->capture_window(front_);
+      return image && image->width == 320 && image->pixels.size() > 4 && image->pixels[0] == 0xCC;
+    }));
+    ASSERT_EQ(capture(), 1u);
+    const auto shot = only_shot();
+    EXPECT_EQ(shot.width, 320);
+    EXPECT_EQ(shot.height, 200);
+    EXPECT_EQ(foreign_pixels(shot), 0u);
+  }
+
   // How many pixels are not the front window's colour (WebP moves colours a little).
   static std::size_t foreign_pixels(const support::Decoded& shot) {
     std::size_t foreign = 0;
@@ -109,16 +122,7 @@ TEST_F(PrivacyShotX11Test, WithACompositingManagerTheShotIsTheFrontWindowWhole) 
   ASSERT_TRUE(compositor.running());
   EXPECT_EQ(probes_->window_shot_kind(), platform::WindowShotKind::own_picture);
   open_windows(1000, 30);  // 40 of the 320 columns lie beyond the 1280-wide screen
-  ASSERT_TRUE(support::eventually([&] {
-    auto image = probes_->capture_window(front_);
-    return image && image->pixels.size() > 4 && image->pixels[0] == 0xCC;
-  }));
-
-  ASSERT_EQ(capture(), 1u);
-  const auto shot = only_shot();
-  EXPECT_EQ(shot.width, 320);
-  EXPECT_EQ(shot.height, 200);
-  EXPECT_EQ(foreign_pixels(shot), 0u);
+  expect_the_front_window_whole();
 }
 
 // A reparenting window manager puts the client in a frame of its own, with a border: the shot is
@@ -133,16 +137,7 @@ TEST_F(PrivacyShotX11Test, InAWindowManagersFrameTheShotIsTheClientAlone) {
   XReparentWindow(d, front_, frame, 10, 30);
   XRaiseWindow(d, cover_);
   XSync(d, False);
-  ASSERT_TRUE(support::eventually([&] {
-    auto image = probes_->capture_window(front_);
-    return image && image->width == 320 && image->pixels[0] == 0xCC;
-  }));
-
-  ASSERT_EQ(capture(), 1u);
-  const auto shot = only_shot();
-  EXPECT_EQ(shot.width, 320);
-  EXPECT_EQ(shot.height, 200);
-  EXPECT_EQ(foreign_pixels(shot), 0u);
+  expect_the_front_window_whole();
 }
 
 // Without one the server holds only what the screen shows: a covered window is not taken, and the
@@ -161,15 +156,7 @@ TEST_F(PrivacyShotX11Test, WithoutOneACoveredWindowIsSkippedAndAClearOneTaken) {
 
   XMoveWindow(desktop_.display(), cover_, 800, 500);  // still mapped, beside the front window
   XSync(desktop_.display(), False);
-  ASSERT_TRUE(support::eventually([&] {
-    auto image = probes_->capture_window(front_);
-    return image && image->pixels.size() > 4 && image->pixels[0] == 0xCC;
-  }));
-  ASSERT_EQ(capture(), 1u);
-  const auto shot = only_shot();
-  EXPECT_EQ(shot.width, 320);
-  EXPECT_EQ(shot.height, 200);
-  EXPECT_EQ(foreign_pixels(shot), 0u);
+  expect_the_front_window_whole();
 }
 
 }  // namespace
