@@ -135,10 +135,7 @@ util::Result<std::vector<WindowInfo>> WlrootsProbes::windows() {
 }
 
 util::Error WlrootsProbes::refuse_once(const std::string& why) {
-  std::lock_guard lock(refusals_mutex_);
-  if (refusals_logged_.insert(why).second) {
-    obs::log(obs::Level::warning, "screenshot", "no window shot: " + why);
-  }
+  refusals_.refused("screenshot", why);
   return util::err(why);
 }
 
@@ -186,6 +183,7 @@ util::Result<RgbaImage> WlrootsProbes::capture_window(std::uint64_t window_id) {
   const auto after = layout_->stamp();
   switch (wlroots::judge_layout(before, after, started)) {
     case wlroots::LayoutVerdict::steady:
+      refusals_.kept();
       return shot;
     case wlroots::LayoutVerdict::not_heard:
       return refuse_once("the compositor's window events are not heard");

@@ -394,7 +394,8 @@ TEST(WlrootsDesktop, NoWindowShotWhileAnotherWindowLiesOverIt) {
   ASSERT_TRUE(swaymsg("[app_id=orv-red] focus"));
   expect_window_alone(first_window_shot(*probes), "orv-red", /*red=*/true);
   const std::string log = ::testing::internal::GetCapturedStderr();
-  const std::string line = "[screenshot] no window shot: another window lies over the window";
+  const std::string line =
+      "[screenshot] privacy mode took no window shot: another window lies over the window";
   EXPECT_NE(log.find(line), std::string::npos) << log;
   EXPECT_EQ(log.find(line), log.rfind(line)) << "more than one line for one cause:\n" << log;
 }
