@@ -246,6 +246,9 @@ test('SmallWindow.PersonalScreensFitInEveryLanguage', { timeout }, () =>
       assert.ok(await name.evaluate((el) => el.scrollWidth <= el.clientWidth), 'the name is whole');
       await h.page.locator('.nav-item[data-nav="Screenshots"]').click();
       await h.page.locator('.vm-shot').first().waitFor();
+      // The capture-denied view's button comes with the permission's answer, after the grid.
+      await h.page.locator('.vm-shots > .vemto-btn--secondary').waitFor();
+      await h.page.locator('.vm-shots-grid').waitFor();
       const gap = await h.page.evaluate(
         () =>
           document.querySelector('.vm-shots-grid').getBoundingClientRect().top -

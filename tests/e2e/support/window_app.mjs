@@ -30,7 +30,9 @@ export class WindowApp {
       }),
       stdio: ['ignore', 'pipe', 'pipe', 'pipe'],
     });
-    app.exit = new Promise((resolve) => app.child.on('exit', (code, signal) => resolve({ code, signal })));
+    // 'close' comes once every holder of the output pipes is gone: WebKit's helper processes keep
+    // them too, and may still be writing into the profile for a moment after the program left.
+    app.exit = new Promise((resolve) => app.child.on('close', (code, signal) => resolve({ code, signal })));
     for (const stream of [app.child.stdout, app.child.stderr]) {
       stream.setEncoding('utf8');
       stream.on('data', (text) => {
