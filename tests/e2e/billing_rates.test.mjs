@@ -104,6 +104,8 @@ test('BillingRates.DeletingAHistoryRecordReloadsAndKeepsTheDialogOpen', { timeou
       'The rate was not deleted: the service had a problem. Try again in a moment.',
       'Details: ledger is locked',
     ]);
+    await h.page.setViewportSize({ width: 880, height: 600 });
+    await h.screenshot('billing-rate-delete-failed-880x600');
 
     await history.filter({ hasText: utcDayOffset(-1) }).getByRole('button', { name: 'Delete' }).click();
     await history.filter({ hasText: utcDayOffset(-1) }).waitFor({ state: 'detached' });
