@@ -107,7 +107,7 @@ util::Result<nlohmann::ordered_json> BackendClient::work_request(
   const std::string sent_url = request_url_text(request.url, request.query);
   auto response = authenticated_send(std::move(request));
   if (!response) return std::move(response).take_error();
-  return read_any_json_answer(*response, sent_url);
+  return read_json_answer_or_null(*response, sent_url);
 }
 
 }  // namespace syncing

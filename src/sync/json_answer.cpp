@@ -33,4 +33,10 @@ util::Result<nlohmann::ordered_json> read_any_json_answer(const net::HttpRespons
   return util::err(decode_error_text(request_url));
 }
 
+util::Result<nlohmann::ordered_json> read_json_answer_or_null(const net::HttpResponse& response,
+                                                              std::string_view request_url) {
+  if (response.body.find_first_not_of(" \t\r\n") == std::string::npos) return nlohmann::ordered_json();
+  return read_any_json_answer(response, request_url);
+}
+
 }  // namespace syncing

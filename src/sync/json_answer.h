@@ -31,6 +31,11 @@ util::Result<T> read_json_answer(const net::HttpResponse& response, std::string_
 // Any single JSON value, for answers passed through unchanged.
 util::Result<nlohmann::ordered_json> read_any_json_answer(const net::HttpResponse& response,
                                                           std::string_view request_url);
+// The same, except that an answer with nothing in its body (a 204, a 200 without content) is a
+// success with no value: null. For the work and billing pass-through, whose page callers tell an
+// answer they need from one they do not (a delete answered 204).
+util::Result<nlohmann::ordered_json> read_json_answer_or_null(const net::HttpResponse& response,
+                                                              std::string_view request_url);
 
 // The authenticated request, then its answer read as T.
 template <class T>

@@ -220,7 +220,7 @@ test('AdminDetail.ScreenshotPagesThumbnailsAndTheViewer', OPTIONS, () =>
     const viewer = h.page.locator('.vm-lightbox');
     await viewer.locator('img').waitFor();
     assert.equal(model.requestsTo('GET', new RegExp(`^/v1/screenshots/${uuids[0]}$`)).length, 1);
-    assert.match(await viewer.locator('.vm-lightbox__cap').last().innerText(), /^1 \/ 55 · 09:00:00 · 1280×800 · Display 0 · \d+ K?B$/);
+    assert.match(await viewer.locator('.vm-lightbox__cap').last().innerText(), /^1 \/ 55 · 09:00:00 · 1280×800 · Display 0 · [\d.,]+ (bytes|kB|MB)$/);
     assert.equal(await viewer.getByRole('button', { name: 'Previous' }).count(), 0);
     await h.page.keyboard.press('ArrowLeft');
     assert.match(await viewer.locator('.vm-lightbox__cap').last().innerText(), /^1 \/ 55/);

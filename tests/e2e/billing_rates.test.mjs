@@ -2,6 +2,7 @@
 // dialog's currency and start date, saving, deleting a history record, and failures.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { saidDone } from './done_support.mjs';
 import { dialog, member, openScreen, tableRows, timeout, utcDayOffset, utcToday, withBilling } from './support/billing_app.mjs';
 
 const rate = (id, user_id, rate_cents, currency, effective_from) => ({ id, user_id, rate_cents, currency, effective_from });
@@ -98,13 +99,20 @@ test('BillingRates.DeletingAHistoryRecordReloadsAndKeepsTheDialogOpen', { timeou
     model.fail('DELETE', 'rates/r2', { status: 500, json: { error: 'ledger is locked' } });
     const history = dlg.locator('.vm-billing__history');
     await history.filter({ hasText: utcDayOffset(-1) }).getByRole('button', { name: 'Delete' }).click();
-    await dlg.getByText('ledger is locked').waitFor();
+    await dlg.getByText('Details: ledger is locked').waitFor();
+    assert.deepEqual(await dlg.locator('.failure-notice > span').allInnerTexts(), [
+      'The rate was not deleted: the service had a problem. Try again in a moment.',
+      'Details: ledger is locked',
+    ]);
+    await h.page.setViewportSize({ width: 880, height: 600 });
+    await h.screenshot('billing-rate-delete-failed-880x600');
 
     await history.filter({ hasText: utcDayOffset(-1) }).getByRole('button', { name: 'Delete' }).click();
     await history.filter({ hasText: utcDayOffset(-1) }).waitFor({ state: 'detached' });
     assert.equal(await history.count(), 2);
     assert.equal(await dlg.getByLabel('Per hour (EUR)').inputValue(), '51');
-    assert.equal(await dlg.getByRole('alert').count(), 0);
+    // Answered 204 without a body: done, said, and the focus on the dialog's heading.
+    await saidDone(h, 'Rate deleted.');
     assert.deepEqual(await h.page.getByRole('row', { name: /Ann Lee/ }).locator('td').nth(3).innerText(), '2001-05-01');
   }));
 

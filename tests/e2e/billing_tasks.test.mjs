@@ -2,6 +2,7 @@
 // restricted projects, deleting only without logged time, and the task detail.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { saidDone } from './done_support.mjs';
 import { answered, dialog, member, openScreen, tableRows, timeout, withBilling, project } from './support/billing_app.mjs';
 import { solidPng } from './support/png.mjs';
 const task = (id, title, patch = {}) => ({ id, title, project_id: null, assignee_id: null, logged_s: 0, status: 'open', ...patch });
@@ -151,7 +152,9 @@ test('BillingTasks.EditingKeepsTheSavedAssigneeAndDeletesOnlyWithoutLoggedTime',
     await ask.getByRole('button', { name: 'Delete' }).click();
     await dlg.waitFor({ state: 'detached' });
     assert.equal(model.requestsOf('DELETE', 'tasks/t3').length, 1);
+    // The service answered 204 without a body: the task is gone and the screen says it is done.
     await h.page.getByRole('cell', { name: 'Pen test', exact: true }).waitFor({ state: 'detached' });
+    await saidDone(h, 'Task deleted.');
   }));
 
 test('BillingTasks.TheDetailShowsFiguresPerMemberAndEveryEntry', { timeout }, () =>

@@ -38,11 +38,15 @@ test('Setup.SignInSaysRefusalsInWordsThenTheChooserLeadsToOnboarding', () =>
     await h.service.respond('POST', '/v1/auth/login', { dropped: true }, { once: true });
     await h.page.locator('.auth-btn').click();
     await h.bridge.waitForCall('login', { fromSeq: call.seq });
-    await h.page.waitForFunction(() => document.querySelector('.auth-err span')?.textContent.startsWith('Cannot reach the service.'));
-    // Any other refusal shows the service's own message.
+    await h.page.locator('.auth-err').getByText('You were not signed in: the service could not be reached.', { exact: false }).waitFor();
+    // Any other refusal is said in our words, with the service's own only as the detail.
     await h.service.json('POST', '/v1/auth/login', 403, { error: 'This account is <i>suspended</i>' }, { once: true });
     await h.page.locator('.auth-btn').click();
-    await h.page.waitForFunction(() => document.querySelector('.auth-err span')?.textContent === 'This account is <i>suspended</i>');
+    await h.page.locator('.auth-err').getByText('Details: This account is <i>suspended</i>').waitFor();
+    assert.equal(
+      await text(h, '.auth-err__text > span'),
+      'You were not signed in: the service refused the sign-in. Check the email or username. If it keeps happening, ask your workspace owner whether this account may sign in.',
+    );
     assert.equal(await h.page.locator('input[name="password"]').inputValue(), ' p w ');
 
     // Signed in without a workspace: the empty list is refreshed at once and that fails.
@@ -67,6 +71,56 @@ test('Setup.SignInSaysRefusalsInWordsThenTheChooserLeadsToOnboarding', () =>
     await h.service.json('GET', '/v1/memberships', 200, { workspaces: WORKSPACES }, { once: true });
     await h.page.locator('.auth-btn').click();
     await h.page.locator('.onboarding-screen').waitFor();
+  }));
+
+// The service's refusals other than a wrong password (a locked account behind a 500, too many
+// tries, a refusal) in the person's language, the service's English only on the Details line, and
+// the password field tied to the sentence without being marked wrong.
+test('Setup.SignInRefusalsAreSaidInThePersonsLanguage', { timeout: 120_000 }, () =>
+  withApp({}, async (h) => {
+    await h.page.locator('.persona-card:not(.focal)').click();
+    const password = h.page.locator('input[name="password"]');
+    await password.fill('secret');
+    const refuse = (status, error) => h.service.json('POST', '/v1/auth/login', status, { error }, { once: true });
+    const said = async () => {
+      await h.page.locator('.auth-btn:not([disabled])').waitFor();
+      return h.page.evaluate(() => {
+        const field = document.querySelector('input[name="password"]');
+        const tied = document.getElementById(field.getAttribute('aria-describedby') ?? '');
+        return {
+          sentence: document.querySelector('.auth-err__text > span')?.textContent,
+          detail: document.querySelector('.auth-err .failure-notice__detail')?.textContent ?? '',
+          tied: tied?.textContent === document.querySelector('.auth-err__text > span')?.textContent,
+          marked: field.getAttribute('aria-invalid'),
+        };
+      });
+    };
+    const cases = [
+      ['English', 500, 'Account locked after too many attempts', 'You were not signed in: the account is locked after too many tries. Wait a while', 'Details: Account locked after too many attempts'],
+      ['English', 429, 'Too many requests', 'You were not signed in: there were too many tries in a short time. Wait a few minutes', 'Details: Too many requests'],
+      ['Русский', 500, 'Account locked after too many attempts', 'Вход не выполнен: аккаунт заблокирован после слишком многих попыток.', 'Подробности: Account locked after too many attempts'],
+      ['Français', 403, 'Forbidden', 'La connexion n’a pas abouti : le service a refusé la connexion.', 'Détails : Forbidden'],
+      ['日本語', 429, 'Too many requests', 'サインインできませんでした：短時間に試行が多すぎました。', '詳細：Too many requests'],
+      ['O‘zbekcha', 500, 'Account locked after too many attempts', 'Tizimga kirilmadi: juda ko‘p urinishdan so‘ng hisob bloklangan.', 'Tafsilotlar: Account locked after too many attempts'],
+    ];
+    for (const [language, status, error, sentence, detail] of cases) {
+      await h.page.locator('.welcome-lang .lang-trigger').click();
+      await h.page.locator('.lang-opt', { hasText: language }).click();
+      await refuse(status, error);
+      const before = h.bridge.callsOf('login').at(-1)?.seq ?? 0;
+      await h.page.locator('.auth-btn').click();
+      await h.bridge.waitForCall('login', { fromSeq: before });
+      const shown = await said();
+      assert.ok(shown.sentence?.startsWith(sentence), `${language} ${status}: ${shown.sentence}`);
+      assert.deepEqual({ detail: shown.detail, tied: shown.tied, marked: shown.marked }, { detail, tied: true, marked: null }, `${language} ${status}`);
+    }
+    await h.screenshot('setup-sign-in-locked-uz');
+    await h.page.setViewportSize({ width: 880, height: 600 });
+    await h.screenshot('setup-sign-in-locked-uz-880x600');
+    // The longer sentence pushes the button down; the card scrolls to it.
+    await h.page.locator('.auth-btn').scrollIntoViewIfNeeded();
+    const bottom = await h.page.locator('.auth-btn').evaluate((b) => b.getBoundingClientRect().bottom <= innerHeight);
+    assert.equal(bottom, true, 'Sign in can be scrolled into the window');
   }));
 
 test('Setup.TaskModeOnboardingFollowsTheServedPolicyAndRecordsNoConsent', () =>

@@ -1,8 +1,10 @@
 // Tasks and Invoices against the real binary and a work-service model: create a task, log, edit
 // and delete time, mark a task done; the invoice tiles, a delayed stale preview, a draft created,
-// viewed and sent; my details saved and the context reloaded.
+// viewed and sent, another deleted; my details saved and the context reloaded. The model answers
+// deletes 204 without a body, as the service does.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
+import { saidDone } from './done_support.mjs';
 import { withApp } from './support/harness.mjs';
 import { WorkModel } from './support/work_model.mjs';
 
@@ -29,6 +31,23 @@ function start(role, seed, body, extra = {}) {
 }
 
 const dialog = (h) => h.page.locator('.vemto-dlg');
+const draft = (id, number) => ({
+  id,
+  number,
+  period_from: '2026-03-01',
+  period_to: '2026-03-31',
+  issue_date: '2026-04-01',
+  due_date: '2999-04-15',
+  status: 'draft',
+  currency: 'USD',
+  lines: [],
+  subtotal_cents: 0,
+  tax_bp: 0,
+  tax_cents: 0,
+  total_cents: 0,
+  notes: '',
+  paid_at: null,
+});
 
 test('Work.TasksCreateLogEditDeleteAndDone', { timeout }, () =>
   start(
@@ -88,6 +107,8 @@ test('Work.TasksCreateLogEditDeleteAndDone', { timeout }, () =>
       await dialog(h).waitFor({ state: 'detached' });
       await h.page.getByText('No time logged this week yet.').waitFor();
       assert.deepEqual(model.entries, []);
+      await saidDone(h, 'Time entry deleted.');
+      await h.screenshot('work-entry-deleted');
 
       await h.page.locator(`tr[data-task="${created.id}"]`).getByRole('button', { name: 'Done' }).click();
       await h.page.locator(`tr[data-task="${created.id}"]`).waitFor({ state: 'detached' });
@@ -135,10 +156,23 @@ test('Work.InvoicesTilesAStalePreviewACreatedDraftViewedAndSent', { timeout }, (
       await h.page.getByRole('dialog', { name: 'Submit this invoice?' }).getByRole('button', { name: 'Submit' }).click();
       await h.page.getByText('Still a draft.').waitFor({ state: 'detached' });
       assert.equal(model.invoices.at(-1).status, 'sent');
+      await saidDone(h, 'Invoice submitted.');
+      model.invoices.push(draft('i-9', 'INV-0009'));
       const back = h.page.getByRole('button', { name: 'Back to invoices' });
       assert.equal(await back.locator('svg').count(), 1, 'the back link has its arrow');
       await back.click();
+      await h.page.locator('tr[data-invoice]').nth(3).waitFor();
+
+      // A draft deleted (answered 204) leaves the list, and the screen says so.
+      await h.page.locator('tr[data-invoice="i-9"]').getByRole('button').click();
+      await h.page.getByText('Still a draft.').waitFor();
+      await h.page.locator('.vm-task-head').getByRole('button', { name: 'Delete' }).click();
+      await h.page.getByRole('dialog', { name: 'Delete this draft?' }).getByRole('button', { name: 'Delete' }).click();
       await h.page.locator('tr[data-invoice]').nth(2).waitFor();
+      assert.equal(await h.page.locator('tr[data-invoice="i-9"]').count(), 0);
+      assert.equal(model.invoices.some((i) => i.id === 'i-9'), false);
+      await saidDone(h, 'Draft deleted.');
+      await h.screenshot('work-draft-deleted');
 
       await h.page.getByRole('button', { name: 'My details' }).click();
       await dialog(h).locator('textarea').fill('Ana Example\nIBAN 0000');

@@ -87,16 +87,18 @@ TEST_F(Passthrough, PathsOutsideTheAreaAndUnknownMethodsSendNothing) {
   EXPECT_TRUE(sent().empty());
 }
 
-TEST_F(Passthrough, AnEmptyOrNonJsonSuccessIsADecodingError) {
-  service.respond_once("POST", "/v1/work/timer/stop", FakeResponse::text(204, ""));
+// The service carried out a request it answered without a body: that is a success with no value.
+TEST_F(Passthrough, AnEmptySuccessIsNullAndANonJsonOneADecodingError) {
+  service.respond_once("DELETE", "/v1/work/entries/7", FakeResponse::text(204, ""));
+  service.respond_once("DELETE", "/v1/businesses/b1/billing/rates/r1", FakeResponse::text(204, ""));
   service.respond_once("GET", "/v1/work/invoices", FakeResponse::text(200, "<html>"));
   start();
-  const std::string base = service.base_url();
-  EXPECT_EQ(error("work_request", {{"method", "POST"}, {"path", "/v1/work/timer/stop"}}),
-            "error decoding response body for url (" + base + "/v1/work/timer/stop)");
+  EXPECT_EQ(value("work_request", {{"method", "DELETE"}, {"path", "/v1/work/entries/7"}}), nullptr);
+  EXPECT_EQ(value("billing_request", {{"businessId", "b1"}, {"method", "DELETE"}, {"path", "rates/r1"}}),
+            nullptr);
   EXPECT_EQ(
       error("work_request", {{"method", "GET"}, {"path", "/v1/work/invoices"}, {"query", {{"p", "2"}}}}),
-      "error decoding response body for url (" + base + "/v1/work/invoices?p=2)");
+      "error decoding response body for url (" + service.base_url() + "/v1/work/invoices?p=2)");
 }
 
 TEST_F(Passthrough, SignedOutCallsSendNothing) {

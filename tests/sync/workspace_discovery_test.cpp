@@ -148,7 +148,6 @@ TEST_F(DiscoveryTest, WorkRequestPassesThroughAndReadsAnyJson) {
                        FakeResponse::text(200, R"({"b":1,"a":2})", "application/json"));
   service.respond_once("OPTIONS", "/v1/work/entries",
                        FakeResponse::text(200, "[1,\"x\"]", "application/json"));
-  service.respond_once("GET", "/v1/work/empty", FakeResponse::text(204, ""));
   service.respond_once("GET", "/v1/work/text", FakeResponse::text(200, "hello"));
   service.respond_once("GET", "/v1/work/gone", FakeResponse::text(410, ""));
   auto client = this->client();
@@ -166,11 +165,9 @@ TEST_F(DiscoveryTest, WorkRequestPassesThroughAndReadsAnyJson) {
   ASSERT_TRUE(extension) << extension.error();
   EXPECT_EQ(extension->dump(), R"([1,"x"])");
 
-  for (const char* path : {"/v1/work/empty", "/v1/work/text"}) {
-    auto answer = client.work_request("GET", path, {}, std::nullopt);
-    ASSERT_FALSE(answer) << path;
-    EXPECT_EQ(answer.error(), "error decoding response body for url (" + service.base_url() + path + ")");
-  }
+  auto text = client.work_request("GET", "/v1/work/text", {}, std::nullopt);
+  ASSERT_FALSE(text);
+  EXPECT_EQ(text.error(), "error decoding response body for url (" + service.base_url() + "/v1/work/text)");
   EXPECT_EQ(client.work_request("GET", "/v1/work/gone", {}, std::nullopt).error(),
             "rejected: backend returned 410 Gone");
 
@@ -178,4 +175,29 @@ TEST_F(DiscoveryTest, WorkRequestPassesThroughAndReadsAnyJson) {
   for (const char* method : {"", "GE T", "POST\r\n"})
     EXPECT_EQ(client.work_request(method, "/v1/work/x", {}, std::nullopt).error(), "invalid HTTP method");
   EXPECT_EQ(service.requests().size(), before);
+}
+
+// The service carried the request out: an answer with nothing in its body is a success with no
+// value, never "error decoding response body".
+TEST_F(DiscoveryTest, WorkRequestAnsweredWithAnEmptyBodyIsASuccessWithNoValue) {
+  const struct {
+    const char* method;
+    int status;
+    const char* body;
+  } cases[] = {
+      {"DELETE", 204, ""}, {"DELETE", 200, ""}, {"PATCH", 200, "\r\n"}, {"POST", 201, ""}, {"GET", 204, ""},
+  };
+  auto client = this->client();
+  for (const auto& c : cases) {
+    service.respond_once(c.method, "/v1/work/entries/1", FakeResponse::text(c.status, c.body));
+    auto answer = client.work_request(c.method, "/v1/work/entries/1", {{"business_id", "b1"}}, std::nullopt);
+    ASSERT_TRUE(answer) << c.method << " " << c.status << ": " << answer.error();
+    EXPECT_TRUE(answer->is_null()) << c.method << " " << c.status;
+  }
+  EXPECT_EQ(service.requests().size(), std::size(cases));
+
+  // An answer the caller reads keeps its error.
+  service.respond_once("GET", "/v1/feedback/mine", FakeResponse::text(204, ""));
+  EXPECT_EQ(client.fetch_my_feedback().error(),
+            "error decoding response body for url (" + service.base_url() + "/v1/feedback/mine)");
 }

@@ -7,6 +7,8 @@ import { solidPng } from './png.mjs';
 
 const json = (status, body) => ({ status, json: body });
 const refused = (status, error) => json(status, { error });
+// The service answers Remove member and Delete team with 204 and no body.
+const NO_CONTENT = { status: 204, body: '' };
 
 function queryOf(request) {
   const out = {};
@@ -215,7 +217,7 @@ export class AdminModel {
     if (index < 0) return refused(404, 'employee_not_found');
     if (method === 'DELETE') {
       roster.splice(index, 1);
-      return json(200, {});
+      return NO_CONTENT;
     }
     if (method !== 'PATCH') return refused(405, 'method_not_allowed');
     const e = roster[index];
@@ -236,7 +238,7 @@ export class AdminModel {
     if (method === 'DELETE') {
       if (index < 0) return refused(404, 'team_not_found');
       teams.splice(index, 1);
-      return json(200, {});
+      return NO_CONTENT;
     }
     const name = body?.name;
     if (teams.some((t) => t.id !== teamId && t.name === name)) return refused(409, 'team_name_taken');

@@ -168,8 +168,8 @@ export class BillingModel {
     const at = list.findIndex((x) => x.id === id);
     if (at < 0) return refuse(404, `no such ${what}`);
     list.splice(at, 1);
-    // JSON, as billing_request reads every 2xx answer as JSON (a bare 204 would fail there).
-    return ok({});
+    // As the service does: 204 and no body.
+    return { status: 204, body: '' };
   }
 
   #listed(b, task) {

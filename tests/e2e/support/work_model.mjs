@@ -5,6 +5,8 @@ import { randomUUID } from 'node:crypto';
 import { USER_ID } from './profile.mjs';
 
 const METHODS = ['GET', 'POST', 'PUT', 'PATCH', 'DELETE'];
+// The service answers a delete with 204 and no body.
+const NO_CONTENT = { status: 204, body: '' };
 const queryOf = (request) => Object.fromEntries(Array.isArray(request.query) ? request.query : Object.entries(request.query ?? {}));
 
 export class WorkModel {
@@ -109,8 +111,15 @@ export class WorkModel {
     }
     const entry = this.entries.find((e) => e.id === id);
     if (!entry) return { status: 404, json: { error: 'no such entry' } };
+    // A task's logged total follows its entries.
+    const taskOf = (e) => this.ctx.tasks.find((t) => t.id === e.task_id) ?? { logged_s: 0 };
+    taskOf(entry).logged_s -= entry.duration_s;
+    if (method === 'DELETE') {
+      this.entries.splice(this.entries.indexOf(entry), 1);
+      return NO_CONTENT;
+    }
     if (method === 'PUT') Object.assign(entry, body);
-    if (method === 'DELETE') this.entries.splice(this.entries.indexOf(entry), 1);
+    taskOf(entry).logged_s += entry.duration_s;
     return ok();
   }
 
@@ -169,6 +178,7 @@ export class WorkModel {
     if (method === 'DELETE') {
       this.invoices.splice(this.invoices.indexOf(invoice), 1);
       for (const e of this.entries) if (e.invoice_id === id) e.invoice_id = null;
+      return NO_CONTENT;
     }
     return ok();
   }

@@ -1,5 +1,6 @@
 import { invokeCommand } from '../bridge/invoke';
 import type { ScreenshotMetaRow } from '../bridge/records';
+import { answerWith } from '../bridge/serviceAnswer';
 
 export type BillingMember = {
   id: string;
@@ -84,16 +85,21 @@ function request<T>(
   path: string,
   query: Record<string, string> | null = null,
   body: unknown = null,
-): Promise<T> {
-  // The process forwards the service's answer as it came; each caller names its shape.
-  return invokeCommand('billing_request', { businessId, method, path, query, body }) as Promise<T>;
+): Promise<T | null> {
+  // The process forwards the service's answer as it came, null for a success with an empty body
+  // (204); each caller names its shape.
+  return invokeCommand('billing_request', { businessId, method, path, query, body }) as Promise<T | null>;
 }
+
+// A read: the answer must carry a value.
+const read = async <T>(businessId: string, path: string, query: Record<string, string> | null = null) =>
+  answerWith(await request<T>(businessId, 'GET', path, query));
 
 // An identifier as one path segment, so no value from the service can reach another path.
 const segment = (id: string) => encodeURIComponent(id);
 
 const listOf = <T>(answer: unknown, key: string): T[] => {
-  const list = (answer as Record<string, unknown> | null)?.[key];
+  const list = (answer as Record<string, unknown>)[key];
   return Array.isArray(list) ? (list as T[]) : [];
 };
 
@@ -101,27 +107,27 @@ const listOf = <T>(answer: unknown, key: string): T[] => {
 export function billingApi(businessId: string) {
   return {
     settings: async () => {
-      const answer = await request<{ currency?: unknown } | null>(businessId, 'GET', 'settings');
-      return { currency: typeof answer?.currency === 'string' ? answer.currency : '' };
+      const answer = await read<{ currency?: unknown }>(businessId, 'settings');
+      return { currency: typeof answer.currency === 'string' ? answer.currency : '' };
     },
     members: async (today: string) =>
-      listOf<BillingMember>(await request(businessId, 'GET', 'members', { today }), 'members'),
-    rates: async () => listOf<RateRecord>(await request(businessId, 'GET', 'rates'), 'rates'),
+      listOf<BillingMember>(await read(businessId, 'members', { today }), 'members'),
+    rates: async () => listOf<RateRecord>(await read(businessId, 'rates'), 'rates'),
     setRate: (rate: Omit<RateRecord, 'id'>) => request<unknown>(businessId, 'POST', 'rates', null, rate),
     deleteRate: (id: string) => request<unknown>(businessId, 'DELETE', `rates/${segment(id)}`),
-    projects: async () => listOf<Project>(await request(businessId, 'GET', 'projects'), 'projects'),
+    projects: async () => listOf<Project>(await read(businessId, 'projects'), 'projects'),
     saveProject: (project: Project) =>
       project.id
         ? request<unknown>(businessId, 'PUT', `projects/${segment(project.id)}`, null, project)
         : request<unknown>(businessId, 'POST', 'projects', null, project),
-    tasks: async () => listOf<BillingTask>(await request(businessId, 'GET', 'tasks'), 'tasks'),
+    tasks: async () => listOf<BillingTask>(await read(businessId, 'tasks'), 'tasks'),
     saveTask: (task: SavedTask) =>
       task.id
         ? request<unknown>(businessId, 'PUT', `tasks/${segment(task.id)}`, null, task)
         : request<unknown>(businessId, 'POST', 'tasks', null, task),
     deleteTask: (id: string) => request<unknown>(businessId, 'DELETE', `tasks/${segment(id)}`),
     taskDetail: (id: string) =>
-      request<TaskDetail>(businessId, 'GET', `tasks/${segment(id)}/detail`, { tz: String(utcOffsetMinutes()) }),
+      read<TaskDetail>(businessId, `tasks/${segment(id)}/detail`, { tz: String(utcOffsetMinutes()) }),
   };
 }
 

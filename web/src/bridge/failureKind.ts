@@ -7,6 +7,7 @@ export type FailureKind =
   | 'timeout'
   | 'serviceFault'
   | 'refused'
+  | 'tooManyTries'
   | 'folderNotWritable'
   | 'dataFolderNotWritable'
   | 'unknown';
@@ -31,6 +32,7 @@ export function classifyFailure(failure: unknown): ClassifiedFailure {
   const status = /\bbackend returned (\d{3})\b/.exec(text)?.[1];
   if (status === '504' || (status?.startsWith('5') && TIMEOUT_WORDS.test(detail))) return { kind: 'timeout', detail };
   if (status?.startsWith('5')) return { kind: 'serviceFault', detail };
+  if (status === '429') return { kind: 'tooManyTries', detail };
   if (status?.startsWith('4')) return { kind: 'refused', detail };
   return { kind: 'unknown', detail };
 }

@@ -24,6 +24,8 @@ describe('a failure in the person\'s words, the raw text only as the detail', ()
     ['a read-only export folder', 'export', READ_ONLY, 'Nothing was exported: cannot write to this folder. Choose another folder.', 'Details: create /media/ro/.activity_sample.csv.10917-1.tmp: Read-only file system'],
     ['a read-only data folder', 'settings', DATA_READ_ONLY, "The setting was not saved: the app's data folder cannot be written to. Check that the disk is not full or read-only, then try again.", 'Details: create /home/a/.local/share/x/settings.1.tmp: Permission denied'],
     ['an unknown kind in brackets', 'export', '[later-kind] odd', 'Nothing was exported: something went wrong. Try again.', 'Details: [later-kind] odd'],
+    ['too many tries', 'teamDelete', 'backend returned 429 Too Many Requests', 'The team was not deleted: there were too many tries in a short time. Wait a few minutes, then try again.', 'Details: backend returned 429 Too Many Requests'],
+    ['a refused rate delete', 'rateDelete', 'rejected: backend returned 404 Not Found: {"error":"no such rate"}', 'The rate was not deleted: the service refused it. Check what you entered and try again.', 'Details: no such rate'],
     ['nothing said', 'invoiceSubmit', undefined, 'The invoice was not submitted: something went wrong. Try again.', ''],
   ])('%s', (_, action, failure, sentence, detail) => {
     expect(failureMessage(inLanguage('en'), action, failure)).toEqual({ sentence, detail });
@@ -45,7 +47,7 @@ describe('a failure in the person\'s words, the raw text only as the detail', ()
     const en = inLanguage('en');
     for (const code of ['es', 'fr', 'id', 'ja', 'ru', 'uz', 'vi', 'zh']) {
       const t = inLanguage(code);
-      for (const failure of [TIMEOUT, LOCKED, READ_ONLY, DATA_READ_ONLY, 'network error: x', 'backend returned 400 Bad Request', 'odd']) {
+      for (const failure of [TIMEOUT, LOCKED, READ_ONLY, DATA_READ_ONLY, 'network error: x', 'backend returned 400 Bad Request', 'backend returned 429 Too Many Requests', 'odd']) {
         const { sentence } = failureMessage(t, 'settings', failure);
         expect(sentence).not.toMatch(/common:|failure\./);
         expect(sentence).not.toBe(failureMessage(en, 'settings', failure).sentence);

@@ -11,7 +11,10 @@ export type FailedAction =
   | 'invoiceSubmit'
   | 'invoiceDelete'
   | 'export'
-  | 'settings';
+  | 'settings'
+  | 'teamDelete'
+  | 'rateSave'
+  | 'rateDelete';
 
 // A failure as shown: our sentence (what did not happen, why, what to do) and the service's or the
 // system's own words, if any, as a detail. The process's log keeps the whole failure.
@@ -24,11 +27,17 @@ const OURS = { interpolation: { escapeValue: false } };
 
 export function failureMessage(t: Translate, action: FailedAction, failure: unknown): ShownFailure {
   const { kind, detail } = classifyFailure(failure);
-  const sentence = t('common:failure.sentence', {
+  return shownFailure(t, {
     what: t(`common:failure.what.${action}`),
     why: t(`common:failure.why.${kind}`),
     todo: t(`common:failure.todo.${kind}`),
-    ...OURS,
+    detail,
   });
+}
+
+// The same shape from parts a screen words itself (sign-in says why in words of its own).
+export function shownFailure(t: Translate, parts: { what: string; why: string; todo: string; detail: string }): ShownFailure {
+  const { what, why, todo, detail } = parts;
+  const sentence = t('common:failure.sentence', { what, why, todo, ...OURS });
   return { sentence, detail: detail ? t('common:failure.detail', { detail }) : '' };
 }

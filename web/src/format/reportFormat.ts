@@ -17,12 +17,6 @@ export function formatClockSeconds(ts: number): string {
   return `${formatClock(ts)}:${two(new Date(ts * 1000).getSeconds())}`;
 }
 
-export function formatBytes(bytes: number): string {
-  if (bytes < 1024) return `${bytes} B`;
-  if (bytes < 1048576) return `${(bytes / 1024).toFixed(0)} KB`;
-  return `${(bytes / 1048576).toFixed(1)} MB`;
-}
-
 export function hostOf(url: string): string {
   try {
     return new URL(url).hostname.replace(/^www\./, '');

@@ -3,6 +3,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest';
 import { EditMemberDialog } from '../admin/shared/EditMemberDialog';
 import TeamsScreen from '../admin/teams/TeamsScreen';
 import { BillingTaskDialog } from '../billing/tasks/BillingTaskDialog';
+import { LiveRegion } from '../components/LiveRegion';
 import { buttonByText, click, entry, type Mounted, mount, settle } from '../testing/render';
 import { InvoiceView } from '../work/invoices/InvoiceView';
 import type { InvoicesApi } from '../work/invoices/invoicesApi';
@@ -17,6 +18,7 @@ beforeEach(async () => {
     admin_team_members: () => [],
     admin_remove_employee: () => null,
     admin_delete_team: () => null,
+    // A delete answered 204: the process gives null.
     billing_request: () => null,
     work_request: () => null,
   });
@@ -40,6 +42,7 @@ type Use = {
   title: string;
   sentence: string;
   action: string;
+  said: string;
 };
 
 const USES: Use[] = [
@@ -51,6 +54,7 @@ const USES: Use[] = [
     title: 'Remove Ann Lee?',
     sentence: 'Their account and everything already tracked are kept, but they will no longer show up in the roster or the reports.',
     action: 'Remove',
+    said: 'Ann Lee removed.',
   },
   {
     name: 'Delete team',
@@ -60,6 +64,7 @@ const USES: Use[] = [
     title: 'Delete beta?',
     sentence: 'The team and its member assignments are deleted. The members and their tracked time stay.',
     action: 'Delete',
+    said: 'Team deleted.',
   },
   {
     name: 'Delete task',
@@ -78,6 +83,7 @@ const USES: Use[] = [
     title: 'Delete this task?',
     sentence: 'The task is deleted from the workspace for everyone. This cannot be undone.',
     action: 'Delete',
+    said: 'Task deleted.',
   },
   {
     name: 'Delete time entry',
@@ -95,6 +101,7 @@ const USES: Use[] = [
     title: 'Delete this time entry?',
     sentence: 'Its time no longer counts for the task. This cannot be undone.',
     action: 'Delete',
+    said: 'Time entry deleted.',
   },
   {
     name: 'Submit invoice',
@@ -104,6 +111,7 @@ const USES: Use[] = [
     title: 'Submit this invoice?',
     sentence: 'It is sent to the workspace owner, and its lines can no longer change.',
     action: 'Submit',
+    said: 'Invoice submitted.',
   },
   {
     name: 'Delete invoice draft',
@@ -113,6 +121,7 @@ const USES: Use[] = [
     title: 'Delete this draft?',
     sentence: 'The draft is deleted and its time becomes unbilled again.',
     action: 'Delete',
+    said: 'Draft deleted.',
   },
 ];
 
@@ -129,8 +138,13 @@ const press = async (button: HTMLElement | undefined) => {
 };
 
 describe('the confirmation before a destructive step', () => {
-  it.each(USES)('$name: says what happens, names its action, starts on Cancel, Escape cancels', async (use) => {
-    await m.render(use.screen);
+  it.each(USES)('$name: says what happens, names its action, starts on Cancel, Escape cancels, says it is done', async (use) => {
+    await m.render(
+      <>
+        <LiveRegion />
+        {use.screen}
+      </>,
+    );
     await settle();
     const opener = use.opener()!;
     await press(opener);
@@ -157,6 +171,9 @@ describe('the confirmation before a destructive step', () => {
     await press(buttonByText(confirmation()!, use.action));
     expect(confirmation()).toBeNull();
     expect(use.done()).toBe(1);
+    // Done is said where a screen reader hears it, and nothing says it failed.
+    expect([...document.querySelectorAll('[role="status"]')].map((s) => s.textContent)).toContain(use.said);
+    expect(document.querySelector('[role="alert"]')).toBeNull();
   });
 
   it('speaks the person\'s language', async () => {

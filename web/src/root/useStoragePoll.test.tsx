@@ -70,10 +70,10 @@ it('the notice says a full disk with the room to free, and any other failure in 
   const cases: { answer: boolean | { room_needed: number; held?: boolean }; text: string | null }[] = [
     { answer: false, text: null },
     { answer: true, text: 'Local activity storage is unavailable.' },
-    { answer: { room_needed: 3 * 1048576 }, text: 'the disk that holds your activity is full. Free up at least 3.0 MB;' },
+    { answer: { room_needed: 3 * 1048576 }, text: 'the disk that holds your activity is full. Free up at least 3 MB;' },
     {
-      answer: { room_needed: 5 * 1048576, held: true },
-      text: 'what you record now is held in memory, not yet saved. Free up at least 5.0 MB;',
+      answer: { room_needed: 5 * 1073741824, held: true },
+      text: 'what you record now is held in memory, not yet saved. Free up at least 5 GB;',
     },
   ];
   for (const c of cases) {

@@ -3,7 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { invokeCommand } from '../bridge/invoke';
 import type { SessionView } from '../bridge/records';
 import { AlertIcon, AtSignIcon, LockIcon } from '../components/icons';
-import { loginFailureText } from './loginFailure';
+import { type LoginFailure, loginFailure } from './loginFailure';
 import { SetupFrame } from './SetupFrame';
 
 type Props = {
@@ -16,12 +16,12 @@ export function LoginScreen({ onLoggedIn, onBack }: Props) {
   const { t } = useTranslation('auth');
   const [identifier, setIdentifier] = useState('');
   const [password, setPassword] = useState('');
-  const [error, setError] = useState<string | null>(null);
+  const [error, setError] = useState<LoginFailure | null>(null);
   const [submitting, setSubmitting] = useState(false);
   const running = useRef(false);
   const errorId = useId();
-  // A refusal of the credentials marks the password field and ties it to the message.
-  const refused = error !== null && error === t('login.wrongCredentials');
+  // A refusal of the account ties the password field to the message; wrong credentials also mark it.
+  const tied = error?.aboutAccount === true;
 
   const submit = async (e: FormEvent) => {
     e.preventDefault();
@@ -37,9 +37,7 @@ export function LoginScreen({ onLoggedIn, onBack }: Props) {
       });
       onLoggedIn(session);
     } catch (failure) {
-      setError(
-        loginFailureText(failure, { wrongCredentials: t('login.wrongCredentials'), unreachable: t('login.unreachable') }),
-      );
+      setError(loginFailure(t, failure));
     } finally {
       running.current = false;
       setSubmitting(false);
@@ -56,7 +54,10 @@ export function LoginScreen({ onLoggedIn, onBack }: Props) {
           {error !== null ? (
             <div className="auth-err" role="alert">
               <AlertIcon />
-              <span id={errorId}>{error}</span>
+              <span className="auth-err__text">
+                <span id={errorId}>{error.sentence}</span>
+                {error.detail ? <span className="failure-notice__detail service-text">{error.detail}</span> : null}
+              </span>
             </div>
           ) : null}
           <label className="auth-field">
@@ -83,8 +84,8 @@ export function LoginScreen({ onLoggedIn, onBack }: Props) {
                 name="password"
                 autoComplete="current-password"
                 placeholder="••••••••"
-                aria-invalid={refused || undefined}
-                aria-describedby={refused ? errorId : undefined}
+                aria-invalid={error?.wrongCredentials || undefined}
+                aria-describedby={tied ? errorId : undefined}
                 value={password}
                 onChange={(e) => setPassword(e.target.value)}
               />

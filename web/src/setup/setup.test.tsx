@@ -6,9 +6,10 @@ import { type FakeBridge, installFakeBridge } from '../bridge/fakeBridge';
 import type { SessionView } from '../bridge/records';
 import { sessionFixture, workspace } from '../testing/fixtures';
 import { LoginScreen } from './LoginScreen';
-import { loginFailureText } from './loginFailure';
 import { WelcomeScreen } from './WelcomeScreen';
 import { WorkspaceChooser } from './WorkspaceChooser';
+
+const LOCKED_500 = 'backend returned 500 Internal Server Error: {"error":"Account locked after too many attempts"}';
 
 let host: HTMLElement;
 let root: Root;
@@ -74,7 +75,7 @@ describe('LoginScreen', () => {
     expect(onLoggedIn).toHaveBeenCalledWith(session);
   });
 
-  it('shows a refusal as text, keeps what was typed, and tries again', async () => {
+  it('shows a refusal in words with the service\'s own as text, keeps what was typed, and tries again', async () => {
     const refusal = 'rejected: backend returned 403 Forbidden: {"error":"<b>bad</b> credentials"}';
     fake.handlers.login = () => Promise.reject(refusal);
     const onBack = vi.fn();
@@ -82,7 +83,7 @@ describe('LoginScreen', () => {
     await type($<HTMLInputElement>('input[name="identifier"]')!, 'ana');
     await type($<HTMLInputElement>('input[name="password"]')!, 'secret');
     await act(async () => $<HTMLFormElement>('form')!.requestSubmit());
-    expect($('.auth-err')!.textContent).toBe('<b>bad</b> credentials');
+    expect($('.auth-err .failure-notice__detail')!.textContent).toBe('Details: <b>bad</b> credentials');
     expect($('.auth-err b')).toBeNull();
     expect($<HTMLInputElement>('input[name="identifier"]')!.value).toBe('ana');
     expect($<HTMLInputElement>('input[name="password"]')!.value).toBe('secret');
@@ -95,10 +96,15 @@ describe('LoginScreen', () => {
     expect(onBack).toHaveBeenCalledTimes(1);
   });
 
+  // A refusal of the account ties the password field to our sentence; only wrong credentials mark it.
   it.each([
-    ['refused credentials', 'rejected: backend returned 401 Unauthorized', true],
-    ['an unreachable service', 'network error: connection refused', false],
-  ])('after %s the password field is marked invalid and tied to the message: %s', async (_case, failure, marked) => {
+    ['refused credentials', 'rejected: backend returned 401 Unauthorized', true, true],
+    ['a locked account', LOCKED_500, true, false],
+    ['too many tries', 'backend returned 429 Too Many Requests', true, false],
+    ['a refusal', 'rejected: backend returned 403 Forbidden', true, false],
+    ['an unreachable service', 'network error: connection refused', false, false],
+    ['a fault of the service', 'backend returned 502 Bad Gateway', false, false],
+  ])('after %s the password field is tied to the message', async (_case, failure, tied, marked) => {
     fake.handlers.login = () => Promise.reject(failure);
     await render(<LoginScreen onLoggedIn={vi.fn()} />);
     await type($<HTMLInputElement>('input[name="password"]')!, 'secret');
@@ -106,21 +112,8 @@ describe('LoginScreen', () => {
     const password = $<HTMLInputElement>('input[name="password"]')!;
     expect(password.getAttribute('aria-invalid')).toBe(marked ? 'true' : null);
     const described = password.getAttribute('aria-describedby');
-    expect(described ? document.getElementById(described)?.textContent : null).toBe(marked ? $('.auth-err')!.textContent : null);
-  });
-});
-
-describe('loginFailureText', () => {
-  const texts = { wrongCredentials: 'wrong', unreachable: 'unreachable' };
-  it.each([
-    ['rejected: backend returned 401 Unauthorized: {"error": "invalid credentials"}', 'wrong'],
-    ['backend returned 401 Unauthorized', 'wrong'],
-    ['network error: Couldn\'t connect to server', 'unreachable'],
-    ['', 'unreachable'],
-    ['backend returned 503 Service Unavailable: {"error": "down for maintenance"}', 'down for maintenance'],
-    ['backend returned 4010 <unknown status code>', 'backend returned 4010 <unknown status code>'],
-  ])('says %j as %j', (failure, shown) => {
-    expect(loginFailureText(failure, texts)).toBe(shown);
+    const sentence = $('.auth-err__text > span')!.textContent;
+    expect(described ? document.getElementById(described)?.textContent : null).toBe(tied ? sentence : null);
   });
 });
 

@@ -2,7 +2,8 @@ import type { TFunction } from 'i18next';
 import { useTranslation } from 'react-i18next';
 import type { CapabilityRow, StorageProblem } from '../bridge/records';
 import { ArrowRightIcon } from '../components/icons';
-import { formatBytes } from '../format/reportFormat';
+import { formatSize } from '../format/size';
+import { currentLanguage } from '../i18n';
 
 type Props = {
   signOutFailed: boolean;
@@ -18,7 +19,7 @@ type Props = {
 
 function storageText(problem: StorageProblem, t: TFunction) {
   if (problem.roomNeeded === null) return t('welcome:status.storageUnavailable');
-  const size = formatBytes(problem.roomNeeded);
+  const size = formatSize(problem.roomNeeded, currentLanguage(), 'up');
   return t(problem.held ? 'welcome:status.storageHeld' : 'welcome:status.storageNoRoom', { size });
 }
 

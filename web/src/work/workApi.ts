@@ -5,12 +5,14 @@ export type WorkOptions = { query?: Record<string, string>; body?: unknown };
 
 // The one request function of the work service, scoped to the workspace `businessId` (none when
 // null or empty; a query entry of the same name wins). Rejects with the command's error text unchanged.
+// Resolves to null for a success with an empty body (204): a caller that reads the answer takes it
+// through `answerWith`.
 export function workApi<T>(
   businessId: string | null,
   method: WorkMethod,
   subPath: string,
   options: WorkOptions = {},
-): Promise<T> {
+): Promise<T | null> {
   const query: Record<string, string> = businessId ? { business_id: businessId } : {};
   Object.assign(query, options.query ?? {});
   // The process forwards the service's answer as it came; each caller names its shape.
@@ -19,7 +21,7 @@ export function workApi<T>(
     path: `/v1/work/${subPath}`,
     query,
     body: options.body ?? null,
-  }) as Promise<T>;
+  }) as Promise<T | null>;
 }
 
 // The text of a failure as the service or the process gave it.

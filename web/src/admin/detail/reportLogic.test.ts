@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { mergeBlocks, orderedBreakdown, timelineOf } from './activityLayout';
-import { formatBytes, formatReportDuration, hostColor, hostOf, periodBounds } from '../../format/reportFormat';
+import { formatReportDuration, hostColor, hostOf, periodBounds } from '../../format/reportFormat';
 
 // Dates are laid out in the test process's zone: the e2e tests cover named zones in the browser.
 const local = (y: number, m: number, d: number, h = 0, min = 0) => new Date(y, m - 1, d, h, min).getTime() / 1000;
@@ -12,13 +12,6 @@ describe('report formatting', () => {
     [299, '4m'],
     [2 * 3600 + 5 * 60, '2h 05m'],
   ])('duration %s reads %s', (s, text) => expect(formatReportDuration(s)).toBe(text));
-
-  it.each([
-    [1023, '1023 B'],
-    [1024, '1 KB'],
-    [1048575, '1024 KB'],
-    [1048576 * 1.25, '1.3 MB'],
-  ])('%s bytes read %s', (b, text) => expect(formatBytes(b)).toBe(text));
 
   it('takes the host without www and leaves a text that is no URL as it is', () => {
     expect(hostOf('https://www.example.com/a?b')).toBe('example.com');

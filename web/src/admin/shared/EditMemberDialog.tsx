@@ -4,6 +4,7 @@ import { type ShownFailure, failureMessage } from '../../bridge/failureMessage';
 import { invokeCommand } from '../../bridge/invoke';
 import type { RosterEntry } from '../../bridge/records';
 import { useConfirm } from '../../components/confirm/useConfirm';
+import { announce } from '../../components/LiveRegion';
 import { FormField } from '../../components/FormDialog';
 import { generateMemberPassword } from './memberPassword';
 import { MemberDialogFrame, PasswordRow } from './MemberDialogFrame';
@@ -74,6 +75,7 @@ export function EditMemberDialog({ businessId, employee, onClose, onDone }: Prop
     setError('');
     try {
       await invokeCommand('admin_remove_employee', { businessId, employeeId: employee.id });
+      announce(t('common:announce.memberRemoved', { name: employee.display_name }));
       onDone();
     } catch (failure) {
       setError(failureMessage(t, 'memberRemove', failure));

@@ -1,9 +1,11 @@
 import { useEffect, useState } from 'react';
 import { useTranslation } from 'react-i18next';
+import { type ShownFailure, failureMessage } from '../../bridge/failureMessage';
 import { invokeCommand } from '../../bridge/invoke';
 import type { WorkspaceTeam, WorkspaceTeamMember } from '../../bridge/records';
 import { currentLanguage } from '../../i18n';
 import { useConfirm } from '../../components/confirm/useConfirm';
+import { FailureNotice } from '../../components/FailureNotice';
 import { PlusIcon } from '../../components/icons';
 import { loadTeamMembers } from './loadTeamMembers';
 import { TeamEditorDialog } from './TeamEditorDialog';
@@ -27,7 +29,7 @@ function TeamsOfBusiness({ businessId, businessName }: Props) {
   const [editor, setEditor] = useState<Editor>(null);
   const [deleting, setDeleting] = useState(false);
   const [notice, setNotice] = useState('');
-  const [error, setError] = useState('');
+  const [error, setError] = useState<ShownFailure | null>(null);
   const [confirmation, confirm] = useConfirm();
 
   useEffect(() => {
@@ -56,7 +58,7 @@ function TeamsOfBusiness({ businessId, businessName }: Props) {
 
   const open = (team: WorkspaceTeam | null) => {
     setNotice('');
-    setError('');
+    setError(null);
     setEditor({ team });
   };
 
@@ -69,14 +71,14 @@ function TeamsOfBusiness({ businessId, businessName }: Props) {
     });
     if (!confirmed) return;
     setNotice('');
-    setError('');
+    setError(null);
     setDeleting(true);
     try {
       await invokeCommand('admin_delete_team', { businessId, teamId: team.id });
       setData((d) => d && { ...d, teams: d.teams.filter((x) => x.id !== team.id) });
       setNotice(t('teams.deleted'));
-    } catch {
-      setError(t('teams.deleteError'));
+    } catch (failure) {
+      setError(failureMessage(t, 'teamDelete', failure));
     } finally {
       setDeleting(false);
     }
@@ -114,11 +116,7 @@ function TeamsOfBusiness({ businessId, businessName }: Props) {
           {notice}
         </p>
       ) : null}
-      {error ? (
-        <div className="auth-err" role="alert">
-          {error}
-        </div>
-      ) : null}
+      {error ? <FailureNotice failure={error} /> : null}
       {failed ? (
         <div className="vm-teams__failed">
           <div className="auth-err" role="alert">

@@ -117,14 +117,27 @@ describe('TeamsScreen', () => {
     expect(m.fake.count('admin_save_team')).toBe(0);
   });
 
-  it('deletes only after confirmation', async () => {
-    m.fake.handlers.admin_delete_team = () => null;
+  it('deletes only after confirmation, and says why a delete failed', async () => {
+    m.fake.handlers.admin_delete_team = () => Promise.reject('backend returned 503 Service Unavailable: {"error":"maintenance"}');
     await render();
     const confirmation = () => document.querySelector('.vm-confirm')!;
     await click(m.host.querySelector('[aria-label="Delete · beta"]'));
     expect(confirmation().querySelector('h2')!.textContent).toBe('Delete beta?');
     await click(buttonByText(confirmation(), 'Cancel'));
     expect(m.fake.count('admin_delete_team')).toBe(0);
+
+    await click(m.host.querySelector('[aria-label="Delete · beta"]'));
+    await click(buttonByText(confirmation(), 'Delete'));
+    await settle();
+    const failure = m.host.querySelector<HTMLElement>('.failure-notice')!;
+    expect([...failure.children].map((part) => part.textContent)).toEqual([
+      'The team was not deleted: the service had a problem. Try again in a moment.',
+      'Details: maintenance',
+    ]);
+    expect(document.activeElement).toBe(failure);
+    expect(names()).toEqual(['Alpha', 'beta', 'zeta']);
+
+    m.fake.handlers.admin_delete_team = () => null;
     await click(m.host.querySelector('[aria-label="Delete · beta"]'));
     await click(buttonByText(confirmation(), 'Delete'));
     await settle();

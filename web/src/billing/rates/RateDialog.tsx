@@ -1,9 +1,10 @@
 import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
+import { type FailedAction, type ShownFailure, failureMessage } from '../../bridge/failureMessage';
 import { CoinsIcon } from '../../components/icons';
+import { announce } from '../../components/LiveRegion';
 import { FormDialog, FormField } from '../../components/FormDialog';
 import { type BillingMember, type RateRecord, billingApi, utcDay } from '../billingApi';
-import { dialogFailure } from '../failureText';
 import { formatMoney } from '../../format/money';
 import { centsToText, parseMoneyCents } from '../money';
 
@@ -31,9 +32,9 @@ export function RateDialog({ businessId, member, currency, records, onClose, onS
   );
   const [from, setFrom] = useState(() => (records.length > 0 ? utcDay() : FIRST_RATE_START));
   const [busy, setBusy] = useState(false);
-  const [error, setError] = useState('');
+  const [error, setError] = useState<string | ShownFailure>('');
 
-  const run = (call: () => Promise<unknown>, done: () => void) => {
+  const run = (call: () => Promise<unknown>, failed: FailedAction, done: () => void) => {
     setBusy(true);
     setError('');
     call()
@@ -43,7 +44,7 @@ export function RateDialog({ businessId, member, currency, records, onClose, onS
       })
       .catch((failure: unknown) => {
         setBusy(false);
-        setError(dialogFailure(failure, t));
+        setError(failureMessage(t, failed, failure));
       });
   };
 
@@ -52,11 +53,15 @@ export function RateDialog({ businessId, member, currency, records, onClose, onS
     const cents = parseMoneyCents(rateText);
     if (cents === null) return setError(t('admin.rates.badMoney'));
     const rate = { user_id: member.id, rate_cents: cents, currency: chosen, effective_from: from };
-    run(() => billingApi(businessId).setRate(rate), onSaved);
+    run(() => billingApi(businessId).setRate(rate), 'rateSave', onSaved);
   };
 
   const remove = (record: RateRecord) => {
-    if (!busy) run(() => billingApi(businessId).deleteRate(record.id), onChanged);
+    if (busy) return;
+    run(() => billingApi(businessId).deleteRate(record.id), 'rateDelete', () => {
+      announce(t('common:announce.rateDeleted'));
+      onChanged();
+    });
   };
 
   return (

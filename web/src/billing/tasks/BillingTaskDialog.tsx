@@ -2,6 +2,7 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { type ShownFailure, failureMessage } from '../../bridge/failureMessage';
 import { useConfirm } from '../../components/confirm/useConfirm';
+import { announce } from '../../components/LiveRegion';
 import { ListCheckIcon } from '../../components/icons';
 import { FormDialog, FormField } from '../../components/FormDialog';
 import { type BillingMember, type BillingTask, type Project, type SavedTask, billingApi } from '../billingApi';
@@ -35,11 +36,15 @@ export function BillingTaskDialog({ businessId, task, projects, members, onClose
     setAssigneeId((held) => assigneeAfterProjectChange(held, members, next, task));
   };
 
-  const run = (call: () => Promise<unknown>, failed: 'taskSave' | 'taskDelete') => {
+  // `done` is said in the live region once the call succeeded.
+  const run = (call: () => Promise<unknown>, failed: 'taskSave' | 'taskDelete', done = '') => {
     setBusy(true);
     setError('');
     call()
-      .then(onSaved)
+      .then(() => {
+        if (done) announce(done);
+        onSaved();
+      })
       .catch((failure: unknown) => {
         setError(failureMessage(t, failed, failure));
         setBusy(false);
@@ -66,7 +71,7 @@ export function BillingTaskDialog({ businessId, task, projects, members, onClose
       sentence: t('common:confirm.deleteTask.sentence'),
       action: t('common:confirm.deleteTask.action'),
     });
-    if (confirmed) run(() => billingApi(businessId).deleteTask(task.id), 'taskDelete');
+    if (confirmed) run(() => billingApi(businessId).deleteTask(task.id), 'taskDelete', t('common:announce.taskDeleted'));
   };
 
   return (

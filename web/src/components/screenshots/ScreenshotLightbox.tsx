@@ -3,7 +3,9 @@ import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
 import type { ScreenshotMetaRow } from '../../bridge/records';
 import { ChevronLeftIcon, ChevronRightIcon, CloseIcon } from '../icons';
-import { formatBytes, formatClockSeconds } from '../../format/reportFormat';
+import { formatClockSeconds } from '../../format/reportFormat';
+import { formatSize } from '../../format/size';
+import { useLanguage } from '../../i18n/useLanguage';
 import { loadScreenshotData, safeImageSrc } from './screenshotData';
 import { useModal } from '../useModal';
 
@@ -17,6 +19,7 @@ type Props = {
 // The full-size viewer over the whole window; Escape closes, the arrow keys step within bounds.
 export function ScreenshotLightbox({ shots, index, onIndex, onClose }: Props) {
   const { t } = useTranslation('screens');
+  const language = useLanguage();
   const [src, setSrc] = useState<string | null>(null);
   const dialog = useModal<HTMLDivElement>({ onCancel: onClose });
   const shot = shots[index];
@@ -51,7 +54,7 @@ export function ScreenshotLightbox({ shots, index, onIndex, onClose }: Props) {
     formatClockSeconds(shot.ts),
     `${shot.width ?? ''}×${shot.height ?? ''}`,
     t('detail.screenshots.display', { id: shot.display_id ?? '' }),
-    formatBytes(shot.byte_size),
+    formatSize(shot.byte_size, language),
   ].join(' · ');
 
   return createPortal(

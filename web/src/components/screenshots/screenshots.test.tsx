@@ -79,7 +79,7 @@ describe('ScreenshotReport', () => {
     await settle();
     const box = () => document.querySelector('.vm-lightbox');
     expect(box()!.querySelector('.vm-lightbox__btn--prev')).toBeNull();
-    expect(box()!.querySelector('.vm-lightbox__cap:last-child')!.textContent).toMatch(/^1 \/ 2 · \d\d:\d\d:\d\d · 1280×800 · Display 1 · 2 KB$/);
+    expect(box()!.querySelector('.vm-lightbox__cap:last-child')!.textContent).toMatch(/^1 \/ 2 · \d\d:\d\d:\d\d · 1280×800 · Display 1 · 2 kB$/);
     const key = (k: string) =>
       act(async () => void document.activeElement!.dispatchEvent(new KeyboardEvent('keydown', { key: k, bubbles: true })));
     await key('ArrowLeft');

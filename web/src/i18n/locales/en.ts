@@ -7,6 +7,12 @@ const en: LanguageTable = {
       timerRunning: 'Timer running: {{task}}',
       timerStopped: 'Timer stopped: {{task}}',
       saved: 'Settings saved',
+      entryDeleted: 'Time entry deleted.',
+      draftDeleted: 'Draft deleted.',
+      taskDeleted: 'Task deleted.',
+      rateDeleted: 'Rate deleted.',
+      invoiceSubmitted: 'Invoice submitted.',
+      memberRemoved: '{{name}} removed.',
     },
     appName: 'VemtoTracking',
     windowControls: {
@@ -148,6 +154,9 @@ const en: LanguageTable = {
         invoiceDelete: 'The draft was not deleted',
         export: 'Nothing was exported',
         settings: 'The setting was not saved',
+        teamDelete: 'The team was not deleted',
+        rateSave: 'The rate was not saved',
+        rateDelete: 'The rate was not deleted',
       },
       why: {
         offline: 'the service could not be reached',
@@ -157,6 +166,7 @@ const en: LanguageTable = {
         folderNotWritable: 'cannot write to this folder',
         dataFolderNotWritable: 'the app\'s data folder cannot be written to',
         unknown: 'something went wrong',
+        tooManyTries: 'there were too many tries in a short time',
       },
       todo: {
         offline: 'Check your connection and try again.',
@@ -166,6 +176,7 @@ const en: LanguageTable = {
         folderNotWritable: 'Choose another folder.',
         dataFolderNotWritable: 'Check that the disk is not full or read-only, then try again.',
         unknown: 'Try again.',
+        tooManyTries: 'Wait a few minutes, then try again.',
       },
     },
     // Names heard by a screen reader only: page parts and table columns without visible words.
@@ -188,7 +199,12 @@ const en: LanguageTable = {
       back: 'Back',
       browserSync: 'When the browser extension is connected, the desktop app can sync page URLs and titles to your workspace for its owners to review. Your browser privacy settings control how much is recorded.',
       wrongCredentials: 'The email, username or password is wrong.',
-      unreachable: 'Cannot reach the service. Check your internet connection and try again.',
+      notSignedIn: 'You were not signed in',
+      why: { locked: 'the account is locked after too many tries', refused: 'the service refused the sign-in' },
+      todo: {
+        locked: 'Wait a while, then try again. If it stays locked, ask your workspace owner.',
+        refused: 'Check the email or username. If it keeps happening, ask your workspace owner whether this account may sign in.',
+      },
     },
     workspace: {
       stopToSwitch: 'Stop the timer to switch workspaces.',
@@ -694,7 +710,6 @@ const en: LanguageTable = {
       nameTaken: 'A team with this name already exists.',
       saveError: 'Could not save the team.',
       saved: 'Team saved.',
-      deleteError: 'Could not delete the team.',
       deleted: 'Team deleted.',
       membersChanged: 'The workspace roster changed. Review the updated selection and save again.',
       actions: 'Actions',

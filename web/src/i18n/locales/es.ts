@@ -7,6 +7,12 @@ const es: LanguageTable = {
       timerRunning: 'Temporizador en marcha: {{task}}',
       timerStopped: 'Temporizador detenido: {{task}}',
       saved: 'Ajustes guardados',
+      entryDeleted: 'Registro de tiempo eliminado.',
+      draftDeleted: 'Borrador eliminado.',
+      taskDeleted: 'Tarea eliminada.',
+      rateDeleted: 'Tarifa eliminada.',
+      invoiceSubmitted: 'Factura enviada.',
+      memberRemoved: 'Se quitó a {{name}}.',
     },
     appName: 'VemtoTracking',
     windowControls: {
@@ -148,6 +154,9 @@ const es: LanguageTable = {
         invoiceDelete: 'El borrador no se eliminó',
         export: 'No se exportó nada',
         settings: 'El ajuste no se guardó',
+        teamDelete: 'El equipo no se eliminó',
+        rateSave: 'La tarifa no se guardó',
+        rateDelete: 'La tarifa no se eliminó',
       },
       why: {
         offline: 'no se pudo contactar con el servicio',
@@ -157,6 +166,7 @@ const es: LanguageTable = {
         folderNotWritable: 'no se puede escribir en esta carpeta',
         dataFolderNotWritable: 'no se puede escribir en la carpeta de datos de la aplicación',
         unknown: 'algo salió mal',
+        tooManyTries: 'hubo demasiados intentos en poco tiempo',
       },
       todo: {
         offline: 'Comprueba la conexión e inténtalo de nuevo.',
@@ -166,6 +176,7 @@ const es: LanguageTable = {
         folderNotWritable: 'Elige otra carpeta.',
         dataFolderNotWritable: 'Comprueba que el disco no esté lleno ni sea de solo lectura e inténtalo de nuevo.',
         unknown: 'Inténtalo de nuevo.',
+        tooManyTries: 'Espera unos minutos e inténtalo de nuevo.',
       },
     },
     // Names heard by a screen reader only: page parts and table columns without visible words.
@@ -188,7 +199,12 @@ const es: LanguageTable = {
       back: 'Atrás',
       browserSync: 'Cuando la extensión del navegador está conectada, la aplicación de escritorio puede sincronizar las direcciones y títulos de las páginas con tu espacio de trabajo para que sus propietarios los revisen. La configuración de privacidad de tu navegador determina cuánto se registra.',
       wrongCredentials: 'El correo, el nombre de usuario o la contraseña no son correctos.',
-      unreachable: 'No se puede conectar con el servicio. Comprueba tu conexión a internet e inténtalo de nuevo.',
+      notSignedIn: 'No se inició sesión',
+      why: { locked: 'la cuenta está bloqueada tras demasiados intentos', refused: 'el servicio rechazó el inicio de sesión' },
+      todo: {
+        locked: 'Espera un rato e inténtalo de nuevo. Si sigue bloqueada, consulta al propietario del espacio de trabajo.',
+        refused: 'Revisa el correo o el nombre de usuario. Si vuelve a ocurrir, pregunta al propietario del espacio de trabajo si esta cuenta puede iniciar sesión.',
+      },
     },
     workspace: {
       stopToSwitch: 'Detén el temporizador para cambiar de espacio de trabajo.',
@@ -694,7 +710,6 @@ const es: LanguageTable = {
       nameTaken: 'Ya existe un equipo con este nombre.',
       saveError: 'No se pudo guardar el equipo.',
       saved: 'Equipo guardado.',
-      deleteError: 'No se pudo eliminar el equipo.',
       deleted: 'Equipo eliminado.',
       membersChanged: 'La lista de miembros del espacio ha cambiado. Revisa la selección actualizada y vuelve a guardar.',
       actions: 'Acciones',

@@ -7,6 +7,12 @@ const fr: LanguageTable = {
       timerRunning: 'Minuteur en marche : {{task}}',
       timerStopped: 'Minuteur arrêté : {{task}}',
       saved: 'Réglages enregistrés',
+      entryDeleted: 'Saisie de temps supprimée.',
+      draftDeleted: 'Brouillon supprimé.',
+      taskDeleted: 'Tâche supprimée.',
+      rateDeleted: 'Tarif supprimé.',
+      invoiceSubmitted: 'Facture soumise.',
+      memberRemoved: 'Membre retiré : {{name}}.',
     },
     appName: 'VemtoTracking',
     windowControls: {
@@ -148,6 +154,9 @@ const fr: LanguageTable = {
         invoiceDelete: 'Le brouillon n’a pas été supprimé',
         export: 'Rien n’a été exporté',
         settings: 'Le réglage n’a pas été enregistré',
+        teamDelete: 'L’équipe n’a pas été supprimée',
+        rateSave: 'Le tarif n’a pas été enregistré',
+        rateDelete: 'Le tarif n’a pas été supprimé',
       },
       why: {
         offline: 'le service est injoignable',
@@ -157,6 +166,7 @@ const fr: LanguageTable = {
         folderNotWritable: 'impossible d’écrire dans ce dossier',
         dataFolderNotWritable: 'impossible d’écrire dans le dossier de données de l’application',
         unknown: 'une erreur s’est produite',
+        tooManyTries: 'il y a eu trop de tentatives en peu de temps',
       },
       todo: {
         offline: 'Vérifiez votre connexion et réessayez.',
@@ -166,6 +176,7 @@ const fr: LanguageTable = {
         folderNotWritable: 'Choisissez un autre dossier.',
         dataFolderNotWritable: 'Vérifiez que le disque n’est ni plein ni en lecture seule, puis réessayez.',
         unknown: 'Réessayez.',
+        tooManyTries: 'Patientez quelques minutes, puis réessayez.',
       },
     },
     // Names heard by a screen reader only: page parts and table columns without visible words.
@@ -188,7 +199,12 @@ const fr: LanguageTable = {
       back: 'Retour',
       browserSync: 'Lorsque l’extension de navigateur est connectée, l’application de bureau peut synchroniser les adresses et titres des pages avec votre espace de travail, pour que ses propriétaires les consultent. Les réglages de confidentialité de votre navigateur déterminent ce qui est enregistré.',
       wrongCredentials: 'L’adresse e-mail, le nom d’utilisateur ou le mot de passe est incorrect.',
-      unreachable: 'Impossible de joindre le service. Vérifiez votre connexion Internet, puis réessayez.',
+      notSignedIn: 'La connexion n’a pas abouti',
+      why: { locked: 'le compte est verrouillé après trop de tentatives', refused: 'le service a refusé la connexion' },
+      todo: {
+        locked: 'Patientez un moment, puis réessayez. S’il reste verrouillé, contactez le propriétaire de votre espace de travail.',
+        refused: 'Vérifiez l’adresse e-mail ou le nom d’utilisateur. Si cela se reproduit, demandez au propriétaire de votre espace de travail si ce compte peut se connecter.',
+      },
     },
     workspace: {
       stopToSwitch: 'Arrêtez le minuteur pour changer d’espace de travail.',
@@ -694,7 +710,6 @@ const fr: LanguageTable = {
       nameTaken: 'Une équipe porte déjà ce nom.',
       saveError: 'Impossible d’enregistrer l’équipe.',
       saved: 'Équipe enregistrée.',
-      deleteError: 'Impossible de supprimer l’équipe.',
       deleted: 'Équipe supprimée.',
       membersChanged: 'La liste des membres de l’espace a changé. Vérifiez la sélection mise à jour et enregistrez à nouveau.',
       actions: 'Actions',

@@ -7,6 +7,12 @@ const id: LanguageTable = {
       timerRunning: 'Timer berjalan: {{task}}',
       timerStopped: 'Timer berhenti: {{task}}',
       saved: 'Pengaturan disimpan',
+      entryDeleted: 'Catatan waktu dihapus.',
+      draftDeleted: 'Draf dihapus.',
+      taskDeleted: 'Tugas dihapus.',
+      rateDeleted: 'Tarif dihapus.',
+      invoiceSubmitted: 'Faktur dikirim.',
+      memberRemoved: '{{name}} dikeluarkan.',
     },
     appName: 'VemtoTracking',
     windowControls: {
@@ -147,6 +153,9 @@ const id: LanguageTable = {
         invoiceDelete: 'Draf tidak dihapus',
         export: 'Tidak ada yang diekspor',
         settings: 'Pengaturan tidak disimpan',
+        teamDelete: 'Tim tidak dihapus',
+        rateSave: 'Tarif tidak disimpan',
+        rateDelete: 'Tarif tidak dihapus',
       },
       why: {
         offline: 'layanan tidak dapat dihubungi',
@@ -156,6 +165,7 @@ const id: LanguageTable = {
         folderNotWritable: 'tidak dapat menulis ke folder ini',
         dataFolderNotWritable: 'folder data aplikasi tidak dapat ditulisi',
         unknown: 'terjadi kesalahan',
+        tooManyTries: 'terlalu banyak percobaan dalam waktu singkat',
       },
       todo: {
         offline: 'Periksa koneksi Anda lalu coba lagi.',
@@ -165,6 +175,7 @@ const id: LanguageTable = {
         folderNotWritable: 'Pilih folder lain.',
         dataFolderNotWritable: 'Pastikan disk tidak penuh atau hanya-baca, lalu coba lagi.',
         unknown: 'Coba lagi.',
+        tooManyTries: 'Tunggu beberapa menit, lalu coba lagi.',
       },
     },
     // Names heard by a screen reader only: page parts and table columns without visible words.
@@ -187,7 +198,12 @@ const id: LanguageTable = {
       back: 'Kembali',
       browserSync: 'Saat ekstensi peramban terhubung, aplikasi desktop dapat menyinkronkan URL dan judul halaman ke ruang kerja Anda agar dapat ditinjau pemiliknya. Pengaturan privasi peramban Anda menentukan seberapa banyak yang dicatat.',
       wrongCredentials: 'Email, nama pengguna, atau kata sandi salah.',
-      unreachable: 'Tidak dapat menjangkau layanan. Periksa koneksi internet Anda, lalu coba lagi.',
+      notSignedIn: 'Proses masuk tidak berhasil',
+      why: { locked: 'akun dikunci setelah terlalu banyak percobaan', refused: 'layanan menolak proses masuk' },
+      todo: {
+        locked: 'Tunggu sebentar, lalu coba lagi. Jika tetap terkunci, hubungi pemilik ruang kerja Anda.',
+        refused: 'Periksa email atau nama pengguna. Jika terus terjadi, tanyakan kepada pemilik ruang kerja apakah akun ini boleh masuk.',
+      },
     },
     workspace: {
       stopToSwitch: 'Hentikan timer untuk berganti ruang kerja.',
@@ -691,7 +707,6 @@ const id: LanguageTable = {
       nameTaken: 'Tim dengan nama ini sudah ada.',
       saveError: 'Tidak dapat menyimpan tim.',
       saved: 'Tim disimpan.',
-      deleteError: 'Tidak dapat menghapus tim.',
       deleted: 'Tim dihapus.',
       membersChanged: 'Daftar anggota ruang kerja berubah. Tinjau pilihan yang diperbarui lalu simpan lagi.',
       actions: 'Tindakan',

@@ -7,6 +7,12 @@ const ja: LanguageTable = {
       timerRunning: 'タイマー作動中: {{task}}',
       timerStopped: 'タイマー停止: {{task}}',
       saved: '設定を保存しました',
+      entryDeleted: '時間記録を削除しました。',
+      draftDeleted: '下書きを削除しました。',
+      taskDeleted: 'タスクを削除しました。',
+      rateDeleted: '単価を削除しました。',
+      invoiceSubmitted: '請求書を提出しました。',
+      memberRemoved: '{{name}} をメンバーから外しました。',
     },
     appName: 'VemtoTracking',
     windowControls: {
@@ -147,6 +153,9 @@ const ja: LanguageTable = {
         invoiceDelete: '下書きは削除されませんでした',
         export: '何もエクスポートされませんでした',
         settings: '設定は保存されませんでした',
+        teamDelete: 'チームは削除されませんでした',
+        rateSave: '単価は保存されませんでした',
+        rateDelete: '単価は削除されませんでした',
       },
       why: {
         offline: 'サービスに接続できませんでした',
@@ -156,6 +165,7 @@ const ja: LanguageTable = {
         folderNotWritable: 'このフォルダーに書き込めません',
         dataFolderNotWritable: 'アプリのデータフォルダーに書き込めません',
         unknown: '問題が発生しました',
+        tooManyTries: '短時間に試行が多すぎました',
       },
       todo: {
         offline: '接続を確認して、もう一度お試しください。',
@@ -165,6 +175,7 @@ const ja: LanguageTable = {
         folderNotWritable: '別のフォルダーを選んでください。',
         dataFolderNotWritable: 'ディスクの空きと書き込み権限を確認して、もう一度お試しください。',
         unknown: 'もう一度お試しください。',
+        tooManyTries: '数分待ってから、もう一度お試しください。',
       },
     },
     // Names heard by a screen reader only: page parts and table columns without visible words.
@@ -187,7 +198,12 @@ const ja: LanguageTable = {
       back: '戻る',
       browserSync: 'ブラウザ拡張機能が接続されていると、デスクトップアプリはページの URL とタイトルをワークスペースに同期し、オーナーが確認できるようにします。記録される範囲はブラウザのプライバシー設定によって決まります。',
       wrongCredentials: 'メールアドレス、ユーザー名、またはパスワードが正しくありません。',
-      unreachable: 'サービスに接続できません。インターネット接続を確認して、もう一度お試しください。',
+      notSignedIn: 'サインインできませんでした',
+      why: { locked: '試行が多すぎたため、アカウントがロックされています', refused: 'サービスにサインインを拒否されました' },
+      todo: {
+        locked: 'しばらく待ってから、もう一度お試しください。ロックが解除されない場合は、ワークスペースのオーナーにお問い合わせください。',
+        refused: 'メールアドレスまたはユーザー名を確認してください。繰り返し起きる場合は、このアカウントでサインインできるかワークスペースのオーナーに確認してください。',
+      },
     },
     workspace: {
       stopToSwitch: 'ワークスペースを切り替えるにはタイマーを停止してください。',
@@ -691,7 +707,6 @@ const ja: LanguageTable = {
       nameTaken: '同じ名前のチームが既にあります。',
       saveError: 'チームを保存できませんでした。',
       saved: 'チームを保存しました。',
-      deleteError: 'チームを削除できませんでした。',
       deleted: 'チームを削除しました。',
       membersChanged: 'ワークスペースのメンバーが変わりました。更新された選択を確認して、もう一度保存してください。',
       actions: '操作',

@@ -7,6 +7,12 @@ const uz: LanguageTable = {
       timerRunning: 'Taymer ishlamoqda: {{task}}',
       timerStopped: 'Taymer to‘xtatildi: {{task}}',
       saved: 'Sozlamalar saqlandi',
+      entryDeleted: 'Vaqt yozuvi o‘chirildi.',
+      draftDeleted: 'Qoralama o‘chirildi.',
+      taskDeleted: 'Vazifa o‘chirildi.',
+      rateDeleted: 'Stavka o‘chirildi.',
+      invoiceSubmitted: 'Hisob-faktura yuborildi.',
+      memberRemoved: '{{name}} a’zolikdan chiqarildi.',
     },
     appName: 'VemtoTracking',
     windowControls: {
@@ -148,6 +154,9 @@ const uz: LanguageTable = {
         invoiceDelete: 'Qoralama o‘chirilmadi',
         export: 'Hech narsa eksport qilinmadi',
         settings: 'Sozlama saqlanmadi',
+        teamDelete: 'Jamoa o‘chirilmadi',
+        rateSave: 'Stavka saqlanmadi',
+        rateDelete: 'Stavka o‘chirilmadi',
       },
       why: {
         offline: 'xizmatga ulanib bo‘lmadi',
@@ -157,6 +166,7 @@ const uz: LanguageTable = {
         folderNotWritable: 'bu jildga yozib bo‘lmaydi',
         dataFolderNotWritable: 'ilovaning ma’lumotlar jildiga yozib bo‘lmaydi',
         unknown: 'nimadir noto‘g‘ri ketdi',
+        tooManyTries: 'qisqa vaqt ichida juda ko‘p urinish bo‘ldi',
       },
       todo: {
         offline: 'Ulanishni tekshiring va qaytadan urinib ko‘ring.',
@@ -166,6 +176,7 @@ const uz: LanguageTable = {
         folderNotWritable: 'Boshqa jildni tanlang.',
         dataFolderNotWritable: 'Disk to‘lmaganini va faqat o‘qish uchun emasligini tekshiring, so‘ng qaytadan urinib ko‘ring.',
         unknown: 'Qaytadan urinib ko‘ring.',
+        tooManyTries: 'Bir necha daqiqa kuting, so‘ng qaytadan urinib ko‘ring.',
       },
     },
     // Names heard by a screen reader only: page parts and table columns without visible words.
@@ -188,7 +199,12 @@ const uz: LanguageTable = {
       back: 'Orqaga',
       browserSync: 'Brauzer kengaytmasi ulanganda, ilova sahifa manzillari va sarlavhalarini ish maydoniga sinxronlashi mumkin, egalari ularni ko‘rib chiqadi. Qancha yozilishini brauzeringizning maxfiylik sozlamalari belgilaydi.',
       wrongCredentials: 'Email, foydalanuvchi nomi yoki parol noto‘g‘ri.',
-      unreachable: 'Xizmatga ulanib bo‘lmadi. Internet aloqasini tekshirib, qaytadan urinib ko‘ring.',
+      notSignedIn: 'Tizimga kirilmadi',
+      why: { locked: 'juda ko‘p urinishdan so‘ng hisob bloklangan', refused: 'xizmat kirishni rad etdi' },
+      todo: {
+        locked: 'Biroz kuting, so‘ng qaytadan urinib ko‘ring. Hisob bloklangan bo‘lib qolsa, ish maydoni egasiga murojaat qiling.',
+        refused: 'Email yoki foydalanuvchi nomini tekshiring. Bu takrorlansa, ish maydoni egasidan bu hisob bilan kirish mumkinligini so‘rang.',
+      },
     },
     workspace: {
       stopToSwitch: 'Ish maydonini almashtirish uchun taymerni to‘xtating.',
@@ -694,7 +710,6 @@ const uz: LanguageTable = {
       nameTaken: 'Bu nomli jamoa allaqachon bor.',
       saveError: 'Jamoani saqlab bo‘lmadi.',
       saved: 'Jamoa saqlandi.',
-      deleteError: 'Jamoani o‘chirib bo‘lmadi.',
       deleted: 'Jamoa o‘chirildi.',
       membersChanged: 'Ish maydoni a’zolari o‘zgardi. Yangilangan tanlovni ko‘rib chiqib, qayta saqlang.',
       actions: 'Amallar',

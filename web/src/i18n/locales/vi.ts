@@ -7,6 +7,12 @@ const vi: LanguageTable = {
       timerRunning: 'Đang hẹn giờ: {{task}}',
       timerStopped: 'Đã dừng hẹn giờ: {{task}}',
       saved: 'Đã lưu cài đặt',
+      entryDeleted: 'Đã xóa mục thời gian.',
+      draftDeleted: 'Đã xóa bản nháp.',
+      taskDeleted: 'Đã xóa nhiệm vụ.',
+      rateDeleted: 'Đã xóa đơn giá.',
+      invoiceSubmitted: 'Đã gửi hóa đơn.',
+      memberRemoved: 'Đã gỡ {{name}}.',
     },
     appName: 'VemtoTracking',
     windowControls: {
@@ -147,6 +153,9 @@ const vi: LanguageTable = {
         invoiceDelete: 'Bản nháp chưa được xóa',
         export: 'Không có gì được xuất',
         settings: 'Cài đặt chưa được lưu',
+        teamDelete: 'Nhóm chưa được xóa',
+        rateSave: 'Đơn giá chưa được lưu',
+        rateDelete: 'Đơn giá chưa được xóa',
       },
       why: {
         offline: 'không thể kết nối tới dịch vụ',
@@ -156,6 +165,7 @@ const vi: LanguageTable = {
         folderNotWritable: 'không thể ghi vào thư mục này',
         dataFolderNotWritable: 'không thể ghi vào thư mục dữ liệu của ứng dụng',
         unknown: 'đã xảy ra lỗi',
+        tooManyTries: 'đã thử quá nhiều lần trong thời gian ngắn',
       },
       todo: {
         offline: 'Kiểm tra kết nối rồi thử lại.',
@@ -165,6 +175,7 @@ const vi: LanguageTable = {
         folderNotWritable: 'Hãy chọn thư mục khác.',
         dataFolderNotWritable: 'Kiểm tra ổ đĩa chưa đầy và không ở chế độ chỉ đọc, rồi thử lại.',
         unknown: 'Hãy thử lại.',
+        tooManyTries: 'Hãy đợi vài phút rồi thử lại.',
       },
     },
     // Names heard by a screen reader only: page parts and table columns without visible words.
@@ -187,7 +198,12 @@ const vi: LanguageTable = {
       back: 'Quay lại',
       browserSync: 'Khi tiện ích trình duyệt được kết nối, ứng dụng máy tính có thể đồng bộ địa chỉ và tiêu đề trang lên không gian làm việc để chủ sở hữu xem lại. Cài đặt quyền riêng tư của trình duyệt quyết định mức độ ghi nhận.',
       wrongCredentials: 'Email, tên người dùng hoặc mật khẩu không đúng.',
-      unreachable: 'Không thể kết nối tới dịch vụ. Hãy kiểm tra kết nối internet rồi thử lại.',
+      notSignedIn: 'Chưa đăng nhập được',
+      why: { locked: 'tài khoản đã bị khóa do thử quá nhiều lần', refused: 'dịch vụ đã từ chối đăng nhập' },
+      todo: {
+        locked: 'Hãy đợi một lúc rồi thử lại. Nếu tài khoản vẫn bị khóa, hãy liên hệ chủ sở hữu không gian làm việc.',
+        refused: 'Kiểm tra email hoặc tên người dùng. Nếu vẫn xảy ra, hãy hỏi chủ sở hữu không gian làm việc xem tài khoản này có được đăng nhập không.',
+      },
     },
     workspace: {
       stopToSwitch: 'Hãy dừng hẹn giờ để chuyển không gian làm việc.',
@@ -691,7 +707,6 @@ const vi: LanguageTable = {
       nameTaken: 'Đã có nhóm trùng tên.',
       saveError: 'Không lưu được nhóm.',
       saved: 'Đã lưu nhóm.',
-      deleteError: 'Không xóa được nhóm.',
       deleted: 'Đã xóa nhóm.',
       membersChanged: 'Danh sách thành viên của không gian đã thay đổi. Hãy xem lại lựa chọn và lưu lại.',
       actions: 'Thao tác',

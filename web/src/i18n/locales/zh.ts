@@ -7,6 +7,12 @@ const zh: LanguageTable = {
       timerRunning: '计时进行中：{{task}}',
       timerStopped: '计时已停止：{{task}}',
       saved: '设置已保存',
+      entryDeleted: '时间记录已删除。',
+      draftDeleted: '草稿已删除。',
+      taskDeleted: '任务已删除。',
+      rateDeleted: '费率已删除。',
+      invoiceSubmitted: '发票已提交。',
+      memberRemoved: '已移除 {{name}}。',
     },
     appName: 'VemtoTracking',
     windowControls: {
@@ -147,6 +153,9 @@ const zh: LanguageTable = {
         invoiceDelete: '草稿未删除',
         export: '未导出任何内容',
         settings: '设置未保存',
+        teamDelete: '团队未删除',
+        rateSave: '费率未保存',
+        rateDelete: '费率未删除',
       },
       why: {
         offline: '无法连接到服务',
@@ -156,6 +165,7 @@ const zh: LanguageTable = {
         folderNotWritable: '无法写入此文件夹',
         dataFolderNotWritable: '无法写入应用的数据文件夹',
         unknown: '出了点问题',
+        tooManyTries: '短时间内尝试次数过多',
       },
       todo: {
         offline: '请检查网络连接后重试。',
@@ -165,6 +175,7 @@ const zh: LanguageTable = {
         folderNotWritable: '请选择其他文件夹。',
         dataFolderNotWritable: '请确认磁盘未满且不是只读，然后重试。',
         unknown: '请重试。',
+        tooManyTries: '请等几分钟后重试。',
       },
     },
     // Names heard by a screen reader only: page parts and table columns without visible words.
@@ -187,7 +198,12 @@ const zh: LanguageTable = {
       back: '返回',
       browserSync: '连接浏览器扩展后，桌面应用可以将页面网址和标题同步到你的工作区，供其所有者查看。记录多少内容由浏览器的隐私设置决定。',
       wrongCredentials: '邮箱、用户名或密码不正确。',
-      unreachable: '无法连接到服务。请检查网络连接后重试。',
+      notSignedIn: '未能登录',
+      why: { locked: '尝试次数过多，账号已被锁定', refused: '服务拒绝了登录' },
+      todo: {
+        locked: '请稍等片刻后重试。如果仍被锁定，请联系工作区所有者。',
+        refused: '请检查邮箱或用户名。如果反复出现，请向工作区所有者确认此账号是否可以登录。',
+      },
     },
     workspace: {
       stopToSwitch: '请先停止计时再切换工作区。',
@@ -691,7 +707,6 @@ const zh: LanguageTable = {
       nameTaken: '已存在同名团队。',
       saveError: '无法保存团队。',
       saved: '团队已保存。',
-      deleteError: '无法删除团队。',
       deleted: '团队已删除。',
       membersChanged: '工作区成员已变化。请检查更新后的选择并重新保存。',
       actions: '操作',

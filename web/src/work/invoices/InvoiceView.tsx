@@ -4,6 +4,7 @@ import { errorText } from '../../bridge/errorText';
 import { type ShownFailure, failureMessage } from '../../bridge/failureMessage';
 import { useConfirm } from '../../components/confirm/useConfirm';
 import { FailureNotice } from '../../components/FailureNotice';
+import { announce } from '../../components/LiveRegion';
 import { localDay } from '../dates';
 import { InvoiceStatusPill } from './InvoiceStatusPill';
 import { type BillTo, type InvoiceDocument, type InvoicesApi, isOverdue } from './invoicesApi';
@@ -58,6 +59,7 @@ export function InvoiceView({ api, id, onBack }: { api: InvoicesApi; id: string;
     setActionFailure(null);
     try {
       await api.submit(id);
+      announce(t('common:announce.invoiceSubmitted'));
       await load();
     } catch (failure) {
       setActionFailure(failureMessage(t, 'invoiceSubmit', failure));
@@ -75,6 +77,7 @@ export function InvoiceView({ api, id, onBack }: { api: InvoicesApi; id: string;
     setActionFailure(null);
     try {
       await api.remove(id);
+      announce(t('common:announce.draftDeleted'));
       onBack();
     } catch (failure) {
       setActionFailure(failureMessage(t, 'invoiceDelete', failure));

@@ -1,3 +1,4 @@
+import { answerWith } from '../../bridge/serviceAnswer';
 import { workApi } from '../workApi';
 
 export type InvoiceLine = { description: string; seconds: number; rate_cents: number; amount_cents: number };
@@ -43,11 +44,13 @@ export type CreateRequest = PreviewRequest & { issue_date: string; due_date: str
 // The invoice requests of one workspace.
 export function invoicesApi(businessId: string | null) {
   return {
-    list: () => workApi<{ invoices?: InvoiceSummary[] }>(businessId, 'GET', 'invoices'),
-    get: (id: string) => workApi<{ invoice: InvoiceDocument; to: BillTo }>(businessId, 'GET', `invoices/${id}`),
-    preview: (request: PreviewRequest) =>
-      workApi<InvoicePreview>(businessId, 'POST', 'invoices/preview', { body: request }),
-    create: (request: CreateRequest) => workApi<{ id: string }>(businessId, 'POST', 'invoices', { body: request }),
+    list: async () => answerWith(await workApi<{ invoices?: InvoiceSummary[] }>(businessId, 'GET', 'invoices')),
+    get: async (id: string) =>
+      answerWith(await workApi<{ invoice: InvoiceDocument; to: BillTo }>(businessId, 'GET', `invoices/${id}`)),
+    preview: async (request: PreviewRequest) =>
+      answerWith(await workApi<InvoicePreview>(businessId, 'POST', 'invoices/preview', { body: request })),
+    create: async (request: CreateRequest) =>
+      answerWith(await workApi<{ id: string }>(businessId, 'POST', 'invoices', { body: request })),
     submit: (id: string) => workApi<unknown>(businessId, 'PATCH', `invoices/${id}`, { body: { status: 'sent' } }),
     remove: (id: string) => workApi<unknown>(businessId, 'DELETE', `invoices/${id}`),
     saveMyDetails: (text: string | null) =>

@@ -29,7 +29,8 @@ export function NewTaskDialog({ businessId, projects, onClose, onSaved }: Props)
     setBusy(true);
     setError('');
     try {
-      onSaved(await workApi<{ id?: unknown }>(businessId, 'POST', 'tasks', { body: { project_id: project, title } }));
+      // A task made without an answer (201 with an empty body) is made all the same.
+      onSaved((await workApi<{ id?: unknown }>(businessId, 'POST', 'tasks', { body: { project_id: project, title } })) ?? {});
     } catch (failure) {
       setError(failureMessage(t, 'taskSave', failure));
       setBusy(false);

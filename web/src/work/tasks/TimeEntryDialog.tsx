@@ -2,6 +2,7 @@ import { useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { type ShownFailure, failureMessage } from '../../bridge/failureMessage';
 import { useConfirm } from '../../components/confirm/useConfirm';
+import { announce } from '../../components/LiveRegion';
 import { FormDialog, FormField } from '../../components/FormDialog';
 import { localDay } from '../dates';
 import type { TimeEntry, WorkTask } from '../records';
@@ -62,6 +63,7 @@ export function TimeEntryDialog({ businessId, openTasks, entry, onClose, onSaved
     if (!confirmed) return;
     try {
       await workApi(businessId, 'DELETE', `entries/${entry.id}`);
+      announce(t('common:announce.entryDeleted'));
       onSaved();
     } catch (failure) {
       setError(failureMessage(t, 'entryDelete', failure));

@@ -23,6 +23,7 @@ import type { TrayMirror } from '../../bridge/commands';
 import { errorText } from '../../bridge/errorText';
 import { invokeCommand } from '../../bridge/invoke';
 import type { StoppedTaskCapture, TimerStartBlocker } from '../../bridge/records';
+import { answerWith } from '../../bridge/serviceAnswer';
 import { listen } from '../../bridge/window';
 import { localDay, mondayOf } from '../dates';
 import type { StoredTimer, TimeEntry, WorkContext, WorkTask } from '../records';
@@ -210,7 +211,7 @@ export class TaskTimerController {
     const latest = () => this.isCurrent(sel) && this.reloadSeq === seq;
     try {
       const contextQuery = { business_id: business ?? '', expected_user_id: user ?? '' };
-      let answer = await workApi<WorkContext>(business, 'GET', 'context', { query: contextQuery });
+      let answer = answerWith(await workApi<WorkContext>(business, 'GET', 'context', { query: contextQuery }));
       if (!latest() || (user && answer.user_id !== user)) return;
       const scoped = timerKeys(answer.user_id, answer.business_id);
       migrateLegacy(identity, answer, scoped);
@@ -221,13 +222,15 @@ export class TaskTimerController {
       // The tasks' logged totals were read before the upload: read them again so they agree
       // with the week's entries.
       if (uploaded > 0) {
-        const fresh = await workApi<WorkContext>(business, 'GET', 'context', { query: contextQuery });
+        const fresh = answerWith(await workApi<WorkContext>(business, 'GET', 'context', { query: contextQuery }));
         if (!latest()) return;
         if (fresh.user_id === answer.user_id && fresh.business_id === answer.business_id) answer = fresh;
       }
-      const week = await workApi<{ entries?: TimeEntry[] }>(answer.business_id, 'GET', 'entries', {
-        query: { ...query, from: mondayOf(), to: localDay() },
-      });
+      const week = answerWith(
+        await workApi<{ entries?: TimeEntry[] }>(answer.business_id, 'GET', 'entries', {
+          query: { ...query, from: mondayOf(), to: localDay() },
+        }),
+      );
       if (!latest()) return;
       this.loaded = { selection: sel, ctx: answer, entries: Array.isArray(week?.entries) ? week.entries : [] };
       this.error = null;
