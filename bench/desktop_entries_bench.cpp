@@ -9,7 +9,7 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/desktop_entries.h"
+#include "platform/desktop_entries/desktop_entries.h"
 #include "support/temp_dir.h"
 
 namespace {

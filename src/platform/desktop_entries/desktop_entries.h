@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/desktop_entry_index.h"
+#include "platform/desktop_entries/desktop_entry_index.h"
 #include "util/unique_fd.h"
 
 namespace platform {

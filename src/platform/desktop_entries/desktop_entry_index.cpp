@@ -1,4 +1,4 @@
-#include "platform/desktop_entry_index.h"
+#include "platform/desktop_entries/desktop_entry_index.h"
 
 #include <fmt/format.h>
 
@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "obs/log.h"
-#include "platform/desktop_entry_file.h"
+#include "platform/desktop_entries/desktop_entry_file.h"
 
 namespace platform {
 namespace {

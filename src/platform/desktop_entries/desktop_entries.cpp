@@ -1,4 +1,4 @@
-#include "platform/desktop_entries.h"
+#include "platform/desktop_entries/desktop_entries.h"
 
 #include <fmt/format.h>
 #include <sys/eventfd.h>
@@ -11,8 +11,8 @@
 #include <system_error>
 
 #include "obs/log.h"
-#include "platform/desktop_entry_file.h"
-#include "platform/desktop_entry_keeper.h"
+#include "platform/desktop_entries/desktop_entry_file.h"
+#include "platform/desktop_entries/desktop_entry_keeper.h"
 
 namespace platform {
 namespace {

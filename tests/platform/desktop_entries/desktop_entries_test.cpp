@@ -1,4 +1,4 @@
-#include "platform/desktop_entries.h"
+#include "platform/desktop_entries/desktop_entries.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "platform/active_window.h"
-#include "platform/desktop_entry_file.h"
+#include "platform/desktop_entries/desktop_entry_file.h"
 #include "support/temp_dir.h"
 
 namespace platform {

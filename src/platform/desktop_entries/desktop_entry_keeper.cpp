@@ -1,4 +1,4 @@
-#include "platform/desktop_entry_keeper.h"
+#include "platform/desktop_entries/desktop_entry_keeper.h"
 
 #include <fmt/format.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "obs/log.h"
-#include "platform/folder_watch.h"
+#include "platform/desktop_entries/folder_watch.h"
 
 namespace platform {
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 #include <stop_token>
 
-#include "platform/desktop_entry_index.h"
+#include "platform/desktop_entries/desktop_entry_index.h"
 
 namespace platform {
 
