@@ -1,8 +1,10 @@
 #include "platform/desktop_entries/desktop_entry_keeper.h"
 
 #include <fmt/format.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "obs/log.h"
@@ -17,66 +19,69 @@ namespace fs = std::filesystem;
 constexpr std::chrono::milliseconds kSettle{50};
 constexpr std::chrono::seconds kMaxSettle{1};
 
+// Where a folder's path leads now, through every link; empty when nowhere.
+fs::path resolve(const fs::path& folder) {
+  std::error_code error;
+  fs::path target = fs::canonical(folder, error);
+  return error ? fs::path() : target;
+}
+
 class Keeper {
  public:
-  explicit Keeper(DesktopEntryIndex& index) : index_(index), watched_(index.folders().size(), false) {}
+  explicit Keeper(DesktopEntryIndex& index)
+      : index_(index), targets_(index.folders().size()), watched_(index.folders().size(), false) {}
 
   bool monitored() const { return watch_.ready(); }
 
   void read_all() {
     watch_.forget_all();
-    index_.clear();
-    for (std::size_t folder = 0; folder < watched_.size(); ++folder) read_folder(folder);
+    for (std::size_t folder = 0; folder < watched_.size(); ++folder) {
+      targets_[folder] = resolve(index_.folders()[folder]);
+      read_folder(folder);
+    }
   }
 
-  // True when the index changed.
-  bool apply(const FolderChange& change) {
+  void apply(const FolderChange& change) {
     switch (change.kind) {
       case FolderChange::Kind::file:
-        if (change.relative.extension() != ".desktop") return false;
-        index_.read_file(change.folder, change.relative);
-        return true;
+        if (change.relative.extension() == ".desktop") index_.read_file(change.folder, change.relative);
+        return;
       case FolderChange::Kind::tree_added:
         index_.read_tree(change.folder, change.relative, watcher(change.folder));
-        return true;
+        return;
       case FolderChange::Kind::tree_gone:
         watch_.forget(change.folder, change.relative);
         index_.forget_tree(change.folder, change.relative);
         if (change.relative.empty()) watched_[change.folder] = false;
-        return true;
+        return;
       case FolderChange::Kind::everything:
         read_all();
-        return true;
+        return;
     }
-    return false;
   }
 
-  // Folders that were missing (or could not be watched) and are there now are read; without a
-  // monitor, every folder.
-  bool look_again() {
-    if (!monitored()) {
-      read_all();
-      return true;
-    }
-    bool changed = false;
+  // A folder whose path leads elsewhere now (a link re-pointed, as profile switches do), or that
+  // was missing or unwatched and is there now, is read; without a monitor, every folder.
+  void look_again() {
+    if (!monitored()) return read_all();
     for (std::size_t folder = 0; folder < watched_.size(); ++folder) {
-      std::error_code error;
-      if (watched_[folder] || !fs::is_directory(index_.folders()[folder], error)) continue;
-      index_.forget_tree(folder, {});
+      fs::path target = resolve(index_.folders()[folder]);
+      const bool moved = target != targets_[folder];
+      if (!moved && (watched_[folder] || target.empty())) continue;
+      if (moved && !target.empty() && !targets_[folder].empty())
+        obs::log(obs::Level::info, "tracker",
+                 fmt::format("desktop entries of {} are read from {} now, not {}",
+                             index_.folders()[folder].string(), target.string(), targets_[folder].string()));
+      targets_[folder] = std::move(target);
+      watch_.forget(folder, {});
       read_folder(folder);
-      changed = true;
     }
-    return changed;
   }
 
-  bool apply_all(const std::vector<FolderChange>& changes) {
-    bool changed = false;
-    for (const FolderChange& change : changes) changed = apply(change) || changed;
-    return changed;
-  }
-
-  std::vector<FolderChange> wait(std::chrono::milliseconds timeout, int wake_fd) {
-    return watch_.wait(timeout, wake_fd);
+  void wait_and_apply(std::chrono::milliseconds timeout, int wake_fd, bool& any) {
+    const auto changes = watch_.wait(timeout, wake_fd);
+    for (const FolderChange& change : changes) apply(change);
+    any = !changes.empty();
   }
 
  private:
@@ -91,18 +96,28 @@ class Keeper {
     };
   }
 
-  void read_folder(std::size_t folder) { index_.read_tree(folder, {}, watcher(folder)); }
+  void read_folder(std::size_t folder) {
+    watched_[folder] = false;
+    index_.read_tree(folder, {}, watcher(folder));
+  }
 
   DesktopEntryIndex& index_;
   FolderWatch watch_;
-  std::vector<bool> watched_;  // each folder's own watch is on
+  std::vector<fs::path> targets_;  // where each folder's path led at its last reading
+  std::vector<bool> watched_;      // each folder's own watch is on
   bool unwatched_logged_ = false;
 };
+
+void drain(int eventfd) {
+  std::uint64_t count = 0;
+  while (::read(eventfd, &count, sizeof count) > 0) {
+  }
+}
 
 }  // namespace
 
 void keep_desktop_entry_index(DesktopEntryIndex& index, std::chrono::milliseconds recheck, int wake_fd,
-                              const std::stop_token& stop, const PublishLookup& publish) {
+                              const std::stop_token& stop, const EntryKeeperCalls& calls) {
   Keeper keeper(index);
   if (!keeper.monitored())
     obs::log(obs::Level::warning, "tracker",
@@ -111,24 +126,28 @@ void keep_desktop_entry_index(DesktopEntryIndex& index, std::chrono::millisecond
   keeper.read_all();
   auto lookup = index.lookup();
   obs::log(obs::Level::info, "tracker",
-           fmt::format("desktop entries read: {} applications in {} folders", lookup->by_id.size(),
+           fmt::format("desktop entries read: {} applications in {} folders", lookup->applications(),
                        index.folders().size()));
-  publish(std::move(lookup));
+  calls.publish(std::move(lookup));
   auto next_look = std::chrono::steady_clock::now() + recheck;
   while (!stop.stop_requested()) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(next_look - std::chrono::steady_clock::now());
-    bool changed = keeper.apply_all(keeper.wait(std::max(left, std::chrono::milliseconds(0)), wake_fd));
-    // An install writes many entries at once: the table is built once they stop coming.
+    bool changes = false;
+    keeper.wait_and_apply(std::max(left, std::chrono::milliseconds(0)), wake_fd, changes);
+    // An install writes many entries at once: the table is built once they stop coming, or a window
+    // asks for an entry.
     const auto settled_by = std::chrono::steady_clock::now() + kMaxSettle;
-    while (changed && !stop.stop_requested() && std::chrono::steady_clock::now() < settled_by)
-      if (!keeper.apply_all(keeper.wait(kSettle, wake_fd))) break;
+    while (changes && !stop.stop_requested() && std::chrono::steady_clock::now() < settled_by)
+      keeper.wait_and_apply(kSettle, wake_fd, changes);
     if (stop.stop_requested()) break;
+    drain(wake_fd);
+    for (const std::string& id : calls.take_wanted()) index.read_wanted(id);
     if (std::chrono::steady_clock::now() >= next_look) {
-      changed = keeper.look_again() || changed;
+      keeper.look_again();
       next_look = std::chrono::steady_clock::now() + recheck;
     }
-    if (changed) publish(index.lookup());
+    if (index.changed()) calls.publish(index.lookup());
   }
 }
 
