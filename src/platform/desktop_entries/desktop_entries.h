@@ -33,8 +33,8 @@ namespace platform {
 struct DesktopEntriesOptions {
   std::vector<std::filesystem::path> data_dirs;  // most important first; "applications" inside each
   std::vector<std::string> languages;            // as locale_variants gives them
-  // How often folders that did not exist are looked for (and, without a file monitor, every
-  // folder read again).
+  // How often each folder's path is resolved again (a link re-pointed) and folders that were missing
+  // are looked for; without a file monitor, every folder is read again.
   std::chrono::milliseconds recheck = std::chrono::seconds(10);
   std::size_t max_files = 20000;  // files read in all; the others when a window asks for them
   EntryReader read = read_desktop_entry;
