@@ -1,6 +1,6 @@
 // What naming a window by its desktop entry costs with 20,000 entries installed: the caller's
-// look-up (the recorder's share), the first reading of the folder and a change seen (the reading
-// thread's share).
+// look-up (the recorder's share), the first reading of the folder, a change seen and one entry
+// rewritten again and again (the reading thread's share).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -9,7 +9,7 @@
 #include <fstream>
 #include <thread>
 
-#include "platform/desktop_entries.h"
+#include "platform/desktop_entries/desktop_entries.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -45,7 +45,7 @@ platform::DesktopEntriesOptions options() {
 bool wait_for(platform::DesktopEntries& entries, const std::string& wm_class, const std::string& name) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   for (;;) {
-    auto entry = entries.find(wm_class, "");
+    auto entry = entries.find(wm_class, "").entry;
     if (entry && entry->name == name) return true;
     if (std::chrono::steady_clock::now() > deadline) return false;
     std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -84,14 +84,27 @@ void BM_FirstReading(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstReading)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-double process_cpu_ms() {
+double cpu_ms(clockid_t clock) {
   timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  clock_gettime(clock, &now);
   return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
-// One entry edited in place, until a look-up sees it; "reading_cpu_ms": the process's CPU for
-// it less the waiting thread's own, i.e. the reading thread's share.
+// The CPU of the process but the calling thread: the reading thread's, the look-ups being ours.
+class OtherThreadsCpu {
+ public:
+  OtherThreadsCpu() : process_(cpu_ms(CLOCK_PROCESS_CPUTIME_ID)), own_(cpu_ms(CLOCK_THREAD_CPUTIME_ID)) {}
+  double ms() const {
+    return cpu_ms(CLOCK_PROCESS_CPUTIME_ID) - process_ - (cpu_ms(CLOCK_THREAD_CPUTIME_ID) - own_);
+  }
+
+ private:
+  const double process_;
+  const double own_;
+};
+
+// One entry edited in place, until a look-up sees it; "reading_cpu_ms": the reading thread's CPU
+// for it.
 void BM_EditSeen(benchmark::State& state) {
   platform::DesktopEntries entries(options());
   if (!wait_for(entries, "Class0", "App 0")) return state.SkipWithError("the folder was never read");
@@ -100,21 +113,42 @@ void BM_EditSeen(benchmark::State& state) {
   double reading_cpu_ms = 0;
   for (auto _ : state) {
     const std::string name = "Edited " + std::to_string(++edits);
-    const double before = process_cpu_ms();
-    timespec own_before{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &own_before);
+    const OtherThreadsCpu cpu;
     std::ofstream(file) << entry_text(5, name);
     if (!wait_for(entries, "Class5", name)) return state.SkipWithError("the edit was never seen");
-    timespec own_after{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &own_after);
-    const double own_ms = static_cast<double>(own_after.tv_sec - own_before.tv_sec) * 1e3 +
-                          static_cast<double>(own_after.tv_nsec - own_before.tv_nsec) / 1e6;
-    reading_cpu_ms += process_cpu_ms() - before - own_ms;
+    reading_cpu_ms += cpu.ms();
   }
   state.counters["reading_cpu_ms"] = reading_cpu_ms / static_cast<double>(edits);
   std::ofstream(file) << entry_text(5, "App 5");
 }
 BENCHMARK(BM_EditSeen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One entry rewritten every 10 ms for 5 s, each time with a new name, beside the 20,000 others;
+// "reading_cpu_percent": the reading thread's CPU over that time, in % of one core.
+void BM_OneEntryRewrittenEvery10ms(benchmark::State& state) {
+  platform::DesktopEntries entries(options());
+  if (!wait_for(entries, "Class0", "App 0")) return state.SkipWithError("the folder was never read");
+  const fs::path file = folder_of_entries().path() / "applications" / "org.example.App9.desktop";
+  constexpr auto kFor = std::chrono::seconds(5);
+  double percent = 0;
+  int rewrites = 0;
+  for (auto _ : state) {
+    const OtherThreadsCpu cpu;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto next = start; next < start + kFor; next += std::chrono::milliseconds(10)) {
+      std::this_thread::sleep_until(next);
+      std::ofstream(file) << entry_text(9, "Rewritten " + std::to_string(++rewrites));
+    }
+    const std::string last = "Rewritten " + std::to_string(rewrites);
+    if (!wait_for(entries, "Class9", last)) return state.SkipWithError("the last rewrite was never seen");
+    const double wall_ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    percent += 100 * cpu.ms() / wall_ms;
+  }
+  state.counters["reading_cpu_percent"] = percent / static_cast<double>(state.iterations());
+  std::ofstream(file) << entry_text(9, "App 9");
+}
+BENCHMARK(BM_OneEntryRewrittenEvery10ms)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 

@@ -32,13 +32,15 @@ add_executable(unit_tests ${UNIT_TEST_SOURCES}
 target_link_libraries(unit_tests PRIVATE test_support test_code_flags GTest::gtest_main)
 # unit_tests builds its own precompiled header (test_support's headers, with the test programs'
 # flags); the other test programs reuse it.
-# The seed corpora and the export goldens by absolute path: __FILE__ is relative to the build folder under ccache's
+# The seed corpora, the export goldens and data/ by absolute path: __FILE__ is relative to the build folder under ccache's
 # base_dir, and the tests run in the source folder.
 set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/server/ingest_corpus_test.cpp
   ${CMAKE_SOURCE_DIR}/tests/util/record_codec_corpus_test.cpp
   PROPERTIES COMPILE_DEFINITIONS ORV_FUZZ_CORPUS_DIR="${CMAKE_SOURCE_DIR}/fuzz/corpus")
 set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/commands/export_golden_test.cpp
   PROPERTIES COMPILE_DEFINITIONS ORV_EXPORT_GOLDEN_DIR="${CMAKE_SOURCE_DIR}/tests/commands/export_golden")
+set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/platform/desktop_entries/desktop_entries_test.cpp
+  PROPERTIES COMPILE_DEFINITIONS ORV_DATA_DIR="${CMAKE_SOURCE_DIR}/data")
 if(ORV_SANITIZE)
   # The sanitized program is 160-290 MB and takes a second or two to start, which one process
   # per test would pay about 500 times: here each ctest runs a share of the tests in one process.

@@ -28,6 +28,9 @@ struct FrontWindow {
   // Filled by active_window: the instance, and with a desktop entry the probe's own name and the
   // entry's name in the person's language.
   std::vector<std::string> other_names;
+  // Set by active_window while the desktop entries that may name the window are not read yet: it
+  // may have names not known here.
+  bool names_pending = false;
 };
 
 // One monitor, in root-window coordinates.

@@ -75,6 +75,8 @@ bool is_privacy_app(std::string_view app_name, const std::vector<std::string>& e
 }
 
 bool is_privacy_window(const platform::FrontWindow& window, const std::vector<std::string>& entries) {
+  // A name not known yet may be a listed one: no shot rather than one of a privacy app.
+  if (window.names_pending && !entries.empty()) return true;
   const auto listed = [&entries](std::string_view name) { return is_privacy_app(name, entries); };
   if (listed(window.app_name) || std::ranges::any_of(window.other_names, listed)) return true;
   const auto executable = window.pid != 0 ? platform::executable_name(window.pid) : std::string();

@@ -16,7 +16,8 @@ namespace trackers {
 bool is_privacy_app(std::string_view app_name, const std::vector<std::string>& entries);
 
 // Every name the window goes by: its application name, its other names (see active_window) and
-// the name of its program's executable when the pid is known.
+// the name of its program's executable when the pid is known. A window whose names are not all
+// known yet (its desktop entry still being read) counts as listed while the list has entries.
 bool is_privacy_window(const platform::FrontWindow& window, const std::vector<std::string>& entries);
 
 }  // namespace trackers

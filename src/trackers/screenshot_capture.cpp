@@ -11,6 +11,10 @@
 namespace trackers {
 namespace {
 
+// A shot while the desktop entries are still being read (at start) waits for them a little
+// rather than being left out by the privacy rule.
+constexpr std::chrono::seconds kWaitForNames{3};
+
 // The window picked, for the privacy rule once more: it may be another window of the front
 // program than the one judged, under an application name of its own.
 platform::FrontWindow shot_window(const platform::WindowInfo& window) {
@@ -57,7 +61,7 @@ class ShotSession {
   }
 
   std::size_t front_window() {
-    auto front = platform::active_window(probes_);
+    auto front = platform::active_window(probes_, kWaitForNames);
     if (!front || is_privacy_window(*front, control_.skip_apps())) return 0;
     auto windows = probes_.windows();
     if (!windows) return 0;

@@ -309,8 +309,12 @@ TEST(PrivacyRule, AnyNameOfTheWindowCounts) {
       {"the executable", {.app_name = "Runner", .pid = static_cast<std::uint64_t>(::getpid())}, true},
       {"none of them", {.app_name = "Editor", .other_names = {"editor", "Texteditor"}}, false},
       {"no pid, no executable", {.app_name = "Runner"}, false},
+      // Its desktop entry, which may be "Telegram Desktop", not read yet.
+      {"names not all known yet", {.app_name = "TelegramDesktop", .names_pending = true}, true},
   };
   for (const Case& c : cases) EXPECT_EQ(trackers::is_privacy_window(c.window, list), c.skipped) << c.what;
+  EXPECT_FALSE(trackers::is_privacy_window({.app_name = "TelegramDesktop", .names_pending = true}, {}))
+      << "no list, nothing to keep out";
 }
 
 TEST(ShotWindow, PrefersTheFrontTitleThenTheTopmostAndSkipsMinimisedOnes) {

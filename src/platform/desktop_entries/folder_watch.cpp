@@ -1,4 +1,4 @@
-#include "platform/folder_watch.h"
+#include "platform/desktop_entries/folder_watch.h"
 
 #include <poll.h>
 #include <sys/inotify.h>

@@ -1,4 +1,4 @@
-#include "platform/desktop_entry_file.h"
+#include "platform/desktop_entries/desktop_entry_file.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,6 +3,7 @@
 // name an application.
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,9 @@ DesktopEntryFields parse_desktop_entry(std::string_view text, const std::vector<
 // not be read.
 util::Result<DesktopEntryFields> read_desktop_entry(const std::filesystem::path& file,
                                                     const std::vector<std::string>& languages);
+// read_desktop_entry's shape: tests give one that fails or waits.
+using EntryReader = std::function<util::Result<DesktopEntryFields>(const std::filesystem::path&,
+                                                                   const std::vector<std::string>&)>;
 
 // The names a localised key may carry for the given locales ("de_AT.UTF-8@euro" and the like),
 // most specific first: lang_COUNTRY@MODIFIER, lang_COUNTRY, lang@MODIFIER, lang. "C" and "POSIX"

@@ -1,4 +1,4 @@
-#include "platform/desktop_entries.h"
+#include "platform/desktop_entries/desktop_entries.h"
 
 #include <fmt/format.h>
 #include <sys/eventfd.h>
@@ -11,8 +11,8 @@
 #include <system_error>
 
 #include "obs/log.h"
-#include "platform/desktop_entry_file.h"
-#include "platform/desktop_entry_keeper.h"
+#include "platform/desktop_entries/desktop_entry_index.h"
+#include "platform/desktop_entries/desktop_entry_keeper.h"
 
 namespace platform {
 namespace {
@@ -21,6 +21,8 @@ namespace fs = std::filesystem;
 
 // Distinct window names are few; past this many the answers start over.
 constexpr std::size_t kMaxAnswers = 4096;
+// Entries asked for at once past the cap; more are asked again at the next look-up.
+constexpr std::size_t kMaxWanted = 256;
 // The prefixes distributions gave entries of programs that name their windows without them.
 constexpr std::string_view kVendorPrefixes[] = {"", "gnome-", "fedora-", "mozilla-", "debian-"};
 
@@ -48,6 +50,18 @@ std::vector<fs::path> applications_folders(const std::vector<fs::path>& data_dir
   return folders;
 }
 
+// An entry of the table by class, then by file name; else the ids of those names not read yet.
+std::optional<DesktopEntry> match(const EntryLookup& lookup, std::string_view name,
+                                  std::vector<std::string>& unread) {
+  if (const DesktopEntry* by_class = lookup.by_wm_class(ascii_lower(name))) return *by_class;
+  const auto candidates = id_candidates(name);
+  for (const std::string& id : candidates)
+    if (const DesktopEntry* found = lookup.by_id(id)) return *found;
+  for (const std::string& id : candidates)
+    if (lookup.unread(id)) unread.push_back(id);
+  return std::nullopt;
+}
+
 }  // namespace
 
 DesktopEntries::DesktopEntries(DesktopEntriesOptions options)
@@ -58,7 +72,7 @@ DesktopEntries::DesktopEntries(DesktopEntriesOptions options)
     thread_ = std::jthread([this](std::stop_token stop) { keep_index(std::move(stop)); });
   } catch (const std::system_error& error) {
     obs::log(obs::Level::warning, "tracker",
-             fmt::format("desktop entries are looked up by file name only: {}", error.what()));
+             fmt::format("desktop entries cannot be read: windows go by their own names: {}", error.what()));
   }
 }
 
@@ -68,52 +82,67 @@ DesktopEntries::~DesktopEntries() {
   if (wake_.valid()) (void)::write(wake_.get(), &one, sizeof one);
 }
 
-std::optional<DesktopEntry> DesktopEntries::find(std::string_view app_id, std::string_view instance) {
+EntryAnswer DesktopEntries::find(std::string_view app_id, std::string_view instance,
+                                 std::chrono::milliseconds wait) {
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    std::uint64_t seen = 0;
+    {
+      std::lock_guard lock(mutex_);
+      seen = tables_;
+    }
+    EntryAnswer answer = find_now(app_id, instance);
+    std::unique_lock lock(mutex_);
+    if (!answer.pending || !published_.wait_until(lock, deadline, [&] { return tables_ != seen; }))
+      return answer;
+  }
+}
+
+EntryAnswer DesktopEntries::find_now(std::string_view app_id, std::string_view instance) {
   auto key = std::pair{std::string(app_id), std::string(instance)};
   std::shared_ptr<const EntryLookup> lookup;
   {
     std::lock_guard lock(mutex_);
-    if (auto known = answers_.find(key); known != answers_.end()) return known->second;
+    if (auto known = answers_.find(key); known != answers_.end()) return {known->second};
     lookup = lookup_;
   }
+  if (!lookup) return {.pending = true};
+  std::vector<std::string> unread;
   std::optional<DesktopEntry> entry;
-  if (!instance.empty()) entry = match(lookup.get(), instance);
-  if (!entry && !app_id.empty()) entry = match(lookup.get(), app_id);
+  for (std::string_view name : {instance, app_id}) {
+    if (name.empty()) continue;
+    entry = match(*lookup, name, unread);
+    if (entry || !unread.empty()) break;
+  }
+  if (!unread.empty()) {
+    ask_for(std::move(unread));
+    return {.pending = true};
+  }
   std::lock_guard lock(mutex_);
   if (lookup_ == lookup) {
     if (answers_.size() >= kMaxAnswers) answers_.clear();
     answers_.emplace(std::move(key), entry);
   }
-  return entry;
+  return {std::move(entry)};
 }
 
-std::optional<DesktopEntry> DesktopEntries::match(const EntryLookup* lookup, std::string_view name) const {
-  const auto candidates = id_candidates(name);
-  if (lookup) {
-    if (auto by_class = lookup->id_by_wm_class.find(ascii_lower(name));
-        by_class != lookup->id_by_wm_class.end())
-      return lookup->by_id.at(by_class->second);
-    for (const std::string& id : candidates)
-      if (auto found = lookup->by_id.find(id); found != lookup->by_id.end()) return found->second;
-    if (lookup->complete) return std::nullopt;
+void DesktopEntries::ask_for(std::vector<std::string> ids) {
+  {
+    std::lock_guard lock(mutex_);
+    for (std::string& id : ids)
+      if (wanted_.size() < kMaxWanted) wanted_.insert(std::move(id));
   }
-  for (const std::string& id : candidates)
-    if (auto found = read_by_file_name(id)) return found;
-  return std::nullopt;
+  const std::uint64_t one = 1;
+  if (wake_.valid()) (void)::write(wake_.get(), &one, sizeof one);
 }
 
-// The first folder that has the file decides, as in the index; subfolders are not looked into.
-std::optional<DesktopEntry> DesktopEntries::read_by_file_name(const std::string& id) const {
-  if (id.find_first_of(std::string_view("/\0", 2)) != std::string::npos) return std::nullopt;
-  for (const fs::path& folder : folders_) {
-    const fs::path path = folder / id;
-    std::error_code error;
-    if (fs::symlink_status(path, error).type() == fs::file_type::not_found) continue;
-    auto fields = read_desktop_entry(path, options_.languages);
-    if (!fields || !fields->names_an_application()) return std::nullopt;
-    return DesktopEntry{id, std::move(fields->name), std::move(fields->local_name)};
+std::vector<std::string> DesktopEntries::take_wanted() {
+  std::set<std::string> wanted;
+  {
+    std::lock_guard lock(mutex_);
+    wanted.swap(wanted_);
   }
-  return std::nullopt;
+  return {wanted.begin(), wanted.end()};
 }
 
 void DesktopEntries::publish(std::shared_ptr<const EntryLookup> lookup) {
@@ -122,16 +151,19 @@ void DesktopEntries::publish(std::shared_ptr<const EntryLookup> lookup) {
     std::lock_guard lock(mutex_);
     lookup_.swap(lookup);
     answers_.swap(old_answers);
+    ++tables_;
   }
+  published_.notify_all();
   // The old lookup and answers are freed here, outside the lock.
 }
 
 void DesktopEntries::keep_index(std::stop_token stop) {
   try {
-    DesktopEntryIndex index(folders_, options_.languages, options_.max_files);
+    DesktopEntryIndex index(folders_, options_.languages, options_.max_files, options_.read);
     keep_desktop_entry_index(
         index, options_.recheck, wake_.get(), stop,
-        [this](std::shared_ptr<const EntryLookup> lookup) { publish(std::move(lookup)); });
+        {.publish = [this](std::shared_ptr<const EntryLookup> lookup) { publish(std::move(lookup)); },
+         .take_wanted = [this] { return take_wanted(); }});
   } catch (const std::exception& error) {
     obs::log(obs::Level::error, "tracker",
              fmt::format("desktop entries are no longer read again: {}", error.what()));
