@@ -1,7 +1,7 @@
 # The desktop backends (one library per folder of src/platform/ named in ORV_DESKTOP_FOLDERS) and
 # orvalune_probes, the factory that picks one at start.
 
-pkg_check_modules(X11_DEPS REQUIRED IMPORTED_TARGET x11 xscrnsaver xi xext xrandr xcomposite)
+pkg_check_modules(X11_DEPS REQUIRED IMPORTED_TARGET x11 xscrnsaver xi xext xrandr xcomposite xdamage)
 file(GLOB_RECURSE X11_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/platform/x11/*.cpp)
 add_library(orvalune_x11 STATIC ${X11_SOURCES})
 target_link_libraries(orvalune_x11 PUBLIC orvalune_core PkgConfig::X11_DEPS)

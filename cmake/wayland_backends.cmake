@@ -38,6 +38,11 @@ foreach(desktop kde wlroots)
   target_link_libraries(orvalune_${desktop} PUBLIC orvalune_wayland
     PRIVATE orvalune_wayland_protocols PkgConfig::WAYLAND_DEPS)
 endforeach()
+# A look at XWayland's windows reuses the X11 backend's reading of the X server's stack; Xlib's
+# macros (Status, Bool, None) must not reach the next file of a unity batch.
+target_link_libraries(orvalune_wlroots PRIVATE orvalune_x11)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/platform/wlroots/xwayland_windows.cpp
+  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 target_link_libraries(orvalune_probes PUBLIC orvalune_kde orvalune_wlroots)
 
 # Tests on real headless compositors: each test in a KWin or sway session of its own, with the

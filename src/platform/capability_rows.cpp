@@ -17,19 +17,23 @@ std::string_view state_name(CapabilityState state) {
 
 // How privacy mode's shot of the front window is had on this desktop; nothing to request.
 CapabilityRow window_shots_row(WindowShotKind kind) {
-  CapabilityRow row{.key = "window_shots",
-                    .label = "Window screenshots",
-                    .description = "Privacy mode captures only the window in front, never what lies over it.",
-                    .state = CapabilityState::granted,
-                    .required = false,  // nothing the person can do: no start-up notice
-                    .can_request = false,
-                    .can_open_settings = false};
+  CapabilityRow row{
+      .key = "window_shots",
+      .label = "Window screenshots",
+      .description = "In Privacy mode a screenshot holds the window in front, not the whole screen.",
+      .state = CapabilityState::granted,
+      .required = false,  // nothing the person can do: no start-up notice
+      .can_request = false,
+      .can_open_settings = false};
   switch (kind) {
     case WindowShotKind::own_picture:
       row.reason = "own_picture";
       break;
     case WindowShotKind::checked_crop:
       row.reason = "checked_crop";
+      break;
+    case WindowShotKind::crop_sees_windows_only:
+      row.reason = "crop_sees_windows_only";
       break;
     case WindowShotKind::none:
       row.state = CapabilityState::unavailable;

@@ -57,7 +57,11 @@ struct WindowInfo {
   std::uint32_t height = 0;
 };
 
-enum class WindowShotKind { own_picture, checked_crop, none };
+// How privacy mode's window shot is had: the window's own picture; a crop of the screen kept only
+// when no window lies over it (X11, where the server lists every window, pop-ups included); a crop
+// kept only when no other window lies over it, while the desktop's own surfaces (notifications,
+// panels, menus) are told to no program (sway, Hyprland); or none.
+enum class WindowShotKind { own_picture, checked_crop, crop_sees_windows_only, none };
 
 enum class SettingsPane { screen_capture, browser_automation };
 
@@ -126,7 +130,9 @@ class Probes {
   virtual util::Result<RgbaImage> capture_window(std::uint64_t window_id) = 0;
   // How privacy mode's window shot is had here: the window's own picture, a crop of the screen
   // checked for anything over the window, or none (the desktop does not tell where the window is).
-  virtual WindowShotKind window_shot_kind() { return WindowShotKind::own_picture; }
+  // A backend that does not say takes none: privacy mode then takes no shot rather than one that
+  // may hold what lies over the window.
+  virtual WindowShotKind window_shot_kind() { return WindowShotKind::none; }
   bool window_capture_available() { return window_shot_kind() != WindowShotKind::none; }
 
   // Starts the desktop's settings at the pane and does not wait; an error when nothing started.

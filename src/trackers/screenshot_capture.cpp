@@ -61,6 +61,9 @@ class ShotSession {
   }
 
   std::size_t front_window() {
+    // A desktop that gives no window shot of its own kind takes none: a monitor's picture would
+    // hold what lies over the window.
+    if (!probes_.window_capture_available()) return 0;
     auto front = platform::active_window(probes_, kWaitForNames);
     if (!front || is_privacy_window(*front, control_.skip_apps())) return 0;
     auto windows = probes_.windows();

@@ -44,6 +44,7 @@ class HookedProbes final : public platform::Probes {
   util::Result<platform::RgbaImage> capture_window(std::uint64_t id) override {
     return inner_->capture_window(id);
   }
+  platform::WindowShotKind window_shot_kind() override { return inner_->window_shot_kind(); }
   util::Status open_settings_pane(platform::SettingsPane pane) override {
     return inner_->open_settings_pane(pane);
   }

@@ -154,14 +154,15 @@ TEST_F(LocalDataIpc, SettingsSaveMergesAndSurvivesTheLanguageChange) {
 
 TEST_F(LocalDataIpc, PermissionAndAutomationRowsFromDetection) {
   IpcProcess app({.root = dir_.path()});
-  EXPECT_EQ(app.call("permissions_status")["value"].dump(),
-            R"([{"key":"screen_recording","label":"Screen Recording",)"
-            R"("description":"Lets the app capture periodic screenshots.","state":"granted","required":true,)"
-            R"("can_request":true,"can_open_settings":true},)"
-            R"({"key":"window_shots","label":"Window screenshots",)"
-            R"("description":"Privacy mode captures only the window in front, never what lies over it.",)"
-            R"("state":"granted","required":false,"can_request":false,"can_open_settings":false,)"
-            R"("reason":"checked_crop"}])");
+  EXPECT_EQ(
+      app.call("permissions_status")["value"].dump(),
+      R"([{"key":"screen_recording","label":"Screen Recording",)"
+      R"("description":"Lets the app capture periodic screenshots.","state":"granted","required":true,)"
+      R"("can_request":true,"can_open_settings":true},)"
+      R"({"key":"window_shots","label":"Window screenshots",)"
+      R"("description":"In Privacy mode a screenshot holds the window in front, not the whole screen.",)"
+      R"("state":"granted","required":false,"can_request":false,"can_open_settings":false,)"
+      R"("reason":"checked_crop"}])");
   EXPECT_EQ(app.call("open_permission_settings", {{"which", "camera"}})["error"],
             "unknown permission: camera");
   EXPECT_EQ(app.call("request_browser_automation", {{"browser", "Chrome"}})["error"], "unsupported browser");

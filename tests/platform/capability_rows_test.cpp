@@ -49,6 +49,7 @@ TEST(CapabilityRows, WindowShotsSayHowThisDesktopTakesThemInPrivacyMode) {
   } kinds[] = {
       {WindowShotKind::own_picture, CapabilityState::granted, "own_picture"},
       {WindowShotKind::checked_crop, CapabilityState::granted, "checked_crop"},
+      {WindowShotKind::crop_sees_windows_only, CapabilityState::granted, "crop_sees_windows_only"},
       {WindowShotKind::none, CapabilityState::unavailable, "none"},
   };
   for (const auto& c : kinds) {
@@ -59,6 +60,32 @@ TEST(CapabilityRows, WindowShotsSayHowThisDesktopTakesThemInPrivacyMode) {
     EXPECT_EQ(rows[1].reason, c.reason);
     EXPECT_FALSE(rows[1].required || rows[1].can_request || rows[1].can_open_settings) << c.reason;
   }
+}
+
+// A backend that does not say how it takes window shots takes none: privacy mode then skips the shot
+// rather than keep one that may hold what lies over the window.
+TEST(CapabilityRows, ABackendThatDoesNotSayHowItShootsWindowsTakesNone) {
+  class Undeclared final : public Probes {
+   public:
+    std::optional<double> idle_seconds() override { return std::nullopt; }
+    std::optional<FrontWindow> front_window() override { return std::nullopt; }
+    std::uint32_t key_down_count() override { return 0; }
+    bool screen_capture_allowed() override { return true; }
+    util::Result<std::vector<DisplayInfo>> displays() override { return std::vector<DisplayInfo>{}; }
+    util::Result<RgbaImage> capture_display(const DisplayInfo&) override { return util::err("none"); }
+    util::Result<std::vector<WindowInfo>> windows() override { return std::vector<WindowInfo>{}; }
+    util::Result<RgbaImage> capture_window(std::uint64_t) override { return util::err("none"); }
+    util::Status open_settings_pane(SettingsPane) override { return util::err("none"); }
+    BrowserAutomationState browser_automation_status(bool) override {
+      return BrowserAutomationState::unavailable;
+    }
+    std::optional<NativeBrowserTab> sample_native_browser() override { return std::nullopt; }
+  } probes;
+  EXPECT_FALSE(probes.window_capture_available());
+  const auto rows = capability_rows({.screenshots = true, .window_shots = true}, probes);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[1].state, CapabilityState::unavailable);
+  EXPECT_EQ(rows[1].reason, "none");
 }
 
 }  // namespace

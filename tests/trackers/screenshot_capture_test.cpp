@@ -118,6 +118,15 @@ TEST_F(ScreenshotCaptureTest, PrivacyAppsAreNeverCapturedInWindowMode) {
   EXPECT_TRUE(files().empty());
 }
 
+// Where the desktop gives no window shot (it does not tell where the window is, or the backend does
+// not say how it takes one), privacy mode takes nothing, not even the window asked for.
+TEST_F(ScreenshotCaptureTest, NoWindowShotWhereTheDesktopGivesNone) {
+  world_.probes->set_window_shot_kind(platform::WindowShotKind::none);
+  EXPECT_EQ(capture(), 0u);
+  EXPECT_TRUE(world_.probes->captured_windows().empty());
+  EXPECT_TRUE(files().empty());
+}
+
 // The front changed between the rule and the window list: the window picked, of the same program
 // but named for a privacy app, is judged too.
 TEST_F(ScreenshotCaptureTest, TheWindowPickedIsJudgedByThePrivacyRuleToo) {

@@ -12,7 +12,9 @@
 #include "platform/wlroots/layout_watch.h"
 #include "platform/wlroots/screencopy.h"
 #include "platform/wlroots/sway_ipc.h"
+#include "platform/wlroots/window_cover.h"
 #include "platform/wlroots/window_place.h"
+#include "platform/wlroots/xwayland_windows.h"
 
 namespace platform {
 namespace {
@@ -21,6 +23,16 @@ namespace {
 // one, so that a window that came forward between the caller's privacy check and its list (and may
 // share the "no pid" of the window checked) is never taken for it.
 thread_local std::pair<const void*, std::uint64_t> last_front_seen{nullptr, 0};
+
+// Why a window is not wholly on its monitor: it reaches onto another monitor, or off the screen.
+std::string off_its_monitor(const wlroots::WindowPlace& place, const std::vector<DisplayInfo>& monitors) {
+  const bool spans = std::ranges::any_of(monitors, [&](const DisplayInfo& monitor) {
+    const wlroots::LayoutRect box{static_cast<double>(monitor.x), static_cast<double>(monitor.y),
+                                  static_cast<double>(monitor.width), static_cast<double>(monitor.height)};
+    return monitor.name != place.output && wlroots::boxes_overlap(box, place.window);
+  });
+  return spans ? "the window spans monitors" : "the window lies partly off its monitor";
+}
 
 std::string sway_socket_path() {
   const char* path = std::getenv("SWAYSOCK");
@@ -153,6 +165,9 @@ util::Result<wlroots::WindowPlace> WlrootsProbes::place_of(const wlroots::Toplev
   if (!focused->place) return refuse_once("the compositor does not tell the window's place");
   if (!focused->covered) return refuse_once("the compositor does not tell which windows are shown");
   if (*focused->covered) return refuse_once("another window lies over the window");
+  const auto pop_up = wlroots::xwayland_pop_up_over(focused->place->window);
+  if (!pop_up) return refuse_once("XWayland's windows cannot be read");
+  if (*pop_up) return refuse_once("an X11 program's pop-up lies over the window");
   if (focused->place->output != monitor->name) return util::err("the window is moving between monitors");
   return *focused->place;
 }
@@ -208,7 +223,8 @@ util::Result<RgbaImage> WlrootsProbes::crop_window(const wlroots::Toplevel& wind
   if (!place) return std::move(place).take_error();
   const auto box = wlroots::window_pixels(*place);
   if (!box)
-    return refuse_once(place->rotated ? "the window's monitor is rotated" : "the window spans monitors");
+    return refuse_once(place->rotated ? "the window's monitor is rotated"
+                                      : off_its_monitor(*place, outputs_->displays()));
   started = wlroots::LayoutClock::now();
   auto image = capture_display(DisplayInfo{.name = place->output});
   if (!image) return image;

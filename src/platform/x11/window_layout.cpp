@@ -34,20 +34,26 @@ std::optional<Box> root_origin(const XConnection& x, Window window) {
   return origin;
 }
 
-// The siblings of `window` above it in `parent`'s stack that draw something, border included.
+// The siblings of `window` above it in `parent`'s stack that draw something, border included; with
+// no window, every child of `parent` (only the override-redirect ones where asked).
 std::optional<std::vector<std::pair<Window, Box>>> drawn_above(const XConnection& x, Window window,
-                                                               Window parent) {
+                                                               Window parent, bool pop_ups_only = false) {
   const auto siblings = query_tree(x.display(), parent);
   const auto origin = root_origin(x, parent);
   if (!siblings || !origin) return std::nullopt;
-  auto it = std::find(siblings->children.begin(), siblings->children.end(), window);
-  if (it == siblings->children.end()) return std::nullopt;
+  auto it = siblings->children.begin();
+  if (window != None) {
+    it = std::find(siblings->children.begin(), siblings->children.end(), window);
+    if (it == siblings->children.end()) return std::nullopt;
+    ++it;
+  }
   std::vector<std::pair<Window, Box>> above;
-  for (++it; it != siblings->children.end(); ++it) {
+  for (; it != siblings->children.end(); ++it) {
     XWindowAttributes a{};
     // A sibling gone meanwhile draws nothing; the check after the shot sees the change.
     if (!XGetWindowAttributes(x.display(), *it, &a)) continue;
-    if (a.map_state != IsViewable || a.c_class != InputOutput) continue;
+    if (a.map_state != IsViewable || a.c_class != InputOutput || (pop_ups_only && !a.override_redirect))
+      continue;
     above.emplace_back(*it, Box{origin->x + a.x, origin->y + a.y, a.width + 2 * a.border_width,
                                 a.height + 2 * a.border_width});
   }
@@ -84,6 +90,10 @@ std::optional<WindowLayout> read_layout(const XConnection& x, Window window) {
     current = tree->parent;
   }
   return layout;
+}
+
+std::optional<std::vector<std::pair<Window, Box>>> drawn_pop_ups(const XConnection& x) {
+  return drawn_above(x, None, x.root(), /*pop_ups_only=*/true);
 }
 
 std::optional<Window> top_level_of(const XConnection& x, Window window) {

@@ -43,6 +43,29 @@ bool compositing_manager_runs(const XConnection& x) {
   return XGetSelectionOwner(x.display(), selection) != None;
 }
 
+std::optional<ShotTarget> shot_target(const XConnection& x, Window window, bool on_screen_only) {
+  const auto top = top_level_of(x, window);
+  XWindowAttributes attributes{};
+  XWindowAttributes top_attributes{};
+  Box offset;
+  Window child = None;
+  if (!top || !XGetWindowAttributes(x.display(), window, &attributes) ||
+      !XGetWindowAttributes(x.display(), *top, &top_attributes) ||
+      !XTranslateCoordinates(x.display(), window, *top, 0, 0, &offset.x, &offset.y, &child)) {
+    return std::nullopt;
+  }
+  const int border = top_attributes.border_width;
+  Box area =
+      intersect({offset.x, offset.y, attributes.width, attributes.height},
+                {-border, -border, top_attributes.width + 2 * border, top_attributes.height + 2 * border});
+  if (on_screen_only) {
+    const Box screen = screen_box(x);
+    area = intersect(area, {screen.x - top_attributes.x - border, screen.y - top_attributes.y - border,
+                            screen.width, screen.height});
+  }
+  return ShotTarget{.top_level = *top, .area = area};
+}
+
 util::Result<RgbaImage> own_picture(const XConnection& x, Window window) {
   const auto top = top_level_of(x, window);
   XWindowAttributes attributes{};

@@ -12,6 +12,7 @@
 
 #include "platform/x11/image_conversion.h"
 #include "platform/x11/key_counter.h"
+#include "platform/x11/redraw_watch.h"
 #include "platform/x11/window_layout.h"
 #include "platform/x11/window_properties.h"
 #include "platform/x11/window_shot.h"
@@ -119,6 +120,7 @@ X11Probes::X11Probes() {
     }
     has_monitors_ = query_monitors_support(connection_->display());
     has_composite_ = composite_supported(connection_->display());
+    redraws_ = RedrawWatch::start();
   }
   key_counter_ = std::make_unique<KeyCounter>();
 }
@@ -225,21 +227,81 @@ util::Result<std::vector<WindowInfo>> X11Probes::windows() {
 }
 
 util::Result<RgbaImage> X11Probes::capture_window(std::uint64_t window_id) {
-  std::lock_guard lock(mutex_);
-  XConnection* x = usable();
-  if (!x) return util::err("no X display");
   const Window window = static_cast<Window>(window_id);
-  if (has_composite_ && compositing_manager_runs(*x)) {
-    auto picture = own_picture(*x, window);
-    if (picture) return kept(std::move(picture));
-    // Not redirected (a compositing manager may leave a full-screen window alone): checked below.
+  bool composited = false;
+  {
+    std::lock_guard lock(mutex_);
+    XConnection* x = usable();
+    if (!x) return util::err("no X display");
+    composited = has_composite_ && compositing_manager_runs(*x);
   }
-  auto crop = checked_crop(*x, window);
+  if (composited) {
+    auto picture = shot_after_redraw(window, /*own_picture=*/true);
+    // Not redirected (a compositing manager may leave a full-screen window alone): checked below.
+    if (picture || picture.error() == kKeepsResizingRefusal || picture.error() == kResizedRefusal)
+      return kept(std::move(picture));
+  }
+  auto crop = shot_after_redraw(window, /*own_picture=*/false);
   if (!crop && (crop.error() == kCoveredRefusal || crop.error() == kMovedRefusal)) {
     refusals_.refused("screenshot",
                       crop.error() + ", and no compositing manager keeps the window's own picture");
   }
   return kept(std::move(crop));
+}
+
+// A window's picture is only as new as its last drawing: a part it grew by, or one just uncovered
+// on the screen, shows what lay there before until the program draws it. Looks again after the
+// shot: a change in between drops it.
+util::Result<RgbaImage> X11Probes::shot_after_redraw(Window window, bool own_picture) {
+  if (!redraws_) return refuse_once("the X server's window changes are not heard");
+  // A crop of a covered window is refused at once: no drawing uncovers it.
+  const auto target_now = [&]() -> util::Result<ShotTarget> {
+    std::lock_guard lock(mutex_);
+    XConnection* x = usable();
+    auto target = x ? shot_target(*x, window, !own_picture) : std::nullopt;
+    if (!target) return util::err("window not found");
+    const auto layout = own_picture ? std::nullopt : read_layout(*x, window);
+    if (layout && layout->covered()) return util::err(std::string(kCoveredRefusal));
+    return *target;
+  };
+  const auto give_up = RedrawClock::now() + 2 * kRedrawSettleTime;
+  std::optional<RedrawLook> before;
+  Window top_level = None;
+  for (;;) {
+    auto first = target_now();
+    if (!first) return std::move(first).take_error();
+    top_level = first->top_level;
+    before = redraws_->look(top_level);
+    if (!before) return refuse_once("the X server's window changes are not heard");
+    // Read after the look, so that no change the look did not see shaped it.
+    auto target = target_now();
+    if (!target) return std::move(target).take_error();
+    if (target->top_level != top_level) continue;
+    const auto since = own_picture ? before->last_resize : before->last_move;
+    const auto& drawn = own_picture ? before->drawn_since_resize : before->drawn_since_move;
+    const auto now = RedrawClock::now();
+    if (now - since >= kRedrawSettleTime || drawn.covers(target->area)) break;
+    if (now >= give_up)
+      return refuse_once(std::string(own_picture ? kKeepsResizingRefusal : kKeepsMovingRefusal));
+    redraws_->wait_for_news(std::min(give_up, since + kRedrawSettleTime));
+  }
+  util::Result<RgbaImage> shot = util::err("no X display");
+  {
+    std::lock_guard lock(mutex_);
+    if (XConnection* x = usable())
+      shot = own_picture ? platform::own_picture(*x, window) : checked_crop(*x, window);
+  }
+  if (!shot) return shot;
+  const auto after = redraws_->look(top_level);
+  if (!after) return refuse_once("the X server's window changes are not heard");
+  if (own_picture && after->resizes != before->resizes) return refuse_once(std::string(kResizedRefusal));
+  if (!own_picture && after->moves != before->moves) return util::err(std::string(kMovedRefusal));
+  return shot;
+}
+
+util::Error X11Probes::refuse_once(const std::string& why) {
+  refusals_.refused("screenshot", why);
+  return util::err(why);
 }
 
 util::Result<RgbaImage> X11Probes::kept(util::Result<RgbaImage> image) {

@@ -22,6 +22,9 @@
 #include "support/sqlite_probe.h"
 #include "support/temp_dir.h"
 
+// Xlib defines Status as a macro: X headers come after ours.
+#include <X11/Xlib.h>
+
 namespace {
 
 support::DesktopUnderTest sway(bool with_ipc) {
@@ -400,6 +403,71 @@ TEST(WlrootsDesktop, NoWindowShotWhileAnotherWindowLiesOverIt) {
   EXPECT_EQ(log.find(line), log.rfind(line)) << "more than one line for one cause:\n" << log;
 }
 
+// An X11 program's pop-up (an override-redirect window: its menu, tooltip or own notification) is
+// in none of sway's lists, but XWayland's server tells it: no shot while it lies over the front
+// window, at scale 1 and 1.5, said once in the log; once it is gone the shot is taken again. An X11
+// program's window in front, and one on another workspace (sway keeps it mapped where it was), are
+// no pop-ups.
+TEST(WlrootsDesktop, NoWindowShotWhileAnXWaylandPopUpLiesOverIt) {
+  auto probes = sway(true).make_probes();
+  support::TestWindow hidden(support::WindowKind::xwayland, "orv-hidden", "elsewhere", "#0000ff");
+  ASSERT_TRUE(support::soon([&] { return support::front_is(*probes, "orv-hidden", "elsewhere"); }));
+  ASSERT_TRUE(swaymsg("[class=orv-hidden] move container to workspace 2"));
+  support::TestWindow x11(support::WindowKind::xwayland, "orv-x11", "its own", "#ff0000");
+  ASSERT_TRUE(support::soon([&] { return support::front_is(*probes, "orv-x11", "its own"); }));
+  auto shot = first_window_shot(*probes);
+  ASSERT_TRUE(shot) << shot.error();
+  EXPECT_EQ(share_of_other(*shot, /*red=*/true), 0.0);
+
+  support::TestWindow red(support::WindowKind::wayland, "orv-red", "sheet", "#ff0000");
+  ASSERT_TRUE(support::soon([&] { return support::front_is(*probes, "orv-red", "sheet"); }));
+  expect_window_alone(first_window_shot(*probes), "orv-red", /*red=*/true);
+
+  const std::unique_ptr<Display, int (*)(Display*)> x(XOpenDisplay(nullptr), XCloseDisplay);
+  ASSERT_TRUE(x) << "XWayland lets the test in (scripts/with-sway)";
+  const auto box = sway_box("orv-red");
+  XSetWindowAttributes attributes{.background_pixel = 0x0000FF, .override_redirect = True};
+  const Window pop_up = XCreateWindow(x.get(), DefaultRootWindow(x.get()), box["x"].get<int>() + 40,
+                                      box["y"].get<int>() + 40, 200, 120, 0, CopyFromParent, InputOutput,
+                                      CopyFromParent, CWBackPixel | CWOverrideRedirect, &attributes);
+  ::testing::internal::CaptureStderr();
+  for (const char* scale : {"1", "1.5"}) {
+    ASSERT_TRUE(swaymsg(std::string("output HEADLESS-1 scale ") + scale));
+    XMapRaised(x.get(), pop_up);
+    XSync(x.get(), False);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+      shot = window_shot(*probes);
+      ASSERT_FALSE(shot) << "scale " << scale << ": a shot with " << share_of_other(*shot, /*red=*/true) * 100
+                         << " % of the pop-up";
+      EXPECT_TRUE(shot.error() == "an X11 program's pop-up lies over the window" ||
+                  shot.error() == "the layout changed less than a settle time before the shot")
+          << shot.error();
+    }
+    XUnmapWindow(x.get(), pop_up);
+    XSync(x.get(), False);
+  }
+  ASSERT_TRUE(swaymsg("output HEADLESS-1 scale 1"));  // the box sway gives is at scale 1
+  expect_window_alone(first_window_shot(*probes), "orv-red", /*red=*/true);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  const std::string line =
+      "[screenshot] privacy mode took no window shot: an X11 program's pop-up lies over the window";
+  EXPECT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_EQ(log.find(line), log.rfind(line)) << "more than one line for one cause:\n" << log;
+}
+
+// A window partly off its only monitor is refused for what it is, not as one spanning monitors.
+TEST(WlrootsDesktop, AWindowPartlyOffItsMonitorIsRefusedAsSuch) {
+  auto probes = sway(true).make_probes();
+  support::TestWindow red(support::WindowKind::wayland, "orv-red", "sheet", "#ff0000");
+  ASSERT_TRUE(support::soon([&] { return support::front_is(*probes, "orv-red", "sheet"); }));
+  ASSERT_TRUE(
+      swaymsg("[app_id=orv-red] floating enable, resize set 400 300, move absolute position 1100 100"));
+  EXPECT_TRUE(support::soon([&] {
+    auto shot = window_shot(*probes);
+    return !shot && shot.error() == "the window lies partly off its monitor";
+  })) << window_shot(*probes).error();
+}
+
 // Hyprland's IPC, stood in for by sockets that answer with the place sway gives the window, list
 // the clients and send events: the shot is cut when nothing lies over the window and no event came
 // between the looks; a client over it, or an event meanwhile, refuses it.
@@ -408,7 +476,7 @@ TEST(WlrootsDesktop, HyprlandsPlaceForTheWindowCutsTheShotOnlyWhenNothingMoves) 
   const std::string socket = platform::wlroots::hyprland_socket_path();
   support::FakeHyprlandEvents events(platform::wlroots::hyprland_event_socket_path(socket));
   auto probes = sway(false).make_probes();
-  EXPECT_EQ(probes->window_shot_kind(), platform::WindowShotKind::checked_crop);
+  EXPECT_EQ(probes->window_shot_kind(), platform::WindowShotKind::crop_sees_windows_only);
   support::TestWindow left(support::WindowKind::wayland, "orv-red", "left", "#ff0000");
   ASSERT_TRUE(support::soon([&] { return support::front_is(*probes, "orv-red", "left"); }));
   support::TestWindow right(support::WindowKind::wayland, "orv-blue", "right", "#0000ff");

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "fake_hyprland.h"
@@ -15,6 +17,7 @@
 #include "platform/wlroots/sway_ipc.h"
 #include "platform/wlroots/window_cover.h"
 #include "platform/wlroots/window_place.h"
+#include "platform/wlroots/xwayland_windows.h"
 #include "support/temp_dir.h"
 
 namespace platform::wlroots {
@@ -234,6 +237,25 @@ TEST(SwayTree, TellsWhetherAShownWindowMayLieOverTheFocusedOne) {
 const char* kMonitors = R"([
   {"id":0,"name":"DP-1","width":2560,"height":1440,"x":0,"y":0,"scale":1.5,"transform":0,"focused":false},
   {"id":1,"name":"HDMI-A-1","width":1920,"height":1080,"x":1707,"y":0,"scale":1.0,"transform":0,"focused":true}])";
+
+// XWayland's windows are looked at only while an Xwayland process serves the display: a compositor
+// that starts XWayland on demand must not be made to by a look.
+TEST(XWaylandWindows, AreLookedAtOnlyWhereXwaylandServesTheDisplay) {
+  support::TempDir proc;
+  const auto process = [&](const char* pid, const std::string& command_line) {
+    std::filesystem::create_directories(proc.path() / pid);
+    std::ofstream(proc.path() / pid / "cmdline", std::ios::binary) << command_line;
+  };
+  using namespace std::string_literals;
+  process("17", "/usr/bin/Xwayland\0:1\0-rootless\0-terminate\0-listenfd\0009\0"s);
+  process("18", "bash\0:0\0"s);
+  process("19", "/usr/bin/Xwaylandish\0:2\0"s);
+  process("self", "Xwayland\0:3\0"s);  // not a process's folder
+  process("20", "");                   // a kernel thread
+  EXPECT_TRUE(xwayland_serves(":1", proc.path()));
+  for (const char* display : {":0", ":2", ":3", ":9", ""})
+    EXPECT_FALSE(xwayland_serves(display, proc.path())) << display;
+}
 
 TEST(HyprlandAnswers, PlaceTheActiveWindowOnItsMonitor) {
   const auto found = active_in(

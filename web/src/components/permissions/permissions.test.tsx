@@ -159,6 +159,8 @@ describe('PermissionsScreen', () => {
   it.each([
     ['own_picture', 'granted', "This desktop gives the window's own picture", 'Granted'],
     ['checked_crop', 'granted', 'Taken only when no other window lies over the window in front', 'Granted'],
+    // sway and Hyprland tell no program where their notifications, panels and menus are.
+    ['crop_sees_windows_only', 'granted', 'notifications, panels and menus are: one shown over the window can be in the shot', 'Granted'],
     ['none', 'unavailable', 'no screenshots are taken in Privacy mode here', 'Not available'],
   ] as const)('says how window shots are taken here: %s', async (reason, state, sentence, badge) => {
     fake.handlers.permissions_status = () => [
@@ -168,6 +170,7 @@ describe('PermissionsScreen', () => {
     const text = host.querySelector('.vm-perm')!.textContent;
     expect(text).toContain('Window screenshots');
     expect(text).toContain(sentence);
+    expect(text).not.toContain('never what lies over it');
     expect(host.querySelector('.vm-perm .vemto-badge')!.textContent).toContain(badge);
     expect(host.querySelector('.vm-perm button')).toBeNull();
   });

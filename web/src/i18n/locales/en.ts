@@ -459,9 +459,10 @@ const en: LanguageTable = {
       },
       window_shots: {
         label: 'Window screenshots',
-        description: 'Privacy mode captures only the window in front, never what lies over it.',
+        description: 'In Privacy mode a screenshot holds the window in front, not the whole screen.',
         own_picture: 'This desktop gives the window\'s own picture: other windows never show in the shot.',
         checked_crop: 'Taken only when no other window lies over the window in front; otherwise that shot is skipped.',
+        crop_sees_windows_only: 'Cut from the screen, and taken only when no other window lies over the window in front. This desktop does not tell where its own notifications, panels and menus are: one shown over the window can be in the shot.',
         none: 'This desktop does not tell where that window is: no screenshots are taken in Privacy mode here. Normal mode captures every screen.',
       },
       screenshots: {

@@ -459,9 +459,10 @@ const es: LanguageTable = {
       },
       window_shots: {
         label: 'Capturas de ventana',
-        description: 'El modo Privacidad captura solo la ventana en primer plano, nunca lo que haya encima.',
+        description: 'En modo Privacidad, la captura muestra la ventana en primer plano, no toda la pantalla.',
         own_picture: 'Este escritorio da la imagen propia de la ventana: las demás ventanas nunca salen en la captura.',
         checked_crop: 'Se toma solo cuando ninguna otra ventana está encima de la ventana en primer plano; si no, esa captura se omite.',
+        crop_sees_windows_only: 'Se recorta de la pantalla y se toma solo cuando ninguna otra ventana está encima de la ventana en primer plano. Este escritorio no indica dónde están sus propias notificaciones, paneles y menús: si uno aparece encima de la ventana, puede salir en la captura.',
         none: 'Este escritorio no indica dónde está esa ventana: aquí no se hacen capturas en modo Privacidad. El modo Normal captura cada pantalla.',
       },
       screenshots: {

@@ -459,9 +459,10 @@ const fr: LanguageTable = {
       },
       window_shots: {
         label: 'Captures de fenêtre',
-        description: 'Le mode Confidentialité ne capture que la fenêtre au premier plan, jamais ce qui la recouvre.',
+        description: 'En mode Confidentialité, la capture montre la fenêtre au premier plan, pas tout l’écran.',
         own_picture: 'Ce bureau fournit l’image propre de la fenêtre : les autres fenêtres n’apparaissent jamais sur la capture.',
         checked_crop: 'Prise seulement quand aucune autre fenêtre ne recouvre la fenêtre au premier plan ; sinon, cette capture est sautée.',
+        crop_sees_windows_only: 'Découpée dans l’écran et prise seulement quand aucune autre fenêtre ne recouvre la fenêtre au premier plan. Ce bureau n’indique pas où sont ses propres notifications, panneaux et menus : s’il en affiche un par-dessus la fenêtre, il peut figurer sur la capture.',
         none: 'Ce bureau n’indique pas où se trouve cette fenêtre : aucune capture n’est prise ici en mode Confidentialité. Le mode Normal capture chaque écran.',
       },
       screenshots: {

@@ -458,9 +458,10 @@ const id: LanguageTable = {
       },
       window_shots: {
         label: 'Tangkapan jendela',
-        description: 'Mode Privasi hanya mengambil jendela di depan, tidak pernah apa yang menutupinya.',
+        description: 'Dalam mode Privasi, tangkapan berisi jendela di depan, bukan seluruh layar.',
         own_picture: 'Desktop ini memberikan gambar jendela itu sendiri: jendela lain tidak pernah tampak di tangkapan.',
         checked_crop: 'Diambil hanya bila tidak ada jendela lain yang menutupi jendela di depan; jika ada, tangkapan itu dilewati.',
+        crop_sees_windows_only: 'Dipotong dari layar dan diambil hanya bila tidak ada jendela lain yang menutupi jendela di depan. Desktop ini tidak memberi tahu letak notifikasi, panel, dan menunya sendiri: yang tampil di atas jendela bisa ikut masuk ke tangkapan.',
         none: 'Desktop ini tidak memberi tahu letak jendela itu: di sini tidak ada tangkapan layar dalam mode Privasi. Mode Normal mengambil setiap layar.',
       },
       screenshots: {

@@ -459,9 +459,10 @@ const uz: LanguageTable = {
       },
       window_shots: {
         label: 'Oyna skrinshotlari',
-        description: 'Maxfiylik rejimi faqat oldindagi oynani oladi, uning ustidagi narsani hech qachon olmaydi.',
+        description: 'Maxfiylik rejimida skrinshotda butun ekran emas, oldindagi oyna bo‘ladi.',
         own_picture: 'Bu ish stoli oynaning o‘z tasvirini beradi: boshqa oynalar skrinshotda hech qachon ko‘rinmaydi.',
         checked_crop: 'Faqat oldindagi oyna ustida boshqa oyna bo‘lmaganda olinadi; aks holda o‘sha skrinshot o‘tkazib yuboriladi.',
+        crop_sees_windows_only: 'Ekrandan qirqib olinadi va faqat oldindagi oyna ustida boshqa oyna bo‘lmaganda olinadi. Bu ish stoli o‘zining bildirishnomalari, panellari va menyulari qayerdaligini aytmaydi: oyna ustida ko‘ringani skrinshotga tushishi mumkin.',
         none: 'Bu ish stoli o‘sha oyna qayerdaligini aytmaydi: bu yerda Maxfiylik rejimida skrinshot olinmaydi. Oddiy rejim har bir ekranni oladi.',
       },
       screenshots: {

@@ -458,9 +458,10 @@ const vi: LanguageTable = {
       },
       window_shots: {
         label: 'Ảnh chụp cửa sổ',
-        description: 'Chế độ Riêng tư chỉ chụp cửa sổ ở trên cùng, không bao giờ chụp thứ nằm đè lên nó.',
+        description: 'Ở chế độ Riêng tư, ảnh chụp chứa cửa sổ ở trên cùng chứ không phải toàn bộ màn hình.',
         own_picture: 'Màn hình nền này cung cấp hình ảnh riêng của cửa sổ: các cửa sổ khác không bao giờ xuất hiện trong ảnh chụp.',
         checked_crop: 'Chỉ chụp khi không có cửa sổ nào khác nằm đè lên cửa sổ ở trên cùng; nếu có, lần chụp đó bị bỏ qua.',
+        crop_sees_windows_only: 'Được cắt ra từ màn hình và chỉ chụp khi không có cửa sổ nào khác nằm đè lên cửa sổ ở trên cùng. Màn hình nền này không cho biết thông báo, bảng điều khiển và menu của chính nó nằm ở đâu: cái nào hiện đè lên cửa sổ thì có thể nằm trong ảnh chụp.',
         none: 'Màn hình nền này không cho biết cửa sổ đó nằm ở đâu: ở đây không chụp ảnh màn hình trong chế độ Riêng tư. Chế độ Thường chụp toàn bộ từng màn hình.',
       },
       screenshots: {
