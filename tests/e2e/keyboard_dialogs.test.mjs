@@ -7,7 +7,7 @@ import { ACME, USER_ID, now, openScreen as openAdmin, withAdmin } from './admin_
 import { member, project, openScreen as openBilling, withBilling } from './support/billing_app.mjs';
 import { withApp } from './support/harness.mjs';
 import { WorkModel } from './support/work_model.mjs';
-import { focusComesTo, walkDialog } from './keyboard_support.mjs';
+import { focusComesTo, hasFocus, paleDialogButtons, walkDialog } from './keyboard_support.mjs';
 import { start as withTimer } from './work_timer_support.mjs';
 
 const timeout = 180_000;
@@ -50,6 +50,18 @@ test('KeyboardDialogs.TasksAndInvoices', { timeout }, () =>
       ['Edit time', page.locator('tr[data-entry]').first().getByRole('button', { name: 'Edit' })],
     ];
     for (const [name, opener] of rows) await walkDialog(h, name, opener);
+    // Delete asks first; the focused Cancel reads as a button, not as a disabled one.
+    await rows[2][1].click();
+    await page.getByRole('dialog').getByRole('button', { name: 'Delete' }).click();
+    const ask = page.getByRole('dialog', { name: 'Delete this time entry?' });
+    await ask.waitFor();
+    assert.ok(await hasFocus(ask.getByRole('button', { name: 'Cancel' })), 'Cancel has the focus');
+    assert.deepEqual(await paleDialogButtons(h), []);
+    await h.screenshot('keyboard-confirm-delete-entry');
+    await page.keyboard.press('Escape');
+    await ask.waitFor({ state: 'detached' });
+    await page.keyboard.press('Escape');
+    await page.getByRole('dialog').waitFor({ state: 'detached' });
     await h.page.getByRole('button', { name: 'Invoices' }).click();
     await h.page.getByText('No invoices yet').or(h.page.locator('tr[data-invoice]')).first().waitFor();
     for (const name of ['New invoice', 'My details']) await walkDialog(h, name, page.getByRole('button', { name }));

@@ -33,14 +33,52 @@ async function cycle(h, name, key) {
   assert.fail(`${name}: ${key} never came round`);
 }
 
-// Opens a dialog with Enter on `opener`; the focus is inside, the page behind is inert, Tab and
-// Shift+Tab go round inside, Escape closes and the focus is back on the opener.
+// The quiet (ghost) buttons of the open dialogs whose text is under 4.5 : 1 against what lies
+// behind it, in the light and the dark theme: "theme name ratio" each. Cancel is often the
+// focused default; it must not read as disabled.
+export const paleDialogButtons = (h) =>
+  h.page.evaluate(() => {
+    const channels = (colour) => colour.match(/[\d.]+/g).map(Number);
+    const luminance = ([r, g, b]) =>
+      [r, g, b]
+        .map((c) => c / 255)
+        .map((c) => (c <= 0.03928 ? c / 12.92 : ((c + 0.055) / 1.055) ** 2.4))
+        .reduce((sum, c, i) => sum + c * [0.2126, 0.7152, 0.0722][i], 0);
+    const backdrop = (el) => {
+      for (let box = el; box; box = box.parentElement) {
+        const c = channels(getComputedStyle(box).backgroundColor);
+        if (c.length === 3 || c[3] === 1) return c;
+      }
+      return [255, 255, 255];
+    };
+    const root = document.documentElement;
+    const before = root.getAttribute('data-theme');
+    const pale = [];
+    for (const theme of ['light', 'dark']) {
+      root.setAttribute('data-theme', theme);
+      // Colours change with a transition: read where they end.
+      document.getAnimations().forEach((a) => a.finish());
+      for (const button of document.querySelectorAll(':is([role="dialog"], [role="alertdialog"], dialog[open]) .vemto-btn--ghost:enabled')) {
+        const [a, b] = [luminance(channels(getComputedStyle(button).color)), luminance(backdrop(button))];
+        const ratio = (Math.max(a, b) + 0.05) / (Math.min(a, b) + 0.05);
+        if (ratio < 4.5) pale.push(`${theme} ${button.textContent.trim()} ${ratio.toFixed(2)}`);
+      }
+    }
+    if (before === null) root.removeAttribute('data-theme');
+    else root.setAttribute('data-theme', before);
+    return pale;
+  });
+
+// Opens a dialog with Enter on `opener`; the focus is inside, the page behind is inert, its quiet
+// buttons are readable, Tab and Shift+Tab go round inside, Escape closes and the focus is back on
+// the opener.
 export async function walkDialog(h, name, opener) {
   await opener.focus();
   await h.page.keyboard.press('Enter');
   const dialog = h.page.getByRole('dialog');
   await dialog.waitFor();
   assert.ok((await focused(h)).inDialog, `${name}: the focus is not in the dialog`);
+  assert.deepEqual(await paleDialogButtons(h), [], `${name}: a pale quiet button`);
   // A native modal <dialog> makes the page inert by itself.
   const inert = await opener.evaluate((el) => el.closest('[inert]') !== null || document.querySelector('dialog:modal') !== null);
   assert.ok(inert, `${name}: the page behind is not inert`);

@@ -8,6 +8,7 @@ import { BillingModel } from './support/billing_model.mjs';
 import { withApp } from './support/harness.mjs';
 import { USER_ID } from './support/profile.mjs';
 import { WorkModel } from './support/work_model.mjs';
+import { member, openScreen as openBilling, project, withBilling } from './support/billing_app.mjs';
 import { activity, at, personalAt, shot } from './personal_support.mjs';
 import { pickAndStart } from './work_timer_support.mjs';
 
@@ -85,6 +86,31 @@ function layoutProblems() {
     range.selectNodeContents(label);
     const lines = new Set([...range.getClientRects()].map((r) => Math.round(r.top))).size;
     if (!label.innerText.includes(' ') && lines > 1) problems.push(`nav label breaks: ${label.innerText}`);
+  }
+
+  // A short label in a language written without spaces (Chinese, Japanese) breaks between words
+  // only ("スクリーン/ショット", never "スクリーンショッ/ト").
+  if (/^(ja|zh)/.test(document.documentElement.lang)) {
+    const words = new Intl.Segmenter(document.documentElement.lang, { granularity: 'word' });
+    const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+    for (let node = walker.nextNode(); node; node = walker.nextNode()) {
+      const label = node.textContent;
+      if (!label.trim() || label.length > 24 || /\s/.test(label.trim()) || node.parentElement.closest('[hidden], .visually-hidden')) continue;
+      const ends = new Set([...words.segment(label)].map((w) => w.index));
+      const range = document.createRange();
+      let lineTop = null;
+      for (let i = 0; i < label.length; i++) {
+        range.setStart(node, i);
+        range.setEnd(node, i + 1);
+        const box = [...range.getClientRects()].find((r) => r.width > 0);
+        if (!box) continue;
+        if (lineTop !== null && box.top > lineTop + 2 && !ends.has(i)) {
+          problems.push(`breaks inside a word: ${label.slice(0, i)}/${label.slice(i)}`);
+          break;
+        }
+        lineTop = box.top;
+      }
+    }
   }
 
   // A token's text stays on one line.
@@ -373,7 +399,7 @@ test('SmallWindow.TheTopAppTileBreaksBetweenWords', { timeout }, () =>
     personalAt(17, 20, {
       seed: {
         capture: null,
-        activity: [activity(at(9, 0), 'VemtoTracking', 3600), activity(at(10, 0), 'Visual Studio Code Insiders', 600)],
+        activity: [activity(at(9, 0), 'VemtoTracking', 5400), activity(at(11, 0), 'Visual Studio Code Insiders', 600)],
       },
     }),
     async (h) => {
@@ -398,6 +424,103 @@ test('SmallWindow.TheTopAppTileBreaksBetweenWords', { timeout }, () =>
         });
       assert.deepEqual(await split(), []);
       await h.screenshot('small-top-app');
+      await pickLanguage(h, 'ja');
+      await h.screenshot('small-top-app-ja');
     },
   ),
+);
+
+// A failure as long as the service may send: the dialog stays inside the window with its head and
+// foot, its body scrolls, and Tab reaches every control in view.
+const LONG_REFUSAL =
+  'The task could not be updated because the project it belongs to was changed by another owner while this ' +
+  'dialog was open; the assignee list, the rates and the access rules of that project were replaced and the ' +
+  'request refers to values that no longer exist (project web, assignee ann, revision 41 of 43).';
+
+test('SmallWindow.ADialogWithALongFailureFitsAndScrollsByKeys', { timeout }, () =>
+  withBilling(
+    (b) => {
+      b.members = [member('ann', 'Ann Lee')];
+      b.projects = [project('web', 'Website')];
+      b.tasks = [{ id: 't1', title: 'Homepage', project_id: 'web', assignee_id: 'ann', logged_s: 0, status: 'open' }];
+    },
+    async (h, model) => {
+      await h.page.setViewportSize({ width: 880, height: 600 });
+      await openBilling(h, 'Tasks & time');
+      for (const code of ['en', 'ja']) {
+        if (code !== 'en') await pickLanguage(h, code);
+        await h.page.locator('tbody tr').first().locator('button').last().click();
+        const dialog = h.page.locator('.vemto-dlg');
+        await dialog.waitFor();
+        model.fail('PUT', 'tasks/t1', { status: 409, json: { error: LONG_REFUSAL } });
+        await h.page.keyboard.press('Enter');
+        await dialog.locator('.failure-notice').waitFor();
+        const shown = () =>
+          h.page.evaluate(() => {
+            const box = document.querySelector('.vemto-dlg').getBoundingClientRect();
+            const body = document.querySelector('.vemto-dlg__body');
+            const view = body.getBoundingClientRect();
+            const focused = document.activeElement.getBoundingClientRect();
+            const inBody = body.contains(document.activeElement);
+            return {
+              inWindow: box.top >= 0 && box.bottom <= innerHeight && box.left >= 0 && box.right <= innerWidth,
+              scrolls: body.scrollHeight > body.clientHeight,
+              focusInView: !inBody || (focused.top >= view.top - 1 && focused.bottom <= view.bottom + 1),
+              focus: document.activeElement.className || document.activeElement.tagName,
+            };
+          });
+        assert.deepEqual(await shown(), { inWindow: true, scrolls: true, focusInView: true, focus: 'auth-err failure-notice' }, code);
+        await h.screenshot(`small-dialog-long-failure-${code}`);
+        // Every control in turn, in view as it takes the focus, round to the notice's first field.
+        const stops = [];
+        for (let i = 0; i < 8; i++) {
+          await h.page.keyboard.press('Tab');
+          const now = await shown();
+          assert.ok(now.inWindow && now.focusInView, `${code}: Tab ${i + 1} to ${now.focus} is out of view`);
+          stops.push(now.focus);
+        }
+        assert.ok(stops.includes('vemto-btn vemto-btn--primary'), stops.join());
+        await h.screenshot(`small-dialog-long-failure-scrolled-${code}`);
+        await h.page.keyboard.press('Escape');
+        await dialog.waitFor({ state: 'detached' });
+      }
+    },
+  ),
+);
+
+// A setting that was not saved is said in a band of its own under the screen: it covers no card,
+// and the switch that failed keeps the focus in view.
+test('SmallWindow.ASettingNotSavedHasAPlaceOfItsOwn', { timeout }, () =>
+  withApp({ settings: { local_only: true, ...done } }, async (h) => {
+    await h.page.setViewportSize({ width: 880, height: 600 });
+    await h.page.locator('.nav-item[data-nav="Settings"]').click();
+    await h.page.locator('.vm-set input[role="switch"]').first().waitFor();
+    h.profile.blockFile('settings.json');
+    for (const code of ['en', 'ja']) {
+      if (code !== 'en') await pickLanguage(h, code);
+      await h.page.locator('.nav-item[data-nav="Settings"]').click();
+      // The last switch, scrolled to the foot of the area: the band must not push it out of sight.
+      const toggle = h.page.locator('.vm-set input[role="switch"]').last();
+      await toggle.evaluate((input) => {
+        const content = document.querySelector('.content');
+        content.scrollTop += input.closest('label').getBoundingClientRect().bottom - (content.getBoundingClientRect().bottom - 8);
+      });
+      await toggle.focus({ preventScroll: true });
+      await h.page.keyboard.press('Space');
+      const notice = h.page.locator('.vm-set__failure');
+      await notice.waitFor();
+      const place = await h.page.evaluate(() => {
+        const [notice, content] = ['.vm-set__failure', '.content'].map((s) => document.querySelector(s).getBoundingClientRect());
+        const focused = document.activeElement.closest('label').getBoundingClientRect();
+        return {
+          apart: notice.top >= content.bottom,
+          inWindow: notice.bottom <= innerHeight,
+          focusOnSwitch: document.activeElement.getAttribute('role'),
+          switchInView: focused.top >= content.top && focused.bottom <= content.bottom,
+        };
+      });
+      assert.deepEqual(place, { apart: true, inWindow: true, focusOnSwitch: 'switch', switchInView: true }, code);
+      await h.screenshot(`small-settings-not-saved-${code}`);
+    }
+  }),
 );

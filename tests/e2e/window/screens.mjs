@@ -91,9 +91,37 @@ const personalScreen = (name, label, ready) => ({
   steps: label ? [{ run: openNav(label), until: ready }] : [],
 });
 
+// The Top app tile with a one-word name wider than the tile: the web view draws no ellipsis inside
+// a line clamp, so the value is no clamp but two lines high, and each word a box that ends with one.
+const LONG_APP = 'com.halvoric.vemtotracking-desktop';
+const topAppNameLine = {
+  name: 'top-app-name',
+  settings: personalDone,
+  seed: () => {
+    const rows = recentRows();
+    rows.activity.push({ ts: rows.activity[0].ts - 1200, app_name: LONG_APP, window_title: 'Main', pid: 3, duration_s: 900 });
+    return rows;
+  },
+  ready: '.vemto-stat .cut-words',
+  check: async (app) => {
+    const drawn = await app.evaluate(`
+      const tile = [...document.querySelectorAll('.vemto-stat')].find((t) => t.querySelector('.cut-words'));
+      const words = [...tile.querySelectorAll('.cut-words__word')];
+      const inner = tile.getBoundingClientRect().right - parseFloat(getComputedStyle(tile).paddingRight);
+      const value = tile.querySelector('.vemto-stat__value');
+      if (getComputedStyle(value).display !== 'block') return 'the value is a ' + getComputedStyle(value).display;
+      return words.map((w) => {
+        const s = getComputedStyle(w);
+        return [w.textContent, s.textOverflow, s.whiteSpace, s.overflowX, w.scrollWidth > w.clientWidth, w.getBoundingClientRect().right <= inner + 0.5];
+      });`);
+    assert.deepEqual(drawn, [[LONG_APP, 'ellipsis', 'nowrap', 'hidden', true, true]]);
+  },
+};
+
 export const SMOKE_SCREENS = [
   { name: 'shell', settings: personalDone, ready: '.app .nav-item' },
   personalScreen('dashboard', null, '.vm-byapp__row'),
+  topAppNameLine,
   personalScreen('activity', 'Activity', '.vm-act-bar'),
   personalScreen('screenshots', 'Screenshots', '.vm-shot img'),
   personalScreen('browser', 'Browser', '.vm-tbl tbody tr'),

@@ -1,5 +1,6 @@
 import { memo, type ReactNode } from 'react';
 import { ArrowDownRightIcon, ArrowUpRightIcon } from './icons';
+import { Phrased } from './Phrased';
 
 type Props = {
   icon?: ReactNode;
@@ -30,7 +31,7 @@ export const StatTile = memo(function StatTile({
     <div className={`vemto-stat${focal ? ' is-focal' : ''}${muted ? ' is-muted' : ''}`}>
       <div className="vemto-stat__top">
         {icon !== undefined ? <span className="vemto-stat__icon">{icon}</span> : null}
-        <span className="vemto-stat__label">{label}</span>
+        <span className="vemto-stat__label">{typeof label === 'string' ? <Phrased>{label}</Phrased> : label}</span>
       </div>
       <div className="vemto-stat__value num">{value}</div>
       {hasFoot ? (

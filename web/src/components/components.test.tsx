@@ -126,6 +126,16 @@ describe('usePopupList', () => {
     await press('Enter');
     expect(onPick).toHaveBeenCalledWith('b');
   });
+
+  it('closes as the focus leaves by Shift+Tab, also as WebKitGTK names it', async () => {
+    await render(<Choice options={['a', 'b']} onPick={() => {}} />);
+    $('button')!.focus();
+    await press('ArrowDown');
+    const leave = new KeyboardEvent('keydown', { key: 'Unidentified', code: 'Tab', shiftKey: true, bubbles: true, cancelable: true });
+    await act(async () => void document.activeElement!.dispatchEvent(leave));
+    expect($('[role=listbox]')).toBeNull();
+    expect(leave.defaultPrevented).toBe(false);
+  });
 });
 
 describe('WorkspacePicker', () => {

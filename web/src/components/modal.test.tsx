@@ -73,6 +73,42 @@ describe('useModal', () => {
     expect(host.querySelectorAll('[inert]')).toHaveLength(0);
   });
 
+  // WebKitGTK names Shift+Tab (GTK's ISO_Left_Tab) "Unidentified"; only its code says Tab.
+  it.each([
+    ['Tab', { key: 'Tab', code: 'Tab' }],
+    ['Shift+Tab as WebKitGTK names it', { key: 'Unidentified', code: 'Tab', keyCode: 9 }],
+  ])('wraps %s at both ends', async (_, keys) => {
+    await render({ open: true });
+    const tab = (shiftKey: boolean) =>
+      act(async () => {
+        const e = new KeyboardEvent('keydown', { ...keys, shiftKey, bubbles: true, cancelable: true });
+        document.activeElement!.dispatchEvent(e);
+        expect(e.defaultPrevented).toBe(true);
+      });
+    el('close').focus();
+    await tab(true);
+    expect(document.activeElement).toBe(el('ok'));
+    await tab(false);
+    expect(document.activeElement).toBe(el('close'));
+  });
+
+  it('brings back a focus that a key took out to nowhere, but not one a click left there', async () => {
+    await render({ open: true });
+    const lose = (event: Event) =>
+      act(async () => {
+        document.activeElement!.dispatchEvent(event);
+        (document.activeElement as HTMLElement).blur();
+        await new Promise((resolve) => setTimeout(resolve));
+      });
+    el('close').focus();
+    await lose(new KeyboardEvent('keydown', { key: 'Unidentified', shiftKey: true, bubbles: true }));
+    expect(document.activeElement).toBe(el('ok'));
+    await lose(new KeyboardEvent('keydown', { key: 'Unidentified', bubbles: true }));
+    expect(document.activeElement).toBe(el('close'));
+    await lose(new MouseEvent('pointerdown', { bubbles: true }));
+    expect(document.activeElement).toBe(document.body);
+  });
+
   it('cancels on Escape, but not while busy nor when the Escape ends a composition', async () => {
     const onCancel = vi.fn();
     await render({ open: true, busy: true, onCancel });

@@ -1,6 +1,7 @@
 import { type KeyboardEvent, useEffect, useId, useLayoutEffect, useRef, useState } from 'react';
 import { keepInside } from './keepInside';
 import { movedIndex } from './listboxKeys';
+import { isTabKey } from './tabKey';
 
 type Options = {
   count: number;
@@ -75,9 +76,9 @@ export function usePopupList({ count, selected, disabled = NONE_DISABLED, onPick
     if (moved !== null) setFocused(moved);
     else if (e.key === 'Enter' || e.key === ' ') pick(current);
     else if (e.key === 'Escape') close();
-    else if (e.key === 'Tab') setOpen(false);
+    else if (isTabKey(e)) setOpen(false);
     else return;
-    if (e.key !== 'Tab') e.preventDefault();
+    if (!isTabKey(e)) e.preventDefault();
   };
 
   return {

@@ -43,6 +43,8 @@ type Use = {
   sentence: string;
   action: string;
   said: string;
+  // The button that goes on: red only where something is deleted.
+  tone?: 'primary';
 };
 
 const USES: Use[] = [
@@ -112,6 +114,7 @@ const USES: Use[] = [
     sentence: 'It is sent to the workspace owner, and its lines can no longer change.',
     action: 'Submit',
     said: 'Invoice submitted.',
+    tone: 'primary',
   },
   {
     name: 'Delete invoice draft',
@@ -155,6 +158,7 @@ describe('the confirmation before a destructive step', () => {
     expect(document.getElementById(dialog.getAttribute('aria-labelledby')!)!.textContent).toBe(use.title);
     expect(document.getElementById(dialog.getAttribute('aria-describedby')!)!.textContent).toBe(use.sentence);
     expect([...dialog.querySelectorAll('button')].map((b) => b.textContent)).toEqual(['Cancel', use.action]);
+    expect(buttonByText(dialog, use.action)!.className).toBe(`vemto-btn vemto-btn--${use.tone ?? 'danger'}`);
     expect(document.activeElement).toBe(buttonByText(dialog, 'Cancel'));
 
     await pressEscape();

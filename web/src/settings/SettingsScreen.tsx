@@ -6,6 +6,7 @@ import type { CaptureManaged, Settings } from '../bridge/records';
 import { appVersion } from '../bridge/window';
 import { ArrowRightIcon, KeyIcon } from '../components/icons';
 import { FailureNotice } from '../components/FailureNotice';
+import { ScreenNotice } from '../components/ScreenNotice';
 import { announce } from '../components/LiveRegion';
 import { LANGUAGES, SHELL_TEXT_KEYS, pickLanguage, selectedLanguage } from '../i18n';
 import { CaptureSections } from './CaptureSections';
@@ -129,7 +130,11 @@ export default function SettingsScreen({ settings, captureManaged, workspaceTrac
         </SettingsSection>
       ) : null}
       <ExportSection />
-      {saveFailure ? <FailureNotice failure={saveFailure} keepFocus className="vm-set__failure" /> : null}
+      {saveFailure ? (
+        <ScreenNotice>
+          <FailureNotice failure={saveFailure} keepFocus className="vm-set__failure" />
+        </ScreenNotice>
+      ) : null}
       {skipListOpen ? (
         <SkipListDialog
           list={settings.screenshot_skip_apps}

@@ -1,8 +1,9 @@
-import { type ComponentType, type ReactNode, Suspense, useRef } from 'react';
+import { type ComponentType, type ReactNode, Suspense, useRef, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { SessionView, TrackingState } from '../bridge/records';
 import { startWindowDrag } from '../bridge/window';
 import { LanguageSwitcher } from '../components/LanguageSwitcher';
+import { ScreenNoticePlace } from '../components/ScreenNotice';
 import { WindowControls } from '../components/WindowControls';
 import { AccountBox } from './AccountBox';
 import { Brand } from './Brand';
@@ -51,6 +52,7 @@ export function Shell(p: ShellProps) {
   const content = useRef<HTMLDivElement>(null);
   const titleBar = useRef<HTMLElement>(null);
   const windowTitle = useRef<HTMLDivElement>(null);
+  const [noticePlace, setNoticePlace] = useState<HTMLDivElement | null>(null);
   useKeptScroll(content, p.current);
   useTitleRoom(titleBar, windowTitle);
   return (
@@ -118,8 +120,11 @@ export function Shell(p: ShellProps) {
               onPermissions={p.current === 'Permissions'}
               onOpenPermissions={() => p.onPick('Permissions')}
             />
-            <CurrentScreen {...p} />
+            <ScreenNoticePlace.Provider value={noticePlace}>
+              <CurrentScreen {...p} />
+            </ScreenNoticePlace.Provider>
           </div>
+          <div className="screen-notice-place" ref={setNoticePlace} />
         </main>
       </div>
     </div>

@@ -1,7 +1,7 @@
 import { useId } from 'react';
 import { createPortal } from 'react-dom';
 import { useTranslation } from 'react-i18next';
-import { AlertIcon } from '../icons';
+import { AlertIcon, InfoIcon } from '../icons';
 import { useModal } from '../useModal';
 import { useOverlayDismiss } from '../useOverlayDismiss';
 
@@ -11,6 +11,8 @@ export type ConfirmRequest = {
   sentence: string;
   // The button that goes on, named by what it does ("Delete").
   action: string;
+  // "primary" for a step that deletes nothing (submitting): the usual button, not the red one.
+  tone?: 'danger' | 'primary';
 };
 
 type Props = ConfirmRequest & { onAnswer: (confirmed: boolean) => void };
@@ -18,7 +20,7 @@ type Props = ConfirmRequest & { onAnswer: (confirmed: boolean) => void };
 // The question before a destructive step. Cancel has the focus, Escape and the overlay cancel. It
 // lives on the body so that it stands above a dialog that asks it; it has no form of its own, so
 // that no Enter or submit reaches the asking dialog's form through the React tree.
-export function ConfirmDialog({ title, sentence, action, onAnswer }: Props) {
+export function ConfirmDialog({ title, sentence, action, tone = 'danger', onAnswer }: Props) {
   const { t } = useTranslation();
   const cancel = () => onAnswer(false);
   const dialog = useModal<HTMLDivElement>({ onCancel: cancel });
@@ -36,8 +38,8 @@ export function ConfirmDialog({ title, sentence, action, onAnswer }: Props) {
         aria-describedby={sentenceId}
       >
         <div className="vemto-dlg__head">
-          <span className="vemto-dlg__icon vm-confirm__icon">
-            <AlertIcon />
+          <span className={tone === 'danger' ? 'vemto-dlg__icon vm-confirm__icon' : 'vemto-dlg__icon'}>
+            {tone === 'danger' ? <AlertIcon /> : <InfoIcon />}
           </span>
           <h2 id={titleId} className="vemto-dlg__title" tabIndex={-1}>
             {title}
@@ -52,7 +54,7 @@ export function ConfirmDialog({ title, sentence, action, onAnswer }: Props) {
           <button type="button" className="vemto-btn vemto-btn--ghost" data-autofocus onClick={cancel}>
             {t('common:confirm.cancel')}
           </button>
-          <button type="button" className="vemto-btn vemto-btn--danger" onClick={() => onAnswer(true)}>
+          <button type="button" className={`vemto-btn vemto-btn--${tone}`} onClick={() => onAnswer(true)}>
             {action}
           </button>
         </div>

@@ -31,7 +31,13 @@ export function useConfirm(): [ReactNode, (request: ConfirmRequest) => Promise<b
   useEffect(() => () => pending.current?.answer(false), []);
 
   const element = asked ? (
-    <ConfirmDialog title={asked.title} sentence={asked.sentence} action={asked.action} onAnswer={asked.answer} />
+    <ConfirmDialog
+      title={asked.title}
+      sentence={asked.sentence}
+      action={asked.action}
+      tone={asked.tone}
+      onAnswer={asked.answer}
+    />
   ) : null;
   return [element, ask];
 }

@@ -3,6 +3,7 @@ import { useTranslation } from 'react-i18next';
 import { invokeCommand } from '../../bridge/invoke';
 import type { DashboardData } from '../../bridge/records';
 import { Card } from '../../components/Card';
+import { CutWords } from '../../components/CutWords';
 import { AppWindowIcon, CameraIcon, ClockIcon, KeyboardIcon } from '../../components/icons';
 import { Sparkline } from '../../components/Sparkline';
 import { StatTile } from '../../components/StatTile';
@@ -14,7 +15,6 @@ import { useLanguage } from '../../i18n/useLanguage';
 import { BreakdownCard } from './BreakdownCard';
 import { type Days, type DayView, nextDayView } from './dayView';
 import { DAY_S, type Delta, percentChange, screenshotDifference, topAppShare } from './derive';
-import { isolateText } from '../../format/isolate';
 import { TimelineCard } from './TimelineCard';
 
 const POLL_MS = 3000;
@@ -135,7 +135,7 @@ function DashboardView({ view }: { view: DayView }) {
           <StatTile
             icon={TILE.topApp.icon}
             label={text.topApp}
-            value={today.top_app == null ? '—' : isolateText(today.top_app)}
+            value={today.top_app == null ? '—' : <CutWords>{today.top_app}</CutWords>}
             delta={topTime}
             deltaDir="none"
             sub={share !== undefined ? `${share}%` : undefined}

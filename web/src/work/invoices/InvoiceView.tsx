@@ -53,6 +53,7 @@ export function InvoiceView({ api, id, onBack }: { api: InvoicesApi; id: string;
       title: t('common:confirm.submitInvoice.title'),
       sentence: t('common:confirm.submitInvoice.sentence'),
       action: t('common:confirm.submitInvoice.action'),
+      tone: 'primary',
     });
     if (!confirmed) return;
     setBusy(true);
