@@ -250,7 +250,10 @@ test('Shell.StorageNoticeShowsWhileTheStoreCannotBeOpened', () =>
     },
     async (h) => {
       await shown(h);
-      await h.page.getByRole('alert').filter({ hasText: 'Local activity storage is unavailable' }).waitFor();
+      await h.page
+        .getByRole('alert')
+        .filter({ hasText: 'Local activity storage cannot be opened: what you record now is held in memory' })
+        .waitFor();
       await h.screenshot('shell-storage-notice');
     },
   ));

@@ -85,20 +85,24 @@ TEST(StoreWriteFailure, TellsTheCauseFromSQLitesAnswerAndTheSystemsErrno) {
   EXPECT_EQ(write_failure(DbError::binding("wrong column type")), std::nullopt);
 }
 
-// A store whose writes fail as the file system says, behind a keeper.
+// A personal capture whose store's writes fail as the file system says.
 struct FailingStore {
   support::FaultyVfs vfs;  // outlives the store's connections
   support::TempDir dir;
-  fs::path path = dir.path() / "data.db";
-  Db::Handle db;
-  RowKeeper keeper;
+  util::FakeClock clock{1'700'000'000'000};
+  std::shared_ptr<CaptureStore> captures = std::make_shared<CaptureStore>(
+      dir.path(),
+      auth::AuthState::load(dir.path() / "session.json", true, kBackend,
+                            {.clock = &clock, .hosted_backend = [] { return false; }}),
+      CaptureStoreOptions{.clock = &clock});
+  Capture capture;
 
   FailingStore() {
-    auto opened = Db::open(path);
-    EXPECT_TRUE(opened) << opened.error().text();
-    if (opened) db = *opened;
-    keeper.attach(db);
+    auto current = captures->try_current();
+    EXPECT_TRUE(current && *current);
+    if (current && *current) capture = **current;
   }
+  fs::path path() const { return capture.directory() / "data.db"; }
 };
 
 TEST(RowKeeper, AQuotaAnIOErrorAndAFailedFsyncHoldEveryKindOfRowUntilTheDiskTakesThem) {
@@ -108,37 +112,40 @@ TEST(RowKeeper, AQuotaAnIOErrorAndAFailedFsyncHoldEveryKindOfRowUntilTheDiskTake
     int error_number;
     HoldCause cause;
   };
-  for (const auto& c :
-       {Case{"over quota", support::FaultyVfs::Fault::write, EDQUOT, HoldCause::quota},
-        Case{"I/O error", support::FaultyVfs::Fault::write, EIO, HoldCause::disk_error},
-        Case{"no room at fsync", support::FaultyVfs::Fault::sync, ENOSPC, HoldCause::no_room}}) {
+  for (const auto& c : {Case{"over quota", support::FaultyVfs::Fault::write, EDQUOT, HoldCause::quota},
+                        Case{"I/O error", support::FaultyVfs::Fault::write, EIO, HoldCause::disk_error},
+                        Case{"no room at fsync", support::FaultyVfs::Fault::sync, ENOSPC, HoldCause::no_room}}) {
     SCOPED_TRACE(c.what);
     FailingStore store;
-    ASSERT_TRUE(store.keeper.record(rows_at(1000)));
+    auto& keeper = *store.capture.keeper;
+    ASSERT_TRUE(keeper.record(rows_at(1000)));
     store.vfs.fail(c.where, c.error_number);
     testing::internal::CaptureStderr();
     for (std::int64_t ts = 1001; ts <= 1010; ++ts) {
-      auto recorded = store.keeper.record(rows_at(ts));
+      auto recorded = keeper.record(rows_at(ts));
       ASSERT_TRUE(recorded) << recorded.error().text();
       EXPECT_EQ(*recorded, RowKeeper::Recorded::held);
     }
     EXPECT_GT(store.vfs.failures(), 0);
-    EXPECT_EQ(store.keeper.held().rows, 30u);
-    EXPECT_EQ(store.keeper.failure(), c.cause);
+    EXPECT_EQ(keeper.held().rows, 30u);
+    // The tray and the notice say the cause; the room to free only where the file system tells it.
+    const auto problem = store.captures->problem();
+    ASSERT_TRUE(problem);
+    EXPECT_EQ(problem->cause, c.cause);
+    EXPECT_EQ(problem->room_needed.has_value(), c.cause == HoldCause::no_room);
     // The browser extension's visits are refused with the cause, to be sent again.
-    auto refused = store.keeper.record({rows_at(1011)[2]}, RowKeeper::OnFailure::refuse);
+    auto refused = keeper.record({rows_at(1011)[2]}, RowKeeper::OnFailure::refuse);
     ASSERT_FALSE(refused);
     EXPECT_EQ(hold_cause(refused.error()), c.cause);
-    EXPECT_FALSE(store.keeper.write_held());
+    EXPECT_FALSE(keeper.write_held());
 
     store.vfs.heal();
-    ASSERT_TRUE(store.keeper.write_held());
-    ASSERT_TRUE(store.keeper.record(rows_at(1011)));
+    ASSERT_TRUE(keeper.write_held());
+    ASSERT_TRUE(keeper.record(rows_at(1011)));
     testing::internal::GetCapturedStderr();
-    EXPECT_EQ(store.keeper.held().rows, 0u);
-    EXPECT_EQ(store.keeper.failure(), std::nullopt);
-    store.db.reset();
-    expect_rows_once_in_order(store.path, 1000, 1011);
+    EXPECT_EQ(keeper.held().rows, 0u);
+    EXPECT_EQ(store.captures->problem(), std::nullopt);
+    expect_rows_once_in_order(store.path(), 1000, 1011);
   }
 }
 
