@@ -61,8 +61,10 @@ Menu build_menu(const TrayScope& scope, const std::optional<ScopedTasks>& tasks,
     menu.push_back(separator());
   }
   menu.push_back(item("version", fmt::format("{} {}", tr(locale, "version"), version), false));
-  if (held != HeldAtQuit::none)
-    menu.push_back(item("held", tr(locale, held == HeldAtQuit::kept ? "held_kept" : "held_lost"), false));
+  if (held != HeldAtQuit::none) {
+    auto says = held == HeldAtQuit::kept ? tr(locale, "held_kept") : tr(locale, "held_lost");
+    menu.push_back(item("held", std::move(says), false));
+  }
   menu.push_back(item("quit", tr(locale, "quit"), !scope.timer));
   return menu;
 }

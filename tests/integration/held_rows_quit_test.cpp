@@ -29,8 +29,9 @@ std::string page(int n) {
 // Shows page `n` in the sampled browser long enough for two samples (one every 2 s), so that the
 // visit has a length and is written when the next page comes.
 void show_page(support::IpcProcess& app, int n) {
-  ASSERT_EQ(app.call("test:probe_override", {{"native_browser_tab", {{"url", page(n)}, {"title", "Page"}}}})["ok"],
-            true);
+  ASSERT_EQ(
+      app.call("test:probe_override", {{"native_browser_tab", {{"url", page(n)}, {"title", "Page"}}}})["ok"],
+      true);
   std::this_thread::sleep_for(4500ms);
 }
 
@@ -45,7 +46,8 @@ bool held_item_says_kept(support::IpcProcess& app) {
   const auto tray = app.call("test:tray");
   for (const auto& item : tray["value"]["items"]) {
     if (item.value("id", "") == "held")
-      return item.value("label", "") == "Quitting keeps held recording until the next start; logging out loses it";
+      return item.value("label", "") ==
+             "Quitting keeps held recording until the next start; logging out loses it";
   }
   return false;
 }
@@ -56,19 +58,20 @@ TEST(HeldRowsAtQuit, WhatAFullDiskHeldIsKeptForTheNextStartWhichWritesItFirstInO
   fs::create_directories(data);
   support::SmallDisk disk("8m", data);
   if (!disk.mounted()) GTEST_SKIP() << disk.why_not();
-  std::ofstream(data / "settings.json") << json{{"theme", "system"},
-                                                {"idle_threshold_s", 60},
-                                                {"screenshot_interval_s", 300},
-                                                {"screenshot_retention_days", 30},
-                                                {"domain_only", false},
-                                                {"local_only", true},
-                                                {"onboarding_completed", true},
-                                                {"native_browser_tracking", true}}
-                                               .dump();
+  std::ofstream(data / "settings.json") << json{
+      {"theme", "system"},
+      {"idle_threshold_s", 60},
+      {"screenshot_interval_s", 300},
+      {"screenshot_retention_days", 30},
+      {"domain_only", false},
+      {"local_only", true},
+      {"onboarding_completed", true},
+      {"native_browser_tracking", true}}.dump();
   const auto runtime = dir.path() / "runtime";
   fs::create_directories(runtime);
   fs::permissions(runtime, fs::perms::owner_all);
-  const support::IpcEnvironment environment{.root = dir.path(), .extra = {{"XDG_RUNTIME_DIR", runtime.string()}}};
+  const support::IpcEnvironment environment{.root = dir.path(),
+                                            .extra = {{"XDG_RUNTIME_DIR", runtime.string()}}};
   const auto store = data / "captures" / "personal" / "data.db";
 
   {
@@ -91,13 +94,15 @@ TEST(HeldRowsAtQuit, WhatAFullDiskHeldIsKeptForTheNextStartWhichWritesItFirstInO
 
     app.signal(SIGTERM);
     EXPECT_EQ(app.wait_exit(15s), 0) << app.stderr_text();
-    EXPECT_NE(app.stderr_text().find("rows held at the quit are kept in"), std::string::npos) << app.stderr_text();
+    EXPECT_NE(app.stderr_text().find("rows held at the quit are kept in"), std::string::npos)
+        << app.stderr_text();
   }
   ASSERT_TRUE(fs::exists(runtime / "com.halvoric.vemtotracking")) << "nothing was kept";
   std::vector<fs::path> kept;
-  for (const auto& entry : fs::directory_iterator(runtime / "com.halvoric.vemtotracking")) kept.push_back(entry.path());
+  for (const auto& entry : fs::directory_iterator(runtime / "com.halvoric.vemtotracking"))
+    kept.push_back(entry.path());
   ASSERT_EQ(kept.size(), 1u);
-  struct stat status{};
+  struct stat status {};
   ASSERT_EQ(::stat(kept[0].c_str(), &status), 0);
   EXPECT_EQ(status.st_mode & 0777, 0600u);
 

@@ -112,9 +112,10 @@ TEST(RowKeeper, AQuotaAnIOErrorAndAFailedFsyncHoldEveryKindOfRowUntilTheDiskTake
     int error_number;
     HoldCause cause;
   };
-  for (const auto& c : {Case{"over quota", support::FaultyVfs::Fault::write, EDQUOT, HoldCause::quota},
-                        Case{"I/O error", support::FaultyVfs::Fault::write, EIO, HoldCause::disk_error},
-                        Case{"no room at fsync", support::FaultyVfs::Fault::sync, ENOSPC, HoldCause::no_room}}) {
+  for (const auto& c :
+       {Case{"over quota", support::FaultyVfs::Fault::write, EDQUOT, HoldCause::quota},
+        Case{"I/O error", support::FaultyVfs::Fault::write, EIO, HoldCause::disk_error},
+        Case{"no room at fsync", support::FaultyVfs::Fault::sync, ENOSPC, HoldCause::no_room}}) {
     SCOPED_TRACE(c.what);
     FailingStore store;
     auto& keeper = *store.capture.keeper;
