@@ -67,14 +67,21 @@ class RowKeeper {
   // that quit could not keep (none when there was no file). An unreadable file is set aside and
   // counted as lost.
   std::optional<LostRows> take_back();
-  // At a quit: writes what is held once more, then keeps what is left in the held file for the
-  // next start, with what an earlier call kept; the answer is what could not be kept (logged).
+  // At a quit: keeps what is held in the held file for the next start (with what an earlier call
+  // kept), tries the store once more, and leaves in the file only what the store still refused;
+  // the answer is what could not be kept (logged). The file is written before the store is tried,
+  // whose disk may never answer.
   LostRows keep_for_next_start();
 
  private:
   DbStatus write_held_locked();
   DbStatus write_batch(std::span<const HeldRow* const> rows);
   void note(const DbError& error);
+  // What a quit keeps: what an earlier call kept, then what is held.
+  HeldRowsFile to_keep_locked() const;
+  // Puts `file` in the held file (removes it when there is nothing to keep); the error says why
+  // nothing could be kept.
+  util::Result<LostRows> write_kept_locked(const HeldRowsFile& file);
   void count_held();
   // The key minutes' ids older than this are forgotten with the next batch, once an hour.
   std::optional<std::int64_t> forgettable_additions();

@@ -94,7 +94,7 @@ struct FailingStore {
       dir.path(),
       auth::AuthState::load(dir.path() / "session.json", true, kBackend,
                             {.clock = &clock, .hosted_backend = [] { return false; }}),
-      CaptureStoreOptions{.clock = &clock});
+      CaptureStoreOptions{.clock = &clock, .held_rows_dir = dir.path() / "runtime"});
   Capture capture;
 
   FailingStore() {
@@ -148,6 +148,22 @@ TEST(RowKeeper, AQuotaAnIOErrorAndAFailedFsyncHoldEveryKindOfRowUntilTheDiskTake
     EXPECT_EQ(store.captures->problem(), std::nullopt);
     expect_rows_once_in_order(store.path(), 1000, 1011);
   }
+}
+
+// At a quit the store is tried once more: what it takes then is not kept for the next start.
+TEST(RowKeeper, WhatTheStoreTakesAtTheQuitsLastTryIsNotKeptAgain) {
+  FailingStore store;
+  auto& keeper = *store.capture.keeper;
+  ASSERT_TRUE(keeper.record(rows_at(1000)));
+  store.vfs.fail(support::FaultyVfs::Fault::sync, EIO);
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(keeper.record(rows_at(1001)));
+  ASSERT_EQ(keeper.held().rows, 3u);
+  store.vfs.heal();
+  EXPECT_EQ(keeper.keep_for_next_start(), LostRows{});
+  testing::internal::GetCapturedStderr();
+  EXPECT_FALSE(fs::exists(held_rows_file_path(store.dir.path() / "runtime", store.capture.directory())));
+  expect_rows_once_in_order(store.path(), 1000, 1001);
 }
 
 // Two starts of the same login: the first cannot open its store (over quota from the start) and
