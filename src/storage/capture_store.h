@@ -10,7 +10,12 @@
 // a store and to claim or give back a directory whose store is not open: an opening of that
 // directory waits until the pass gives it back, so only one opener is ever on a store's files, while
 // every other directory's writers go on. `retention_lock_` comes after the session lock and
-// `open_dbs_`, and before any Db lock; `problem_mutex_` is held by itself alone.
+// `open_dbs_`, and before any Db lock; a RowKeeper's lock comes after `open_dbs_` and before its
+// Db's; `problem_mutex_` is held by itself alone.
+//
+// Each capture directory has one RowKeeper, made at its first use, which takes back what the last
+// quit kept for it in the login's runtime folder and holds what the recorders record while the
+// store cannot take it, opened or not.
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
