@@ -82,7 +82,8 @@ void Application::create_state() {
   state_.backend_url = util::without_trailing_slashes(util::backend_base_url());
   state_.auth = auth::AuthState::load(dir / "session.json", loaded_settings_.local_only, state_.backend_url,
                                       {.on_identity_change = trackers::KEY_COUNTER.identity_listener()});
-  state_.captures = std::make_shared<storage::CaptureStore>(dir, state_.auth);
+  state_.captures = std::make_shared<storage::CaptureStore>(
+      dir, state_.auth, storage::CaptureStoreOptions{.held_rows_dir = util::runtime_dir()});
   trackers::apply_settings(loaded_settings_, *state_.control, storage::CaptureManaged::unmanaged());
 
   start_hidden_ = loaded_settings_.launch_minimized && launched_at_login_;
@@ -233,8 +234,12 @@ trackers::RecorderContext Application::recorder_context() const {
 
 void Application::start_ending(int exit_code) {
   quitting_.store(true);
-  // Before anything that can wait: what is open comes from what the process holds, not the desktop.
-  if (recording_.load()) trackers::close_open_records(recorder_context());
+  // Before anything that can wait: what is open comes from what the process holds, not the desktop;
+  // what the store still cannot take then goes to the runtime folder (in memory) for the next start.
+  if (recording_.load()) {
+    trackers::close_open_records(recorder_context());
+    state_.captures->keep_held_for_next_start();
+  }
   quit_deadline().arm(kQuitBound, exit_code);
 }
 

@@ -135,17 +135,41 @@ Answer refresh_capture_workspaces(const AppState& state) {
   return list;
 }
 
-// False while the current capture can be recorded; else true, or {"room_needed": bytes} when its
-// file system is too full for it, with "held": true when its store is open and what is recorded
-// is held in memory until there is room.
+std::string_view cause_name(storage::HoldCause cause) {
+  switch (cause) {
+    case storage::HoldCause::no_room:
+      return "no_room";
+    case storage::HoldCause::quota:
+      return "quota";
+    case storage::HoldCause::disk_error:
+      return "disk_error";
+    case storage::HoldCause::unavailable:
+      break;
+  }
+  return "unavailable";
+}
+
+// False while the current capture can be recorded; else true, or, while what is recorded is held
+// in memory because the store cannot take it, {"cause": "no_room" | "quota" | "disk_error" |
+// "unavailable"}, with "room_needed" (bytes) for no room where the file system tells it.
 Answer capture_storage_unavailable(const AppState& state) {
   const bool opened = state.captures->try_current().ok();
   const auto problem = state.captures->problem();
   if (!problem) return ordered_json(!opened);
-  if (!problem->no_room) return ordered_json(true);
-  ordered_json answer{{"room_needed", problem->room_needed}};
-  if (problem->held) answer["held"] = true;
+  ordered_json answer{{"cause", cause_name(problem->cause)}};
+  if (problem->room_needed) answer["room_needed"] = *problem->room_needed;
   return answer;
+}
+
+// What the last quit could not keep of the recording held then: null, or {"rows", "from", "to"}
+// (Unix seconds, null when not known; rows 0 when not known either).
+Answer recording_lost_at_quit(const AppState& state) {
+  (void)state.captures->try_current();  // takes back what the last quit kept for this capture
+  const auto lost = state.captures->lost_at_last_quit();
+  if (!lost) return ordered_json(nullptr);
+  return ordered_json{{"rows", lost->rows},
+                      {"from", lost->from ? ordered_json(*lost->from) : ordered_json(nullptr)},
+                      {"to", lost->to ? ordered_json(*lost->to) : ordered_json(nullptr)}};
 }
 
 // Without an expected epoch: a refresh right after a confirmation sends nothing.
@@ -167,6 +191,8 @@ void register_session_commands(Dispatcher& dispatcher, const AppState& state) {
                  [&state](const Args&) { return refresh_capture_workspaces(state); });
   dispatcher.add("capture_storage_unavailable", Kind::async,
                  [&state](const Args&) { return capture_storage_unavailable(state); });
+  dispatcher.add("recording_lost_at_quit", Kind::async,
+                 [&state](const Args&) { return recording_lost_at_quit(state); });
   dispatcher.add("apply_org_policy", Kind::async, [&state](const Args&) { return apply_org_policy(state); });
 }
 

@@ -62,9 +62,10 @@ void write_visits(const AppState& state, const storage::Capture& capture,
       }
     }
     if (rows.empty()) return;
-    // The extension keeps what it was not told is written: on a full disk it sends it again later.
-    auto recorded = capture.db->record(std::move(rows), storage::Db::OnFull::refuse);
-    const int outcome = recorded ? 200 : storage::is_full_disk(recorded.error()) ? 503 : 500;
+    // The extension keeps what it was not told is written: while the disk refuses it (no room, the
+    // quota, an I/O error) it sends it again later.
+    auto recorded = capture.keeper->record(std::move(rows), storage::RowKeeper::OnFailure::refuse);
+    const int outcome = recorded ? 200 : storage::write_failure(recorded.error()) ? 503 : 500;
     for (auto owner : row_owners) statuses[owner] = outcome;
   });
 }

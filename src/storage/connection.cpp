@@ -53,7 +53,7 @@ std::int64_t Connection::last_insert_rowid() const {
 }
 
 DbError Connection::error(int code) const {
-  auto error = DbError::sqlite(code, sqlite3_errmsg(connection_.get()));
+  auto error = DbError::sqlite(code, sqlite3_errmsg(connection_.get()), errno_of(connection_.get(), code));
   if (health_) health_->note(error);
   return error;
 }

@@ -6,8 +6,8 @@
 // runs on a reader of its own and sees one snapshot (WAL), so reads and the writer never wait for
 // each other, and a read sees every write that returned before it began. Row operations open no
 // transaction: each statement commits on its own, except the marking of uploaded rows and the
-// batch of browser visits, which each take one, and the recorders' writes (`record`), which take one
-// per batch of rows. The schema upgrade at opening is one transaction.
+// batch of browser visits, which each take one, and the recorders' writes (RowKeeper, through
+// `with_writer`), which take one per batch of rows. The schema upgrade at opening is one transaction.
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -22,7 +22,6 @@
 
 #include "storage/connection.h"
 #include "storage/db_result.h"
-#include "storage/held_rows.h"
 #include "storage/integrity_check.h"
 #include "storage/reader_pool.h"
 #include "storage/rows.h"
@@ -80,24 +79,13 @@ class Db {
   // client_uuid it already had.
   DbStatus add_keystrokes(std::int64_t ts_bucket, std::int64_t count);
 
-  // What the rows of a recorder became: written, or held in memory for lack of room (HeldRows).
-  enum class Recorded { written, held };
-  // Rows that meet a full disk are held (the recorders), or refused with the error (a caller that
-  // is asked again later, like the browser extension).
-  enum class OnFull { hold, refuse };
-  struct HeldCount {
-    std::size_t rows = 0;
-    std::size_t bytes = 0;
-  };
-  // Writes the rows held, oldest first, then `rows` in one transaction, in the order given: key
-  // minutes are added to their buckets. Rows held stay held until their transaction commits. When
-  // the disk is full (or rows are held already, whose order they keep), `rows` join the held ones
-  // unless OnFull::refuse; otherwise the error, and `rows` are lost.
-  DbResult<Recorded> record(std::vector<RecordedRow> rows, OnFull on_full = OnFull::hold);
-  // Writes the rows held, oldest first; the first failure stops it. Nothing held: nothing done.
-  DbStatus write_held();
-  // What is held now; any thread, without the write lock.
-  HeldCount held() const { return {held_count_.load(), held_bytes_.load()}; }
+  // Runs `write(Connection&)` on the writing connection under the write lock: the recorders' rows
+  // (RowKeeper) go in this way, a batch in one transaction.
+  template <class Write>
+  auto with_writer(Write write) -> decltype(write(std::declval<Connection&>())) {
+    std::lock_guard lock(mutex_);
+    return write(connection_);
+  }
 
   // Rows with from <= ts < to, ascending by ts, uploaded or not.
   DbResult<std::vector<ActivitySample>> activity_between(std::int64_t from, std::int64_t to);
@@ -159,14 +147,8 @@ class Db {
     return read(reader->connection());
   }
 
-  DbStatus write_held_locked();
-  void count_held();
-
   std::mutex mutex_;
-  Connection connection_;                   // guarded by mutex_
-  HeldRows held_;                           // guarded by mutex_
-  std::atomic<std::size_t> held_count_{0};  // its size and bytes, for readers without the lock
-  std::atomic<std::size_t> held_bytes_{0};
+  Connection connection_;                  // guarded by mutex_
   ReaderPool readers_;                     // closed before the writer, which then ends the WAL
   std::unique_ptr<IntegrityCheck> check_;  // stopped before the connections close
 };

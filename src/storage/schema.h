@@ -7,7 +7,7 @@
 
 namespace storage {
 
-inline constexpr std::int64_t kSchemaVersion = 4;
+inline constexpr std::int64_t kSchemaVersion = 5;
 
 // Runs every ladder step the store's user_version calls for up to `target`, then writes the
 // version, all in one write transaction: a failure leaves the store exactly as it was. A build of

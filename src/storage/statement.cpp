@@ -12,7 +12,8 @@ void Statement::Finalize::operator()(sqlite3_stmt* statement) const {
 }
 
 DbError Statement::error(int code) const {
-  auto error = DbError::sqlite(code, sqlite3_errmsg(sqlite3_db_handle(statement_.get())));
+  sqlite3* connection = sqlite3_db_handle(statement_.get());
+  auto error = DbError::sqlite(code, sqlite3_errmsg(connection), errno_of(connection, code));
   if (health_) health_->note(error);
   return error;
 }

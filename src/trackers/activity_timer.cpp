@@ -26,7 +26,8 @@ util::Status TrackerControl::set_activity_timer(const storage::Capture& capture,
   flush_window(*slot, capture, old_is_current, gate->generation, now);
 
   const bool fresh = policy_is_fresh(capture.epoch);
-  if (old_is_current && fresh && count_keystrokes.load()) persist_keys(*capture.db, key_gate().take(), now);
+  if (old_is_current && fresh && count_keystrokes.load())
+    persist_keys(*capture.keeper, key_gate().take(), now);
   if (old_is_current) {
     browser::finish(*browser.lock(), capture, gate->generation, fresh && native_browser_tracking.load(),
                     domain_only.load());

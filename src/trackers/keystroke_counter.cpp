@@ -23,22 +23,22 @@ void keyboard_step(TrackerControl& control, const storage::Capture& capture) {
   const bool fresh = !capture.non_family_workspace || control.policy_is_fresh(capture.epoch);
   gate.set(KeyCountGate::kFreshBit, fresh);
   if (fresh && control.count_keystrokes.load()) {
-    persist_keys(*capture.db, gate.take(), control.clock().now_unix());
+    persist_keys(*capture.keeper, gate.take(), control.clock().now_unix());
   }
 }
 
 }  // namespace
 
 void keystroke_tick(const RecorderContext& context) {
-  auto current = context.captures->try_current();
+  auto current = context.captures->try_recording();
   if (!current || !*current) return;
   const storage::Capture& capture = **current;
   (void)context.auth->when_current(capture.epoch, [&] { keyboard_step(*context.control, capture); });
 }
 
-void persist_keys(storage::Db& db, std::uint64_t count, std::int64_t now) {
+void persist_keys(storage::RowKeeper& keeper, std::uint64_t count, std::int64_t now) {
   if (count == 0) return;
-  auto added = db.record({storage::KeystrokeBucket{minute_of(now), static_cast<std::int64_t>(count)}});
+  auto added = keeper.record({storage::KeystrokeBucket{minute_of(now), static_cast<std::int64_t>(count)}});
   if (!added) {
     obs::log(obs::Level::warning, "keyboard",
              fmt::format("failed to write keystroke_bucket: {}", added.error().text()));

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <cstdint>
 
-#include "storage/db.h"
+#include "storage/row_keeper.h"
 #include "trackers/paced_thread.h"
 #include "trackers/recorder_context.h"
 
@@ -18,7 +18,7 @@ void keystroke_tick(const RecorderContext& context);
 
 // Adds `count` presses to the bucket of the minute that holds `now`; 0 writes nothing. A failure
 // is logged on "keyboard" and the count is lost.
-void persist_keys(storage::Db& db, std::uint64_t count, std::int64_t now);
+void persist_keys(storage::RowKeeper& keeper, std::uint64_t count, std::int64_t now);
 
 // Starts the keystroke thread; its first tick comes one period after start.
 PacedThread start_keyboard(RecorderContext context, util::Clock& clock = util::system_clock());

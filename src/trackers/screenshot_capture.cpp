@@ -104,11 +104,13 @@ class ShotSession {
                                                .width = shot.width,
                                                .height = shot.height});
     if (!row) {
-      // Screenshots are files: on a full disk they are skipped, not held like the recorders' rows.
-      const bool full = storage::is_full_disk(row.error());
+      // Screenshots are files: while the disk refuses writes they are skipped, not held like the
+      // recorders' rows.
+      const bool refused = storage::write_failure(row.error()).has_value();
       obs::log(obs::Level::warning, "screenshot",
-               (full ? "screenshot skipped, the disk is full: " : "db insert failed: ") + row.error().text());
-      if (!full)
+               (refused ? "screenshot skipped, the disk refuses writes: " : "db insert failed: ") +
+                   row.error().text());
+      if (!refused)
         tools_.report("screenshot.db", {{"error", row.error().text()}}, "screenshot saved but not recorded");
       std::error_code ignored;
       std::filesystem::remove(path, ignored);

@@ -63,9 +63,9 @@ std::optional<Interval> WindowTracker::close() {
   return std::nullopt;
 }
 
-void persist_activity(storage::Db& db, const Interval& sample) {
+void persist_activity(storage::RowKeeper& keeper, const Interval& sample) {
   if (sample.duration_s <= 0) return;
-  auto written = db.record({sample});
+  auto written = keeper.record({sample});
   if (written) return;
   const auto& error = written.error();
   obs::log(obs::Level::warning, "tracker", fmt::format("failed to write activity_sample: {}", error.text()));
@@ -79,7 +79,7 @@ void discard_window(std::optional<TrackedWindow>& slot) {
   auto window = std::exchange(slot, std::nullopt);
   if (!window) return;
   auto closed = window->tracker.close();
-  if (closed && window->db) persist_activity(*window->db, *closed);
+  if (closed && window->keeper) persist_activity(*window->keeper, *closed);
 }
 
 }  // namespace trackers

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "platform/probes.h"
-#include "storage/db.h"
+#include "storage/row_keeper.h"
 #include "storage/rows.h"
 
 namespace trackers {
@@ -33,13 +33,14 @@ struct TrackedWindow {
   std::uint64_t capture_epoch = 0;  // epoch of the capture it was opened for
   std::uint64_t generation = 0;     // activity scope it was opened under
   std::int64_t since = 0;
-  storage::Db::Handle db;  // the capture's store outside task-timer mode; null in task-timer mode
+  // Where the capture's rows go outside task-timer mode; null in task-timer mode.
+  std::shared_ptr<storage::RowKeeper> keeper;
 };
 
 // Writes one activity row; a row of no time is dropped. On a full disk the store holds it until
 // there is room; another failure is logged on "tracker" (and reported unless the machine is at
 // fault), and the row is lost.
-void persist_activity(storage::Db& db, const Interval& sample);
+void persist_activity(storage::RowKeeper& keeper, const Interval& sample);
 
 // Empties the slot. The closed interval is written to the window's own store when it has one
 // (outside task-timer mode); a task-timer window is dropped unwritten.

@@ -55,13 +55,29 @@ platform::StatusView status_view(const TrayView& view) {
   return status;
 }
 
+// Why recording is held, in the tooltip's words; the room to free where it is known.
+std::string_view held_tip(const storage::StorageProblem& problem) {
+  switch (problem.cause) {
+    case storage::HoldCause::no_room:
+      return problem.room_needed ? "tip_held" : "tip_held_full";
+    case storage::HoldCause::quota:
+      return "tip_held_quota";
+    case storage::HoldCause::disk_error:
+      return "tip_held_disk_error";
+    case storage::HoldCause::unavailable:
+      break;
+  }
+  return "tip_held_unavailable";
+}
+
 }  // namespace
 
 TrayMenu::TrayMenu(TrayDeps deps)
     : deps_(std::move(deps)), status_icon_(deps_.probes ? deps_.probes->status_icon() : nullptr) {
   shown_scope_ = scope();
   view_.icon = icon_for(decide(shown_scope_).state);
-  view_.menu = build_menu(shown_scope_, std::nullopt, locale(), deps_.version);
+  shown_held_ = decide(shown_scope_).held;
+  view_.menu = build_menu(shown_scope_, std::nullopt, locale(), deps_.version, shown_held_);
   if (status_icon_) {
     status_icon_->on_activated([this](const std::string& id) {
       if (deps_.loop) deps_.loop->post([this, id] { click(id); });
@@ -86,7 +102,7 @@ void TrayMenu::attach(TrayBackend* backend) {
 
 void TrayMenu::render() {
   auto now_scope = scope();
-  const auto [state, tip_key, room_needed] = decide(now_scope);
+  const auto [state, tip_key, room_needed, held] = decide(now_scope);
   auto index = static_cast<std::uint8_t>(state);
   if (last_state_.exchange(index) != index) emit("tracking-state", std::string(to_text(state)));
 
@@ -107,10 +123,11 @@ void TrayMenu::render() {
 
   std::lock_guard lock(mutex_);
   show_texts(icon_for(state), tooltip_text(tip, timer, task_title), timer.value_or(""));
-  if (dirty || now_scope != shown_scope_) {
-    auto fresh = build_menu(now_scope, tasks, language, deps_.version);
+  if (dirty || now_scope != shown_scope_ || held != shown_held_) {
+    auto fresh = build_menu(now_scope, tasks, language, deps_.version, held);
     if (!backend_ || backend_->set_menu(fresh)) {
       shown_scope_ = now_scope;
+      shown_held_ = held;
       view_.menu = std::move(fresh);
     } else {
       dirty_ = true;  // the old menu stays; the next render tries again
@@ -214,8 +231,8 @@ TrayMenu::Decision TrayMenu::decide(const TrayScope& scope) const {
   const auto state = decide_state(scope, deps_.control.get(), deps_.probes.get());
   const bool recording = state == TrackingState::tracking || state == TrackingState::idle;
   if (auto problem = deps_.captures && recording ? deps_.captures->problem() : std::nullopt) {
-    if (problem->held) return {TrackingState::stopped, "tip_held", problem->room_needed};
-    return {TrackingState::stopped, problem->no_room ? "tip_no_room" : "tip_no_storage"};
+    const auto held = deps_.captures->keeps_held_rows() ? HeldAtQuit::kept : HeldAtQuit::lost;
+    return {TrackingState::stopped, held_tip(*problem), problem->room_needed.value_or(0), held};
   }
   return {state, tooltip_key(state, scope.task_mode)};
 }

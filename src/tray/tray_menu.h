@@ -110,8 +110,9 @@ class TrayMenu {
   TrayScope scope() const { return TrayScope::current(deps_.auth.get(), deps_.control.get()); }
   struct Decision {
     TrackingState state;
-    std::string_view tip_key;       // the tooltip's text key when it is not the state's own
-    std::uint64_t room_needed = 0;  // the bytes its text asks to free, for "%size%"
+    std::string_view tip_key;            // the tooltip's text key when it is not the state's own
+    std::uint64_t room_needed = 0;       // the bytes its text asks to free, for "%size%"
+    HeldAtQuit held = HeldAtQuit::none;  // what a quit now does with the recording held
   };
   Decision decide(const TrayScope& scope) const;
   std::string locale() const;
@@ -132,6 +133,7 @@ class TrayMenu {
 
   mutable std::mutex mutex_;  // the "shown" lock: everything below
   TrayScope shown_scope_;
+  HeldAtQuit shown_held_ = HeldAtQuit::none;
   TrayView view_;
   TrayBackend* backend_ = nullptr;
 };

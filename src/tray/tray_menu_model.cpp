@@ -49,7 +49,7 @@ void append_task_block(Menu& menu, const TrayScope& scope, const std::optional<S
 }  // namespace
 
 Menu build_menu(const TrayScope& scope, const std::optional<ScopedTasks>& tasks, std::string_view locale,
-                std::string_view version) {
+                std::string_view version, HeldAtQuit held) {
   Menu menu;
   menu.push_back(item("open", tr(locale, "open")));
   menu.push_back(separator());
@@ -61,6 +61,10 @@ Menu build_menu(const TrayScope& scope, const std::optional<ScopedTasks>& tasks,
     menu.push_back(separator());
   }
   menu.push_back(item("version", fmt::format("{} {}", tr(locale, "version"), version), false));
+  if (held != HeldAtQuit::none) {
+    auto says = held == HeldAtQuit::kept ? tr(locale, "held_kept") : tr(locale, "held_lost");
+    menu.push_back(item("held", std::move(says), false));
+  }
   menu.push_back(item("quit", tr(locale, "quit"), !scope.timer));
   return menu;
 }

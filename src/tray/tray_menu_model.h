@@ -26,10 +26,15 @@ struct MenuItem {
 
 using Menu = std::vector<MenuItem>;
 
-// The menu for one scope snapshot: open, the pause switch or the task items, version, quit.
-// A task list counts only when it belongs to the snapshot's epoch.
+// What a quit does with the recording held while the store cannot take it: nothing held, kept for
+// the next start (in the runtime folder), or lost.
+enum class HeldAtQuit { none, kept, lost };
+
+// The menu for one scope snapshot: open, the pause switch or the task items, version, quit; while
+// recording is held, a line before quit says what quitting does with it. A task list counts only
+// when it belongs to the snapshot's epoch.
 Menu build_menu(const TrayScope& scope, const std::optional<ScopedTasks>& tasks, std::string_view locale,
-                std::string_view version);
+                std::string_view version, HeldAtQuit held = HeldAtQuit::none);
 
 // The top-level item with this id, if the menu has one.
 MenuItem* find_item(Menu& menu, std::string_view id);

@@ -1,5 +1,5 @@
 #pragma once
-// The tray's own texts: fifteen keys in the nine interface languages, English as the fallback.
+// The tray's own texts: nineteen keys in the nine interface languages, English as the fallback.
 #include <string>
 #include <string_view>
 

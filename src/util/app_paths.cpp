@@ -30,6 +30,12 @@ std::filesystem::path app_data_dir() {
   return base / kBundleIdentifier;
 }
 
+std::filesystem::path runtime_dir() {
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (!runtime || runtime[0] != '/') return {};
+  return std::filesystem::path(runtime) / kBundleIdentifier;
+}
+
 util::Status ensure_private_dir(const std::filesystem::path& dir) {
   std::error_code error;
   if (dir.has_parent_path()) std::filesystem::create_directories(dir.parent_path(), error);

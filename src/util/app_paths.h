@@ -10,6 +10,10 @@ namespace util {
 // unset, empty or relative (as the XDG base-directory rules say).
 std::filesystem::path app_data_dir();
 
+// "$XDG_RUNTIME_DIR/com.halvoric.vemtotracking": the login's own folder, in memory and removed when
+// the login ends; empty when XDG_RUNTIME_DIR is unset, empty or relative.
+std::filesystem::path runtime_dir();
+
 // Creates `dir` (and its parents) and makes it private to the user (mode 0700), also when it
 // already existed with a wider mode: it holds tokens and captured screens.
 util::Status ensure_private_dir(const std::filesystem::path& dir);

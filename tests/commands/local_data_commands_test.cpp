@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <limits>
 #include <thread>
@@ -302,38 +303,40 @@ TEST_F(LocalDataCommands, SignOutDuringALongReadDropsTheRows) {
   sign_out_during_read(state_, 30 * 86400);  // the counts read beside the timeline
 }
 
-// capture_storage_unavailable: false while the capture store opens, true when it cannot, and the
-// room to free when its file system is too full.
-TEST_F(LocalDataCommands, StorageUnavailableSaysWhetherAndWhyTheStoreCannotBeOpened) {
+// capture_storage_unavailable: false while the capture store opens, else why what is recorded is
+// held: the cause, with the room to free for a full disk.
+TEST_F(LocalDataCommands, StorageUnavailableSaysWhyTheStoreCannotTakeWhatIsRecorded) {
   struct Case {
     const char* what;
     int failure;  // 0: the store opens
-    bool room_asked;
+    int error_number;
+    json answer;  // room_needed aside
   };
   start(true);
   commands::register_session_commands(dispatcher_, state_);
-  for (auto c : {Case{"opens", 0, false}, Case{"cannot be opened", SQLITE_CANTOPEN, false},
-                 Case{"full disk", SQLITE_FULL, true}}) {
+  for (const auto& c : {Case{"opens", 0, 0, json(false)},
+                        Case{"cannot be opened", SQLITE_CANTOPEN, EACCES, json{{"cause", "unavailable"}}},
+                        Case{"full disk", SQLITE_FULL, 0, json{{"cause", "no_room"}}},
+                        Case{"over quota", SQLITE_IOERR_WRITE, EDQUOT, json{{"cause", "quota"}}},
+                        Case{"failing disk", SQLITE_IOERR_FSYNC, EIO, json{{"cause", "disk_error"}}}}) {
     SCOPED_TRACE(c.what);
     state_.captures = std::make_shared<storage::CaptureStore>(
         dir_.path(), state_.auth,
         storage::CaptureStoreOptions{
             .clock = &clock_,
             .open_db = [&](const std::filesystem::path& path) -> storage::DbResult<storage::Db::Handle> {
-              if (c.failure) return storage::DbError::sqlite(c.failure);
+              if (c.failure) return storage::DbError::sqlite(c.failure, std::nullopt, c.error_number);
               return storage::Db::open(path);
             }});
     testing::internal::CaptureStderr();
-    const auto answer = value("capture_storage_unavailable");
+    auto answer = value("capture_storage_unavailable");
     testing::internal::GetCapturedStderr();
-    if (!c.failure) {
-      EXPECT_EQ(answer, json(false));
-    } else if (!c.room_asked) {
-      EXPECT_EQ(answer, json(true));
-    } else {
-      ASSERT_TRUE(answer.is_object()) << answer.dump();
+    if (c.failure == SQLITE_FULL) {
+      ASSERT_TRUE(answer.is_object() && answer.contains("room_needed")) << answer.dump();
       EXPECT_GE(answer.at("room_needed").get<std::uint64_t>(), 8u << 20);
+      answer.erase("room_needed");
     }
+    EXPECT_EQ(answer, c.answer);
   }
 }
 

@@ -1,9 +1,11 @@
 // The application root and the shell against the real binary: the gates from real files, the
 // navigation, default screen and title per mode and role, the pause pill with the tray, focus and
-// policy refreshes, a workspace lost on the service, language and theme, the setup flag, sign-out
-// and the storage notice.
+// policy refreshes, a workspace lost on the service, language and theme, the setup flag, sign-out,
+// the storage notice and what the last quit could not keep.
 import assert from 'node:assert/strict';
-import { readFileSync, rmSync } from 'node:fs';
+import { createHash } from 'node:crypto';
+import { existsSync, mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
 import { test } from 'node:test';
 import { withApp } from './support/harness.mjs';
 
@@ -250,7 +252,49 @@ test('Shell.StorageNoticeShowsWhileTheStoreCannotBeOpened', () =>
     },
     async (h) => {
       await shown(h);
-      await h.page.getByRole('alert').filter({ hasText: 'Local activity storage is unavailable' }).waitFor();
+      await h.page
+        .getByRole('alert')
+        .filter({ hasText: 'Local activity storage cannot be opened: what you record now is held in memory' })
+        .waitFor();
       await h.screenshot('shell-storage-notice');
     },
   ));
+
+// What the last quit kept in the login's runtime folder for the personal capture, as the process
+// writes it: no rows left, and the span of those it could not keep.
+function keptAtLastQuit(h, runtime, lost) {
+  const capture = path.join(h.profile.appDataDir, 'captures', 'personal');
+  const digest = createHash('sha256').update(capture).digest('hex').slice(0, 32);
+  const folder = path.join(runtime, 'com.halvoric.vemtotracking');
+  mkdirSync(folder, { recursive: true, mode: 0o700 });
+  const file = path.join(folder, `held-rows-${digest}.json`);
+  writeFileSync(file, JSON.stringify({ version: 1, lost, rows: [] }), { mode: 0o600 });
+  return file;
+}
+
+test('Shell.WhatTheLastQuitCouldNotKeepIsSaidInThePersonsLanguageUntilClosed', () => {
+  let kept = '';
+  const options = {
+    settings: { local_only: true, ...done },
+    locale: 'fr-FR',
+    prepare: (h) => {
+      const runtime = path.join(h.profile.root, 'runtime');
+      options.env = { XDG_RUNTIME_DIR: runtime };
+      // 4 March 2024, 09:05 to 09:50 UTC.
+      kept = keptAtLastQuit(h, runtime, { rows: 12, from: 1709543100, to: 1709545800 });
+    },
+  };
+  return withApp(options, async (h) => {
+    await shown(h);
+    const notice = h.page.getByRole('alert').filter({ hasText: 'L’activité enregistrée de ' });
+    await notice.waitFor();
+    assert.match(await notice.innerText(), /de .*4 mars 09:05 à 09:50 est perdue : le disque ne l’a pas acceptée/);
+    assert.equal(existsSync(kept), false, 'the kept file is read once');
+    await h.screenshot('shell-lost-at-quit');
+    await notice.getByRole('button', { name: 'Fermer l’avis d’activité perdue' }).click();
+    await notice.waitFor({ state: 'detached' });
+    await h.goto('/');
+    await shown(h);
+    assert.equal(await h.page.getByRole('alert').count(), 0);
+  });
+});

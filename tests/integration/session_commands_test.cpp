@@ -230,7 +230,7 @@ TEST(RefreshCaptureWorkspaces, ARefusedRefreshSignsOut) {
   EXPECT_EQ(s.session_file(), nullptr);
 }
 
-TEST(CaptureStorageUnavailable, TrueOnlyWhenTheStoreCannotBeOpened) {
+TEST(CaptureStorageUnavailable, FalseWhileTheStoreOpensElseWhatIsRecordedIsHeldAndWhy) {
   ServiceApp s;
   EXPECT_EQ(s.call("capture_storage_unavailable")["value"], false);  // signed out: no capture
   ASSERT_TRUE(s.sign_in(json::array({workspace(kTeamId)}))["ok"]);
@@ -242,7 +242,7 @@ TEST(CaptureStorageUnavailable, TrueOnlyWhenTheStoreCannotBeOpened) {
   std::ofstream(s.data_dir() / "captures") << "x";
   s.script_memberships(json::array({workspace(kTeamId), workspace(kOtherTeamId)}));
   ASSERT_TRUE(s.call("select_capture_workspace", {{"businessId", kOtherTeamId}})["ok"]);
-  EXPECT_EQ(s.call("capture_storage_unavailable")["value"], true);
+  EXPECT_EQ(s.call("capture_storage_unavailable")["value"], (json{{"cause", "unavailable"}}));
 }
 
 TEST(Secrets, NoTokenOrPasswordReachesTheOutput) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "server_fixture.h"
+#include "support/faulty_vfs.h"
 #include "support/small_disk.h"
 #include "support/sqlite_probe.h"
 
@@ -195,6 +196,50 @@ TEST_F(IngestFullDiskTest, AFullDiskAsksTheExtensionToSendAgainLaterAndTakesItTh
   const auto rows = stored_visits();
   ASSERT_EQ(rows.size(), static_cast<std::size_t>(refused + 1));
   for (int i = 0; i <= refused; ++i) EXPECT_EQ(rows[i].url, "https://a.example/" + std::to_string(i));
+}
+
+// The file layer that puts faults in, set up before the store and gone after it.
+struct FaultyLayer {
+  support::FaultyVfs vfs_;
+};
+
+class IngestDiskFaultTest : public FaultyLayer, public IngestTest {
+ protected:
+  // The answer as the extension gets it: the status and its Retry-After header.
+  std::pair<int, std::string> post_visit(int n) {
+    auto result =
+        client().Post("/ingest", {{"x-korvane-token", link_.token}},
+                      visit("https://a.example/" + std::to_string(n), kAfterChange + n), "application/json");
+    if (!result) return {-1, ""};
+    return {result->status, result->get_header_value("Retry-After")};
+  }
+};
+
+// A disk over quota, a failing disk and a network file system that says it is full only at fsync
+// refuse the visits as a full disk does: 503 with Retry-After, and taken when sent again.
+TEST_F(IngestDiskFaultTest, AnyDiskThatRefusesWritesAsksTheExtensionToSendAgain) {
+  struct Case {
+    const char* what;
+    support::FaultyVfs::Fault where;
+    int error_number;
+  };
+  int n = 0;
+  ASSERT_EQ(post_visit(n++).first, 200);  // the store is open before the disk refuses writes
+  for (auto c : {Case{"over quota", support::FaultyVfs::Fault::write, EDQUOT},
+                 Case{"I/O error", support::FaultyVfs::Fault::write, EIO},
+                 Case{"no room at fsync", support::FaultyVfs::Fault::sync, ENOSPC}}) {
+    SCOPED_TRACE(c.what);
+    vfs_.fail(c.where, c.error_number);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(post_visit(n), (std::pair<int, std::string>{503, "30"}));
+    testing::internal::GetCapturedStderr();
+    vfs_.heal();
+    EXPECT_EQ(post_visit(n++).first, 200);  // sent again
+  }
+  EXPECT_TRUE(reported().empty()) << "a refusing disk is the machine's, not ours";
+  const auto rows = stored_visits();
+  ASSERT_EQ(rows.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(rows[i].url, "https://a.example/" + std::to_string(i));
 }
 
 class ReportErrorTest : public ServerTest {

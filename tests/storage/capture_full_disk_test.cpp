@@ -89,9 +89,9 @@ TEST_F(FullDisk, TheSalvageWaitsForRoomWithoutFillingTheDisk) {
   EXPECT_FALSE(fs::exists(storage::sidecar(store(), ".salvage-tmp")));
   EXPECT_GE(free_now() + (64 << 10), free_before);  // the pending record only
   const auto problem = captures.problem();
-  ASSERT_TRUE(problem && problem->no_room);
-  EXPECT_GT(problem->room_needed, 4u << 20);
-  EXPECT_LT(problem->room_needed, 32u << 20);
+  ASSERT_TRUE(problem && problem->cause == storage::HoldCause::no_room && problem->room_needed);
+  EXPECT_GT(*problem->room_needed, 4u << 20);
+  EXPECT_LT(*problem->room_needed, 32u << 20);
 
   // Tries after 5 s, then 10 s, then 20 s: each refused before anything is written.
   struct Step {
@@ -108,11 +108,11 @@ TEST_F(FullDisk, TheSalvageWaitsForRoomWithoutFillingTheDisk) {
   EXPECT_GE(free_now() + (64 << 10), free_before);
 
   // Some room made, not enough: the room still wanted shrinks by as much, and nothing is tried.
-  const auto wanted = captures.problem()->room_needed;
+  const auto wanted = *captures.problem()->room_needed;
   fs::resize_file(dir_.path() / "filler", fs::file_size(dir_.path() / "filler") - (2 << 20));
   EXPECT_FALSE(captures.try_current());
   EXPECT_EQ(openings, 4);
-  EXPECT_EQ(captures.problem()->room_needed, wanted - (2 << 20));
+  EXPECT_EQ(captures.problem()->room_needed, wanted - (2u << 20));
 
   // Room made: the next opening goes ahead at once and salvages every row.
   fs::remove(dir_.path() / "filler");

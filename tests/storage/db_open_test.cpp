@@ -94,12 +94,13 @@ TEST_F(DbOpen, NewFileGetsTheWholeSchemaInWalMode) {
   ASSERT_TRUE(db) << db.error().text();
   SqliteProbe probe(path());
   EXPECT_EQ(probe.texts("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
-            support::kRowTables);
+            (std::vector<std::string>{"activity_sample", "browser_visit", "keystroke_addition",
+                                      "keystroke_bucket", "screenshot"}));
   EXPECT_EQ(indexes(probe), kAllIndexes);
   EXPECT_EQ(columns(probe, "screenshot"),
             (std::vector<std::string>{"id", "ts", "file_path", "display_id", "width", "height", "client_uuid",
                                       "synced", "updated_at", "sync_attempts", "sync_dead"}));
-  EXPECT_EQ(probe.integer("PRAGMA user_version"), 4);
+  EXPECT_EQ(probe.integer("PRAGMA user_version"), storage::kSchemaVersion);
   EXPECT_EQ(probe.texts("PRAGMA journal_mode"), std::vector<std::string>{"wal"});
 }
 
@@ -121,7 +122,7 @@ TEST_F(DbOpen, OldStoresWithRowsAreUpgradedAndEveryRowBecomesPending) {
 
     SqliteProbe probe(path());
     EXPECT_EQ(indexes(probe), kAllIndexes);
-    EXPECT_EQ(probe.integer("PRAGMA user_version"), 4);
+    EXPECT_EQ(probe.integer("PRAGMA user_version"), storage::kSchemaVersion);
     std::set<std::string> uuids;
     for (const auto& table : support::kRowTables) {
       for (const auto& uuid : probe.texts("SELECT client_uuid FROM " + table)) {
@@ -155,7 +156,7 @@ TEST_F(DbOpen, SecondVersionGainsOnlyTheDeadLetterColumns) {
             2);
   // Step-2 indexes are not created again at version 2; the covering index is new.
   EXPECT_EQ(indexes(probe).size(), 5u);
-  EXPECT_EQ(probe.integer("PRAGMA user_version"), 4);
+  EXPECT_EQ(probe.integer("PRAGMA user_version"), storage::kSchemaVersion);
 }
 
 // Everything but the indexes: each table's definition and every row, in id order.
@@ -182,8 +183,8 @@ TEST_F(DbOpen, ThirdVersionGainsTheCoveringIndexAndNothingElse) {
     EXPECT_EQ(old.integer("PRAGMA user_version"), 3);
     before = tables_and_rows(old);
   }
-  ASSERT_TRUE(Db::open(path()));
   SqliteProbe probe(path());
+  ASSERT_TRUE(storage::migrate(probe.connection(), 4));
   EXPECT_EQ(probe.integer("PRAGMA user_version"), 4);
   EXPECT_EQ(indexes(probe), kAllIndexes);
   EXPECT_EQ(tables_and_rows(probe), before);
@@ -212,7 +213,7 @@ TEST_F(DbOpen, OlderBuildOpensAMigratedStoreAndLeavesItAsItIs) {
     ASSERT_TRUE(storage::migrate(probe.connection(), 3));
   }
   SqliteProbe probe(path());
-  EXPECT_EQ(probe.integer("PRAGMA user_version"), 4);
+  EXPECT_EQ(probe.integer("PRAGMA user_version"), storage::kSchemaVersion);
   EXPECT_EQ(indexes(probe), kAllIndexes);
   EXPECT_EQ(tables_and_rows(probe), before);
   EXPECT_EQ(probe.integer("SELECT COUNT(*) FROM activity_sample WHERE ts >= 0 AND ts < 200"), 1);
@@ -358,7 +359,7 @@ TEST_F(DbOpen, UnusableFileIsMovedAsideWithItsSideFiles) {
     EXPECT_EQ(*(*db)->pending_count(), 0);
     EXPECT_TRUE((*db)->insert_activity_sample({.ts = 1, .app_name = "Editor", .duration_s = 1}));
     SqliteProbe probe(path());
-    EXPECT_EQ(probe.integer("PRAGMA user_version"), 4);
+    EXPECT_EQ(probe.integer("PRAGMA user_version"), storage::kSchemaVersion);
   }
 }
 

@@ -1,5 +1,5 @@
-// Rows held while the disk is full: the bounded queue on its own, and the store that holds what it
-// cannot write on a small full tmpfs and writes it, in order and once, when there is room.
+// Rows held while the store cannot take them: the bounded queue on its own, and the keeper that holds
+// what a small full tmpfs refuses and writes it, in order and once, when there is room.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +7,7 @@
 
 #include "storage/db.h"
 #include "storage/held_rows.h"
+#include "storage/row_keeper.h"
 #include "support/small_disk.h"
 #include "support/sqlite_probe.h"
 
@@ -35,8 +36,8 @@ std::size_t lines_with(const std::string& log, const std::string& text) {
 TEST(HeldRows, KeepsTheOrderAndTakesOutOnlyWhatWasWritten) {
   HeldRows held;
   testing::internal::CaptureStderr();
-  held.hold({activity_row(1), activity_row(2)});
-  held.hold({activity_row(3)});
+  held.hold({activity_row(1), activity_row(2)}, "the disk is full");
+  held.hold({activity_row(3)}, "the disk is full");
   EXPECT_EQ(held_times(held), (std::vector<std::int64_t>{1, 2, 3}));
   held.written(2);
   EXPECT_EQ(held_times(held), (std::vector<std::int64_t>{3}));
@@ -44,8 +45,9 @@ TEST(HeldRows, KeepsTheOrderAndTakesOutOnlyWhatWasWritten) {
   EXPECT_TRUE(held.empty());
   EXPECT_EQ(held.bytes(), 0u);
   const auto log = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(lines_with(log, "recording is held in memory"), 1u) << log;
-  EXPECT_EQ(lines_with(log, "3 rows were held for lack of room; the disk has room again"), 1u) << log;
+  EXPECT_EQ(lines_with(log, "recording is held in memory until the store takes it: the disk is full"), 1u)
+      << log;
+  EXPECT_EQ(lines_with(log, "3 rows were held; the store took them"), 1u) << log;
   EXPECT_EQ(lines_with(log, "dropped"), 0u) << log;
 }
 
@@ -61,17 +63,15 @@ TEST(HeldRows, PastTheBoundTheOldestGoWithOneLineSayingHowMany) {
     SCOPED_TRACE(c.what);
     HeldRows held(c.max_rows, c.max_bytes);
     testing::internal::CaptureStderr();
-    for (std::int64_t ts = 1; ts <= 5; ++ts) held.hold({activity_row(ts, c.title_bytes)});
+    for (std::int64_t ts = 1; ts <= 5; ++ts) held.hold({activity_row(ts, c.title_bytes)}, "full");
     EXPECT_EQ(held_times(held), (std::vector<std::int64_t>{3, 4, 5}));
     EXPECT_LE(held.bytes(), c.max_bytes);
+    // The seconds the dropped rows covered, for the person to be told.
+    EXPECT_EQ(held.lost(), (LostRows{.rows = 2, .from = 1, .to = 2 + 5}));
     held.written(3);
     const auto log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(lines_with(log, "dropped"), 1u) << log;
-    EXPECT_EQ(
-        lines_with(log,
-                   "5 rows were held for lack of room; the disk has room again; the oldest 2 were dropped"),
-        1u)
-        << log;
+    EXPECT_EQ(lines_with(log, "5 rows were held; the store took them; the oldest 2 were dropped"), 1u) << log;
   }
 }
 
@@ -79,10 +79,10 @@ TEST(HeldRows, RowsNeverWrittenAreSaidLostAtTheEnd) {
   testing::internal::CaptureStderr();
   {
     HeldRows held;
-    held.hold({activity_row(1), activity_row(2)});
+    held.hold({activity_row(1), activity_row(2)}, "full");
   }
   const auto log = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(lines_with(log, "2 rows were held for lack of room; 2 rows are lost"), 1u) << log;
+  EXPECT_EQ(lines_with(log, "2 rows were held; 2 rows are lost"), 1u) << log;
 }
 
 class FullStore : public ::testing::Test {
@@ -92,6 +92,7 @@ class FullStore : public ::testing::Test {
     auto opened = Db::open(path());
     ASSERT_TRUE(opened) << opened.error().text();
     db_ = std::move(*opened);
+    keeper_.attach(db_);
   }
   std::filesystem::path path() const { return disk_.path() / "data.db"; }
 
@@ -105,34 +106,37 @@ class FullStore : public ::testing::Test {
 
   support::SmallDisk disk_{"4m"};
   Db::Handle db_;
+  RowKeeper keeper_;
 };
 
 TEST_F(FullStore, WhatTheFullDiskRefusesIsHeldAndWrittenInOrderOnceThereIsRoom) {
-  ASSERT_TRUE(db_->record(rows_at(1000)));
+  ASSERT_TRUE(keeper_.record(rows_at(1000)));
   disk_.fill();
   testing::internal::CaptureStderr();
   std::int64_t ts = 1001;
-  for (; ts < 4000 && db_->held().rows == 0; ++ts) ASSERT_TRUE(db_->record(rows_at(ts)));
-  ASSERT_GT(db_->held().rows, 0u) << "the full disk never refused a row";
+  for (; ts < 4000 && keeper_.held().rows == 0; ++ts) ASSERT_TRUE(keeper_.record(rows_at(ts)));
+  ASSERT_GT(keeper_.held().rows, 0u) << "the full disk never refused a row";
+  EXPECT_EQ(keeper_.failure(), HoldCause::no_room);
   // Once rows are held, every later row joins them, whatever the disk says, to keep the order.
   const std::int64_t first_held = ts - 1;
   for (const auto end = ts + 20; ts < end; ++ts) {
-    auto recorded = db_->record(rows_at(ts));
+    auto recorded = keeper_.record(rows_at(ts));
     ASSERT_TRUE(recorded);
-    EXPECT_EQ(*recorded, Db::Recorded::held);
+    EXPECT_EQ(*recorded, RowKeeper::Recorded::held);
   }
-  EXPECT_FALSE(db_->write_held());
-  EXPECT_GE(db_->held().rows, static_cast<std::size_t>(3 * (ts - first_held)));
+  EXPECT_FALSE(keeper_.write_held());
+  EXPECT_GE(keeper_.held().rows, static_cast<std::size_t>(3 * (ts - first_held)));
   // The browser extension is asked to send again rather than held.
-  auto refused = db_->record(rows_at(ts), Db::OnFull::refuse);
+  auto refused = keeper_.record(rows_at(ts), RowKeeper::OnFailure::refuse);
   ASSERT_FALSE(refused);
   EXPECT_TRUE(is_full_disk(refused.error()));
 
   disk_.make_room();
-  ASSERT_TRUE(db_->write_held());
+  ASSERT_TRUE(keeper_.write_held());
   const auto log = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(db_->held().rows, 0u);
-  EXPECT_EQ(lines_with(log, "the disk has room again"), 1u) << log;
+  EXPECT_EQ(keeper_.held().rows, 0u);
+  EXPECT_EQ(keeper_.failure(), std::nullopt);
+  EXPECT_EQ(lines_with(log, "the store took them"), 1u) << log;
 
   // Every row once, in the order recorded; each key minute counted once per row of it.
   support::SqliteProbe probe(path());

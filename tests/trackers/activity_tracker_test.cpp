@@ -225,23 +225,48 @@ TEST_F(ActivityTracker, WindowsOfAFullDiskAreWrittenOnceThereIsRoom) {
   std::filesystem::create_directories(dir_.path() / "captures");
   support::SmallDisk disk("4m", dir_.path() / "captures");
   if (!disk.mounted()) GTEST_SKIP() << disk.why_not();
-  const auto db = capture().db;
+  const auto keeper = capture().keeper;
   disk.fill();
   testing::internal::CaptureStderr();
   std::vector<ActivitySample> expected;
   const std::string title(1000, 't');  // long rows fill the disk sooner; within the title bound
-  for (int i = 0; i < 3000 && db->held().rows < 5; ++i) {
+  for (int i = 0; i < 3000 && keeper->held().rows < 5; ++i) {
     show("Editor", title + std::to_string(i));
     const auto t = seconds(1);
     if (i > 0) expected.push_back(row(t - 1, 1, "Editor", title + std::to_string(i - 1)));
   }
-  ASSERT_EQ(db->held().rows, 5u) << "the full disk never refused a row";
+  ASSERT_EQ(keeper->held().rows, 5u) << "the full disk never refused a row";
 
   disk.make_room();
   seconds(1);  // the same window: no row due
   testing::internal::GetCapturedStderr();
-  EXPECT_EQ(db->held().rows, 0u);
+  EXPECT_EQ(keeper->held().rows, 0u);
   EXPECT_EQ(rows(capture()), expected);
+}
+
+// Over the disk quota from the start, the store cannot be opened: the windows worked in and the key
+// presses are held meanwhile, and written in order once it opens.
+TEST_F(ActivityTracker, WindowsAndKeysOfAStoreThatCannotBeOpenedAreWrittenOnceItOpens) {
+  store_refused_ = true;
+  testing::internal::CaptureStderr();
+  show("Editor", "notes.txt");
+  const auto t = seconds(3);
+  show("Browser", "news");
+  seconds(2);
+  probes_->set_key_down_count(7);
+  keystroke_sample();
+  const auto problem = captures_->problem();
+  ASSERT_TRUE(problem);
+  EXPECT_EQ(problem->cause, storage::HoldCause::quota);
+  EXPECT_EQ(problem->room_needed, std::nullopt) << "the file system cannot tell a quota's room";
+
+  store_refused_ = false;
+  seconds(5);  // the opening is tried again after 5 s; the same window: no row due
+  testing::internal::GetCapturedStderr();
+  EXPECT_EQ(captures_->problem(), std::nullopt);
+  EXPECT_EQ(rows(capture()), std::vector<ActivitySample>{row(t, 3)});
+  ASSERT_EQ(buckets(capture()).size(), 1u);
+  EXPECT_GT(buckets(capture())[0].count, 0);
 }
 
 }  // namespace

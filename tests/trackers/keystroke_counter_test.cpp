@@ -44,12 +44,12 @@ TEST_F(KeystrokeCounter, MinuteBuckets) {
     std::int64_t bucket;
   };
   for (auto c : {Case{119, 60}, Case{120, 120}, Case{0, 0}, Case{-1, -60}}) {
-    trackers::persist_keys(*personal.db, 1, c.now);
+    trackers::persist_keys(*personal.keeper, 1, c.now);
     auto in_bucket = personal.db->keystrokes_between(c.bucket, c.bucket + 1);
     ASSERT_TRUE(in_bucket);
     EXPECT_EQ(in_bucket->size(), 1u) << c.now;
   }
-  trackers::persist_keys(*personal.db, 0, 300);
+  trackers::persist_keys(*personal.keeper, 0, 300);
   EXPECT_EQ(buckets(personal).size(), 4u);  // a count of 0 made no row
 }
 

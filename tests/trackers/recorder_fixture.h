@@ -3,6 +3,9 @@
 // on disk, a TrackerControl and its own key-count gate. Starts in personal mode, not paused.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <cerrno>
 #include <chrono>
 #include <limits>
 #include <memory>
@@ -101,8 +104,16 @@ class RecorderFixture : public ::testing::Test {
                             {.clock = &clock_,
                              .hosted_backend = [] { return false; },
                              .on_identity_change = gate_.identity_listener()});
+  // While set, the capture's store cannot be opened, as over a disk quota.
+  bool store_refused_ = false;
   std::shared_ptr<storage::CaptureStore> captures_ = std::make_shared<storage::CaptureStore>(
-      dir_.path(), auth_, storage::CaptureStoreOptions{.clock = &clock_});
+      dir_.path(), auth_,
+      storage::CaptureStoreOptions{.clock = &clock_, .open_db = [this](const std::filesystem::path& path) {
+                                     if (store_refused_)
+                                       return storage::DbResult<storage::Db::Handle>(storage::DbError::sqlite(
+                                           SQLITE_IOERR_WRITE, "disk I/O error", EDQUOT));
+                                     return storage::Db::open_or_recover(path);
+                                   }});
   std::shared_ptr<trackers::TrackerControl> control_ = std::make_shared<trackers::TrackerControl>(
       trackers::TrackerControlOptions{.clock = &clock_, .key_gate = &gate_});
   trackers::RecorderContext context_{auth_, captures_, control_, probes_};

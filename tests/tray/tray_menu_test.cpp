@@ -164,14 +164,27 @@ TEST_F(TrayMenuTest, FirstRenderReportsTheStateOnceAndLaterOnlyChanges) {
   EXPECT_EQ(tray_->tracking_state(), "idle");
 }
 
-// Recording that cannot be stored is stopped, and the tooltip says why, until the store opens.
-TEST_F(TrayMenuTest, AStoreThatCannotBeOpenedStopsRecordingAndSaysWhy) {
+// The label of the menu item `id`, empty when the menu has none.
+std::string label_of(tray::TrayMenu& tray, std::string_view id) {
+  auto menu = tray.view().menu;
+  const auto* item = tray::find_item(menu, id);
+  return item ? item->label : "";
+}
+
+// Recording that the store cannot take is held: the tooltip says why in the cause's words (the room
+// to free only for a full disk), and a line above Quit says what a quit does with what is held,
+// until the store opens.
+TEST_F(TrayMenuTest, AStoreThatCannotBeOpenedHoldsRecordingAndSaysWhyAndWhatAQuitDoes) {
   struct Case {
     int code;
-    const char* tip;
+    int error_number;
+    const char* tip;  // a regular expression
+    bool runtime_folder;
   };
-  for (auto c : {Case{SQLITE_FULL, "recording stopped: the disk is full"},
-                 Case{SQLITE_CANTOPEN, "recording stopped: local storage unavailable"}}) {
+  for (auto c : {Case{SQLITE_FULL, 0, "recording held: the disk is full, free up [0-9.]+ MB", true},
+                 Case{SQLITE_IOERR_WRITE, EDQUOT, "recording held: your disk quota is reached", true},
+                 Case{SQLITE_IOERR_FSYNC, EIO, "recording held: the disk reports errors", false},
+                 Case{SQLITE_CANTOPEN, EACCES, "recording held: local storage unavailable", true}}) {
     SCOPED_TRACE(c.tip);
     support::TempDir data;
     bool fail = true;
@@ -179,9 +192,10 @@ TEST_F(TrayMenuTest, AStoreThatCannotBeOpenedStopsRecordingAndSaysWhy) {
                                           {.clock = &clock_, .hosted_backend = [] { return false; }});
     storage::CaptureStoreOptions options{.clock = &clock_};
     options.open_db = [&](const std::filesystem::path& path) -> storage::DbResult<storage::Db::Handle> {
-      if (fail) return storage::DbError::sqlite(c.code);
+      if (fail) return storage::DbError::sqlite(c.code, std::nullopt, c.error_number);
       return storage::Db::open(path);
     };
+    if (c.runtime_folder) options.held_rows_dir = data.path() / "runtime";
     auto captures = std::make_shared<storage::CaptureStore>(data.path(), personal, std::move(options));
     tray::TrayMenu tray(tray::TrayDeps{.auth = auth_,
                                        .control = control_,
@@ -195,13 +209,17 @@ TEST_F(TrayMenuTest, AStoreThatCannotBeOpenedStopsRecordingAndSaysWhy) {
     testing::internal::GetCapturedStderr();
     tray.render();
     EXPECT_EQ(tray.tracking_state(), "stopped");
-    EXPECT_EQ(tray.view().tooltip, std::string("VemtoTracking — ") + c.tip);
+    EXPECT_THAT(tray.view().tooltip, testing::MatchesRegex(std::string("VemtoTracking — ") + c.tip));
+    EXPECT_EQ(label_of(tray, "held"),
+              c.runtime_folder ? "Quitting keeps held recording until the next start; logging out loses it"
+                               : "Quitting now loses the held recording");
 
     fail = false;
     clock_.advance(std::chrono::minutes(5));
     ASSERT_TRUE(captures->try_current());
     tray.render();
     EXPECT_EQ(tray.tracking_state(), "tracking");
+    EXPECT_EQ(label_of(tray, "held"), "");
   }
 }
 
@@ -223,13 +241,14 @@ TEST_F(TrayMenuTest, RowsHeldForAFullDiskAreToldWithTheRoomToFree) {
   tray.set_in_setup(false);
   auto capture = captures->try_current();
   ASSERT_TRUE(capture && *capture);
-  auto& db = *(**capture).db;
+  auto& keeper = *(**capture).keeper;
   disk.fill();
   testing::internal::CaptureStderr();
   const std::string title(2000, 't');
-  for (std::int64_t ts = 1; ts < 3000 && db.held().rows == 0; ++ts)
-    ASSERT_TRUE(db.record({storage::ActivitySample{.ts = ts, .app_name = "Editor", .window_title = title}}));
-  ASSERT_GT(db.held().rows, 0u);
+  for (std::int64_t ts = 1; ts < 3000 && keeper.held().rows == 0; ++ts)
+    ASSERT_TRUE(
+        keeper.record({storage::ActivitySample{.ts = ts, .app_name = "Editor", .window_title = title}}));
+  ASSERT_GT(keeper.held().rows, 0u);
   tray.render();
   EXPECT_EQ(tray.tracking_state(), "stopped");
   EXPECT_THAT(
@@ -237,7 +256,7 @@ TEST_F(TrayMenuTest, RowsHeldForAFullDiskAreToldWithTheRoomToFree) {
       testing::MatchesRegex("VemtoTracking — recording held: the disk is full, free up [0-9]+\\.[0-9] MB"));
 
   disk.make_room();
-  ASSERT_TRUE(db.write_held());
+  ASSERT_TRUE(keeper.write_held());
   testing::internal::GetCapturedStderr();
   tray.render();
   EXPECT_EQ(tray.tracking_state(), "tracking");

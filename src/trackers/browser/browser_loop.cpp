@@ -16,7 +16,7 @@ BrowserLoop::BrowserLoop(std::shared_ptr<auth::AuthState> auth,
 void BrowserLoop::tick() {
   TrackerControl& control = *control_;
   if (!control.native_browser_tracking.load() && !control.browser.lock()->open) return;
-  auto current = captures_->try_current();
+  auto current = captures_->try_recording();
   if (!current || !*current) return;
   const storage::Capture& capture = **current;
 

@@ -50,7 +50,7 @@ bool may_keep(const TrackerControl& control, const storage::Capture& capture,
 
 storage::DbStatus write(const storage::Capture& capture, const std::optional<storage::BrowserVisit>& visit) {
   if (!visit) return {};
-  auto recorded = capture.db->record({*visit});
+  auto recorded = capture.keeper->record({*visit});
   if (!recorded) return recorded.error();
   return {};
 }

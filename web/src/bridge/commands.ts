@@ -13,7 +13,9 @@ import type {
   DashboardData,
   EmployeeActivity,
   ExportSummary,
+  HoldCause,
   KeystrokeBucketRow,
+  LostAtQuit,
   OwnerBusiness,
   PrivacyAppCategory,
   ReportPeriod,
@@ -93,7 +95,7 @@ export type Commands = {
   browser_visits: Call<TimeRange, BrowserVisit[]>;
   capture_now: Call<NoArgs, number>;
   capture_policy: Call<NoArgs, CaptureManaged>;
-  capture_storage_unavailable: Call<NoArgs, boolean | { room_needed: number; held?: boolean }>;
+  capture_storage_unavailable: Call<NoArgs, boolean | { cause: HoldCause; room_needed?: number }>;
   check_timer_start_permissions: Call<ExpectedIds, TimerStartPermissions>;
   consent_notice: Call<NoArgs, ConsentNotice | null>;
   current_session: Call<NoArgs, SessionView | null>;
@@ -123,6 +125,7 @@ export type Commands = {
   page_memory_put: Call<{ name: string; value: unknown }, null>;
   permissions_status: Call<NoArgs, CapabilityRow[]>;
   privacy_apps: Call<NoArgs, PrivacyAppCategory[]>;
+  recording_lost_at_quit: Call<NoArgs, LostAtQuit | null>;
   refresh_capture_workspaces: Call<NoArgs, Workspace[]>;
   request_browser_automation: Call<{ browser: string }, string>;
   request_permission: Call<{ which: string }, null>;

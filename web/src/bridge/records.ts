@@ -156,6 +156,14 @@ export type WindowState = { layout: string; maximized: boolean };
 // An update the shell's updater found; `handle` names it in the download and install calls.
 export type Update = { handle: number | string; version: string };
 
-// Why the capture store cannot be saved to: its disk is full (with the bytes to free), or another
-// reason. `held`: the store is open but full, and what is recorded waits in memory for room.
-export type StorageProblem = { roomNeeded: number | null; held: boolean };
+// Why what is recorded is held in memory rather than saved: the disk is full, the person's disk
+// quota is reached, the disk reports errors, or the store cannot be opened.
+export type HoldCause = 'no_room' | 'quota' | 'disk_error' | 'unavailable';
+
+// Why the capture store cannot be saved to: `cause` while what is recorded is held in memory (with
+// the bytes to free on a full disk, where known), none when the store is unavailable otherwise.
+export type StorageProblem = { cause: HoldCause | null; roomNeeded: number | null };
+
+// What the last quit could not keep of the recording held then: how many rows (0: not known) and
+// the Unix seconds they spanned, where known.
+export type LostAtQuit = { rows: number; from: number | null; to: number | null };

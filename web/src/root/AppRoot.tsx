@@ -15,6 +15,7 @@ import { useAccountActions } from './useAccountActions';
 import { useAutoUpdate } from './useAutoUpdate';
 import { useChosenScreen } from './useChosenScreen';
 import { useIdentityRefresh } from './useIdentityRefresh';
+import { useLostAtQuit } from './useLostAtQuit';
 import { usePageReady } from './usePageReady';
 import { useRootModel } from './useRootModel';
 import { usePermissionNotice } from './usePermissionNotice';
@@ -60,6 +61,7 @@ function RootScreens() {
   useTimerAnnouncements(tt.timer);
   const [unread, setUnread] = useUnreadReplies(d?.signedInForFeedback ?? false);
   const storageUnavailable = useStoragePoll(loaded && ready, userId, businessId);
+  const lostAtQuit = useLostAtQuit(loaded && ready);
   const permissionNotice = usePermissionNotice(
     loaded && !!d && ready && !d.taskMode && settings?.onboarding_completed === true && !d.captureOff,
     () => setChosen('Permissions'),
@@ -124,6 +126,7 @@ function RootScreens() {
       toggleTracking={toggleTracking}
       permissionNotice={permissionNotice}
       storageUnavailable={storageUnavailable}
+      lostAtQuit={lostAtQuit}
       unread={unread}
       repliesSeen={() => setUnread(0)}
       onSetUpAccount={() => {

@@ -1,7 +1,15 @@
 import { Suspense, lazy, useState } from 'react';
 import { useTranslation } from 'react-i18next';
 import { PageMemoryOwner } from '../bridge/pageMemory';
-import type { CapabilityRow, CaptureManaged, RosterEntry, SessionView, Settings, TrackingState } from '../bridge/records';
+import type {
+  CapabilityRow,
+  CaptureManaged,
+  LostAtQuit,
+  RosterEntry,
+  SessionView,
+  Settings,
+  TrackingState,
+} from '../bridge/records';
 import { BusinessSwitcher } from '../admin/shared/BusinessSwitcher';
 import type { NavId } from '../shell/nav';
 import { Shell } from '../shell/Shell';
@@ -38,6 +46,7 @@ export type RootShellProps = {
   toggleTracking: () => void;
   permissionNotice: { row: CapabilityRow | null; missing: CapabilityRow | null; dismiss: () => void };
   storageUnavailable: StorageProblem | null;
+  lostAtQuit: { lost: LostAtQuit | null; dismiss: () => void };
   unread: number;
   repliesSeen: () => void;
   onSetUpAccount: () => void;
@@ -84,6 +93,8 @@ export function RootShell(p: RootShellProps) {
         notices={{
           signOutFailed: p.account.signOutFailed,
           storageUnavailable: p.storageUnavailable,
+          lostAtQuit: p.lostAtQuit.lost,
+          onDismissLost: p.lostAtQuit.dismiss,
           consentNotice,
           consentReviewFailed,
           onReviewConsent: () => {

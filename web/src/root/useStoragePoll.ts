@@ -1,17 +1,17 @@
 import { useEffect, useState } from 'react';
 import { invokeCommand } from '../bridge/invoke';
-import type { StorageProblem } from '../bridge/records';
+import type { HoldCause, StorageProblem } from '../bridge/records';
 
 export const STORAGE_POLL_MS = 5_000;
 
 export type { StorageProblem };
 
-type Answer = boolean | { room_needed: number; held?: boolean };
+type Answer = boolean | { cause: HoldCause; room_needed?: number };
 
 function problemOf(answer: Answer): StorageProblem | null {
-  if (answer === true) return { roomNeeded: null, held: false };
-  if (answer && typeof answer.room_needed === 'number')
-    return { roomNeeded: answer.room_needed, held: answer.held === true };
+  if (answer === true) return { cause: null, roomNeeded: null };
+  if (answer && typeof answer === 'object')
+    return { cause: answer.cause, roomNeeded: typeof answer.room_needed === 'number' ? answer.room_needed : null };
   return null;
 }
 

@@ -1,13 +1,16 @@
 import type { TFunction } from 'i18next';
 import { useTranslation } from 'react-i18next';
-import type { CapabilityRow, StorageProblem } from '../bridge/records';
+import type { CapabilityRow, HoldCause, LostAtQuit, StorageProblem } from '../bridge/records';
 import { ArrowRightIcon } from '../components/icons';
+import { clockTime, dayDate } from '../format/display';
 import { formatSize } from '../format/size';
-import { currentLanguage } from '../i18n';
+import { useLanguage } from '../i18n/useLanguage';
 
 type Props = {
   signOutFailed: boolean;
   storageUnavailable: StorageProblem | null;
+  lostAtQuit: LostAtQuit | null;
+  onDismissLost: () => void;
   consentNotice: 'keyboard' | 'captureOff' | null;
   consentReviewFailed: boolean;
   onReviewConsent: () => void;
@@ -17,15 +20,35 @@ type Props = {
   onDismissPermissions: () => void;
 };
 
-function storageText(problem: StorageProblem, t: TFunction) {
-  if (problem.roomNeeded === null) return t('welcome:status.storageUnavailable');
-  const size = formatSize(problem.roomNeeded, currentLanguage(), 'up');
-  return t(problem.held ? 'welcome:status.storageHeld' : 'welcome:status.storageNoRoom', { size });
+const HELD_TEXT: Record<HoldCause, string> = {
+  no_room: 'welcome:status.storageHeldFull',
+  quota: 'welcome:status.storageHeldQuota',
+  disk_error: 'welcome:status.storageHeldDiskError',
+  unavailable: 'welcome:status.storageHeldUnavailable',
+};
+
+// What is held and why, with the room to free on a full disk where it is known.
+function storageText(problem: StorageProblem, t: TFunction, language: string) {
+  if (problem.cause === null) return t('welcome:status.storageUnavailable');
+  if (problem.cause === 'no_room' && problem.roomNeeded !== null)
+    return t('welcome:status.storageHeld', { size: formatSize(problem.roomNeeded, language, 'up') });
+  return t(HELD_TEXT[problem.cause]);
+}
+
+// The span lost, in the person's language: the day and time it began and the time it ended (with
+// its day when that is another).
+function lostText(lost: LostAtQuit, t: TFunction, language: string) {
+  if (lost.from === null || lost.to === null) return t('welcome:status.recordingLostUnknown');
+  const from = `${dayDate(lost.from, language)} ${clockTime(lost.from, language)}`;
+  const sameDay = dayDate(lost.from, language) === dayDate(lost.to, language);
+  const to = sameDay ? clockTime(lost.to, language) : `${dayDate(lost.to, language)} ${clockTime(lost.to, language)}`;
+  return t('welcome:status.recordingLost', { from, to });
 }
 
 // The notices above the current screen, in their fixed order.
 export function ContentNotices(p: Props) {
   const { t } = useTranslation(['welcome', 'permissions', 'common']);
+  const language = useLanguage();
   const notice = p.permissionNotice;
   return (
     <>
@@ -36,7 +59,20 @@ export function ContentNotices(p: Props) {
       ) : null}
       {p.storageUnavailable ? (
         <div className="shell-notice" role="alert">
-          {storageText(p.storageUnavailable, t)}
+          {storageText(p.storageUnavailable, t, language)}
+        </div>
+      ) : null}
+      {p.lostAtQuit ? (
+        <div className="shell-notice" role="alert">
+          <span>{lostText(p.lostAtQuit, t, language)}</span>
+          <button
+            type="button"
+            className="perm-notice__close shell-notice__close"
+            aria-label={t('welcome:status.recordingLostDismiss')}
+            onClick={p.onDismissLost}
+          >
+            ×
+          </button>
         </div>
       ) : null}
       {p.consentNotice ? (

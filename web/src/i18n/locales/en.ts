@@ -337,8 +337,14 @@ const en: LanguageTable = {
     status: {
       signOutError: 'Sign-out could not be saved. Tracking is paused. Try signing out again.',
       storageUnavailable: 'Local activity storage is unavailable. Recording will resume automatically when it can be saved.',
-      storageNoRoom: 'Recording is stopped: the disk that holds your activity is full. Free up at least {{size}}; recording resumes on its own once there is room.',
       storageHeld: 'The disk that holds your activity is full: what you record now is held in memory, not yet saved. Free up at least {{size}}; it is saved on its own once there is room.',
+      storageHeldFull: 'The disk that holds your activity is full: what you record now is held in memory, not yet saved. Free up some space; it is saved on its own once there is room.',
+      storageHeldQuota: 'Your disk quota is reached: what you record now is held in memory, not yet saved. Free up space in your files or ask for a larger quota; it is saved on its own once the disk takes it.',
+      storageHeldDiskError: 'The disk that holds your activity reports errors: what you record now is held in memory, not yet saved. Check the disk; it is saved on its own once the disk takes it again.',
+      storageHeldUnavailable: 'Local activity storage cannot be opened: what you record now is held in memory, not yet saved. It is saved on its own once the storage opens.',
+      recordingLost: 'Activity recorded from {{from}} to {{to}} was lost: the disk did not take it before VemtoTracking last quit, and it could not be kept until this start.',
+      recordingLostUnknown: 'Some recorded activity was lost: the disk did not take it before VemtoTracking last quit, and it could not be kept until this start.',
+      recordingLostDismiss: 'Dismiss the notice of lost activity',
     },
   },
   settings: {

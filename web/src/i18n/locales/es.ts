@@ -337,8 +337,14 @@ const es: LanguageTable = {
     status: {
       signOutError: 'No se pudo guardar el cierre de sesión. El registro está en pausa. Vuelve a intentar cerrar sesión.',
       storageUnavailable: 'El almacenamiento local de actividad no está disponible. El registro se reanudará solo cuando se pueda guardar.',
-      storageNoRoom: 'El registro está detenido: el disco donde se guarda tu actividad está lleno. Libera al menos {{size}}; el registro se reanudará solo cuando haya espacio.',
       storageHeld: 'El disco donde se guarda tu actividad está lleno: lo que registras ahora se retiene en memoria, aún sin guardar. Libera al menos {{size}}; se guardará solo cuando haya espacio.',
+      storageHeldFull: 'El disco donde se guarda tu actividad está lleno: lo que registras ahora se retiene en memoria, aún sin guardar. Libera algo de espacio; se guardará solo cuando haya espacio.',
+      storageHeldQuota: 'Se alcanzó tu cuota de disco: lo que registras ahora se retiene en memoria, aún sin guardar. Libera espacio en tus archivos o pide una cuota mayor; se guardará solo cuando el disco lo acepte.',
+      storageHeldDiskError: 'El disco donde se guarda tu actividad informa errores: lo que registras ahora se retiene en memoria, aún sin guardar. Revisa el disco; se guardará solo cuando el disco vuelva a aceptarlo.',
+      storageHeldUnavailable: 'No se puede abrir el almacenamiento local de actividad: lo que registras ahora se retiene en memoria, aún sin guardar. Se guardará solo cuando el almacenamiento se abra.',
+      recordingLost: 'Se perdió la actividad registrada de {{from}} a {{to}}: el disco no la aceptó antes de la última vez que se cerró VemtoTracking y no se pudo conservar hasta este inicio.',
+      recordingLostUnknown: 'Se perdió parte de la actividad registrada: el disco no la aceptó antes de la última vez que se cerró VemtoTracking y no se pudo conservar hasta este inicio.',
+      recordingLostDismiss: 'Cerrar el aviso de actividad perdida',
     },
   },
   settings: {

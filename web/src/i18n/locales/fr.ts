@@ -337,8 +337,14 @@ const fr: LanguageTable = {
     status: {
       signOutError: 'La déconnexion n’a pas pu être enregistrée. Le suivi est en pause. Réessayez de vous déconnecter.',
       storageUnavailable: 'Le stockage local de l’activité est indisponible. L’enregistrement reprendra automatiquement dès que possible.',
-      storageNoRoom: 'L’enregistrement est arrêté : le disque qui contient votre activité est plein. Libérez au moins {{size}} ; l’enregistrement reprendra automatiquement dès qu’il y aura de la place.',
       storageHeld: 'Le disque qui contient votre activité est plein : ce que vous enregistrez maintenant est retenu en mémoire, pas encore sauvegardé. Libérez au moins {{size}} ; il sera sauvegardé automatiquement dès qu’il y aura de la place.',
+      storageHeldFull: 'Le disque qui contient votre activité est plein : ce que vous enregistrez maintenant est retenu en mémoire, pas encore sauvegardé. Libérez de la place ; il sera sauvegardé automatiquement dès qu’il y aura de la place.',
+      storageHeldQuota: 'Votre quota de disque est atteint : ce que vous enregistrez maintenant est retenu en mémoire, pas encore sauvegardé. Libérez de la place dans vos fichiers ou demandez un quota plus grand ; il sera sauvegardé automatiquement dès que le disque l’acceptera.',
+      storageHeldDiskError: 'Le disque qui contient votre activité signale des erreurs : ce que vous enregistrez maintenant est retenu en mémoire, pas encore sauvegardé. Vérifiez le disque ; il sera sauvegardé automatiquement dès que le disque l’acceptera de nouveau.',
+      storageHeldUnavailable: 'Le stockage local de l’activité ne peut pas être ouvert : ce que vous enregistrez maintenant est retenu en mémoire, pas encore sauvegardé. Il sera sauvegardé automatiquement dès que le stockage s’ouvrira.',
+      recordingLost: 'L’activité enregistrée de {{from}} à {{to}} est perdue : le disque ne l’a pas acceptée avant la dernière fermeture de VemtoTracking, et elle n’a pas pu être gardée jusqu’à ce démarrage.',
+      recordingLostUnknown: 'Une partie de l’activité enregistrée est perdue : le disque ne l’a pas acceptée avant la dernière fermeture de VemtoTracking, et elle n’a pas pu être gardée jusqu’à ce démarrage.',
+      recordingLostDismiss: 'Fermer l’avis d’activité perdue',
     },
   },
   settings: {

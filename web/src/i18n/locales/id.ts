@@ -336,8 +336,14 @@ const id: LanguageTable = {
     status: {
       signOutError: 'Keluar tidak dapat disimpan. Pelacakan dijeda. Coba keluar lagi.',
       storageUnavailable: 'Penyimpanan aktivitas lokal tidak tersedia. Perekaman akan berlanjut otomatis setelah bisa disimpan.',
-      storageNoRoom: 'Perekaman dihentikan: disk penyimpan aktivitas sudah penuh. Kosongkan setidaknya {{size}}; perekaman akan berlanjut otomatis setelah ada ruang.',
       storageHeld: 'Disk penyimpan aktivitas sudah penuh: rekaman saat ini ditahan di memori, belum tersimpan. Kosongkan setidaknya {{size}}; rekaman akan tersimpan otomatis setelah ada ruang.',
+      storageHeldFull: 'Disk penyimpan aktivitas sudah penuh: rekaman saat ini ditahan di memori, belum tersimpan. Kosongkan sebagian ruang; rekaman akan tersimpan otomatis setelah ada ruang.',
+      storageHeldQuota: 'Kuota disk Anda sudah habis: rekaman saat ini ditahan di memori, belum tersimpan. Hapus sebagian berkas atau minta kuota yang lebih besar; rekaman akan tersimpan otomatis setelah disk bisa ditulisi.',
+      storageHeldDiskError: 'Disk penyimpan aktivitas melaporkan galat: rekaman saat ini ditahan di memori, belum tersimpan. Periksa disk; rekaman akan tersimpan otomatis setelah disk bisa ditulisi lagi.',
+      storageHeldUnavailable: 'Penyimpanan aktivitas lokal tidak bisa dibuka: rekaman saat ini ditahan di memori, belum tersimpan. Rekaman akan tersimpan otomatis setelah penyimpanan bisa dibuka.',
+      recordingLost: 'Aktivitas yang direkam dari {{from}} sampai {{to}} hilang: disk tidak bisa menyimpannya sebelum VemtoTracking terakhir ditutup, dan aktivitas itu tidak bisa disimpan sampai aplikasi dibuka kali ini.',
+      recordingLostUnknown: 'Sebagian aktivitas yang direkam hilang: disk tidak bisa menyimpannya sebelum VemtoTracking terakhir ditutup, dan aktivitas itu tidak bisa disimpan sampai aplikasi dibuka kali ini.',
+      recordingLostDismiss: 'Tutup pemberitahuan aktivitas yang hilang',
     },
   },
   settings: {

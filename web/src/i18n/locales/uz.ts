@@ -337,8 +337,14 @@ const uz: LanguageTable = {
     status: {
       signOutError: 'Chiqishni saqlab bo‘lmadi. Kuzatish pauzada. Qayta chiqib ko‘ring.',
       storageUnavailable: 'Mahalliy faollik ombori mavjud emas. Saqlash imkoni bo‘lganda yozish o‘zi davom etadi.',
-      storageNoRoom: 'Yozish to‘xtatildi: faollik saqlanadigan disk to‘lgan. Kamida {{size}} joy bo‘shating; joy bo‘lganda yozish o‘zi davom etadi.',
       storageHeld: 'Faollik saqlanadigan disk to‘lgan: hozir yozilayotgan ma’lumot xotirada ushlab turilibdi, hali saqlanmagan. Kamida {{size}} joy bo‘shating; joy bo‘lganda o‘zi saqlanadi.',
+      storageHeldFull: 'Faollik saqlanadigan disk to‘lgan: hozir yozilayotgan ma’lumot xotirada ushlab turilibdi, hali saqlanmagan. Biroz joy bo‘shating; joy bo‘lganda o‘zi saqlanadi.',
+      storageHeldQuota: 'Disk kvotangiz tugadi: hozir yozilayotgan ma’lumot xotirada ushlab turilibdi, hali saqlanmagan. Fayllaringizdan joy bo‘shating yoki kattaroq kvota so‘rang; disk qabul qilganda o‘zi saqlanadi.',
+      storageHeldDiskError: 'Faollik saqlanadigan disk xatolar haqida xabar bermoqda: hozir yozilayotgan ma’lumot xotirada ushlab turilibdi, hali saqlanmagan. Diskni tekshiring; disk yana qabul qilganda o‘zi saqlanadi.',
+      storageHeldUnavailable: 'Mahalliy faollik omborini ochib bo‘lmadi: hozir yozilayotgan ma’lumot xotirada ushlab turilibdi, hali saqlanmagan. Ombor ochilganda o‘zi saqlanadi.',
+      recordingLost: '{{from}} dan {{to}} gacha yozilgan faollik yo‘qoldi: VemtoTracking oxirgi marta yopilishidan oldin disk uni qabul qilmadi va uni shu ishga tushirishgacha saqlab bo‘lmadi.',
+      recordingLostUnknown: 'Yozilgan faollikning bir qismi yo‘qoldi: VemtoTracking oxirgi marta yopilishidan oldin disk uni qabul qilmadi va uni shu ishga tushirishgacha saqlab bo‘lmadi.',
+      recordingLostDismiss: 'Yo‘qolgan faollik haqidagi xabarni yopish',
     },
   },
   settings: {

@@ -336,8 +336,14 @@ const vi: LanguageTable = {
     status: {
       signOutError: 'Không lưu được việc đăng xuất. Ghi nhận đang tạm dừng. Hãy thử đăng xuất lại.',
       storageUnavailable: 'Bộ nhớ hoạt động trên máy hiện không dùng được. Ghi nhận sẽ tự tiếp tục khi lưu được.',
-      storageNoRoom: 'Đã dừng ghi nhận: ổ đĩa lưu hoạt động đã đầy. Hãy giải phóng ít nhất {{size}}; ghi nhận sẽ tự tiếp tục khi đủ chỗ.',
       storageHeld: 'Ổ đĩa lưu hoạt động đã đầy: những gì đang ghi nhận được giữ trong bộ nhớ, chưa được lưu. Hãy giải phóng ít nhất {{size}}; dữ liệu sẽ tự được lưu khi đủ chỗ.',
+      storageHeldFull: 'Ổ đĩa lưu hoạt động đã đầy: những gì đang ghi nhận được giữ trong bộ nhớ, chưa được lưu. Hãy giải phóng bớt dung lượng; dữ liệu sẽ tự được lưu khi đủ chỗ.',
+      storageHeldQuota: 'Đã hết hạn mức ổ đĩa của bạn: những gì đang ghi nhận được giữ trong bộ nhớ, chưa được lưu. Hãy dọn bớt tệp hoặc xin thêm hạn mức; dữ liệu sẽ tự được lưu khi ổ đĩa ghi được.',
+      storageHeldDiskError: 'Ổ đĩa lưu hoạt động đang báo lỗi: những gì đang ghi nhận được giữ trong bộ nhớ, chưa được lưu. Hãy kiểm tra ổ đĩa; dữ liệu sẽ tự được lưu khi ổ đĩa ghi được trở lại.',
+      storageHeldUnavailable: 'Không mở được bộ nhớ hoạt động trên máy: những gì đang ghi nhận được giữ trong bộ nhớ, chưa được lưu. Dữ liệu sẽ tự được lưu khi mở được bộ nhớ.',
+      recordingLost: 'Hoạt động ghi nhận từ {{from}} đến {{to}} đã bị mất: ổ đĩa không ghi được trước khi VemtoTracking thoát lần trước, và không thể giữ lại đến lần khởi động này.',
+      recordingLostUnknown: 'Một phần hoạt động đã ghi nhận bị mất: ổ đĩa không ghi được trước khi VemtoTracking thoát lần trước, và không thể giữ lại đến lần khởi động này.',
+      recordingLostDismiss: 'Đóng thông báo về hoạt động bị mất',
     },
   },
   settings: {

@@ -336,8 +336,14 @@ const zh: LanguageTable = {
     status: {
       signOutError: '无法保存退出登录。记录已暂停。请再次尝试退出登录。',
       storageUnavailable: '本地活动存储不可用。可以保存时将自动恢复记录。',
-      storageNoRoom: '记录已停止：保存活动的磁盘已满。请至少释放 {{size}}，有足够空间后将自动恢复记录。',
       storageHeld: '保存活动的磁盘已满：当前记录暂存在内存中，尚未保存。请至少释放 {{size}}，有足够空间后将自动保存。',
+      storageHeldFull: '保存活动的磁盘已满：当前记录暂存在内存中，尚未保存。请释放一些空间，有足够空间后将自动保存。',
+      storageHeldQuota: '你的磁盘配额已用完：当前记录暂存在内存中，尚未保存。请清理文件或申请更大的配额，磁盘可以写入后将自动保存。',
+      storageHeldDiskError: '保存活动的磁盘报告错误：当前记录暂存在内存中，尚未保存。请检查磁盘，磁盘恢复写入后将自动保存。',
+      storageHeldUnavailable: '无法打开本地活动存储：当前记录暂存在内存中，尚未保存。存储可以打开后将自动保存。',
+      recordingLost: '{{from}} 至 {{to}} 的活动记录已丢失：VemtoTracking 上次退出前磁盘未能写入，且无法保留到本次启动。',
+      recordingLostUnknown: '部分活动记录已丢失：VemtoTracking 上次退出前磁盘未能写入，且无法保留到本次启动。',
+      recordingLostDismiss: '关闭活动丢失提示',
     },
   },
   settings: {
