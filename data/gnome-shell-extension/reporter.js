@@ -157,8 +157,6 @@ class FocusReporter {
             texture = actor.paint_to_content(null)?.get_texture();
             if (!texture)
                 throw new Error('the window has nothing to paint');
-            if (!paintedAtItsSize(window, actor, texture))
-                throw new Error(NEW_SIZE);
             area = frameInTexture(window, texture);
         } catch (error) {
             closeStream(stream);
@@ -253,17 +251,6 @@ function closeStream(stream) {
     } catch (error) {
         return error.message;
     }
-}
-
-// Whether the painted picture and the surface in it are the size of the window's buffer rectangle,
-// which the frame is cut out of: a window whose new size Mutter has placed but its program has not
-// drawn yet paints its old picture in a larger or smaller area.
-function paintedAtItsSize(window, actor, texture) {
-    const buffer = window.get_buffer_rect();
-    const scale = actor.get_resource_scale();
-    return surfaceFits(window, actor) &&
-        Math.abs(texture.get_width() - buffer.width * scale) <= 1 &&
-        Math.abs(texture.get_height() - buffer.height * scale) <= 1;
 }
 
 // The window's frame in the pixels of its painted texture, which covers the window's buffer

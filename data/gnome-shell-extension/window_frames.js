@@ -1,11 +1,11 @@
-// Whether a window's picture is one its program drew at the window's size and shown as it is, so
-// that a shot never keeps what was not drawn (black where a window just opened or grew). A Wayland
-// window has no picture until Mutter has shown its first frame, drawn by its program, and changes
-// size only with a buffer its program drew at that size; the shell fades a new window in and scales
-// a resized one for a moment. An X11 window, once mapped or resized, shows a buffer of its size that
-// its program may not have drawn yet (Mutter's first frame is no proof), and Mutter tells no
-// extension when the program's frame arrives: it is taken as drawn a second after Mutter's first
-// frame or the last change of size.
+// Whether a window's picture is one its program drew at the window's size, painted at the size the
+// window is placed at and with no animation of the shell's on it, so that a shot never keeps what
+// was not drawn (black where a window just opened or grew). A Wayland window has no picture until
+// Mutter has shown its first frame, drawn by its program, and changes size only with a buffer its
+// program drew at that size; the shell fades a new window in and scales a resized one for a moment.
+// An X11 window, once mapped or resized, shows a buffer of its size that its program may not have
+// drawn yet (Mutter's first frame is no proof), and Mutter tells no extension when the program's
+// frame arrives: it is taken as drawn a second after Mutter's first frame or its last change of size.
 const X11_SETTLE_MS = 1000;
 const FIRST_FRAME = 'the window has not shown its first frame yet';
 const NEW_SIZE = 'the window has not drawn itself at its new size yet';
@@ -33,6 +33,8 @@ class WindowFrames {
         if (state && state.changedAt !== null && nowMs() - state.changedAt < X11_SETTLE_MS)
             return state.why;
         const actor = window.get_compositor_private();
+        if (actor && !paintedAtItsSize(window, actor))
+            return NEW_SIZE;
         if (actor && !shownAsIs(actor))
             return 'the shell is still fading or resizing the window on the screen';
         return null;
@@ -70,12 +72,16 @@ function nowMs() {
     return GLib.get_monotonic_time() / 1000;
 }
 
-// Whether the window's surface holds a picture of the size Mutter gives the window (its buffer
-// rectangle, in stage pixels), within a pixel of rounding.
-function surfaceFits(window, actor) {
+// Whether the window's actor, which is painted, and its surface, what the program drew last, are
+// the size Mutter gives the window (its buffer rectangle, in stage pixels, which the frame is cut
+// out of), within a pixel of rounding. A window whose new size Mutter placed before its program
+// drew it paints its old picture in a larger or smaller area.
+function paintedAtItsSize(window, actor) {
     const buffer = window.get_buffer_rect();
     const [, width, height] = actor.get_texture().get_preferred_size();
-    return Math.abs(width - buffer.width) <= 1 && Math.abs(height - buffer.height) <= 1;
+    const near = (size, wanted) => Math.abs(size - wanted) <= 1;
+    return near(width, buffer.width) && near(height, buffer.height) &&
+        near(actor.width, buffer.width) && near(actor.height, buffer.height);
 }
 
 // A window the shell fades in, or scales and moves for its resize animation, paints that way.

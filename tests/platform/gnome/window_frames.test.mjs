@@ -25,10 +25,13 @@ class Emitter {
   }
 }
 
-// A window and its actor: `surface` is what its program drew last, `buffer` where Mutter puts it.
-function makeWindow({ x11 = false, surface = [500, 375], buffer = [500, 375], scale = 1 } = {}) {
+// A window and its actor: `surface` is what its program drew last, `buffer` where Mutter puts it,
+// the actor (what is painted) the buffer's size unless a case says otherwise.
+function makeWindow({ x11 = false, surface = [500, 375], buffer = [500, 375] } = {}) {
   const actor = Object.assign(new Emitter(), {
     surface,
+    width: buffer[0],
+    height: buffer[1],
     opacity: 255,
     scale_x: 1,
     scale_y: 1,
@@ -36,7 +39,6 @@ function makeWindow({ x11 = false, surface = [500, 375], buffer = [500, 375], sc
     translation_y: 0,
     get_texture: () => ({ get_preferred_size: () => [true, ...actor.surface] }),
     get_paint_opacity: () => actor.opacity,
-    get_resource_scale: () => scale,
   });
   const window = Object.assign(new Emitter(), {
     buffer,
@@ -56,11 +58,8 @@ function loadExtension(existing = []) {
     GLib: { get_monotonic_time: () => clock.ms * 1000 },
     global: { display, get_window_actors: () => existing.map(({ actor }) => actor) },
   });
-  const source = ['window_frames.js', 'reporter.js'].map(name => readFileSync(new URL(name, folder), 'utf8'));
-  const parts = vm.runInContext(
-    `${source.join('\n')}\n({WindowFrames, paintedAtItsSize, FIRST_FRAME, NEW_SIZE})`,
-    context,
-  );
+  const source = readFileSync(new URL('window_frames.js', folder), 'utf8');
+  const parts = vm.runInContext(`${source}\n({WindowFrames, FIRST_FRAME, NEW_SIZE})`, context);
   const opened = options => {
     const made = makeWindow(options);
     display.emit('window-created', made.window);
@@ -70,20 +69,21 @@ function loadExtension(existing = []) {
 }
 
 test('a picture is painted only at the size the window is placed at', () => {
-  const { paintedAtItsSize } = loadExtension();
-  const texture = (width, height) => ({ get_width: () => width, get_height: () => height });
+  const { WindowFrames, NEW_SIZE } = loadExtension();
+  const frames = new WindowFrames();
   const cases = [
-    { name: 'drawn at its size', surface: [500, 375], buffer: [500, 375], painted: [500, 375], fits: true },
-    { name: 'grown, its program not drawn yet', surface: [500, 375], buffer: [1280, 688], painted: [1280, 688], fits: false },
-    { name: 'shrunk, the old picture still in it', surface: [1280, 688], buffer: [500, 375], painted: [500, 375], fits: false },
-    { name: 'painted at the old size', surface: [1280, 688], buffer: [1280, 688], painted: [500, 375], fits: false },
-    { name: 'at scale 2', surface: [532, 409], buffer: [532, 409], painted: [1064, 818], scale: 2, fits: true },
-    { name: 'at scale 1.5, rounded up', surface: [533, 409], buffer: [533, 409], painted: [800, 614], scale: 1.5, fits: true },
+    { name: 'drawn at its size', surface: [500, 375], actor: [500, 375], buffer: [500, 375], drawn: true },
+    { name: 'grown, not drawn yet', surface: [500, 375], actor: [1280, 688], buffer: [1280, 688], drawn: false },
+    { name: 'shrunk, the old picture in it', surface: [1280, 688], actor: [500, 375], buffer: [500, 375], drawn: false },
+    { name: 'drawn, the actor not placed yet', surface: [1280, 688], actor: [500, 375], buffer: [1280, 688], drawn: false },
+    { name: 'a pixel of rounding', surface: [533, 409], actor: [532, 409], buffer: [532, 410], drawn: true },
   ];
-  for (const { name, surface, buffer, painted, scale, fits } of cases) {
-    const { window, actor } = makeWindow({ surface, buffer, scale });
-    assert.equal(paintedAtItsSize(window, actor, texture(...painted)), fits, name);
+  for (const { name, surface, actor, buffer, drawn } of cases) {
+    const made = makeWindow({ surface, buffer });
+    [made.actor.width, made.actor.height] = actor;
+    assert.equal(frames.notDrawn(made.window), drawn ? null : NEW_SIZE, name);
   }
+  frames.destroy();
 });
 
 test('a new window is painted once its program has drawn it and the shell has faded it in', () => {
