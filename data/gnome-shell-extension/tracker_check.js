@@ -2,8 +2,9 @@
 // files (TRACKER_PROGRAM, put in by the application when it installed them). Holding the name is
 // not enough: while the tracker is not running, any program of the same user can take it. A start
 // of the tracker from another path writes these files anew, and the shell loads them at the next
-// login; until then that start is refused, as is a process whose program was replaced on disk since
-// it started (its /proc/<pid>/exe then ends in " (deleted)").
+// login; until then that start is refused. A tracker whose program an update replaced on disk
+// since it started (its /proc/<pid>/exe then ends in " (deleted)") still runs the program that
+// was at that path, and is answered until it restarts.
 const TRACKER_PROGRAM = '@PROGRAM@';
 
 class TrackerCheck {
@@ -21,7 +22,7 @@ class TrackerCheck {
             this._pids.set(sender, pid);
             pid.catch(() => this._pids.delete(sender)); // asked again next time
         }
-        return pid.then(found => runsTrackerProgram(found) ? found : 0, () => 0);
+        return pid.then(found => found > 0 && runsTrackerProgram(found) ? found : 0, () => 0);
     }
 
     forget(sender) {
@@ -46,7 +47,8 @@ function connectionPid(sender) {
 
 function runsTrackerProgram(pid) {
     try {
-        return pid > 0 && GLib.file_read_link(`/proc/${pid}/exe`) === TRACKER_PROGRAM;
+        const program = GLib.file_read_link(`/proc/${pid}/exe`);
+        return program === TRACKER_PROGRAM || program === `${TRACKER_PROGRAM} (deleted)`;
     } catch (_error) {
         return false; // the process is gone, or its program cannot be read
     }
