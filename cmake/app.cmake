@@ -66,11 +66,13 @@ if(EXISTS ${GNOME_TEST_SOURCES})
   add_executable(gnome_remote_keys EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/tests/platform/gnome/remote_keys.cpp)
   target_include_directories(gnome_remote_keys PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   target_link_libraries(gnome_remote_keys PRIVATE PkgConfig::WAYLAND_DEPS)
+  add_executable(gnome_bus_stranger ${CMAKE_SOURCE_DIR}/tests/platform/gnome/bus_stranger.cpp)
+  target_link_libraries(gnome_bus_stranger PRIVATE PkgConfig::WAYLAND_DEPS)
   add_executable(gnome_tests ${GNOME_TEST_SOURCES})
   target_link_libraries(gnome_tests PRIVATE test_support test_code_flags orvalune_gnome PkgConfig::WAYLAND_DEPS
     PkgConfig::CORE_DEPS GTest::gtest_main)
   set_target_properties(gnome_tests PROPERTIES UNITY_BUILD OFF)
-  add_dependencies(gnome_tests orvalune gnome_test_window)
+  add_dependencies(gnome_tests orvalune gnome_test_window gnome_bus_stranger)
   add_test(NAME wayland.gnome_session
     COMMAND ${CMAKE_SOURCE_DIR}/scripts/with-gnome-shell $<TARGET_FILE:gnome_tests>)
   # The longest single test: started first.
@@ -83,6 +85,11 @@ target_link_libraries(gnome_unit_tests PRIVATE test_support test_code_flags orva
   PkgConfig::GNOME_DEPS GTest::gtest_main)
 set_target_properties(gnome_unit_tests PROPERTIES UNITY_BUILD OFF)
 gtest_discover_tests(gnome_unit_tests DISCOVERY_MODE PRE_TEST PROPERTIES LABELS unit)
+# The extension's decisions on what it paints, with the shell stood in for.
+find_program(NODE_EXECUTABLE node REQUIRED)
+add_test(NAME GnomeExtension.PaintsOnlyWhatWasDrawn
+  COMMAND ${NODE_EXECUTABLE} --test ${CMAKE_SOURCE_DIR}/tests/platform/gnome/window_frames.test.mjs)
+set_tests_properties(GnomeExtension.PaintsOnlyWhatWasDrawn PROPERTIES LABELS unit)
 
 # `cmake --install`: the program, its desktop entry (the entry also grants KWin's screenshots) and
 # its icon, which docks, task bars and window switchers find through the entry.

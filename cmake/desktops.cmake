@@ -29,7 +29,7 @@ target_link_libraries(orvalune_probes PUBLIC orvalune_x11 orvalune_gnome)
 # for the running shell's version into the user's extensions folder.
 set(GNOME_EXTENSION_DIR ${CMAKE_SOURCE_DIR}/data/gnome-shell-extension)
 set(GNOME_EXTENSION_HEADER "#pragma once\n// Generated from data/gnome-shell-extension/ by cmake/desktops.cmake.\n#include <string_view>\n\nnamespace platform::gnome {\n")
-foreach(part top_bar reporter legacy esm)
+foreach(part top_bar tracker_check window_frames reporter legacy esm)
   file(READ ${GNOME_EXTENSION_DIR}/${part}.js content)
   string(APPEND GNOME_EXTENSION_HEADER "inline constexpr std::string_view k_${part}_js = R\"ORVJS(${content})ORVJS\";\n")
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${GNOME_EXTENSION_DIR}/${part}.js)

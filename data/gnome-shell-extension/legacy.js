@@ -1,7 +1,7 @@
 // GNOME Shell 43 and 44: the extension as an init() module.
 'use strict';
 
-const {Clutter, Gio, GLib, Shell, St} = imports.gi;
+const {Clutter, Gio, GLib, Meta, Shell, St} = imports.gi;
 const ExtensionUtils = imports.misc.extensionUtils;
 const Main = imports.ui.main;
 const PanelMenu = imports.ui.panelMenu;

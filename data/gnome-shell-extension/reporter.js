@@ -1,8 +1,8 @@
 // Tells the tracker, and only the tracker, which window has the focus: its application id, title,
-// process id and frame. The tracker owns CLIENT_NAME on the session bus; focus changes go to that
-// owner alone as unicast signals, and questions from any other sender are refused. Nothing is kept.
-// For the same owner alone it draws our top-bar icon, brings the tracker's own window forward and
-// hands over a window's own picture.
+// process id and frame. The tracker owns CLIENT_NAME on the session bus and runs the program that
+// wrote these files (TrackerCheck); focus changes go to it alone as unicast signals, and questions
+// from any other sender are refused. Nothing is kept. For the tracker alone it draws our top-bar
+// icon, brings the tracker's own window forward and hands over the picture of the window in front.
 const CLIENT_NAME = 'com.halvoric.VemtoTracking';
 const SHELL_NAME = 'com.halvoric.VemtoTracking.Shell';
 const OBJECT_PATH = '/com/halvoric/VemtoTracking/Shell';
@@ -26,7 +26,11 @@ const INTERFACE_XML = `<node>
 
 class FocusReporter {
     constructor(folder) {
-        this._client = null;
+        this._owner = null; // CLIENT_NAME's owner
+        this._client = null; // the same once it proved to be the tracker: signals go there alone
+        this._trackers = new TrackerCheck();
+        this._frames = new WindowFrames();
+        this._destroyed = false;
         this._window = null;
         this._windowSignals = [];
         this._topBar = new TopBarIcon(folder,
@@ -38,14 +42,10 @@ class FocusReporter {
             Gio.BusNameOwnerFlags.NONE, null, null);
         this._watchId = Gio.bus_watch_name_on_connection(Gio.DBus.session, CLIENT_NAME,
             Gio.BusNameWatcherFlags.NONE,
-            (_connection, _name, owner) => {
-                this._client = owner;
-                this._send();
-                // Tells the tracker what it needs to know at once, and that a status sent before
-                // we knew it was refused: it sends its status again while the icon is not shown.
-                this._emit('StatusIconShown', new GLib.Variant('(b)', [this._topBar.shown()]));
-            },
+            (_connection, _name, owner) => this._ownerAppeared(owner),
             () => {
+                this._trackers.forget(this._owner);
+                this._owner = null;
                 this._client = null;
                 this._topBar.setStatus(null);
             });
@@ -61,74 +61,100 @@ class FocusReporter {
         this._exported.unexport();
         this._exported = null;
         this._topBar.destroy();
+        this._frames.destroy();
+        this._destroyed = true;
     }
 
-    _refused(invocation) {
-        if (this._client && invocation.get_sender() === this._client)
-            return false;
-        invocation.return_dbus_error('org.freedesktop.DBus.Error.AccessDenied', 'only the tracker may ask');
-        return true;
+    // Signals go to a new owner of our name only once it proved to run the tracker's program.
+    _ownerAppeared(owner) {
+        this._trackers.forget(this._owner);
+        this._owner = owner;
+        this._client = null;
+        this._trackerPid(owner).then(pid => {
+            if (!pid || this._owner !== owner || this._destroyed)
+                return;
+            this._client = owner;
+            this._send();
+            // Tells the tracker what it needs to know at once, and that a status sent before we
+            // knew it was refused: it sends its status again while the icon is not shown.
+            this._emit('StatusIconShown', new GLib.Variant('(b)', [this._topBar.shown()]));
+        });
+    }
+
+    // The process id of `sender` when it is the tracker, else 0.
+    _trackerPid(sender) {
+        if (!sender || sender !== this._owner)
+            return Promise.resolve(0);
+        return this._trackers.pidOf(sender);
+    }
+
+    // Answers with `answer(pid)` when the tracker asks, else refuses.
+    _forTracker(invocation, answer) {
+        this._trackerPid(invocation.get_sender()).then(pid => {
+            if (!pid || this._destroyed) {
+                invocation.return_dbus_error('org.freedesktop.DBus.Error.AccessDenied',
+                    'only the tracker may ask');
+                return;
+            }
+            answer(pid);
+        });
     }
 
     FocusedWindowAsync(_parameters, invocation) {
-        if (this._refused(invocation))
-            return;
-        invocation.return_value(new GLib.Variant('(a{sv})', [this._describe()]));
+        this._forTracker(invocation,
+            () => invocation.return_value(new GLib.Variant('(a{sv})', [this._describe()])));
     }
 
     SetStatusAsync(_parameters, invocation) {
-        if (this._refused(invocation))
-            return;
-        this._topBar.setStatus(invocation.get_parameters().get_child_value(0).recursiveUnpack());
-        invocation.return_value(null);
+        this._forTracker(invocation, () => {
+            this._topBar.setStatus(invocation.get_parameters().get_child_value(0).recursiveUnpack());
+            invocation.return_value(null);
+        });
     }
 
     StatusIconAsync(_parameters, invocation) {
-        if (this._refused(invocation))
-            return;
-        invocation.return_value(new GLib.Variant('(a{sv})', [this._topBar.describe()]));
+        this._forTracker(invocation,
+            () => invocation.return_value(new GLib.Variant('(a{sv})', [this._topBar.describe()])));
     }
 
-    // The tracker's own window, found by the process id of the connection that asks: a second start
-    // carries no activation token, so the tracker cannot bring its window forward itself.
+    // The tracker's own window, found by the tracker's process id: a second start carries no
+    // activation token, so the tracker cannot bring its window forward itself.
     ActivateOwnWindowAsync(_parameters, invocation) {
-        if (this._refused(invocation))
-            return;
-        Gio.DBus.session.call('org.freedesktop.DBus', '/org/freedesktop/DBus', 'org.freedesktop.DBus',
-            'GetConnectionUnixProcessID', new GLib.Variant('(s)', [invocation.get_sender()]),
-            new GLib.VariantType('(u)'), Gio.DBusCallFlags.NONE, -1, null, (bus, result) => {
-                let pid = 0;
-                try {
-                    [pid] = bus.call_finish(result).deepUnpack();
-                } catch (error) {
-                    invocation.return_gerror(error);
-                    return;
-                }
-                const window = global.get_window_actors().map(actor => actor.meta_window)
-                    .find(candidate => candidate.get_pid() === pid);
-                if (window)
-                    Main.activateWindow(window, global.display.get_current_time_roundtrip());
-                invocation.return_value(new GLib.Variant('(b)', [window !== undefined]));
-            });
+        this._forTracker(invocation, pid => {
+            const window = global.get_window_actors().map(actor => actor.meta_window)
+                .find(candidate => candidate.get_pid() === pid);
+            if (window)
+                Main.activateWindow(window, global.display.get_current_time_roundtrip());
+            invocation.return_value(new GLib.Variant('(b)', [window !== undefined]));
+        });
     }
 
-    // The window's own picture, painted alone (nothing that lies over it on the screen is in it),
-    // cut to its frame and written as PNG into the file the tracker handed over. The answer says
-    // what the window was when it was painted; a window whose title, class or process changed
+    // The picture of the window in front, painted alone (nothing that lies over it on the screen
+    // is in it), cut to its frame and written as PNG into the file the tracker handed over. Only
+    // the window in front when the tracker asks, and only once its program has drawn it at its
+    // size (WindowFrames): a window behind, or one just opened or resized, is refused. The answer
+    // says what the window was when it was painted; a window whose title, class or process changed
     // while the picture was made, or that went away, is refused.
     WindowPictureAsync([id, fdIndex], invocation) {
-        if (this._refused(invocation))
-            return;
+        const inFront = global.display.focus_window?.get_id() === id;
+        this._forTracker(invocation, () => this._paint(id, fdIndex, inFront, invocation));
+    }
+
+    _paint(id, fdIndex, wasInFront, invocation) {
         const refuse = text => invocation.return_dbus_error(`${INTERFACE_NAME}.Error.NoPicture`, text);
         let stream, texture, area, before;
         try {
             const fd = invocation.get_message().get_unix_fd_list().get(fdIndex);
             stream = Gio.UnixOutputStream.new(fd, true);
-            const window = this._windowById(id);
-            if (!window)
-                throw new Error('no such window');
+            const window = global.display.focus_window;
+            if (!wasInFront || window?.get_id() !== id)
+                throw new Error('the window is not in front');
+            const notDrawn = this._frames.notDrawn(window);
+            if (notDrawn)
+                throw new Error(notDrawn);
             before = this._identity(window);
-            texture = window.get_compositor_private().paint_to_content(null)?.get_texture();
+            const actor = window.get_compositor_private();
+            texture = actor.paint_to_content(null)?.get_texture();
             if (!texture)
                 throw new Error('the window has nothing to paint');
             area = frameInTexture(window, texture);

@@ -27,12 +27,22 @@ nlohmann::ordered_json shell_versions(int shell_major) {
   return versions;
 }
 
-std::string with_reporter(std::string_view wrapper) {
-  constexpr std::string_view marker = "@REPORTER@";
-  std::string text(wrapper);
+void replace_once(std::string& text, std::string_view marker, const std::string& by) {
   const auto at = text.find(marker);
-  if (at != std::string::npos)
-    text.replace(at, marker.size(), std::string(k_top_bar_js) + "\n" + std::string(k_reporter_js));
+  if (at != std::string::npos) text.replace(at, marker.size(), by);
+}
+
+// The module form's wrapper around the parts, the program put in as a JavaScript string (JSON's
+// strings are JavaScript's; a byte that is not UTF-8 becomes U+FFFD and matches no program).
+std::string extension_js(std::string_view wrapper, const std::filesystem::path& program) {
+  std::string text(wrapper);
+  std::string parts;
+  for (const auto part : {k_top_bar_js, k_tracker_check_js, k_window_frames_js, k_reporter_js})
+    parts.append(part).append("\n");
+  replace_once(text, "@REPORTER@", parts);
+  replace_once(
+      text, "'@PROGRAM@'",
+      nlohmann::json(program.string()).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
   return text;
 }
 
@@ -66,19 +76,21 @@ std::filesystem::path user_extension_dir() {
   return util::app_data_dir().parent_path() / "gnome-shell" / "extensions" / std::string(kExtensionUuid);
 }
 
-std::vector<std::pair<std::string, std::string>> extension_files(int shell_major) {
+std::vector<std::pair<std::string, std::string>> extension_files(int shell_major,
+                                                                 const std::filesystem::path& program) {
   return {{"metadata.json", metadata(shell_major)},
-          {"extension.js", with_reporter(shell_major >= kFirstEsmShell ? k_esm_js : k_legacy_js)},
+          {"extension.js", extension_js(shell_major >= kFirstEsmShell ? k_esm_js : k_legacy_js, program)},
           {"tracking.svg", icon_svg("#31AF5E")},
           {"idle.svg", icon_svg("#E0A400")},
           {"paused.svg", icon_svg("#E1483E")}};
 }
 
-util::Status install_extension(const std::filesystem::path& dir, int shell_major) {
+util::Status install_extension(const std::filesystem::path& dir, int shell_major,
+                               const std::filesystem::path& program) {
   std::error_code made;
   std::filesystem::create_directories(dir, made);
   if (made) return util::err("create " + dir.string() + ": " + made.message());
-  for (const auto& [name, content] : extension_files(shell_major)) {
+  for (const auto& [name, content] : extension_files(shell_major, program)) {
     const auto path = dir / name;
     if (auto current = util::read_file(path); current && *current == content) continue;
     if (auto written = util::write_file_atomic(path, content, {.mode = 0644}); !written)

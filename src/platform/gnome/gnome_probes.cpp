@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 
 #include "obs/log.h"
 #include "platform/desktop_defaults.h"
@@ -25,6 +26,18 @@ constexpr int kFirstSupportedShell = 43;
 constexpr auto kShotWait = 20s;      // a recorder's shot
 constexpr auto kRequestWait = 120s;  // the person answers the portal's question
 constexpr auto kPermissionCacheFor = 5s;
+
+// Our program's file: the extension answers only the process that runs it.
+std::filesystem::path running_program() {
+  std::error_code error;
+  auto program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error) {
+    obs::log(
+        obs::Level::warning, "tracker",
+        "read /proc/self/exe: " + error.message() + ": our GNOME Shell extension will answer no program");
+  }
+  return program;
+}
 }  // namespace
 
 // Everything on the session bus, with the loop its signals arrive on.
@@ -69,7 +82,7 @@ class GnomeSession {
                        : "GNOME Shell did not answer: our extension is installed when it does");
       return;
     }
-    if (auto installed = install_extension(user_extension_dir(), major); !installed) {
+    if (auto installed = install_extension(user_extension_dir(), major, program_); !installed) {
       obs::log(obs::Level::warning, "tracker", "install our GNOME Shell extension: " + installed.error());
       return;
     }
@@ -152,6 +165,7 @@ class GnomeSession {
     return bus;
   }
 
+  const std::filesystem::path program_ = running_program();
   wayland::GlibLoop loop_;
   GDBusConnection* bus_;
   FocusTracker focus_;
@@ -237,9 +251,8 @@ util::Result<std::vector<WindowInfo>> GnomeProbes::windows() {
   // Only the front window is known; it is the one window shots take.
   auto focused = session_->focus().focused();
   if (focused && focused->id == 0) {
-    obs::log(
-        obs::Level::warning, "screenshot",
-        "window shot not taken: GNOME Shell runs an older version of our extension until the next login");
+    refusals_.refused("screenshot",
+                      "GNOME Shell runs an older version of our extension until the next login");
     return windows;
   }
   if (focused) {
@@ -259,23 +272,26 @@ util::Result<std::vector<WindowInfo>> GnomeProbes::windows() {
 }
 
 // The window's own picture from our extension, never a part of the desktop's picture: whatever lies
-// over the window stays out. Kept only when the window painted is the one listed, by the shell's id,
-// application, process and title, so that what the privacy rule judged is what was shot.
+// over the window stays out. The extension paints only the window in front, once its program has
+// drawn it at its size. Kept only when the window painted is the one listed, by the shell's id,
+// application, process and title, so that what the privacy rule judged is what was shot. Each
+// refusal's cause is logged once until a shot is kept.
 util::Result<RgbaImage> GnomeProbes::capture_window(std::uint64_t window_id) {
   const auto judged = session_->listed(window_id);
   if (!judged || !session_->bus()) return util::err("window not found");
   auto picture = gnome::take_window_picture(session_->bus(), window_id, gnome::kShotWait);
   if (!picture) {
-    obs::log(obs::Level::warning, "screenshot", "window shot not taken: " + picture.error());
+    refusals_.refused("screenshot", picture.error());
     return std::move(picture).take_error();
   }
   const auto& shot = picture->window.front;
   if (shot.app_name != judged->front.app_name || shot.pid != judged->front.pid ||
       shot.title != judged->front.title) {
-    obs::log(obs::Level::warning, "screenshot",
-             "window shot not kept: the window changed between the privacy check and the shot");
-    return util::err("the window changed during the shot");
+    const std::string cause = "the window changed between the privacy check and the shot";
+    refusals_.refused("screenshot", cause);
+    return util::err(cause);
   }
+  refusals_.kept();
   return std::move(picture->image);
 }
 
@@ -289,8 +305,11 @@ WindowShotKind GnomeProbes::window_shot_kind() {
 std::vector<CapabilityRow> GnomeProbes::session_rows() {
   if (!session_->bus()) return {};
   session_->install_extension_files();  // the shell may have come after us
-  const auto ours = gnome::our_extension_state(session_->bus(), session_->files_installed(),
-                                               session_->focus().extension_active());
+  const auto& focus = session_->focus();
+  const auto answer = focus.extension_active()       ? gnome::ExtensionAnswer::answers
+                      : focus.extension_refuses_us() ? gnome::ExtensionAnswer::refuses
+                                                     : gnome::ExtensionAnswer::silent;
+  const auto ours = gnome::our_extension_state(session_->bus(), session_->files_installed(), answer);
   const auto names = session_->focus().names();
   // Another program on either name: the extension's reports do not reach us, or are not its own.
   const char* taken = names.ours_lost ? "name_taken" : names.extension_foreign ? "name_held" : nullptr;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/probes.h"
+#include "platform/refusal_log.h"
 
 namespace platform {
 
@@ -41,6 +42,7 @@ class GnomeProbes final : public Probes {
 
  private:
   std::unique_ptr<gnome::GnomeSession> session_;
+  RefusalLog refusals_;
 };
 
 }  // namespace platform

@@ -105,13 +105,15 @@ const char* reason_word(ExtensionState state) {
   return "not_installed";
 }
 
-ExtensionState our_extension_state(GDBusConnection* bus, bool files_installed, bool answering) {
-  if (answering) return ExtensionState::active;
+ExtensionState our_extension_state(GDBusConnection* bus, bool files_installed, ExtensionAnswer answer) {
+  if (answer == ExtensionAnswer::answers) return ExtensionState::active;
   if (!files_installed) return ExtensionState::not_installed;
   if (user_extensions_off()) return ExtensionState::extensions_off;
   if (const auto state = shell_state(bus, kExtensionUuid)) {
-    // Loaded and enabled but not answering yet: it starts reporting in a moment.
-    if (*state == kEnabled) return ExtensionState::active;
+    // Loaded and enabled but refusing us: the files written for this program start at the next
+    // login. Not answering yet: it starts reporting in a moment.
+    if (*state == kEnabled)
+      return answer == ExtensionAnswer::refuses ? ExtensionState::needs_login : ExtensionState::active;
     // The shell judged the files it read at login; ours for its version are written since.
     if (*state == kOutOfDate) return ExtensionState::outdated;
     return from_shell(*state);

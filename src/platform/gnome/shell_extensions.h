@@ -17,9 +17,12 @@ enum class ExtensionState { active, disabled, needs_login, outdated, extensions_
 
 const char* reason_word(ExtensionState state);
 
-// Our extension, from the shell's answer and the enabled list in its settings. `answering`: the
-// extension reports to us, so it runs.
-ExtensionState our_extension_state(GDBusConnection* bus, bool files_installed, bool answering);
+// What our extension does for us: answers, refuses us though our bus name is ours (the shell
+// loaded it for our program at another path), or neither (not loaded, or not yet heard from).
+enum class ExtensionAnswer { answers, refuses, silent };
+
+// Our extension, from its answer, the shell's and the enabled list in the shell's settings.
+ExtensionState our_extension_state(GDBusConnection* bus, bool files_installed, ExtensionAnswer answer);
 
 // Enables our extension, and GNOME's switch for all extensions when it is off: at once when the
 // shell has loaded it, else in the shell's settings so that it starts with the next login.

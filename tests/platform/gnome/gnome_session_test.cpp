@@ -12,6 +12,7 @@
 #include <unistd.h>
 #include <webp/decode.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <memory>
 #include <span>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -641,71 +643,6 @@ TEST(GnomeScreenshots, PrivacyModeShotsHoldTheFrontWindowAloneUnderAnother) {
   EXPECT_EQ(app->close_and_wait(), 0);
 }
 
-// The shot names one window, by the shell's id: when that window's title or application changed
-// after the recorder judged it, the shot is not kept; when another window of the same program
-// comes forward, the shot is still of the window judged, never of the one in front. Our process is
-// the tracker here, asking as the screenshot recorder does.
-TEST(GnomeScreenshots, AWindowShotIsOfTheWindowAsItWasJudged) {
-  ASSERT_TRUE(extension_enabled) << "needs the first cases";
-  platform::GnomeProbes probes;
-  support::RemoteKeyboard keyboard;
-  TestWindow work("org.orvalune.Notes", "work", false, "#ffffff");
-  ASSERT_TRUE(work.wait_for("mapped"));
-  bring_to_front(work, keyboard);
-  auto judged = [&](const std::string& app_id, const std::string& title) {
-    std::optional<platform::WindowInfo> listed;
-    EXPECT_TRUE(eventually([&] {
-      auto windows = probes.windows();
-      if (windows && windows->size() == 1 && (*windows)[0].app_name == app_id && (*windows)[0].title == title)
-        listed = (*windows)[0];
-      return listed.has_value();
-    })) << app_id
-        << " " << title;
-    return listed.value_or(platform::WindowInfo{});
-  };
-  auto shown = [&](const std::string& app_id, const std::string& title) {
-    return eventually([&] {
-      const auto front = probes.front_window();
-      return front && front->app_name == app_id && front->title == title;
-    });
-  };
-  EXPECT_TRUE(eventually([&] { return probes.window_shot_kind() == platform::WindowShotKind::own_picture; }));
-  const auto plain = probes.capture_window(judged("org.orvalune.Notes", "work").id);
-  ASSERT_TRUE(plain) << plain.error();
-  EXPECT_GT(share_of(plain->pixels, kWhite), 0.6);
-
-  struct Change {
-    const char* name;
-    const char* line;
-    const char* app_id;  // before and after
-    const char* title;   // after
-  };
-  const Change changes[] = {
-      {"a new title", "private chat", "org.orvalune.Notes", "private chat"},
-      {"an application on the privacy list", "app org.orvalune.Vault", "org.orvalune.Vault", "private chat"},
-  };
-  std::string title = "work";
-  std::string app_id = "org.orvalune.Notes";
-  for (const auto& change : changes) {
-    const auto before = judged(app_id, title);
-    work.send(change.line);
-    ASSERT_TRUE(shown(change.app_id, change.title)) << change.name;
-    EXPECT_FALSE(probes.capture_window(before.id)) << change.name << ": a shot of the window as it is now";
-    app_id = change.app_id;
-    title = change.title;
-  }
-
-  const auto before = judged(app_id, title);
-  work.send("window #ff0000 private");
-  ASSERT_TRUE(work.wait_for("other-mapped"));
-  ASSERT_TRUE(shown("org.orvalune.Notes", "private")) << "the second window is in front";
-  const auto shot = probes.capture_window(before.id);
-  if (shot) {
-    EXPECT_EQ(share_of(shot->pixels, kRed), 0) << "a shot of the window in front, not of the one judged";
-    EXPECT_GT(share_of(shot->pixels, kWhite), 0.6);
-  }
-}
-
 // Our icon in the top bar as our extension tells our process, or why it cannot say.
 json status_icon(support::IpcProcess& app) {
   auto answer = app.call("test:status_icon");
@@ -958,6 +895,206 @@ TEST(GnomeWindow, ASecondStartBringsTheMinimisedWaylandWindowForward) {
   EXPECT_TRUE(eventually([&] { return app.window()["visible"] == false; })) << app.process().stderr_text();
   app.process().signal(SIGTERM);
   EXPECT_EQ(app.process().wait_exit(20s), 0);
+}
+
+// From here on the test program stands in for the tracker: it writes our extension's files for its
+// own path, as the application does at every start, and logs in again so that the shell loads them.
+bool tests_are_the_tracker = false;
+
+// The window the probes list as in front once it has the title `title`.
+platform::WindowInfo listed(platform::GnomeProbes& probes, const std::string& title) {
+  std::optional<platform::WindowInfo> found;
+  EXPECT_TRUE(eventually([&] {
+    auto windows = probes.windows();
+    if (windows && windows->size() == 1 && (*windows)[0].title == title) found = (*windows)[0];
+    return found.has_value();
+  })) << title;
+  return found.value_or(platform::WindowInfo{});
+}
+
+// The front window's shot as the recorder takes it: listed, then shot. None while another window
+// is in front or the shot was refused.
+util::Result<platform::RgbaImage> front_shot(platform::GnomeProbes& probes, const std::string& title) {
+  auto windows = probes.windows();
+  if (!windows || windows->size() != 1 || (*windows)[0].title != title) return util::err("not in front");
+  return probes.capture_window((*windows)[0].id);
+}
+
+// A start of the tracker from another path than the one the shell loaded our extension for (an
+// update, a moved build): the extension refuses it, no privacy-mode shot is taken, and the row asks
+// for the new login that loads the files this start wrote.
+TEST(GnomeOwnProgram, AStartFromAnotherPathIsRefusedUntilANewLogin) {
+  ASSERT_TRUE(extension_enabled) << "needs the first cases";
+  { platform::GnomeProbes installer; }  // our files, for this program
+  ASSERT_TRUE(log_in_again());
+  tests_are_the_tracker = true;
+
+  support::TempDir root;
+  auto app = start_app(root, personal_settings());  // its files, for its own path, from the next login
+  ASSERT_TRUE(app->call("set_paused", {{"paused", false}})["ok"]);
+  EXPECT_TRUE(eventually([&] { return row(*app, "gnome_extension")["reason"] == "needs_login"; }))
+      << row(*app, "gnome_extension") << app->stderr_text();
+  EXPECT_EQ(row(*app, "gnome_extension")["state"], "denied");
+  EXPECT_EQ(row(*app, "gnome_extension")["can_request"], false);
+  support::RemoteKeyboard keyboard;
+  TestWindow notes("org.orvalune.Notes", "notes.txt", false, "#ffffff");
+  ASSERT_TRUE(notes.wait_for("mapped"));
+  bring_to_front(notes, keyboard);
+  EXPECT_EQ(app->call("capture_now")["value"], 0) << "no window shot, and no part of the screen instead";
+  EXPECT_EQ(app->close_and_wait(), 0);
+}
+
+// The extension paints only the window in front, for the tracker alone. The tracker running: a
+// window behind is refused, and said once in the log until a shot is kept. The tracker stopped:
+// another program that takes its name gets neither the front window, nor its picture, nor the
+// picture of the window behind, nor the top bar's icon or our window, nor any signal.
+TEST(GnomeOwnProgram, OnlyTheTrackerGetsAPictureAndOnlyOfTheWindowInFront) {
+  ASSERT_TRUE(tests_are_the_tracker) << "needs the case above";
+  auto probes = std::make_unique<platform::GnomeProbes>();
+  support::RemoteKeyboard keyboard;
+  TestWindow chat("org.orvalune.Chat", "secret chat", false, "#ff0000");
+  ASSERT_TRUE(chat.wait_for("mapped"));
+  bring_to_front(chat, keyboard);
+  const auto behind = listed(*probes, "secret chat");
+  TestWindow sheet("org.orvalune.Sheet", "spreadsheet", false, "#ffffff");
+  ASSERT_TRUE(sheet.wait_for("mapped"));
+  ASSERT_TRUE(eventually([&] {
+    const auto front = probes->front_window();
+    return front && front->title == "spreadsheet";
+  }));
+
+  ::testing::internal::CaptureStderr();
+  for (int i = 0; i < 2; ++i) {
+    const auto shot = probes->capture_window(behind.id);  // judged while it was in front
+    ASSERT_FALSE(shot) << "a picture of the window behind, " << share_of(shot->pixels, kRed) * 100
+                       << " % red";
+    EXPECT_EQ(shot.error(), "the window is not in front");
+  }
+  util::Result<platform::RgbaImage> plain = util::err("none yet");
+  EXPECT_TRUE(eventually([&] { return bool(plain = front_shot(*probes, "spreadsheet")); })) << plain.error();
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  if (plain) EXPECT_GT(share_of(plain->pixels, kWhite), 0.6);
+  const std::string line = "privacy mode took no window shot: the window is not in front";
+  EXPECT_NE(log.find(line), std::string::npos) << log;
+  EXPECT_EQ(log.find(line), log.rfind(line)) << "said at every shot:\n" << log;
+  const auto front = listed(*probes, "spreadsheet");
+
+  probes.reset();  // the tracker stopped: its name is free
+  support::ChildProcess stranger({fs::path(support::orvalune_binary()).parent_path() / "gnome_bus_stranger",
+                                  std::to_string(front.id), std::to_string(behind.id)},
+                                 {"DBUS_SESSION_BUS_ADDRESS=" + env("DBUS_SESSION_BUS_ADDRESS")});
+  (void)stranger.read_stdout_until(std::chrono::steady_clock::now() + 30s, [](const std::string& out) {
+    const auto last = out.find("signals ");
+    return last != std::string::npos && out.find('\n', last) != std::string::npos;
+  });
+  ASSERT_EQ(stranger.wait_exit(10s), 0) << stranger.stdout_text() << stranger.stderr_text();
+  std::istringstream answers(stranger.stdout_text());
+  std::vector<std::string> lines;
+  for (std::string answer; std::getline(answers, answer);) lines.push_back(answer);
+  const std::string denied = "org.freedesktop.DBus.Error.AccessDenied";
+  const std::vector<std::string> expected{
+      "FocusedWindow " + denied,
+      "StatusIcon " + denied,
+      "SetStatus " + denied,
+      "ActivateOwnWindow " + denied,
+      "WindowPicture " + std::to_string(front.id) + " " + denied + " (0 bytes written)",
+      "WindowPicture " + std::to_string(behind.id) + " " + denied + " (0 bytes written)",
+      "signals 0"};
+  EXPECT_EQ(lines, expected);
+}
+
+// Shots asked as often as a recorder could, from the moment a window comes to the front and while
+// it is maximised and restored, by a program that takes 300 ms to draw each new size: on XWayland
+// and on Wayland no kept shot is black where the window was not drawn yet, and the window is shot
+// again once drawn.
+TEST(GnomeOwnProgram, NewAndResizedWindowsGiveNoUndrawnShot) {
+  ASSERT_TRUE(tests_are_the_tracker) << "needs the first case of its group";
+  platform::GnomeProbes probes;
+  ::setenv("ORV_TEST_WINDOW_REDRAW_MS", "300", 1);
+  for (const bool x11 : {true, false}) {
+    const std::string title = x11 ? "red on XWayland" : "red on Wayland";
+    TestWindow window("org.orvalune.Red", title, x11, "#ff0000");
+    for (const char* change : {"", "maximize", "unmaximize"}) {
+      if (*change) window.send(change);
+      double worst = 0;
+      const auto until = std::chrono::steady_clock::now() + 1500ms;
+      while (std::chrono::steady_clock::now() < until) {
+        if (const auto shot = front_shot(probes, title))
+          worst = std::max(worst, share_of(shot->pixels, 0x000000));
+        std::this_thread::sleep_for(5ms);
+      }
+      const std::string moment = title + (*change ? std::string(", ") + change : ", new");
+      EXPECT_LE(worst, 0.02) << moment << ": a kept shot is " << worst * 100 << " % black";
+      EXPECT_TRUE(eventually([&] {
+        const auto shot = front_shot(probes, title);
+        return shot && share_of(shot->pixels, kRed) > 0.6;
+      })) << moment
+          << ": never shot once drawn";
+    }
+  }
+  ::unsetenv("ORV_TEST_WINDOW_REDRAW_MS");
+}
+
+// The shot names one window, by the shell's id: when that window's title or application changed
+// after the recorder judged it, the shot is not kept; when another window of the same program
+// comes forward, no shot is kept, neither of the window judged (now behind) nor of the one in
+// front. Our process is the tracker here, asking as the screenshot recorder does.
+TEST(GnomeOwnProgram, AWindowShotIsOfTheWindowAsItWasJudged) {
+  ASSERT_TRUE(tests_are_the_tracker) << "needs the first case of its group";
+  platform::GnomeProbes probes;
+  support::RemoteKeyboard keyboard;
+  TestWindow work("org.orvalune.Notes", "work", false, "#ffffff");
+  ASSERT_TRUE(work.wait_for("mapped"));
+  bring_to_front(work, keyboard);
+  auto judged = [&](const std::string& app_id, const std::string& title) {
+    std::optional<platform::WindowInfo> listed;
+    EXPECT_TRUE(eventually([&] {
+      auto windows = probes.windows();
+      if (windows && windows->size() == 1 && (*windows)[0].app_name == app_id && (*windows)[0].title == title)
+        listed = (*windows)[0];
+      return listed.has_value();
+    })) << app_id
+        << " " << title;
+    return listed.value_or(platform::WindowInfo{});
+  };
+  auto shown = [&](const std::string& app_id, const std::string& title) {
+    return eventually([&] {
+      const auto front = probes.front_window();
+      return front && front->app_name == app_id && front->title == title;
+    });
+  };
+  EXPECT_TRUE(eventually([&] { return probes.window_shot_kind() == platform::WindowShotKind::own_picture; }));
+  util::Result<platform::RgbaImage> plain = util::err("none yet");
+  ASSERT_TRUE(eventually([&] { return bool(plain = front_shot(probes, "work")); })) << plain.error();
+  EXPECT_GT(share_of(plain->pixels, kWhite), 0.6);
+
+  struct Change {
+    const char* name;
+    const char* line;
+    const char* app_id;  // before and after
+    const char* title;   // after
+  };
+  const Change changes[] = {
+      {"a new title", "private chat", "org.orvalune.Notes", "private chat"},
+      {"an application on the privacy list", "app org.orvalune.Vault", "org.orvalune.Vault", "private chat"},
+  };
+  std::string title = "work";
+  std::string app_id = "org.orvalune.Notes";
+  for (const auto& change : changes) {
+    const auto before = judged(app_id, title);
+    work.send(change.line);
+    ASSERT_TRUE(shown(change.app_id, change.title)) << change.name;
+    EXPECT_FALSE(probes.capture_window(before.id)) << change.name << ": a shot of the window as it is now";
+    app_id = change.app_id;
+    title = change.title;
+  }
+
+  const auto before = judged(app_id, title);
+  work.send("window #ff0000 private");
+  ASSERT_TRUE(work.wait_for("other-mapped"));
+  ASSERT_TRUE(shown("org.orvalune.Notes", "private")) << "the second window is in front";
+  const auto shot = probes.capture_window(before.id);
+  EXPECT_FALSE(shot) << "a shot of a window behind, " << share_of(shot->pixels, kWhite) * 100 << " % white";
 }
 
 }  // namespace

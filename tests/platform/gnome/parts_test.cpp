@@ -7,6 +7,7 @@
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "platform/gnome/extension_files.h"
@@ -29,9 +30,12 @@ std::string file_text(const std::vector<std::pair<std::string, std::string>>& fi
   return {};
 }
 
+// A path as a person may have it: the extension must still read it as one string.
+const fs::path kProgram = "/opt/Orv \"Tracker\" 's\\/bin/orvalune";
+
 TEST(ExtensionFiles, TakeTheFormOfTheRunningShell) {
-  const auto legacy = extension_files(43);
-  const auto esm = extension_files(47);
+  const auto legacy = extension_files(43, kProgram);
+  const auto esm = extension_files(47, kProgram);
   EXPECT_NE(file_text(legacy, "extension.js").find("function init()"), std::string::npos);
   EXPECT_EQ(file_text(legacy, "extension.js").find("export default"), std::string::npos);
   EXPECT_NE(file_text(esm, "extension.js").find("export default class"), std::string::npos);
@@ -44,6 +48,10 @@ TEST(ExtensionFiles, TakeTheFormOfTheRunningShell) {
     EXPECT_NE(js.find("class FocusReporter"), std::string::npos);
     EXPECT_NE(js.find("class TopBarIcon"), std::string::npos);
     EXPECT_EQ(js.find("@REPORTER@"), std::string::npos);
+    EXPECT_EQ(js.find("@PROGRAM@"), std::string::npos);
+    EXPECT_NE(js.find(R"(const TRACKER_PROGRAM = "/opt/Orv \"Tracker\" 's\\/bin/orvalune";)"),
+              std::string::npos)
+        << "the caller's program is checked against ours";
     EXPECT_NE(js.find("only the tracker may ask"), std::string::npos) << "the sender is checked";
     // The top-bar icon's images, in the tray's colours.
     for (const auto& [name, colour] :
@@ -54,11 +62,24 @@ TEST(ExtensionFiles, TakeTheFormOfTheRunningShell) {
   EXPECT_EQ(meta["uuid"], kExtensionUuid);
 }
 
+// Both module forms parse as JavaScript with every part and the program put in (the shell's own
+// engine is not at hand here; Node's parser is the same language).
+TEST(ExtensionFiles, AreJavaScriptThatParses) {
+  if (std::system("node --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no node";
+  support::TempDir dir;
+  for (const auto& [major, name] : {std::pair{43, "legacy.js"}, {47, "esm.mjs"}}) {
+    const auto path = dir.path() / name;
+    std::ofstream(path) << file_text(extension_files(major, kProgram), "extension.js");
+    EXPECT_EQ(std::system(("node --check '" + path.string() + "'").c_str()), 0) << name;
+  }
+}
+
 // A shell whose version the metadata does not list refuses the files (out of date): every major
 // of the same module form is listed, so an upgrade within the form keeps the extension running.
 TEST(ExtensionFiles, ListEveryShellOfTheSameModuleForm) {
   const auto versions = [](int major) {
-    return nlohmann::json::parse(file_text(extension_files(major), "metadata.json"))["shell-version"];
+    return nlohmann::json::parse(
+        file_text(extension_files(major, kProgram), "metadata.json"))["shell-version"];
   };
   EXPECT_EQ(versions(43), nlohmann::json::array({"43", "44"}));
   EXPECT_EQ(versions(44), versions(43));
@@ -71,16 +92,18 @@ TEST(ExtensionFiles, ListEveryShellOfTheSameModuleForm) {
 TEST(ExtensionFiles, InstallWritesOnlyWhatChanged) {
   support::TempDir dir;
   const auto target = dir.path() / "extensions" / std::string(kExtensionUuid);
-  ASSERT_TRUE(install_extension(target, 44));
+  ASSERT_TRUE(install_extension(target, 44, "/usr/bin/orvalune"));
   const auto written = fs::last_write_time(target / "extension.js");
-  ASSERT_TRUE(install_extension(target, 44));
+  ASSERT_TRUE(install_extension(target, 44, "/usr/bin/orvalune"));
   EXPECT_EQ(fs::last_write_time(target / "extension.js"), written);
-  ASSERT_TRUE(install_extension(target, 45));  // the shell was upgraded
+  ASSERT_TRUE(install_extension(target, 45, "/usr/bin/orvalune"));  // the shell was upgraded
   EXPECT_NE(util::read_file(target / "extension.js")->find("export default"), std::string::npos);
+  ASSERT_TRUE(install_extension(target, 45, "/opt/orvalune/orvalune"));  // a start from another path
+  EXPECT_NE(util::read_file(target / "extension.js")->find(R"("/opt/orvalune/orvalune")"), std::string::npos);
 
   fs::remove_all(target);
   std::ofstream(dir.path() / "extensions" / "blocker") << "x";
-  EXPECT_FALSE(install_extension(dir.path() / "extensions" / "blocker" / "inner", 44));
+  EXPECT_FALSE(install_extension(dir.path() / "extensions" / "blocker" / "inner", 44, "/usr/bin/orvalune"));
 }
 
 TEST(ExtensionFiles, ReadsTheShellsMajorVersion) {

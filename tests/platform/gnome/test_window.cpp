@@ -2,7 +2,8 @@
 // arguments, that prints "mapped", "focused" and "unfocused" as those happen and ends when its
 // standard input closes. Each line of that input is a new title, or a command: "app NAME" names the
 // window's application anew (Wayland), "window COLOUR TITLE" opens a second window of the same
-// process in that colour, which prints "other-mapped" once it is shown. Given a colour, the window
+// process in that colour, which prints "other-mapped" once it is shown; "maximize" and "unmaximize"
+// change its size. Given a colour, the window
 // is that colour alone (no text field), for tests that look at screenshots; "above" keeps it over
 // every other window, maximised, and never takes the focus (XWayland only).
 // GDK_BACKEND chooses a Wayland or an XWayland window. With ORV_TEST_WINDOW_REDRAW_MS set, the window
@@ -75,6 +76,10 @@ gboolean on_stdin(GIOChannel* channel, GIOCondition, gpointer window) {
     rename_application(GTK_WIDGET(window), line + 4);
   } else if (g_str_has_prefix(line, "window ")) {
     open_other(line + 7);
+  } else if (std::strcmp(line, "maximize") == 0) {
+    gtk_window_maximize(GTK_WINDOW(window));
+  } else if (std::strcmp(line, "unmaximize") == 0) {
+    gtk_window_unmaximize(GTK_WINDOW(window));
   } else {
     gtk_window_set_title(GTK_WINDOW(window), line);
   }
