@@ -293,6 +293,12 @@ test('Shell.WhatTheLastQuitCouldNotKeepIsSaidInThePersonsLanguageUntilClosed', (
     await h.screenshot('shell-lost-at-quit');
     await notice.getByRole('button', { name: 'Fermer l’avis d’activité perdue' }).click();
     await notice.waitFor({ state: 'detached' });
+    // The page built again reads what the process kept: the closing must have reached it.
+    for (let from = 0; ; ) {
+      const put = await h.bridge.waitForCall('page_memory_put', { fromSeq: from });
+      if (put.args.name === 'lost-at-quit-dismissed') break;
+      from = put.seq;
+    }
     await h.goto('/');
     await shown(h);
     assert.equal(await h.page.getByRole('alert').count(), 0);
