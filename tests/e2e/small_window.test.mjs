@@ -231,6 +231,8 @@ async function sweep(h, screens, settle) {
     for (const screen of screens) {
       await h.page.locator(`.nav-item[data-nav="${screen}"]`).click();
       await settle(screen);
+      // The page as drawn: the title bar fits its title once a frame has laid the items out.
+      await h.page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn))));
       for (const p of await h.page.evaluate(layoutProblems)) problems.push(`${code} ${screen}: ${p}`);
       if (PICTURED.has(code)) await h.screenshot(`small-${screen.toLowerCase()}-${code}`);
     }
