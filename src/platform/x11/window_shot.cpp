@@ -1,5 +1,6 @@
 #include "platform/x11/window_shot.h"
 
+#include <optional>
 #include <string>
 
 // Xlib defines Status as a macro: X headers come after ours.
@@ -26,6 +27,27 @@ class NamedPixmap {
   Pixmap pixmap_;
 };
 
+// A window and the top-level (child of the root) that holds it, with its place in it.
+struct InTopLevel {
+  Window top = None;
+  XWindowAttributes attributes{};
+  XWindowAttributes top_attributes{};
+  Box offset;
+};
+
+std::optional<InTopLevel> in_top_level(const XConnection& x, Window window) {
+  const auto top = top_level_of(x, window);
+  InTopLevel found;
+  Window child = None;
+  if (!top || !XGetWindowAttributes(x.display(), window, &found.attributes) ||
+      !XGetWindowAttributes(x.display(), *top, &found.top_attributes) ||
+      !XTranslateCoordinates(x.display(), window, *top, 0, 0, &found.offset.x, &found.offset.y, &child)) {
+    return std::nullopt;
+  }
+  found.top = *top;
+  return found;
+}
+
 }  // namespace
 
 bool composite_supported(Display* display) {
@@ -44,16 +66,9 @@ bool compositing_manager_runs(const XConnection& x) {
 }
 
 std::optional<ShotTarget> shot_target(const XConnection& x, Window window, bool on_screen_only) {
-  const auto top = top_level_of(x, window);
-  XWindowAttributes attributes{};
-  XWindowAttributes top_attributes{};
-  Box offset;
-  Window child = None;
-  if (!top || !XGetWindowAttributes(x.display(), window, &attributes) ||
-      !XGetWindowAttributes(x.display(), *top, &top_attributes) ||
-      !XTranslateCoordinates(x.display(), window, *top, 0, 0, &offset.x, &offset.y, &child)) {
-    return std::nullopt;
-  }
+  const auto found = in_top_level(x, window);
+  if (!found) return std::nullopt;
+  const auto& [top, attributes, top_attributes, offset] = *found;
   const int border = top_attributes.border_width;
   Box area =
       intersect({offset.x, offset.y, attributes.width, attributes.height},
@@ -63,20 +78,13 @@ std::optional<ShotTarget> shot_target(const XConnection& x, Window window, bool 
     area = intersect(area, {screen.x - top_attributes.x - border, screen.y - top_attributes.y - border,
                             screen.width, screen.height});
   }
-  return ShotTarget{.top_level = *top, .area = area};
+  return ShotTarget{.top_level = top, .area = area};
 }
 
 util::Result<RgbaImage> own_picture(const XConnection& x, Window window) {
-  const auto top = top_level_of(x, window);
-  XWindowAttributes attributes{};
-  XWindowAttributes top_attributes{};
-  Box offset;
-  Window child = None;
-  if (!top || !XGetWindowAttributes(x.display(), window, &attributes) ||
-      !XGetWindowAttributes(x.display(), *top, &top_attributes) ||
-      !XTranslateCoordinates(x.display(), window, *top, 0, 0, &offset.x, &offset.y, &child)) {
-    return util::err("window not found");
-  }
+  const auto found = in_top_level(x, window);
+  if (!found) return util::err("window not found");
+  const auto& [top, attributes, top_attributes, offset] = *found;
   if (attributes.map_state != IsViewable) return util::err("window is not viewable");
   // The top-level's pixmap holds its border too, and every window inside it.
   const int border = top_attributes.border_width;
@@ -84,7 +92,7 @@ util::Result<RgbaImage> own_picture(const XConnection& x, Window window) {
   const Box area =
       intersect({offset.x + border, offset.y + border, attributes.width, attributes.height}, pixmap);
   if (area.empty()) return util::err("window lies outside its frame");
-  const NamedPixmap named(x.display(), *top);
+  const NamedPixmap named(x.display(), top);
   return capture_rectangle(x.display(), named.get(), area.x, area.y, area.width, area.height,
                            top_attributes.visual);
 }
