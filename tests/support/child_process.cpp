@@ -84,8 +84,20 @@ std::pair<std::string, std::string> own_display() {
   return {"DISPLAY", display ? display : ""};
 }
 
+namespace {
+
+// What nohup or a shell without job control leave ignored, and what the tests send.
+void default_quit_signals() {
+  for (int number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) ::signal(number, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+}  // namespace
+
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                           int fd3) {
+                           int fd3, const std::function<void()>& before_exec) {
   int in[2], out[2], err[2];
   if (::pipe2(in, O_CLOEXEC) || ::pipe2(out, O_CLOEXEC) || ::pipe2(err, O_CLOEXEC)) {
     throw std::runtime_error("pipe failed");
@@ -98,6 +110,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vect
     ::dup2(err[1], 2);
     if (fd3 == 3) ::fcntl(3, F_SETFD, 0);
     if (fd3 >= 0 && fd3 != 3) ::dup2(fd3, 3);
+    default_quit_signals();
+    if (before_exec) before_exec();
     std::vector<char*> arg_pointers, env_pointers;
     for (auto& a : args) arg_pointers.push_back(a.data());
     arg_pointers.push_back(nullptr);
