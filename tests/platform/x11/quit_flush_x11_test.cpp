@@ -211,35 +211,35 @@ TEST(QuitFlush, LosingTheDisplayEndsTheSessionAndKeepsTheOpenInterval) {
 // saying so, through a recorder stuck in a desktop call and the exit handlers that close the display.
 // Under --ipc-stdio the main loop is made to wait on the server too, as the window's always does.
 TEST(QuitFlush, ASignalWhileTheDisplayIsFrozenKeepsTheOpenIntervalAndEndsWithinTheBound) {
+  WindowOnOwnServer window;
+  support::TempDir root;
+  OwnServer server(root);
+  std::filesystem::create_directories(data_dir(root));
+  std::ofstream(data_dir(root) / "settings.json") << kPersonalSettings.dump();
+  support::IpcProcess headless({.root = root.path(), .extra = {{"DISPLAY", server.name()}}});
+  ASSERT_EQ(headless.call("set_paused", {{"paused", false}})["ok"], true) << headless.stderr_text();
+  ASSERT_TRUE(window.wait_recording()) << window.app->stderr_text();
+  std::this_thread::sleep_for(kInFront);
+
+  window.server.signal(SIGSTOP);
+  window.app->signal(SIGTERM);
+  ASSERT_TRUE(freeze_under(server, headless.pid()));
+  headless.send_line(R"({"id": "stuck", "cmd": "test:front_window", "args": {}})");
+  ASSERT_TRUE(headless.wait_stderr("[test] the main loop asks the desktop for its front window"))
+      << headless.stderr_text();
+  headless.signal(SIGTERM);
   {
     SCOPED_TRACE("window");
-    WindowOnOwnServer on;
-    ASSERT_TRUE(on.wait_recording()) << on.app->stderr_text();
-    std::this_thread::sleep_for(kInFront);
-    on.server.signal(SIGSTOP);
-    on.app->signal(SIGTERM);
-    EXPECT_EQ(on.app->wait_exit(std::chrono::seconds(20)), 0) << on.app->stderr_text();
-    EXPECT_NE(on.app->stderr_text().find("[quit] the end did not finish within 5 s"), std::string::npos)
-        << on.app->stderr_text();
-    EXPECT_GE(editor_seconds(on.root), kInFront.count() - kEdgesS);
+    EXPECT_EQ(window.app->wait_exit(std::chrono::seconds(20)), 0) << window.app->stderr_text();
+    EXPECT_NE(window.app->stderr_text().find("[quit] the end did not finish within 5 s"), std::string::npos)
+        << window.app->stderr_text();
+    EXPECT_GE(editor_seconds(window.root), kInFront.count() - kEdgesS);
   }
   {
     SCOPED_TRACE("--ipc-stdio");
-    support::TempDir root;
-    OwnServer server(root);
-    std::filesystem::create_directories(data_dir(root));
-    std::ofstream(data_dir(root) / "settings.json") << kPersonalSettings.dump();
-    support::IpcProcess app({.root = root.path(), .extra = {{"DISPLAY", server.name()}}});
-    ASSERT_EQ(app.call("set_paused", {{"paused", false}})["ok"], true) << app.stderr_text();
-    std::this_thread::sleep_for(kInFront);
-    ASSERT_TRUE(freeze_under(server, app.pid()));
-    app.send_line(R"({"id": "stuck", "cmd": "test:front_window", "args": {}})");
-    ASSERT_TRUE(app.wait_stderr("[test] the main loop asks the desktop for its front window"))
-        << app.stderr_text();
-    app.signal(SIGTERM);
-    EXPECT_EQ(app.wait_exit(std::chrono::seconds(20)), 0) << app.stderr_text();
-    EXPECT_NE(app.stderr_text().find("[quit] the end did not finish within 5 s"), std::string::npos)
-        << app.stderr_text();
+    EXPECT_EQ(headless.wait_exit(std::chrono::seconds(20)), 0) << headless.stderr_text();
+    EXPECT_NE(headless.stderr_text().find("[quit] the end did not finish within 5 s"), std::string::npos)
+        << headless.stderr_text();
     EXPECT_GE(editor_seconds(root), kInFront.count() - kEdgesS);
   }
 }
