@@ -168,17 +168,18 @@ bool ChildProcess::wait_for_stderr(const std::string& needle, Clock::time_point 
 
 int ChildProcess::wait_exit(std::chrono::milliseconds wait) {
   if (exit_status_) return *exit_status_;
-  auto deadline = Clock::now() + wait;
-  while (Clock::now() < deadline) {
+  const auto deadline = Clock::now() + wait;
+  // Looks at least once, so that a wait of 0 tells whether the child has ended.
+  for (;;) {
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
       exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       return *exit_status_;
     }
     drain_stderr();
+    if (Clock::now() >= deadline) return -1;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  return -1;
 }
 
 void ChildProcess::signal(int number) {
