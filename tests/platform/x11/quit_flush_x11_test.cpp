@@ -1,5 +1,6 @@
 // The real binary on a real X display: every orderly end first writes the window interval still
-// open, as a pause does, and exits 0.
+// open, as a pause does, lets go of the profile last and exits 0, within a bound counted from its
+// start.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -86,7 +87,7 @@ TEST(QuitFlush, EveryOrderlyEndKeepsTheOpenInterval) {
       {"end of input", [](support::IpcProcess& app) { app.close_and_wait(std::chrono::milliseconds(0)); }},
       {"a burst of quit signals", burst_of_quit_signals},
   };
-  // All at once, so the seconds in front are counted once for the four.
+  // All at once, so the seconds in front are counted once for them all.
   std::vector<std::unique_ptr<support::TempDir>> roots;
   std::vector<std::unique_ptr<support::IpcProcess>> apps;
   for (std::size_t i = 0; i < endings.size(); ++i) {
