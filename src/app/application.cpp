@@ -233,14 +233,17 @@ trackers::RecorderContext Application::recorder_context() const {
 }
 
 void Application::start_ending(int exit_code) {
+  // Counted from here: the write below may wait on a store whose disk does not answer.
+  quit_deadline().arm(kQuitBound, kOpenRecordsBound, exit_code);
   quitting_.store(true);
-  // Before anything that can wait: what is open comes from what the process holds, not the desktop;
+  // Before anything that can wait on the desktop: what is open comes from what the process holds;
   // what the store still cannot take then goes to the runtime folder (in memory) for the next start.
+  // A second caller waits on the session lock until the first one's write is done.
   if (recording_.load()) {
     trackers::close_open_records(recorder_context());
     state_.captures->keep_held_for_next_start();
   }
-  quit_deadline().arm(kQuitBound, exit_code);
+  quit_deadline().open_records_written();
 }
 
 void Application::wind_down(int exit_code) {

@@ -2,6 +2,7 @@
 
 #include "app/updater_test_config.h"
 #include "build_config.h"
+#include "obs/log.h"
 #include "platform/gnome/extension_link.h"
 #include "shell/asset_table.h"
 #include "util/crypto.h"
@@ -93,6 +94,14 @@ void add_test_controls(IpcStdio& ipc, Application& application, ProbeOverrides& 
   ipc.add_route("test:probe_override", [&probes](const nlohmann::ordered_json& args) -> commands::Answer {
     if (auto applied = probes.apply(args); !applied) return std::move(applied).take_error();
     return nlohmann::ordered_json();
+  });
+  // The desktop asked on the main loop, as the window's own calls are: a desktop that does not
+  // answer holds the loop, and the line before says so.
+  ipc.add_route("test:front_window", [&probes](const nlohmann::ordered_json&) -> commands::Answer {
+    obs::log(obs::Level::info, "test", "the main loop asks the desktop for its front window");
+    auto window = probes.front_window();
+    if (!window) return nlohmann::ordered_json();
+    return nlohmann::ordered_json{{"app_name", window->app_name}, {"title", window->title.value_or("")}};
   });
 }
 

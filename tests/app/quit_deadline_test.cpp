@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -61,16 +62,37 @@ void hang_in_an_exit_handler() {
 }  // namespace
 
 // The bound outlives main: it ends a process stuck in its exit handlers with the code of the end,
-// says so, and a later arming does not move it.
-TEST(QuitDeadline, EndsAProcessStuckInItsExitHandlersAndSaysSo) {
-  const auto ended = run_in_child([] {
-    auto* deadline = new app::QuitDeadline([] { return util::Status{}; });
-    deadline->arm(200ms, 3);
-    deadline->arm(60s, 4);
-    hang_in_an_exit_handler();
-  });
-  EXPECT_EQ(ended.exit_code, 3) << ended.log;
-  EXPECT_EQ(ended.log, "[quit] the end did not finish within 0.2 s: the process ends without the rest\n");
+// says what did not finish, and a later arming does not move it. While what was open is still being
+// written it waits for the longer bound; a write that never ends is cut there too.
+TEST(QuitDeadline, EndsAProcessStuckInItsExitHandlersAndSaysWhatDidNotFinish) {
+  struct Case {
+    const char* name;
+    std::chrono::milliseconds written_after;  // negative: never
+    std::string log;
+  };
+  const Case cases[] = {
+      {"written at once", 0ms,
+       "[quit] the end did not finish within 0.2 s: the process ends without the rest\n"},
+      {"written after the bound", 300ms,
+       "[quit] the end did not finish within 0.6 s: the process ends without the rest\n"},
+      {"never written", -1ms,
+       "[quit] what was open was not written within 0.6 s: the process ends without the rest\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto ended = run_in_child([&] {
+      auto* deadline = new app::QuitDeadline([] { return util::Status{}; });
+      deadline->arm(200ms, 600ms, 3);
+      deadline->arm(60s, 60s, 4);
+      if (c.written_after >= 0ms) {
+        std::this_thread::sleep_for(c.written_after);
+        deadline->open_records_written();
+      }
+      hang_in_an_exit_handler();
+    });
+    EXPECT_EQ(ended.exit_code, 3) << ended.log;
+    EXPECT_EQ(ended.log, c.log);
+  }
 }
 
 // An update's restart is kept when the bound runs out; a restart that cannot start is logged.
@@ -97,7 +119,8 @@ TEST(QuitDeadline, KeepsAnUpdatesRestartWhenItRunsOut) {
     const auto ended = run_in_child([&] {
       auto* deadline = new app::QuitDeadline(c.restart);
       deadline->restart_at_end();
-      deadline->arm(200ms, 0);
+      deadline->arm(200ms, 200ms, 0);
+      deadline->open_records_written();
       hang_in_an_exit_handler();
     });
     EXPECT_EQ(ended.exit_code, c.exit_code) << ended.log;

@@ -73,10 +73,12 @@ test('Activity.KeyCountsAcrossTheDayWithAChosenBarKeptInView', { timeout: 120_00
       assert.equal(await h.page.locator('.vm-note').innerText(), '09:30 · 1,234 keypresses');
       assert.equal(await h.page.locator('.vm-act-tip__txt').textContent(), '1,234');
 
-      // Two more polls: the choice and the scroll stay.
-      const from = h.bridge.calls.length;
-      await h.bridge.waitForCall('keystroke_buckets', { fromSeq: from });
-      await h.bridge.waitForCall('keystroke_buckets', { fromSeq: h.bridge.calls.length });
+      // Two more polls (the page's clock run on to each): the choice and the scroll stay.
+      for (let poll = 0; poll < 2; poll += 1) {
+        const from = h.bridge.calls.length;
+        await h.page.clock.runFor(5000);
+        await h.bridge.waitForCall('keystroke_buckets', { fromSeq: from });
+      }
       assert.equal(await chosen(h), '09:30');
       await waitForScroll(h, await centredScroll(h, 18));
     },

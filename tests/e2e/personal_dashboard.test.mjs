@@ -58,8 +58,9 @@ test('Dashboard.DayAgainstThePreviousDay', { timeout: 120_000 }, () =>
       assert.deepEqual(await texts(h, '.vm-byapp__val'), ['1h 30m', '55m 0s', '20m 0s']);
       assert.equal(await h.page.locator('.vm-byapp__fill').first().evaluate((e) => e.style.width), '100%');
 
-      // It keeps polling: the next round asks again for both days.
+      // It keeps polling: the next round (the page's clock run on to it) asks again for both days.
       const seq = h.bridge.calls.length;
+      await h.page.clock.runFor(3000);
       await h.bridge.waitForCall('dashboard_data', { fromSeq: seq });
       await h.screenshot('dashboard-day');
     },

@@ -44,9 +44,12 @@ test('Screenshots.SeededShotsBecomeThumbnailsFetchedOncePerPath', { timeout: 120
       const decoded = await h.page.locator('.vm-shot img').first().evaluate((img) => img.decode().then(() => img.naturalWidth));
       assert.equal(decoded, 320);
 
-      // Two more polls fetch no picture again.
-      await h.bridge.waitForCall('screenshot_list', { fromSeq: h.bridge.calls.length });
-      await h.bridge.waitForCall('screenshot_list', { fromSeq: h.bridge.calls.length });
+      // Two more polls (the page's clock run on to each) fetch no picture again.
+      for (let poll = 0; poll < 2; poll += 1) {
+        const from = h.bridge.calls.length;
+        await h.page.clock.runFor(5000);
+        await h.bridge.waitForCall('screenshot_list', { fromSeq: from });
+      }
       const fetched = h.bridge.callsOf('local_screenshot_data').map((c) => c.args.path).sort();
       assert.deepEqual(fetched, [h.shotPaths[0], h.shotPaths[1], h.shotPaths[2]].sort());
       await h.screenshot('screenshots-day');

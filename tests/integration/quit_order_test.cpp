@@ -82,16 +82,19 @@ TEST(QuitOrder, ABatchOutIsAbandonedAndAStartMeanwhileBecomesTheInstance) {
   const auto first_ended = std::chrono::steady_clock::now();
   ASSERT_TRUE(second.wait_event("ipc-ready")) << "the second start handed over:\n" << second.stderr_text();
 
-  // The new instance sends the rows the abandoned request left pending, once the first is gone.
-  for (int i = 0; i < 300 && service.requests("POST", "/v1/sync/batch").size() < 2; ++i)
-    std::this_thread::sleep_for(100ms);
+  // The new instance sends the rows the abandoned request left pending once the first is gone, and
+  // marks them sent once the answer is taken.
+  support::SqliteProbe probe(store);
+  const auto unsynced = [&] {
+    return probe.integer("SELECT COUNT(*) FROM activity_sample WHERE synced = 0");
+  };
+  for (int i = 0; i < 300 && unsynced() > 0; ++i) std::this_thread::sleep_for(100ms);
+  EXPECT_EQ(unsynced(), 0);
   const auto batches = service.requests("POST", "/v1/sync/batch");
   ASSERT_EQ(batches.size(), 2u);
   EXPECT_GT(batches[1].received_at, first_ended);
   EXPECT_EQ(batches[1].json()["activity"].size(), static_cast<std::size_t>(kRows));
   EXPECT_EQ(second.close_and_wait(), 0);
-  support::SqliteProbe probe(store);
-  EXPECT_EQ(probe.integer("SELECT COUNT(*) FROM activity_sample WHERE synced = 0"), 0);
 }
 
 // The test as the profile's owner, quitting: it holds the lock and answers each request to show

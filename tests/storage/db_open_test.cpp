@@ -288,13 +288,15 @@ TEST_F(DbOpen, LockedStoreOpensOnceTheLockIsReleased) {
   ASSERT_TRUE(Db::open(path()));
   SqliteProbe holder(path());
   holder.exec("BEGIN IMMEDIATE");
+  // Held well past the first attempt, however late it starts on a busy machine, and let go well
+  // before the pause ends.
   std::jthread release([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     holder.exec("COMMIT");
   });
 
   testing::internal::CaptureStderr();
-  // The first attempt gives up after 100 ms; the pause outlasts the lock by far.
+  // The first attempt gives up after 100 ms; the pause outlasts the lock.
   auto db = Db::open_with_retry(path(), {.busy_timeout = std::chrono::milliseconds(100),
                                          .retry_pause = std::chrono::milliseconds(2000)});
   auto log = testing::internal::GetCapturedStderr();

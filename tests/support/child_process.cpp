@@ -84,8 +84,20 @@ std::pair<std::string, std::string> own_display() {
   return {"DISPLAY", display ? display : ""};
 }
 
+namespace {
+
+// What nohup or a shell without job control leave ignored, and what the tests send.
+void default_quit_signals() {
+  for (int number : {SIGHUP, SIGINT, SIGQUIT, SIGTERM}) ::signal(number, SIG_DFL);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+}  // namespace
+
 ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-                           int fd3) {
+                           int fd3, const std::function<void()>& before_exec) {
   int in[2], out[2], err[2];
   if (::pipe2(in, O_CLOEXEC) || ::pipe2(out, O_CLOEXEC) || ::pipe2(err, O_CLOEXEC)) {
     throw std::runtime_error("pipe failed");
@@ -98,6 +110,8 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv, const std::vect
     ::dup2(err[1], 2);
     if (fd3 == 3) ::fcntl(3, F_SETFD, 0);
     if (fd3 >= 0 && fd3 != 3) ::dup2(fd3, 3);
+    default_quit_signals();
+    if (before_exec) before_exec();
     std::vector<char*> arg_pointers, env_pointers;
     for (auto& a : args) arg_pointers.push_back(a.data());
     arg_pointers.push_back(nullptr);
@@ -154,17 +168,18 @@ bool ChildProcess::wait_for_stderr(const std::string& needle, Clock::time_point 
 
 int ChildProcess::wait_exit(std::chrono::milliseconds wait) {
   if (exit_status_) return *exit_status_;
-  auto deadline = Clock::now() + wait;
-  while (Clock::now() < deadline) {
+  const auto deadline = Clock::now() + wait;
+  // Looks at least once, so that a wait of 0 tells whether the child has ended.
+  for (;;) {
     int status = 0;
     if (::waitpid(pid_, &status, WNOHANG) == pid_) {
       exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
       return *exit_status_;
     }
     drain_stderr();
+    if (Clock::now() >= deadline) return -1;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  return -1;
 }
 
 void ChildProcess::signal(int number) {

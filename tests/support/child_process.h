@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -36,9 +37,12 @@ class ChildProcess {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // `fd3`, when given, is the child's file descriptor 3 (the window's test page port).
+  // `fd3`, when given, is the child's file descriptor 3 (the window's test page port); `before_exec`
+  // runs in the child just before the program starts (async-signal-safe calls only). The child
+  // starts with the quit signals at their default actions and none blocked, whatever the test
+  // inherited (nohup, a shell's background job).
   ChildProcess(const std::vector<std::string>& argv, const std::vector<std::string>& environment,
-               int fd3 = -1);
+               int fd3 = -1, const std::function<void()>& before_exec = {});
   ~ChildProcess();  // kills the child if it still runs
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

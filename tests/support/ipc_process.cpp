@@ -17,7 +17,8 @@ std::vector<std::string> ipc_argv(const IpcEnvironment& environment) {
 
 IpcProcess::IpcProcess(const IpcEnvironment& environment)
     : child_(ipc_argv(environment),
-             isolated_environment(environment.root, environment.backend_url, environment.extra)) {}
+             isolated_environment(environment.root, environment.backend_url, environment.extra), -1,
+             environment.before_exec) {}
 
 IpcProcess::~IpcProcess() {
   if (!child_.exited()) close_and_wait(std::chrono::seconds(10));

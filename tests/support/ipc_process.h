@@ -3,6 +3,7 @@
 #include <chrono>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,6 +24,8 @@ struct IpcEnvironment {
   std::string binary;             // empty: the built executable
   // Put before the program, e.g. setpriv to run it as another user.
   std::vector<std::string> command_prefix;
+  // Runs in the child just before the program starts (see ChildProcess).
+  std::function<void()> before_exec;
 };
 
 class IpcProcess {
@@ -54,6 +57,10 @@ class IpcProcess {
   void signal(int number) { child_.signal(number); }
   int pid() const { return child_.pid(); }
   const std::string& stderr_text() { return child_.stderr_text(); }
+  // Until standard error holds `needle`; false after `wait`.
+  bool wait_stderr(const std::string& needle, std::chrono::milliseconds wait = kDefaultWait) {
+    return child_.wait_for_stderr(needle, ChildProcess::Clock::now() + wait);
+  }
 
  private:
   // Takes the next complete stdout line into events_ or answers_; false at the deadline.

@@ -124,30 +124,27 @@ TEST_F(PolicyLoopTest, SlowUploadDoesNotHoldUpThePolicyRefresh) {
   sign_in();
   add_activity(1);
   service.respond_always("GET", kPolicyPath, FakeResponse::json(200, policy(120)));
+  // The batch stays out for longer than the test looks.
   FakeResponse slow = FakeResponse::json(200, {{"accepted", nlohmann::json::object()}});
-  slow.delay = 1500ms;
+  slow.delay = 60s;
   service.respond_always("POST", "/v1/sync/batch", slow);
   HurriedClock hurried(clock);
   auto context = ctx();
   context.clock = &hurried;
-  context.batch_timeout = 10s;
+  context.batch_timeout = 120s;
 
-  {
-    syncing::SyncWorker worker(context);
-    ASSERT_TRUE(service.wait_for_requests(1, 10s));
-    ASSERT_TRUE(service.wait_for_requests(2, 10s));
-    const auto start = std::chrono::steady_clock::now();
-    while (service.requests("POST", "/v1/sync/batch").empty() &&
-           std::chrono::steady_clock::now() - start < 10s)
-      std::this_thread::sleep_for(5ms);
-    std::this_thread::sleep_for(1200ms);  // the batch is still out
-  }
-  const auto batches = service.requests("POST", "/v1/sync/batch");
-  ASSERT_FALSE(batches.empty());
-  std::size_t during = 0;
-  for (const auto& request : service.requests("GET", kPolicyPath))
-    if (request.received_at > batches[0].received_at) ++during;
-  EXPECT_GE(during, 2u);
+  syncing::SyncWorker worker(context);
+  const auto refreshes_while_out = [&] {
+    const auto batches = service.requests("POST", "/v1/sync/batch");
+    std::size_t during = 0;
+    for (const auto& request : service.requests("GET", kPolicyPath))
+      if (!batches.empty() && request.received_at > batches[0].received_at) ++during;
+    return during;
+  };
+  const auto give_up = std::chrono::steady_clock::now() + 20s;
+  while (refreshes_while_out() < 2 && std::chrono::steady_clock::now() < give_up)
+    std::this_thread::sleep_for(5ms);
+  EXPECT_GE(refreshes_while_out(), 2u);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ const EDITOR_ROWS = "SELECT ts, app_name, window_title, pid, duration_s FROM act
 test('FirstStart.RecordsTheWindowInFrontOnceSetUp', { timeout: 240_000 }, () =>
   withApp({ display: true }, async (h) => {
     const editor = await h.desktop.open({ appClass: 'Editor', title: 'notes.txt', width: 600, height: 400 });
+    const viewer = await h.desktop.open({ appClass: 'Viewer', title: 'photo.png', width: 600, height: 400 });
     await h.desktop.activate(editor);
     await h.page.locator('.persona-card.focal').waitFor();
     const setupStarted = Math.floor(Date.now() / 1000);
@@ -18,8 +19,13 @@ test('FirstStart.RecordsTheWindowInFrontOnceSetUp', { timeout: 240_000 }, () =>
     const saved = settingsOf(h);
     assert.deepEqual([saved.local_only, saved.onboarding_completed, saved.consented], [true, true, true]);
 
-    // A row is cut after a minute in the same window; nothing was recorded before setup began.
+    // A switch to another window cuts the row (as a minute in the same window would); nothing was
+    // recorded before setup began.
     const [row] = await whileWorking(h, 'no activity row for the window in front', async () => {
+      await h.desktop.activate(editor);
+      await new Promise((resolve) => setTimeout(resolve, 1500));
+      await h.desktop.activate(viewer);
+      await new Promise((resolve) => setTimeout(resolve, 1500));
       const rows = await storeRows(h, EDITOR_ROWS);
       return rows.length > 0 && rows;
     });

@@ -44,6 +44,7 @@ test('FullDisk.RecordingIsHeldAndSavedInOrderOnceThereIsRoom', { timeout: 300_00
 
     // One switch recorded before the disk fills: the store is open and writing.
     let front = editor;
+    let switchesWhileFull = 0;
     const switchWindow = async () => {
       front = front === editor ? viewer : editor;
       await h.desktop.activate(front);
@@ -56,9 +57,13 @@ test('FullDisk.RecordingIsHeldAndSavedInOrderOnceThereIsRoom', { timeout: 300_00
     const before = await storeRows(h, ROWS);
 
     fillDisk(h);
+    const switchWhileFull = async () => {
+      switchesWhileFull += 1;
+      await switchWindow();
+    };
     const notice = h.page.getByText('what you record now is held in memory, not yet saved. Free up at least');
     await whileWorking(h, 'no notice that recording is held', async () => {
-      await switchWindow();
+      await switchWhileFull();
       await new Promise((resolve) => setTimeout(resolve, 1500));
       return notice.isVisible();
     });
@@ -66,16 +71,18 @@ test('FullDisk.RecordingIsHeldAndSavedInOrderOnceThereIsRoom', { timeout: 300_00
     // More switches while the disk stays full: each closes a row that must not be lost.
     for (let i = 0; i < 6; i += 1) {
       await h.desktop.nudgePointer();
-      await switchWindow();
+      await switchWhileFull();
       await new Promise((resolve) => setTimeout(resolve, 1500));
     }
     const switchedWhileFull = (await storeRows(h, ROWS)).length;
 
     rmSync(h.profile.file('filler'));
+    // Each switch closed a row (two switches within one of the recorder's seconds close one; then
+    // the row cut after a minute in the same window makes up the count).
     const rows = await whileWorking(h, 'the rows held never reached the store', async () => {
-      await new Promise((resolve) => setTimeout(resolve, 1000));
+      await new Promise((resolve) => setTimeout(resolve, 500));
       const now = await storeRows(h, ROWS);
-      return now.length >= before.length + 8 && now;
+      return now.length >= before.length + switchesWhileFull && now;
     });
     await notice.waitFor({ state: 'detached', timeout: 30_000 });
 
