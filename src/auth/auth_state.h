@@ -8,10 +8,11 @@
 // identity changes with the work run under when_current; it is the outermost lock of the process:
 // nothing may take it while holding another lock, and work run under when_current must not call
 // when_current or an identity change. That work may write to a store whose disk does not answer,
-// so the lock may be held without end: the main loop never takes it. The readers (epoch, session,
-// session_at, session_view, capture_identity) take only the identity lock, which the changes take
-// inside the session lock just to write the new identity, and which takes no other: a reader
-// never waits on a store and may run on any thread, under any lock. Every operation returns copies.
+// so the lock may be held without end: the main loop takes it only in an orderly end, whose bound
+// is armed by then. The readers (epoch, session, session_at, session_view, capture_identity) take
+// only the identity lock, which the changes take inside the session lock just to write the new
+// identity, and which takes no other: a reader never waits on a store and may run on any thread,
+// under any lock. Every operation returns copies.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
