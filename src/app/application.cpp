@@ -133,6 +133,7 @@ void Application::build_tray() {
                                                           .captures = state_.captures,
                                                           .events = &events_,
                                                           .loop = &loop_,
+                                                          .turn_lane = &turn_lane_,
                                                           .window = &window_,
                                                           .quit = [this] { quit(0); },
                                                           .version = build_config::kConfigVersion});
@@ -256,6 +257,7 @@ void Application::wind_down(int exit_code) {
   sync_worker_.reset();
   pool_.close();
   long_lane_.close();
+  turn_lane_.close();
 }
 
 void Application::register_commands() {

@@ -75,7 +75,9 @@ int run_on_display(std::optional<int> test_page_fd, const std::string& activatio
   shell::WebBridge bridge(window.web_view(), loop, application.dispatcher(), shell_operations);
   application.events().attach(bridge);
   window.set_hide_dock(application.settings().hide_dock);
-  application.state().apply_hide_dock = [&window](bool hide) { window.set_hide_dock(hide); };
+  application.state().apply_hide_dock = [&window, &loop](bool hide) {
+    loop.post([&window, hide] { window.set_hide_dock(hide); });
+  };
   window.on_view_changed([&bridge](WebKitWebView* view) { bridge.attach(view); });
   window.on_state_changed([&application, &platform] {
     application.events().emit("window-state", commands::to_json(platform.window_state()));

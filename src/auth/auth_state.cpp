@@ -27,7 +27,7 @@ std::shared_ptr<AuthState> AuthState::load(std::filesystem::path path, bool pers
       read && !personal && read->backend_url == backend_url && util::Uuid::parse(read->view.user_id)) {
     session = std::move(*read);
   }
-  std::lock_guard lock(state->mutex_);
+  std::scoped_lock lock(state->mutex_, state->identity_mutex_);
   state->current_ = Current{.session = std::move(session),
                             .epoch = 0,
                             .changed_at = static_cast<std::uint64_t>(state->options_.clock->now_unix()) + 1,
@@ -37,28 +37,28 @@ std::shared_ptr<AuthState> AuthState::load(std::filesystem::path path, bool pers
 }
 
 std::uint64_t AuthState::epoch() const {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(identity_mutex_);
   return current_.epoch;
 }
 
 std::optional<Session> AuthState::session() const {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(identity_mutex_);
   return visible_locked() ? current_.session : std::nullopt;
 }
 
 std::optional<Session> AuthState::session_at(std::uint64_t epoch) const {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(identity_mutex_);
   return visible_locked() && epoch == current_.epoch ? current_.session : std::nullopt;
 }
 
 std::optional<SessionView> AuthState::session_view() const {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(identity_mutex_);
   if (current_.personal || !current_.session) return std::nullopt;
   return current_.session->view;
 }
 
 CaptureIdentitySnapshot AuthState::capture_identity() const {
-  std::lock_guard lock(mutex_);
+  std::lock_guard lock(identity_mutex_);
   CaptureIdentitySnapshot out{
       .epoch = current_.epoch, .changed_at = current_.changed_at, .personal = current_.personal};
   const auto& session = current_.session;
@@ -88,10 +88,14 @@ util::Status AuthState::store_locked(std::uint64_t epoch, Session session, const
     if (auto status = (*check)(); !status) return status;
   }
   if (auto written = write_session_file(path_, session); !written) return written;
-  raise_epoch_locked();
   bool with_workspace = session.view.business_id.has_value();
-  current_.session = std::move(session);
-  current_.clear_unpersisted = false;
+  announce_change_locked();
+  {
+    std::lock_guard identity(identity_mutex_);
+    raise_epoch_locked();
+    current_.session = std::move(session);
+    current_.clear_unpersisted = false;
+  }
   set_telemetry_locked(with_workspace);
   return {};
 }
@@ -100,14 +104,18 @@ util::Status AuthState::clear(std::uint64_t epoch) {
   std::lock_guard lock(mutex_);
   if (epoch != current_.epoch) return util::err(kSessionChanged);
   auto written = write_session_file(path_, std::nullopt);
-  raise_epoch_locked();
   obs::TELEMETRY_ALLOWED.store(false);
-  if (written) {
-    current_.session.reset();
-    current_.clear_unpersisted = false;
-  } else {
-    // Kept in memory but hidden from tokens, capture and telemetry until a sign-out is written.
-    current_.clear_unpersisted = true;
+  announce_change_locked();
+  {
+    std::lock_guard identity(identity_mutex_);
+    raise_epoch_locked();
+    if (written) {
+      current_.session.reset();
+      current_.clear_unpersisted = false;
+    } else {
+      // Kept in memory but hidden from tokens, capture and telemetry until a sign-out is written.
+      current_.clear_unpersisted = true;
+    }
   }
   return written;
 }
@@ -115,8 +123,12 @@ util::Status AuthState::clear(std::uint64_t epoch) {
 void AuthState::set_personal(bool personal) {
   std::lock_guard lock(mutex_);
   if (personal == current_.personal) return;
-  current_.personal = personal;
-  raise_epoch_locked();
+  announce_change_locked();
+  {
+    std::lock_guard identity(identity_mutex_);
+    current_.personal = personal;
+    raise_epoch_locked();
+  }
   set_telemetry_locked(!personal && !current_.clear_unpersisted && has_workspace(current_.session));
 }
 
@@ -125,8 +137,11 @@ util::Status AuthState::update_tokens(std::uint64_t epoch, std::string access_to
   std::lock_guard lock(mutex_);
   if (epoch != current_.epoch || current_.personal) return util::err(kSessionChanged);
   if (!current_.session) return util::err(kNotLoggedIn);
-  current_.session->access_token = std::move(access_token);
-  current_.session->refresh_token = std::move(refresh_token);
+  {
+    std::lock_guard identity(identity_mutex_);
+    current_.session->access_token = std::move(access_token);
+    current_.session->refresh_token = std::move(refresh_token);
+  }
   return write_session_file(path_, current_.session);
 }
 
@@ -137,6 +152,9 @@ bool AuthState::visible_locked() const {
 void AuthState::raise_epoch_locked() {
   current_.epoch += 1;
   current_.changed_at = static_cast<std::uint64_t>(options_.clock->now_unix()) + 1;
+}
+
+void AuthState::announce_change_locked() const {
   if (options_.on_identity_change) options_.on_identity_change();
 }
 

@@ -4,9 +4,15 @@
 // when_current(epoch, ...), so after any identity change (sign-in, sign-out, workspace choice,
 // personal mode) it fails with "session changed" instead of writing into the wrong store.
 //
-// Shared by every thread through a std::shared_ptr. The session lock is the outermost lock of the
-// process: nothing may call it while holding another lock, and work run under when_current must
-// not call back into AuthState. Every operation returns copies.
+// Shared by every thread through a std::shared_ptr. Two locks. The session lock serialises the
+// identity changes with the work run under when_current; it is the outermost lock of the process:
+// nothing may take it while holding another lock, and work run under when_current must not call
+// when_current or an identity change. That work may write to a store whose disk does not answer,
+// so the lock may be held without end: the main loop takes it only in an orderly end, whose bound
+// is armed by then. The readers (epoch, session, session_at, session_view, capture_identity) take
+// only the identity lock, which the changes take inside the session lock just to write the new
+// identity, and which takes no other: a reader never waits on a store and may run on any thread,
+// under any lock. Every operation returns copies.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -47,8 +53,9 @@ struct AuthStateOptions {
   const util::Clock* clock = &util::system_clock();
   // Whether the configured backend is the hosted production service.
   std::function<bool()> hosted_backend;  // empty: util::hosted_backend
-  // Told of every identity change, under the session lock: it must not call back into AuthState
-  // and may take only the innermost lock (the key-count gate's). Empty: nobody is told.
+  // Told of every identity change, under the session lock (not the identity lock), before readers
+  // see it: it must not call back into AuthState and may take only the innermost lock (the
+  // key-count gate's). Empty: nobody is told.
   std::function<void()> on_identity_change;
 };
 
@@ -106,16 +113,21 @@ class AuthState {
 
   AuthState(std::filesystem::path path, AuthStateOptions options);
 
+  // Under either lock.
   bool visible_locked() const;
+  // Under both locks.
   void raise_epoch_locked();
+  // Under the session lock, as the identity changes: tells on_identity_change.
+  void announce_change_locked() const;
   // The telemetry rule; the hosted test runs only when the rest holds.
   void set_telemetry_locked(bool session_with_workspace);
   util::Status store_locked(std::uint64_t epoch, Session session, const StoreCheck* check);
 
   const std::filesystem::path path_;
   const AuthStateOptions options_;
-  mutable std::mutex mutex_;
-  Current current_;
+  mutable std::mutex mutex_;           // the session lock
+  mutable std::mutex identity_mutex_;  // the identity lock: taken inside the session lock, takes nothing
+  Current current_;                    // written under both locks; read under either
 };
 
 }  // namespace auth

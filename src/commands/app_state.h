@@ -47,6 +47,7 @@ struct AppState {
   std::string backend_url;  // without trailing "/"
 
   // Shows or hides the window in the taskbar and pager; the GTK shell sets it, headless has none.
+  // Any thread.
   std::function<void(bool)> apply_hide_dock = [](bool) {};
   // Rebuilds the tray menu in this language on its next render; set by the tray.
   std::function<void(const std::string&)> relabel_tray = [](const std::string&) {};

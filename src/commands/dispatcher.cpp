@@ -56,7 +56,9 @@ bool Dispatcher::dispatch(CommandCall& call) const {
   }
   auto task = [entry, call = std::move(call)]() mutable { answer(entry.handler, entry.encoded, call); };
   auto shared = std::make_shared<decltype(task)>(std::move(task));
-  auto& runner = entry.kind == Kind::long_wait ? long_lane_ : pool_;
+  auto& runner = entry.kind == Kind::long_wait ? long_lane_
+                 : entry.kind == Kind::in_turn ? turn_lane_
+                                               : pool_;
   if (!runner.post([shared] { (*shared)(); })) {
     // Shutting down: answer rather than leave the page waiting.
     (*shared)();

@@ -1,8 +1,10 @@
 #pragma once
 // Maps a command name to its handler, extracts nothing itself (handlers read their Args) and
 // answers each call exactly once: synchronous commands on the calling (main) thread before
-// dispatch returns, asynchronous ones on the worker pool, and those that may wait long (on a
-// person, a desktop or a year of rows) on a lane of their own, so that they never hold the pool.
+// dispatch returns, asynchronous ones on the worker pool, those that may wait long (on a person, a
+// desktop or a year of rows) on a lane of their own, so that they never hold the pool, and those
+// that take the session lock for the window one at a time, in the order called, on a thread of
+// their own: a store write that does not answer holds that lock, and must not hold the main loop.
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,7 +29,9 @@ using EncodedReply = std::function<void(EncodedAnswer)>;
 using EncodedHandler = std::function<EncodedAnswer(const Args&)>;
 
 // `long_wait`: a handler that may wait for a person's answer, a desktop or a long write.
-enum class Kind { sync, async, long_wait };
+// `in_turn`: a change the window makes in order (the pause, settings, sign-out, the timer's stop)
+// that takes the session lock.
+enum class Kind { sync, async, long_wait, in_turn };
 
 struct CommandCall {
   std::string name;
@@ -39,10 +43,12 @@ struct CommandCall {
 
 class Dispatcher {
  public:
-  // The pool runs asynchronous handlers, the lane long ones; both must outlive the dispatcher.
-  Dispatcher(util::WorkerPool& pool, util::WorkerPool& long_lane) : pool_(pool), long_lane_(long_lane) {}
-  // Long handlers share the pool: for callers that run one command at a time.
-  explicit Dispatcher(util::WorkerPool& pool) : Dispatcher(pool, pool) {}
+  // The pool runs asynchronous handlers, the long lane long ones, the turn lane (one thread) those
+  // in turn; all must outlive the dispatcher.
+  Dispatcher(util::WorkerPool& pool, util::WorkerPool& long_lane, util::WorkerPool& turn_lane)
+      : pool_(pool), long_lane_(long_lane), turn_lane_(turn_lane) {}
+  // Long handlers and those in turn share the pool: for callers that run one command at a time.
+  explicit Dispatcher(util::WorkerPool& pool) : Dispatcher(pool, pool, pool) {}
 
   void add(std::string name, Kind kind, Handler handler);
   void add_encoded(std::string name, Kind kind, EncodedHandler handler);
@@ -64,6 +70,7 @@ class Dispatcher {
   };
   util::WorkerPool& pool_;
   util::WorkerPool& long_lane_;
+  util::WorkerPool& turn_lane_;
   std::unordered_map<std::string, Entry> handlers_;
 };
 

@@ -184,7 +184,7 @@ Answer apply_org_policy(const AppState& state) {
 
 void register_session_commands(Dispatcher& dispatcher, const AppState& state) {
   dispatcher.add("login", Kind::async, [&state](const Args& args) { return login(state, args); });
-  dispatcher.add("logout", Kind::sync, [&state](const Args&) { return logout(state); });
+  dispatcher.add("logout", Kind::in_turn, [&state](const Args&) { return logout(state); });
   dispatcher.add("select_capture_workspace", Kind::async,
                  [&state](const Args& args) { return select_capture_workspace(state, args); });
   dispatcher.add("refresh_capture_workspaces", Kind::async,

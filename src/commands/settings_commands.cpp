@@ -149,9 +149,10 @@ Answer native_browser_status(const AppState& state) {
 }  // namespace
 
 void register_settings_commands(Dispatcher& dispatcher, const AppState& state) {
-  dispatcher.add("set_settings", Kind::sync,
+  // In turn: a settings save writes back the language it read first, over one saved meanwhile.
+  dispatcher.add("set_settings", Kind::in_turn,
                  [&state](const Args& args) { return set_settings(state, args); });
-  dispatcher.add("set_locale", Kind::sync, [&state](const Args& args) { return set_locale(state, args); });
+  dispatcher.add("set_locale", Kind::in_turn, [&state](const Args& args) { return set_locale(state, args); });
   // A Wayland session's rows ask the desktop over D-Bus (the shell, the portal's store, KWin), and
   // requests may wait for the person: off the pool, which a busy desktop would otherwise hold.
   dispatcher.add("permissions_status", Kind::long_wait,

@@ -64,7 +64,8 @@ void register_timer_commands(Dispatcher& dispatcher, const AppState& state) {
                  [&state](const Args& args) { return check(state, args); });
   dispatcher.add("start_task_capture", Kind::async,
                  [&state](const Args& args) { return start(state, args); });
-  dispatcher.add("stop_task_capture", Kind::sync, [&state](const Args& args) { return stop(state, args); });
+  dispatcher.add("stop_task_capture", Kind::in_turn,
+                 [&state](const Args& args) { return stop(state, args); });
 }
 
 }  // namespace commands

@@ -76,19 +76,19 @@ void register_tray_commands(Dispatcher& dispatcher, const AppState& state) {
   });
   dispatcher.add("tracking_state", Kind::sync,
                  [&state](const Args&) -> Answer { return ordered_json(state.tray->tracking_state()); });
-  dispatcher.add("set_in_setup", Kind::sync, [&state](const Args& args) -> Answer {
+  dispatcher.add("set_in_setup", Kind::in_turn, [&state](const Args& args) -> Answer {
     auto in_setup = args.required<bool>("inSetup");
     if (!in_setup) return std::move(in_setup).take_error();
     state.tray->set_in_setup(*in_setup);
     return ordered_json();
   });
-  dispatcher.add("set_paused", Kind::sync, [&state](const Args& args) -> Answer {
+  dispatcher.add("set_paused", Kind::in_turn, [&state](const Args& args) -> Answer {
     auto paused = args.required<bool>("paused");
     if (!paused) return std::move(paused).take_error();
     if (auto done = state.tray->set_paused(*paused); !done) return std::move(done).take_error();
     return ordered_json();
   });
-  dispatcher.add("set_tray_tasks", Kind::sync,
+  dispatcher.add("set_tray_tasks", Kind::in_turn,
                  [&state](const Args& args) -> Answer { return set_tray_tasks(state, args); });
   dispatcher.add("sync_status", Kind::sync, [&state](const Args&) -> Answer { return sync_status(state); });
   dispatcher.add("track_event", Kind::sync,

@@ -8,7 +8,9 @@
 // Created once at start-up (paused) and shared as std::shared_ptr by every recorder thread, the
 // loopback server, the sync thread, the tray and the commands. Lock order: the session lock, then
 // `update_lock`, `timer`, `window`, `browser`; the key-count gate's lock and `latest_idle`'s are
-// innermost.
+// innermost. The session lock, `update_lock`, `window` and `browser` may be held across a store
+// write, which may never end on a disk that does not answer; `timer` never is: the tray reads it
+// on the main loop.
 // The settings snapshot is written only by trackers::apply_settings under `update_lock`, between
 // two raises of `settings_seq`; readers take no lock and read one atomic at a time.
 #include <atomic>

@@ -15,6 +15,7 @@
 #include "tray/tray_texts.h"
 #include "util/event_sink.h"
 #include "util/task_loop.h"
+#include "util/worker_pool.h"
 
 namespace tray {
 namespace {
@@ -193,7 +194,12 @@ void TrayMenu::click(std::string_view id) {
   if (id == "open") {
     show_main();
   } else if (id == "start" || id == "stop") {
-    (void)set_paused(id == "stop");
+    const bool pause = id == "stop";
+    if (deps_.turn_lane) {
+      (void)deps_.turn_lane->post([this, pause] { (void)set_paused(pause); });  // refused as the process ends
+    } else {
+      (void)set_paused(pause);
+    }
   } else if (id == "quit") {
     // A stale enabled item must not end the process while a timer runs.
     if (!scope().timer && deps_.quit) deps_.quit();

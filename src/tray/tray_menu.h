@@ -9,8 +9,11 @@
 // there too, and its activations are clicks.
 //
 // Created once by the setup step and owned by the application; every pointer in TrayDeps must
-// outlive it. Locks: the session lock comes first (set_tasks runs inside it); `scoped` and `shown`
-// are never held together.
+// outlive it, and the turn lane must have run its last task before it goes. Locks: the session
+// lock comes first (set_tasks runs inside it); `scoped` and `shown` are never held together. A
+// store write that does not answer may hold the session lock: renders and clicks only read the
+// identity, the pause switch's clicks go to the turn lane, and a Quit's end arms its bound before
+// it waits there.
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -46,6 +49,7 @@ class CaptureStore;
 namespace util {
 class EventSink;
 class TaskLoop;
+class WorkerPool;
 }  // namespace util
 
 namespace tray {
@@ -62,6 +66,9 @@ struct TrayDeps {
   std::shared_ptr<storage::CaptureStore> captures;
   util::EventSink* events = nullptr;
   util::TaskLoop* loop = nullptr;
+  // Runs the pause switch's clicks in turn with the commands that take the session lock; none: on
+  // the clicking thread.
+  util::WorkerPool* turn_lane = nullptr;
   platform::WindowModel* window = nullptr;
   const util::Clock* clock = &util::system_clock();
   std::function<void()> quit;  // ends the process with exit code 0
@@ -96,6 +103,7 @@ class TrayMenu {
   TrayView view() const;
 
   std::string_view tracking_state() const;
+  // Both wait on the session lock: never on the main loop.
   util::Status set_paused(bool paused);
   void set_in_setup(bool in_setup);
   // Run inside the session lock; the next render rebuilds the menu.

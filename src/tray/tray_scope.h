@@ -19,8 +19,8 @@ struct TrayScope {
   std::uint64_t epoch = 0;
   bool task_mode = false;
 
-  // Without `auth`: no timer, epoch 0, not task-timer mode. Takes the session lock, then briefly
-  // the timer lock of `control`, one after the other.
+  // Without `auth`: no timer, epoch 0, not task-timer mode. Reads the identity (without the session
+  // lock), then briefly takes the timer lock of `control`.
   static TrayScope current(const auth::AuthState* auth, const trackers::TrackerControl* control);
 
   friend bool operator==(const TrayScope&, const TrayScope&) = default;

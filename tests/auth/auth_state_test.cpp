@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <future>
 
 #include "auth/session_file.h"
 #include "obs/telemetry.h"
@@ -257,4 +258,34 @@ TEST_F(AuthStateTest, PersonalAtStartDropsTheSessionButKeepsTheFile) {
   EXPECT_FALSE(state->session());
   EXPECT_EQ(state->epoch(), 1u);
   EXPECT_TRUE(auth::read_session_file(path));
+}
+
+// Work under when_current may wait on a store whose disk does not answer: the readers (the tray on
+// the main loop among them) still answer, and a change of identity waits for the work.
+TEST_F(AuthStateTest, ReadersAreNotHeldByWorkRunUnderWhenCurrent) {
+  auto state = load();
+  ASSERT_TRUE(state->store(0, session_for("b1")));
+  const auto epoch = state->epoch();
+  std::promise<void> entered, release;
+  auto work = std::async(std::launch::async, [&] {
+    return state->when_current(epoch, [&] {
+      entered.set_value();
+      release.get_future().wait();
+    });
+  });
+  entered.get_future().wait();
+  auto change = std::async(std::launch::async, [&] { return state->store(epoch, session_for("b2")); });
+  auto readers = std::async(std::launch::async, [&] {
+    EXPECT_EQ(state->epoch(), epoch);
+    EXPECT_EQ(state->session()->view.business_id, "b1");
+    EXPECT_TRUE(state->session_at(epoch));
+    EXPECT_TRUE(state->session_view());
+    EXPECT_EQ(state->capture_identity().identity->business_id, "b1");
+  });
+  const bool answered = readers.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  release.set_value();
+  EXPECT_TRUE(answered) << "a reader waited for the work";
+  EXPECT_TRUE(work.get());
+  EXPECT_TRUE(change.get());
+  EXPECT_EQ(state->capture_identity().identity->business_id, "b2");
 }

@@ -101,7 +101,8 @@ class CommandFixture : public ::testing::Test {
   std::shared_ptr<platform::FakeProbes> probes_ = std::make_shared<platform::FakeProbes>();
   util::WorkerPool pool_{2};
   util::WorkerPool long_lane_{4};
-  commands::Dispatcher dispatcher_{pool_, long_lane_};
+  util::WorkerPool turn_lane_{1};
+  commands::Dispatcher dispatcher_{pool_, long_lane_, turn_lane_};
   commands::AppState state_;
 };
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <future>
+#include <mutex>
+#include <thread>
 
 using commands::Answer;
 using commands::Args;
@@ -141,6 +143,44 @@ TEST(Dispatcher, SlowAsyncCommandDoesNotDelaySyncOne) {
   EXPECT_EQ(f.call("get_settings", json::object())->value(), "settings");
   release.set_value();
   EXPECT_EQ(login_answer.get_future().get().value(), "logged in");
+}
+
+// Changes that take the session lock wait there on a store write that does not answer: they run
+// off the calling (main) thread, one after the other in the order called, and hold nothing else.
+TEST(Dispatcher, CommandsInTurnRunOneAtATimeInOrderOffTheCallingThread) {
+  util::WorkerPool pool{2}, long_lane{2}, turn_lane{1};
+  Dispatcher dispatcher{pool, long_lane, turn_lane};
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  std::mutex mutex;
+  std::vector<std::string> ran;
+  const auto caller = std::this_thread::get_id();
+  dispatcher.add("set_paused", Kind::in_turn, [&](const Args&) -> Answer {
+    released.wait();
+    std::lock_guard lock(mutex);
+    ran.push_back("set_paused");
+    return json(std::this_thread::get_id() != caller);
+  });
+  dispatcher.add("set_locale", Kind::in_turn, [&](const Args&) -> Answer {
+    std::lock_guard lock(mutex);
+    ran.push_back("set_locale");
+    return json();
+  });
+  dispatcher.add("ping", Kind::sync, [](const Args&) -> Answer { return json("ok"); });
+
+  std::promise<Answer> paused, locale, ping;
+  auto locale_answer = locale.get_future();
+  CommandCall calls[] = {{"set_paused", json::object(), [&](Answer a) { paused.set_value(std::move(a)); }},
+                         {"set_locale", json::object(), [&](Answer a) { locale.set_value(std::move(a)); }},
+                         {"ping", json::object(), [&](Answer a) { ping.set_value(std::move(a)); }}};
+  for (auto& call : calls) ASSERT_TRUE(dispatcher.dispatch(call));
+  EXPECT_EQ(ping.get_future().get().value(), "ok");
+  // What must not happen has no event to wait on: a short while for a second thread to take it.
+  EXPECT_EQ(locale_answer.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+  release.set_value();
+  EXPECT_EQ(paused.get_future().get().value(), true);
+  locale_answer.wait();
+  EXPECT_EQ(ran, (std::vector<std::string>{"set_paused", "set_locale"}));
 }
 
 TEST(Dispatcher, HandlerExceptionBecomesItsOneAnswer) {

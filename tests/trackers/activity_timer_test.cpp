@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <future>
+#include <thread>
+
 #include "trackers/recorder_fixture.h"
 
 namespace trackers_test {
@@ -104,6 +107,28 @@ TEST_F(ActivityTimerTest, StaleRunIsReplacedWithoutFlushing) {
   EXPECT_TRUE(rows(capture()).empty());
   EXPECT_TRUE(buckets(capture()).empty());
   EXPECT_TRUE(visits().empty());
+}
+
+// The old run is written without the timer lock: the tray reads the running timer on the main loop
+// while that write waits on a disk that does not answer. Here the switch waits, after the window's
+// row went in, for the browser recorder, which the test holds.
+TEST_F(ActivityTimerTest, TheRunningTimerIsReadWhileTheOldRunIsWritten) {
+  ASSERT_TRUE(set(timer("task-1")));
+  show("Editor", "notes.txt");
+  seconds(3);
+  std::future<util::Status> switched;
+  std::future<std::optional<ActivityTimer>> read;
+  {
+    auto held = control_->browser.lock();
+    switched = std::async(std::launch::async, [&] { return set(timer("task-2")); });
+    for (int i = 0; i < 500 && rows(capture()).empty(); ++i) std::this_thread::sleep_for(10ms);
+    ASSERT_EQ(rows(capture()).size(), 1u);
+    read = std::async(std::launch::async, [&] { return control_->current_activity_timer(auth_->epoch()); });
+    EXPECT_EQ(read.wait_for(10s), std::future_status::ready) << "the timer was locked through the write";
+  }
+  EXPECT_TRUE(switched.get());
+  EXPECT_EQ(read.get()->task_id, "task-1");
+  EXPECT_EQ(control_->current_activity_timer(auth_->epoch())->task_id, "task-2");
 }
 
 TEST_F(ActivityTimerTest, ActiveSecondsIncludeTheOpenIntervalUntilItIsWritten) {

@@ -245,9 +245,20 @@ TEST(QuitFlush, ASignalWhileTheDisplayIsFrozenKeepsTheOpenIntervalAndEndsWithinT
   }
 }
 
+// A recorder's write the disk does not answer holds the session lock: the main loop still answers,
+// a sync command and the tray's pause switch among it (the pause waits off the loop), and the
+// tray's Quit starts the end.
+void tray_quit_while_a_write_hangs(support::IpcProcess& app) {
+  constexpr auto kPrompt = std::chrono::seconds(10);
+  EXPECT_EQ(app.call("test:tray_click", {{"id", "stop"}}, kPrompt)["ok"], true);
+  app.send_line(R"({"id": "pause", "cmd": "set_paused", "args": {"paused": true}})");
+  EXPECT_EQ(app.call("tracking_state", {}, kPrompt)["value"], "tracking");
+  app.send_line(R"({"id": "quit", "cmd": "test:tray_click", "args": {"id": "quit"}})");
+}
+
 // A store whose disk does not answer (a network home whose server stopped) when the end writes what
-// was open: every orderly end is bounded from its start, and the process ends with 0 once that
-// write has not ended within its bound.
+// was open, or already while a recorder writes: every orderly end is bounded from its start, and
+// the process ends with 0 once that write has not ended within its bound.
 TEST(QuitFlush, EveryOrderlyEndIsBoundedFromItsStartWhenTheStoreDoesNotAnswer) {
   support::TestDesktop desktop;
   const auto pid = static_cast<unsigned long>(::getpid());
@@ -263,7 +274,10 @@ TEST(QuitFlush, EveryOrderlyEndIsBoundedFromItsStartWhenTheStoreDoesNotAnswer) {
          app.send_line(R"({"id": "quit", "cmd": "test:tray_click", "args": {"id": "quit"}})");
        }},
       {"end of input", [](support::IpcProcess& app) { app.close_and_wait(std::chrono::milliseconds(0)); }},
+      {"tray Quit while a recorder's write hangs", tray_quit_while_a_write_hangs},
   };
+  // Ended once a recorder's write hangs; the others before.
+  const std::size_t kStuck = endings.size() - 1;
   std::vector<std::unique_ptr<support::TempDir>> roots;
   std::vector<std::unique_ptr<support::HungWrites>> stores;
   std::vector<std::unique_ptr<support::IpcProcess>> apps;
@@ -286,8 +300,10 @@ TEST(QuitFlush, EveryOrderlyEndIsBoundedFromItsStartWhenTheStoreDoesNotAnswer) {
              support::SqliteProbe(store).integer("SELECT COUNT(*) FROM activity_sample") > 0;
     });
   };
+  int front = 0;
   for (int change = 1; change < 10 && !all_wrote(); ++change) {
-    desktop.set_active(windows[change % 2]);
+    front = change % 2;
+    desktop.set_active(windows[front]);
     for (int i = 0; i < 60 && !all_wrote(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   ASSERT_TRUE(all_wrote());
@@ -295,7 +311,13 @@ TEST(QuitFlush, EveryOrderlyEndIsBoundedFromItsStartWhenTheStoreDoesNotAnswer) {
   std::this_thread::sleep_for(std::chrono::seconds(2));
 
   for (auto& store : stores) store->hang();
-  for (std::size_t i = 0; i < endings.size(); ++i) endings[i].end(*apps[i]);
+  for (std::size_t i = 0; i < kStuck; ++i) endings[i].end(*apps[i]);
+  // A change of window makes the activity recorder write, which then hangs.
+  desktop.set_active(windows[1 - front]);
+  for (int i = 0; i < 200 && stores[kStuck]->held() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_GT(stores[kStuck]->held(), 0);
+  endings[kStuck].end(*apps[kStuck]);
   for (std::size_t i = 0; i < endings.size(); ++i) {
     SCOPED_TRACE(endings[i].name);
     EXPECT_EQ(apps[i]->wait_exit(std::chrono::seconds(20)), 0) << apps[i]->stderr_text();
