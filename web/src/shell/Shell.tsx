@@ -1,4 +1,4 @@
-import { type ComponentType, type ReactNode, Suspense, useRef, useState } from 'react';
+import { type ComponentType, type ReactNode, Suspense, useRef } from 'react';
 import { useTranslation } from 'react-i18next';
 import type { SessionView, TrackingState } from '../bridge/records';
 import { startWindowDrag } from '../bridge/window';
@@ -52,7 +52,7 @@ export function Shell(p: ShellProps) {
   const content = useRef<HTMLDivElement>(null);
   const titleBar = useRef<HTMLElement>(null);
   const windowTitle = useRef<HTMLDivElement>(null);
-  const [noticePlace, setNoticePlace] = useState<HTMLDivElement | null>(null);
+  const noticePlace = useRef<HTMLDivElement>(null);
   useKeptScroll(content, p.current);
   useTitleRoom(titleBar, windowTitle);
   return (
@@ -124,7 +124,7 @@ export function Shell(p: ShellProps) {
               <CurrentScreen {...p} />
             </ScreenNoticePlace.Provider>
           </div>
-          <div className="screen-notice-place" ref={setNoticePlace} />
+          <div className="screen-notice-place" ref={noticePlace} />
         </main>
       </div>
     </div>
