@@ -4,7 +4,8 @@
 set -eu
 with_xvfb="$(dirname "$0")/../../scripts/with-xvfb"
 out=$(mktemp)
-trap 'rm -f "$out"' EXIT
+said=$(mktemp)
+trap 'rm -f "$out" "$said"' EXIT
 
 "$with_xvfb" sh -c 'case "$DBUS_SESSION_BUS_ADDRESS" in unix:*) ;; *) exit 1 ;; esac; [ -n "$DISPLAY" ]'
 
@@ -24,16 +25,28 @@ if ! grep -q '"kept"' "$out"; then
   exit 1
 fi
 
+# The id apart from what the run says: the session bus may say something first.
 status=0
-"$with_xvfb" sh -c 'sleep 300 & echo "$!"' >"$out" 2>&1 || status=$?
-left=$(head -n 1 "$out")
-if [ "$status" -eq 0 ] || ! grep -q "outlived the command" "$out"; then
-  echo "a run that left a process behind passed:" >&2
-  cat "$out" >&2
+"$with_xvfb" sh -c 'sleep 300 & echo "$!"' >"$out" 2>"$said" || status=$?
+left=$(cat "$out")
+if [ "$status" -eq 0 ] || ! grep -q "outlived the command" "$said" || ! [ "$left" -gt 0 ] 2>/dev/null; then
+  echo "a run that left a process behind passed, or did not tell its id:" >&2
+  cat "$out" "$said" >&2
   exit 1
 fi
-if kill -0 "$left" 2>/dev/null; then
-  echo "the process left behind ($left) still runs" >&2
-  exit 1
-fi
+# Ended: gone, or dead and not yet collected by its new parent (init), which a loaded machine may
+# take a while to do; a killed process may also take a moment to be scheduled and die.
+runs() {
+  state=$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -c1) || return 1
+  [ -n "$state" ] && [ "$state" != Z ] && [ "$state" != X ]
+}
+tries=0
+while runs "$left"; do
+  if [ "$tries" -ge 50 ]; then
+    echo "the process left behind ($left) still runs" >&2
+    exit 1
+  fi
+  sleep 0.1
+  tries=$((tries + 1))
+done
 echo "with-xvfb: ok"
