@@ -195,6 +195,22 @@ describe('TaskTimerController', () => {
     expect(c.view()).toMatchObject({ businessId: 'b-1', timer: { taskId: 't-1', startedAt: T0 } });
   });
 
+  it('a start refused while the tasks are read again stays said once they are read', async () => {
+    const c = await load();
+    const week = deferred<{ entries: [] }>();
+    const serve = fake.handlers.work_request!;
+    fake.handlers.work_request = (args) => (args.method === 'GET' && args.path === '/v1/work/entries' ? week.promise : serve(args));
+    fake.handlers.start_task_capture = () => Promise.reject('invalid task ID');
+    const reading = c.reload();
+    await settle();
+    await c.start(c.view().ctx!.tasks[0]);
+    expect(c.view().error).toBe('invalid task ID');
+
+    week.resolve({ entries: [] });
+    await reading;
+    expect(c.view().error).toBe('invalid task ID');
+  });
+
   it('disconnected, follows neither the tray nor the window', async () => {
     const c = await load();
     const reads = work.requests.length;

@@ -209,6 +209,9 @@ export class TaskTimerController {
     const sel = this.where().selection;
     const seq = ++this.reloadSeq;
     const latest = () => this.isCurrent(sel) && this.reloadSeq === seq;
+    // A load that succeeds clears the error that stood when it began, not one that came meanwhile
+    // (a start refused while the week's entries were read).
+    const standing = this.error;
     try {
       const contextQuery = { business_id: business ?? '', expected_user_id: user ?? '' };
       let answer = answerWith(await workApi<WorkContext>(business, 'GET', 'context', { query: contextQuery }));
@@ -233,7 +236,7 @@ export class TaskTimerController {
       );
       if (!latest()) return;
       this.loaded = { selection: sel, ctx: answer, entries: Array.isArray(week?.entries) ? week.entries : [] };
-      this.error = null;
+      if (this.error === standing) this.error = null;
       this.changed();
     } catch (failure) {
       if (latest()) this.setError(sel, failure);
