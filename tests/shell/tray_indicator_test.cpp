@@ -129,9 +129,15 @@ TEST(TrayIndicator, ExportsMenuAndStateAndTakesClicksOverDBus) {
     EXPECT_EQ(png_size(icons / name), std::make_pair(44, 44)) << name;
   }
 
-  auto quit = item_id(layout, "Quit VemtoTracking");
-  bus.gdbus({"--dest", owner, "--object-path", kMenuPath, "--method", "com.canonical.dbusmenu.Event", "--",
-             quit, "clicked", "<int32 0>", "0"});
-  EXPECT_EQ(app.wait_exit(20s), 0);
+  // The menu is built again as the start settles (new item ids), and a click on a stale id is
+  // dropped: each try clicks Quit as the latest layout names it.
+  int exit_code = -1;
+  for (int tries = 0; tries < 10 && exit_code == -1; ++tries) {
+    const auto quit = item_id(bus.layout(owner), "Quit VemtoTracking");
+    bus.gdbus({"--dest", owner, "--object-path", kMenuPath, "--method", "com.canonical.dbusmenu.Event", "--",
+               quit, "clicked", "<int32 0>", "0"});
+    exit_code = app.wait_exit(2s);
+  }
+  EXPECT_EQ(exit_code, 0) << app.stderr_text();
   EXPECT_FALSE(std::filesystem::exists(icons)) << "the icon folder goes with the process";
 }
