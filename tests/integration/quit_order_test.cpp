@@ -89,10 +89,14 @@ TEST(QuitOrder, ABatchOutIsAbandonedAndAStartMeanwhileBecomesTheInstance) {
     return probe.integer("SELECT COUNT(*) FROM activity_sample WHERE synced = 0");
   };
   for (int i = 0; i < 300 && unsynced() > 0; ++i) std::this_thread::sleep_for(100ms);
-  EXPECT_EQ(unsynced(), 0);
+  EXPECT_EQ(unsynced(), 0) << second.stderr_text();
   const auto batches = service.requests("POST", "/v1/sync/batch");
-  ASSERT_EQ(batches.size(), 2u);
-  EXPECT_GT(batches[1].received_at, first_ended);
+  ASSERT_EQ(batches.size(), 2u) << second.stderr_text();
+  EXPECT_GT(batches[1].received_at, first_ended)
+      << "the second batch came "
+      << std::chrono::duration_cast<std::chrono::milliseconds>(first_ended - batches[1].received_at).count()
+      << " ms before the first process was seen to end:\n"
+      << first->stderr_text();
   EXPECT_EQ(batches[1].json()["activity"].size(), static_cast<std::size_t>(kRows));
   EXPECT_EQ(second.close_and_wait(), 0);
 }
