@@ -88,7 +88,7 @@ TEST(QuitOrder, ABatchOutIsAbandonedAndAStartMeanwhileBecomesTheInstance) {
   const auto unsynced = [&] {
     return probe.integer("SELECT COUNT(*) FROM activity_sample WHERE synced = 0");
   };
-  for (int i = 0; i < 300 && unsynced() > 0; ++i) std::this_thread::sleep_for(100ms);
+  for (int i = 0; i < 300 && unsynced() != 0; ++i) std::this_thread::sleep_for(100ms);
   EXPECT_EQ(unsynced(), 0) << second.stderr_text();
   const auto batches = service.requests("POST", "/v1/sync/batch");
   ASSERT_EQ(batches.size(), 2u) << second.stderr_text();

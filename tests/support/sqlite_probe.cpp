@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
+
 namespace support {
 
 namespace {
@@ -18,7 +20,11 @@ storage::Connection open_or_abort(const std::filesystem::path& path) {
 
 }  // namespace
 
-SqliteProbe::SqliteProbe(const std::filesystem::path& path) : connection_(open_or_abort(path)) {}
+// A probe beside a running process waits out the locks it takes for a moment (opening the store
+// after an unclean end recovers its log under an exclusive lock) rather than failing the read.
+SqliteProbe::SqliteProbe(const std::filesystem::path& path) : connection_(open_or_abort(path)) {
+  EXPECT_TRUE(connection_.set_busy_timeout(std::chrono::seconds(10)));
+}
 
 void SqliteProbe::exec(const std::string& sql) {
   auto ran = connection_.exec(sql.c_str());
