@@ -20,8 +20,8 @@ storage::Connection open_or_abort(const std::filesystem::path& path) {
 
 }  // namespace
 
-// A probe beside a running process waits out the locks it takes for a moment (opening the store
-// after an unclean end recovers its log under an exclusive lock) rather than failing the read.
+// A probe beside a running process waits out the locks that process holds briefly (as it opens
+// the store) rather than failing the read.
 SqliteProbe::SqliteProbe(const std::filesystem::path& path) : connection_(open_or_abort(path)) {
   EXPECT_TRUE(connection_.set_busy_timeout(std::chrono::seconds(10)));
 }
